@@ -1,0 +1,7 @@
+// Entry point of the game binary.
+#include <cstdio>
+
+int main(int argc, char** argv) {
+  std::puts("larkespire");
+  return 0;
+}
