@@ -1,0 +1,274 @@
+// Scene objects: what the engine's game objects, transforms and components are to the game code.
+// A Scene owns every GameObject; code holds objects across frames by Ref<T>, which reads as null
+// once the object is destroyed instead of dangling. Destroy is deferred to the end of the frame.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Scene;
+
+// Base of everything with an identity: 32-bit instance ids are never reused while the process
+// lives. Liveness is checked through the registry, so Ref<T> can tell a destroyed object.
+class Object {
+ public:
+  Object();
+  virtual ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+  uint32_t GetInstanceID() const { return id_; }
+  static bool IsAlive(uint32_t id, const Object* ptr);
+
+ private:
+  uint32_t id_;
+};
+
+template <typename T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* p) : ptr_(p), id_(p ? p->GetInstanceID() : 0) {}
+  T* get() const { return ptr_ && Object::IsAlive(id_, ptr_) ? ptr_ : nullptr; }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const Ref& o) const { return get() == o.get(); }
+  bool operator==(std::nullptr_t) const { return get() == nullptr; }
+  uint32_t id() const { return id_; }
+
+ private:
+  T* ptr_ = nullptr;
+  uint32_t id_ = 0;
+};
+
+class Component : public Object {
+ public:
+  ~Component() override;
+  GameObject* gameObject() const { return owner_; }
+  Transform* transform() const;
+  // The type name used in templates ("Image", "Button", "UIWindowAnimation"...).
+  virtual const char* TypeName() const = 0;
+  // Deep copy for Instantiate; references to objects inside the copied tree are remapped by
+  // RemapReferences afterwards.
+  virtual std::unique_ptr<Component> Clone() const = 0;
+  virtual void RemapReferences(const class CloneMap& map) {}
+  bool enabled = true;
+  bool isActiveAndEnabled() const;
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+ private:
+  friend class GameObject;
+  GameObject* owner_ = nullptr;
+};
+
+// UI placement of an object under a canvas: anchors, pivot and size in the parent's rectangle.
+struct RectData {
+  Vector2 anchorMin{0.5f, 0.5f};
+  Vector2 anchorMax{0.5f, 0.5f};
+  Vector2 pivot{0.5f, 0.5f};
+  Vector2 sizeDelta{100, 100};
+  Vector2 anchoredPosition{0, 0};
+};
+
+class Transform {
+ public:
+  explicit Transform(GameObject* owner) : owner_(owner) {}
+  GameObject* gameObject() const { return owner_; }
+
+  // Hierarchy.
+  Transform* parent() const { return parent_; }
+  // keepWorld: keep the world placement (recomputes local values); else keep the local values.
+  void SetParent(Transform* parent, bool keepWorld = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;
+  const std::vector<Transform*>& children() const { return children_; }
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling();
+  void SetAsLastSibling();
+  // Slash path of direct names ("Board/HorLayOut_0"); nullptr when absent.
+  Transform* Find(std::string_view path) const;
+  Transform* root();
+  bool IsChildOf(const Transform* other) const;
+
+  // Local placement. Rotation is Euler degrees.
+  Vector3 localPosition() const { return localPosition_; }
+  void SetLocalPosition(Vector3 v);
+  Vector3 localEulerAngles() const { return localEuler_; }
+  void SetLocalEulerAngles(Vector3 v);
+  Vector3 localScale() const { return localScale_; }
+  void SetLocalScale(Vector3 v);
+
+  // World placement (2D-friendly: rotation about z composes exactly; x/y rotation is carried but
+  // only z affects the matrix used for drawing).
+  Vector3 position() const;
+  void SetPosition(Vector3 world);
+  Vector3 eulerAngles() const;
+  void SetEulerAngles(Vector3 world);
+  Vector3 lossyScale() const;
+  Vector3 TransformPoint(Vector3 local) const;
+  Vector3 InverseTransformPoint(Vector3 world) const;
+
+  // UI rectangle; present on objects created as UI (templates with "rect").
+  bool isRect() const { return isRect_; }
+  void SetIsRect(bool v) { isRect_ = v; }
+  RectData& rect() { return rect_; }
+  const RectData& rect() const { return rect_; }
+  void SetAnchoredPosition(Vector2 p);
+  Vector2 anchoredPosition() const { return rect_.anchoredPosition; }
+  void SetSizeDelta(Vector2 s);
+  Vector2 sizeDelta() const { return rect_.sizeDelta; }
+  // The object's rectangle in its own local space (x, y = bottom-left relative to the pivot).
+  Rect GetLocalRect() const;
+
+  // Bumps on every change of this transform or an ancestor; lets views cache world values.
+  uint64_t version() const;
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  void MarkDirty();
+  GameObject* owner_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  Vector3 localPosition_{};
+  Vector3 localEuler_{};
+  Vector3 localScale_{1, 1, 1};
+  bool isRect_ = false;
+  RectData rect_{};
+  mutable uint64_t version_ = 1;
+};
+
+class GameObject : public Object {
+ public:
+  // Objects are made by Scene::Create / Instantiate only.
+  ~GameObject() override;
+
+  const std::string& name() const { return name_; }
+  void SetName(std::string n) { name_ = std::move(n); }
+  Transform* transform() { return &transform_; }
+  const Transform* transform() const { return &transform_; }
+  Scene* scene() const { return scene_; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  // Runs OnEnable/OnDisable on components whose effective state changes.
+  void SetActive(bool active);
+
+  int layer = 0;
+  std::string tag;
+
+  template <typename T, typename... A>
+  T* AddComponent(A&&... args) {
+    auto c = std::make_unique<T>(std::forward<A>(args)...);
+    T* raw = c.get();
+    AttachComponent(std::move(c));
+    return raw;
+  }
+  Component* AttachComponent(std::unique_ptr<Component> c);
+  template <typename T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <typename T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <typename T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    auto all = GetComponentsInChildren<T>(includeInactive);
+    return all.empty() ? nullptr : all.front();
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  void RemoveComponent(Component* c);
+
+  // Depth-first by name below this object, direct children first; nullptr when absent.
+  GameObject* FindDeep(std::string_view name) const;
+
+ private:
+  friend class Scene;
+  GameObject(Scene* scene, std::string name);
+  void PropagateActive(bool wasActive);
+  Scene* scene_;
+  std::string name_;
+  Transform transform_;
+  bool activeSelf_ = true;
+  bool destroyed_ = false;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+// Original -> clone pointers of one Instantiate, for components that refer to other objects.
+class CloneMap {
+ public:
+  GameObject* Map(GameObject* original) const;
+  Component* Map(Component* original) const;
+  template <typename T>
+  T* MapAs(T* original) const { return static_cast<T*>(Map(original)); }
+  void Add(GameObject* o, GameObject* c) { objs_.push_back({o, c}); }
+  void Add(Component* o, Component* c) { comps_.push_back({o, c}); }
+
+ private:
+  std::vector<std::pair<GameObject*, GameObject*>> objs_;
+  std::vector<std::pair<Component*, Component*>> comps_;
+};
+
+class Scene {
+ public:
+  // The process-wide scene the game runs in.
+  static Scene& Main();
+  Scene();
+  ~Scene();
+
+  GameObject* Create(std::string name, Transform* parent = nullptr);
+  // Deep copy of `original` and its subtree under `parent`; the clone is named name + "(Clone)".
+  GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr,
+                          bool worldPositionStays = false);
+  // Marks the object and its subtree; they go at the end of the frame (FlushDestroyed).
+  void Destroy(GameObject* obj);
+  void DestroyImmediate(GameObject* obj);
+  void FlushDestroyed();
+  // Root objects in creation order.
+  const std::vector<GameObject*>& roots() const { return roots_; }
+  // "Root/Child/Sub" from a root object; nullptr when absent.
+  GameObject* Find(std::string_view path) const;
+  size_t ObjectCount() const { return objects_.size(); }
+  // Destroys everything at once (tests).
+  void Clear();
+
+ private:
+  friend class Transform;
+  friend class GameObject;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<GameObject*> roots_;
+  std::vector<GameObject*> pendingDestroy_;
+};
+
+template <typename T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  std::vector<const GameObject*> stack{this};
+  while (!stack.empty()) {
+    const GameObject* g = stack.back();
+    stack.pop_back();
+    if (!includeInactive && !g->activeInHierarchy()) continue;
+    for (auto& c : g->components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    const auto& ch = g->transform_.children();
+    for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back((*it)->gameObject());
+  }
+  return out;
+}
+
+}  // namespace engine
