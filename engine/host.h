@@ -1,0 +1,34 @@
+// The engine side of the game loop. The platform (SDL window or headless) calls RunFrame once per
+// frame; the game's loader component hooks its callbacks here. Per frame, in this order: input,
+// fixed steps due, update, multi-frame tasks, late update, deferred destroys, drawing.
+#pragma once
+#include <functional>
+
+namespace engine {
+
+struct HostCallbacks {
+  std::function<void()> update;       // the engine's frame callback
+  std::function<void()> fixedUpdate;  // each fixed step (0.02 s of game time), before update
+  std::function<void()> lateUpdate;   // after update and the task runner
+  std::function<void(bool paused)> pause;  // focus lost (true) / regained (false)
+  std::function<void()> quit;         // the window was closed or the frame limit reached
+};
+
+class Host {
+ public:
+  static Host& Get();
+  void SetCallbacks(HostCallbacks cb) { cb_ = std::move(cb); }
+  const HostCallbacks& callbacks() const { return cb_; }
+  // One frame without input or drawing: what tests and the headless loop step through.
+  // Advances nothing on the clock; callers move the clock first (Clock::BeginFrame/Advance).
+  void StepLogic();
+  void Pause(bool paused);
+  void Quit();
+  float fixedDeltaTime = 0.02f;
+
+ private:
+  HostCallbacks cb_;
+  double fixedAccumulator_ = 0;
+};
+
+}  // namespace engine
