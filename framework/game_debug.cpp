@@ -1,0 +1,45 @@
+#include "framework/game_debug.h"
+
+#include <charconv>
+
+#include "engine/clock.h"
+#include "engine/log.h"
+
+namespace lk {
+
+std::string FloatToText(float value) {
+  char buf[32];
+  auto res = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, res.ptr);
+}
+
+std::string GameDebug::Format(std::string_view tag, std::string_view message) {
+  std::string line;
+  line.reserve(32 + tag.size() + message.size());
+  line += "<KestrovaApp><";
+  line += tag;
+  line += ">---[";
+  line += FloatToText(static_cast<float>(engine::Clock::Get().Time()));
+  line += "]---";
+  line += message;
+  return line;
+}
+
+void GameDebug::Log(std::string_view tag, std::string_view message) {
+  if (CloseLog) return;
+  engine::Log::Info(Format(tag, message));
+}
+
+void GameDebug::DebugTrace(std::string_view tag, std::string_view message) {
+  if (CloseLog) return;
+  engine::Log::Info(Format(tag, message));
+}
+
+void GameDebug::LogError(std::string_view tag, std::string_view message) {
+  if (CloseLog) return;
+  engine::Log::Error(Format(tag, message));
+}
+
+std::string PathHelper::GetValidatePath(std::string_view path) { return std::string(path); }
+
+}  // namespace lk
