@@ -1,0 +1,42 @@
+#include "engine/camera.h"
+
+namespace engine {
+
+Camera& Camera::Main() {
+  static Camera cam;
+  return cam;
+}
+
+float Camera::PixelsPerUnit() const {
+  float size = orthographicSize > 1e-6f ? orthographicSize : 1e-6f;
+  return float(Screen::height()) / (2.0f * size);
+}
+
+Vector2 Camera::ViewSize() const {
+  float h = 2.0f * orthographicSize;
+  return {h * aspect(), h};
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+  float ppu = PixelsPerUnit();
+  return {(world.x - position.x) * ppu + Screen::width() * 0.5f,
+          (world.y - position.y) * ppu + Screen::height() * 0.5f, world.z - position.z};
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+  float ppu = PixelsPerUnit();
+  return {(screen.x - Screen::width() * 0.5f) / ppu + position.x,
+          (screen.y - Screen::height() * 0.5f) / ppu + position.y, screen.z + position.z};
+}
+
+Vector2 Camera::WorldToPixelTopLeft(Vector2 world) const {
+  Vector3 s = WorldToScreenPoint(Vector3(world));
+  return {s.x, float(Screen::height()) - s.y};
+}
+
+Rect Camera::WorldViewRect() const {
+  Vector2 v = ViewSize();
+  return {position.x - v.x * 0.5f, position.y - v.y * 0.5f, v.x, v.y};
+}
+
+}  // namespace engine
