@@ -1,0 +1,219 @@
+#include "framework/app.h"
+
+#include <clocale>
+#include <locale>
+
+#include "engine/clock.h"
+#include "framework/game_debug.h"
+
+namespace lk {
+
+App::App(MainUpdate update) : Seed(static_cast<std::mt19937::result_type>(engine::Clock::Get().UtcNow().Ticks())) {
+  mainUpdate = update;
+  m_appflow = AppFlow::None;
+  m_pauseCount = 0;
+}
+
+App::~App() {
+  // Only tests ever end an application; queued work of a dead one must not run in the next.
+  if (Instance == this) Instance = nullptr;
+  m_nextFrameAction.clear();
+  m_nexFrame = false;
+  m_taskWorks.clear();
+  m_continueWork = false;
+  m_appflow = AppFlow::None;
+}
+
+const std::string& App::ClassName() const {
+  if (m_className.empty()) m_className = ClassNameOf(typeid(*this));
+  return m_className;
+}
+
+// ---- Start-up ----------------------------------------------------------------------------
+
+void App::Init(AppLoader* loader) {
+  // Numbers and dates are written and read the same way on every device.
+  std::locale::global(std::locale::classic());
+  std::setlocale(LC_ALL, "C");
+  GlobalFlowManager = std::make_unique<FlowManager>("GlobalFlowManager");
+  m_loader = loader;
+  developMode = loader && loader->DevelopPackage;
+  bundleServerType = loader ? loader->BundleServerType : RemoteServerType::Release;
+  Instance = this;
+  isLowDevice = loader && loader->DebugLowDevice;
+  OnInit(loader);
+  GameDebug::DebugTrace(ClassName(), "End Init: OpenCount = " + std::to_string(OpenAppCount) +
+                                         " LowDevice = " + (isLowDevice ? "True" : "False"));
+}
+
+// ---- Frame loop ---------------------------------------------------------------------------
+
+void App::RunNextFrameActions() {
+  if (!m_nexFrame) return;
+  // The length is read afresh each turn: an action queued by a running action runs in this pass.
+  for (size_t i = 0; i < m_nextFrameAction.size(); ++i) {
+    std::function<void()> action = std::move(m_nextFrameAction[i]);
+    m_nextFrameAction[i] = nullptr;
+    if (action) action();
+  }
+  m_nextFrameAction.clear();
+  m_nexFrame = false;
+}
+
+void App::StartQueuedTasks() {
+  if (!m_continueWork) return;
+  // Tasks queued by the first step of a task started here are started in this same pass.
+  while (!m_taskWorks.empty()) {
+    engine::Task task = std::move(m_taskWorks.front());
+    m_taskWorks.pop_front();
+    engine::TaskRunner::Main().Start(std::move(task));
+  }
+  m_continueWork = false;
+}
+
+void App::Update() {
+  RunNextFrameActions();
+  UpdateStateMachine();
+  if (GlobalFlowManager) GlobalFlowManager->Update();
+  OnUpdate();
+  if (m_targetState && m_targetState != m_state) m_targetState->Update();
+  if (m_state) m_state->Update();
+  StartQueuedTasks();
+  IStateBundleLoader::Current().Update();
+}
+
+void App::FixUpdate() {
+  OnFixUpdate();
+  if (m_targetState && m_targetState != m_state) m_targetState->FixUpdate();
+  if (m_state) m_state->FixUpdate();
+}
+
+void App::LateUpdate() {
+  OnLateUpdate();
+  if (m_targetState && m_targetState != m_state) m_targetState->LateUpdate();
+  if (m_state) m_state->LateUpdate();
+}
+
+void App::ExecNextFrame(std::function<void()> action) {
+  m_nextFrameAction.push_back(std::move(action));
+  m_nexFrame = true;
+}
+
+void App::StartTaskWork(engine::Task task) {
+  m_taskWorks.push_back(std::move(task));
+  m_continueWork = true;
+}
+
+void App::Pause(bool pause) {
+  // Pauses before the current state has loaded are neither delivered nor counted.
+  if (!m_state || !m_state->IsLoadingComplete()) return;
+  if (pause) {
+    ++m_pauseCount;
+    OnPause(m_pauseCount);
+  } else {
+    OnResume(m_pauseCount);
+  }
+}
+
+void App::Quit() { OnQuit(); }
+
+// ---- State machine ------------------------------------------------------------------------
+
+void App::ChangeState(std::unique_ptr<State> state) {
+  if (!state) return;
+  if (m_state && typeid(*m_state) == typeid(*state)) {
+    GameDebug::LogError(ClassName(), "Can't change " + state->Name() +
+                                         " twice! if you want to reload state please call <color = "
+                                         "green>App.Instance.ReloadState</color>");
+    return;
+  }
+  if (m_targetState) {
+    GameDebug::LogError(ClassName(), "Can't change to" + state->Name() + "! because <color = green>" +
+                                         m_targetState->Name() + "</color> is changing!");
+    return;
+  }
+  if (m_appflow == AppFlow::StateReload || m_appflow == AppFlow::StateReloading) {
+    GameDebug::LogError(ClassName(), "Can't change to" + state->Name() + "! because <color = green>" +
+                                         (m_state ? m_state->Name() : std::string()) + "</color> is reloading!");
+    return;
+  }
+  m_targetOwner = std::move(state);
+  m_targetState = m_targetOwner.get();
+  m_appflow = AppFlow::StateChanging;
+}
+
+void App::ReloadState(std::unique_ptr<State> state) {
+  if (!state) return;
+  // Without a current state there is nothing to reload: refused like a state of another type.
+  if (!m_state || typeid(*m_state) != typeid(*state)) {
+    const std::string& n = state->Name();
+    GameDebug::LogError(ClassName(), "Can't reload " + n + " because " + n +
+                                         " not the current state! if you want to change state please call "
+                                         "<color = green>App.Instance.ChangeState</color>");
+    return;
+  }
+  if (m_appflow == AppFlow::StateReload || m_appflow == AppFlow::StateReloading) {
+    GameDebug::LogError(ClassName(), "Can't change to" + state->Name() + "! because <color = green>" +
+                                         m_state->Name() + "</color> is reloading!");
+    return;
+  }
+  m_appflow = AppFlow::StateReload;
+  m_state->OnLoadStateParameters(state.get());
+}
+
+void App::UpdateStateMachine() {
+  switch (m_appflow) {
+    case AppFlow::StateChanging: {
+      if (!m_targetState) break;
+      if (m_targetState->GetFlow() == State::StateFlow::None) {
+        std::type_index type(typeid(*m_targetState));
+        auto it = m_stateMap.find(type);
+        if (it != m_stateMap.end()) {
+          State* kept = it->second.get();
+          if (kept != m_targetState) {
+            kept->OnLoadStateParameters(m_targetState);
+            m_targetState = kept;
+          }
+          m_targetOwner.reset();
+        } else {
+          m_stateMap.emplace(type, std::move(m_targetOwner));
+        }
+        if (m_state && m_state != m_targetState) m_targetState->OnPreLoad(m_state);
+        bool isFirstLoad = m_stateLoadFlag.insert(type).second;
+        m_targetState->Load(isFirstLoad);
+      }
+      if (m_targetState->IsLoadingComplete() && m_targetState->GetFlow() == State::StateFlow::Loading) {
+        m_preState = m_state;
+        m_state = m_targetState;
+        m_targetState = nullptr;
+        m_appflow = AppFlow::Normal;
+      }
+      break;
+    }
+    case AppFlow::StateReload:
+      if (!m_state) break;
+      m_appflow = AppFlow::StateReloading;
+      m_state->ReLoad();
+      break;
+    case AppFlow::StateReloading:
+      if (m_state && m_state->GetFlow() == State::StateFlow::LoadComplete) {
+        // A switch requested before the reload was accepted waits for it, then goes on; left in
+        // Normal it would never be made and would refuse every later switch.
+        m_appflow = m_targetState ? AppFlow::StateChanging : AppFlow::Normal;
+      }
+      break;
+    case AppFlow::None:
+    case AppFlow::Normal:
+      break;
+  }
+}
+
+// ---- Switches and loader values -----------------------------------------------------------
+
+std::string App::Version() { return m_loader ? m_loader->Version : std::string(); }
+int32_t App::BuildVersionNum() { return m_loader ? m_loader->BuildVersionNum : 1; }
+bool App::IsEditorMode() { return m_loader && m_loader->IsEditorMode; }
+bool App::IsDevelopPackage() { return m_loader && m_loader->DevelopPackage; }
+bool App::DebugLowDevice() { return m_loader && m_loader->DebugLowDevice; }
+
+}  // namespace lk

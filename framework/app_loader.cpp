@@ -1,0 +1,45 @@
+#include "framework/app_loader.h"
+
+#include <stdexcept>
+
+#include "framework/app.h"
+
+namespace lk {
+
+AppLoader::AppLoader() = default;
+
+AppLoader::~AppLoader() = default;
+
+std::unique_ptr<App> AppLoader::CreateApp() { return nullptr; }
+
+void AppLoader::Create() {
+  std::unique_ptr<App> app = CreateApp();
+  if (!app) throw std::runtime_error("Please create app!");
+  // Assets come from the project only inside the engine's desktop editor, which this build never
+  // runs in.
+  IsEditorMode = false;
+  m_app = std::move(app);
+  App::Init(m_app.get(), this);
+}
+
+void AppLoader::Update() {
+  if (m_app) m_app->Update();
+}
+
+void AppLoader::FixedUpdate() {
+  if (m_app) m_app->FixUpdate();
+}
+
+void AppLoader::LateUpdate() {
+  if (m_app) m_app->LateUpdate();
+}
+
+void AppLoader::OnApplicationPause(bool pause) {
+  if (m_app) m_app->Pause(pause);
+}
+
+void AppLoader::OnApplicationQuit() {
+  if (m_app) m_app->Quit();
+}
+
+}  // namespace lk

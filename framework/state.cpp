@@ -1,0 +1,265 @@
+#include "framework/state.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "engine/clock.h"
+#include "framework/app.h"
+#include "framework/game_debug.h"
+
+namespace lk {
+
+std::string ClassNameOf(const std::type_info& type) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+  std::string name = status == 0 && demangled ? demangled.get() : type.name();
+  // Drop namespaces and enclosing classes, but not what sits inside template arguments.
+  size_t cut = std::string::npos;
+  int depth = 0;
+  for (size_t i = 0; i + 1 < name.size(); ++i) {
+    if (name[i] == '<') ++depth;
+    else if (name[i] == '>') --depth;
+    else if (depth == 0 && name[i] == ':' && name[i + 1] == ':') cut = i + 1;
+  }
+  return cut == std::string::npos ? name : name.substr(cut + 1);
+}
+
+namespace {
+float GameTime() { return static_cast<float>(engine::Clock::Get().Time()); }
+}  // namespace
+
+const char* State::FlowName(StateFlow flow) {
+  switch (flow) {
+    case StateFlow::None: return "None";
+    case StateFlow::Loading: return "Loading";
+    case StateFlow::Completing: return "Completing";
+    case StateFlow::LoadComplete: return "LoadComplete";
+    case StateFlow::ReLoad: return "ReLoad";
+    case StateFlow::ReLoading: return "ReLoading";
+    case StateFlow::Unload: return "Unload";
+  }
+  return "None";
+}
+
+State::State() = default;
+State::~State() = default;
+
+const std::string& State::Name() const {
+  if (m_name.empty()) m_name = ClassNameOf(typeid(*this));
+  return m_name;
+}
+
+void State::ChangeFlow(StateFlow flow) {
+  m_flow = flow;
+  GameDebug::DebugTrace(Name(), std::string("ChangeFlow:") + FlowName(flow));
+}
+
+void State::Load(bool isfirstLoad) {
+  m_startLoadTime = GameTime();
+  ChangeFlow(StateFlow::Loading);
+  isFirstLoad = isfirstLoad;
+  m_isStateLoadComplete = false;
+  if (isfirstLoad) OnFirstLoadStart();
+  else OnSecondLoadStart();
+}
+
+void State::ReLoad() {
+  m_startLoadTime = GameTime();
+  ChangeFlow(StateFlow::ReLoading);
+  m_isStateLoadComplete = false;
+  OnSecondLoadStart();
+  isFirstLoad = false;
+}
+
+void State::Update() {
+  if (m_isStateLoadComplete) {
+    if (m_flow == StateFlow::Loading) {
+      ChangeFlow(StateFlow::Completing);
+      App::StartTaskWork(TryComplete());
+    } else if (m_flow == StateFlow::ReLoading) {
+      App::StartTaskWork(OnReloadComplete());
+      ChangeFlow(StateFlow::Completing);
+      App::StartTaskWork(TryComplete());
+    }
+    if (m_flow == StateFlow::LoadComplete) OnUpdate();
+  } else {
+    LoadingUpdate();
+  }
+}
+
+void State::FixUpdate() {
+  if (m_isStateLoadComplete) OnFixUpdate();
+  else LoadingFixUpdate();
+}
+
+void State::LateUpdate() {
+  if (m_isStateLoadComplete) OnLateUpdate();
+  else LoadingLateUpdate();
+}
+
+void State::LoadingUpdate() {
+  if (App::mainUpdate == App::MainUpdate::Update) DetectComplete();
+  OnLoadingUpdate();
+}
+
+void State::LoadingFixUpdate() {
+  if (App::mainUpdate == App::MainUpdate::FixUpdate) DetectComplete();
+  OnLoadingFixUpdate();
+}
+
+void State::LoadingLateUpdate() {
+  if (App::mainUpdate == App::MainUpdate::LateUpdate) DetectComplete();
+  OnLoadingLateUpdate();
+}
+
+void State::DetectComplete() {
+  m_isStateLoadComplete = false;
+  if (TargetCount <= 0 || TargetCount != LoadedCount) return;
+  float now = GameTime();
+  if (m_waitTime > 0 && !(now > m_waitEndTime)) return;
+  // Conditions are asked in order; one that has held is never asked again.
+  size_t done = 0;
+  for (; done < m_loadingFinishedCondition.size(); ++done) {
+    LoadingCondition& c = m_loadingFinishedCondition[done];
+    if (c.firstAskedAt < 0) c.firstAskedAt = now;
+    if (!c.condition || c.condition()) continue;  // an empty condition has nothing to wait for
+    if (now - c.firstAskedAt >= c.timeOut) {
+      GameDebug::LogError(Name(), "loading condition " + std::to_string(done) + " timed out after " +
+                                      FloatToText(c.timeOut) + "s; loading goes on without it");
+      continue;
+    }
+    break;
+  }
+  m_loadingFinishedCondition.erase(m_loadingFinishedCondition.begin(),
+                                   m_loadingFinishedCondition.begin() + static_cast<std::ptrdiff_t>(done));
+  m_isStateLoadComplete = m_loadingFinishedCondition.empty();
+}
+
+engine::Task State::TryComplete() {
+  m_endLoadTime = GameTime();
+  if (App::Instance && App::Instance->PreState()) App::Instance->PreState()->Unload();
+  co_await OnLoadComplete();
+  ChangeFlow(StateFlow::LoadComplete);
+  GameDebug::DebugTrace(Name(), "LoadComplete");
+  GameDebug::Log("执行顺序", "---LoadComplete");
+  OnAfterComplete();
+}
+
+engine::Task State::OnReloadComplete() { co_await engine::NextFrame{}; }
+
+engine::Task State::OnLoadComplete() { co_await engine::NextFrame{}; }
+
+void State::Unload() {
+  if (m_flow == StateFlow::Unload) return;
+  GameDebug::Log(Name(), "Unload");
+  OnUnLoad();
+  ChangeFlow(StateFlow::Unload);
+}
+
+void State::SubscribeBundle(const std::string& bundle, bool autoLoadAtlas) {
+  SubscribeBundleWitchCondition(bundle, nullptr, autoLoadAtlas);
+}
+
+void State::SubscribeBundleWitchCondition(const std::string& bundle, std::function<bool()> loadCondition,
+                                          bool autoLoadAtlas) {
+  for (const auto& s : m_subscribeBundles)
+    if (s.bundle == bundle) return;
+  m_subscribeBundles.push_back(StateBundle{autoLoadAtlas, bundle, std::move(loadCondition)});
+}
+
+void State::UnSubscribeBundle(const std::string& bundle) {
+  auto before = m_subscribeBundles.size();
+  std::erase_if(m_subscribeBundles, [&](const StateBundle& s) { return s.bundle == bundle; });
+  if (m_subscribeBundles.size() != before) GameDebug::Log(Name(), "cut subscribe bundle:" + bundle);
+}
+
+void State::UnLoadSubscribeBundle(const std::string& bundle, bool unSubscribe) {
+  bool subscribed = std::any_of(m_subscribeBundles.begin(), m_subscribeBundles.end(),
+                                [&](const StateBundle& s) { return s.bundle == bundle; });
+  if (!subscribed) return;
+  if (unSubscribe) UnSubscribeBundle(bundle);
+  IStateBundleLoader::Current().UnLoad(bundle);
+}
+
+void State::UnLoadAllSubscribeBundle(bool unSubscribe) {
+  for (const auto& s : m_subscribeBundles) IStateBundleLoader::Current().UnLoad(s.bundle);
+  if (unSubscribe) m_subscribeBundles.clear();
+}
+
+void State::SetMinLoadTime(float time) {
+  m_waitTime = time;
+  m_waitEndTime = GameTime() + time;
+}
+
+void State::SetLoadingFinishedCondition(std::function<bool()> condition) {
+  SetLoadingFinishedCondition(std::move(condition), DefaultConditionTimeOut);
+}
+
+void State::SetLoadingFinishedCondition(std::function<bool()> condition, float timeOut) {
+  m_loadingFinishedCondition.push_back(LoadingCondition{std::move(condition), timeOut, -1});
+}
+
+void State::CountPreLoad(const StateBundleRequest& request) { ++TargetCount; }
+
+void State::CountLoaded(const StateBundleRequest& request) {
+  ++LoadedCount;
+  OnSubscribeBundleLoadComplete(request.bundleName, TargetCount, LoadedCount);
+}
+
+void State::CountFailed(const StateBundleRequest& request) {
+  // A bundle that will not come must not hold the state on its loading screen for good: it is
+  // settled as done, and whatever needed it reports its own missing assets.
+  GameDebug::LogError(Name(), "bundle " + request.bundleName + " failed to load; loading goes on without it");
+  ++LoadedCount;
+}
+
+int State::LoadSubscribeBundles() {
+  if (m_subscribeBundles.empty()) {
+    GameDebug::Log(Name(), "当前没有订阅任何Bundle.");
+    return 0;
+  }
+  IStateBundleLoader& loader = IStateBundleLoader::Current();
+  int started = 0;
+  // Copy: a callback may change the subscriptions while we walk them.
+  std::vector<StateBundle> subscriptions = m_subscribeBundles;
+  for (const StateBundle& s : subscriptions) {
+    if (s.loadCondition && !s.loadCondition()) {
+      GameDebug::Log(Name(), "bundle:<color=yellow>" + s.bundle + "</color> not need to load!");
+      continue;
+    }
+    if (App::IsEditorMode()) {
+      ++TargetCount;
+      std::string bundle = s.bundle;
+      App::ExecNextFrame([this, bundle] { CountLoaded(StateBundleRequest{bundle}); });
+      continue;
+    }
+    if (loader.HasLoaded(s.bundle)) {
+      // Already in (an earlier state loaded it): it counts as loaded at once, so a state whose
+      // bundles are all in still completes.
+      StateBundleRequest request{s.bundle};
+      CountPreLoad(request);
+      CountLoaded(request);
+      continue;
+    }
+    loader.Load(
+        s.bundle, s.autoLoadAtlas, Name(), [this](const StateBundleRequest& r) { CountPreLoad(r); },
+        [this](const StateBundleRequest& r) { CountLoaded(r); }, [this](const StateBundleRequest& r) { CountFailed(r); });
+    ++started;
+  }
+  return started;
+}
+
+int32_t State::TotalLoadTime() const {
+  float d = m_endLoadTime - m_startLoadTime;
+  if (d < 2) return 1;
+  if (d < 5) return 5;
+  if (d < 10) return 10;
+  if (d < 15) return 15;
+  if (d < 20) return 20;
+  return 30;
+}
+
+}  // namespace lk

@@ -1,0 +1,124 @@
+// Base of the game's states (the start state, the map state). A state owns what one phase of the
+// game needs: the bundles it subscribes to, a minimum loading time and loading-finished
+// conditions. The application keeps one instance per state type for the whole run, loads it,
+// ticks it and switches to it once its loading has been detected complete; the state's completion
+// sequence then unloads the state that was left.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/task.h"
+#include "framework/state_bundle_loader.h"
+
+namespace lk {
+
+// The class name of a type without namespaces ("MapState"): what the game's logs and refusal
+// messages call a state or the application.
+std::string ClassNameOf(const std::type_info& type);
+
+class State {
+ public:
+  enum class StateFlow : int32_t { None = 0, Loading = 1, Completing = 2, LoadComplete = 3, ReLoad = 4, ReLoading = 5, Unload = 6 };
+  static const char* FlowName(StateFlow flow);
+
+  struct StateBundle {
+    bool autoLoadAtlas = false;
+    std::string bundle;
+    std::function<bool()> loadCondition;
+  };
+
+  // How long a loading-finished condition may keep a state loading once it is first asked,
+  // unless SetLoadingFinishedCondition gives its own limit. A condition that never holds would
+  // otherwise leave the player on the loading screen for good.
+  static inline float DefaultConditionTimeOut = 60.0f;
+
+  State();
+  virtual ~State();
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+
+  // Driven by the application.
+  void Load(bool isfirstLoad);
+  void ReLoad();
+  void Update();
+  void FixUpdate();
+  void LateUpdate();
+  void Unload();
+  void LoadingUpdate();
+  void LoadingFixUpdate();
+  void LoadingLateUpdate();
+  void DetectComplete();
+  engine::Task TryComplete();
+  void ChangeFlow(StateFlow flow);
+
+  StateFlow GetFlow() const { return m_flow; }
+  bool IsComplete() const { return m_flow == StateFlow::LoadComplete; }
+  bool IsLoadingComplete() const { return m_isStateLoadComplete; }
+  float WaitDuration() const { return m_waitTime; }
+  float TargetTime() const { return m_waitEndTime; }
+
+  // Called by the game.
+  void SubscribeBundle(const std::string& bundle, bool autoLoadAtlas);
+  void SubscribeBundleWitchCondition(const std::string& bundle, std::function<bool()> loadCondition, bool autoLoadAtlas);
+  void UnSubscribeBundle(const std::string& bundle);
+  void UnLoadSubscribeBundle(const std::string& bundle, bool unSubscribe);
+  void UnLoadAllSubscribeBundle(bool unSubscribe);
+  void SetMinLoadTime(float time);
+  void SetLoadingFinishedCondition(std::function<bool()> condition);
+  void SetLoadingFinishedCondition(std::function<bool()> condition, float timeOut);
+  void CountPreLoad(const StateBundleRequest& request);
+  void CountLoaded(const StateBundleRequest& request);
+  int32_t TotalLoadTime() const;
+  const std::vector<StateBundle>& SubscribedBundles() const { return m_subscribeBundles; }
+
+  // The class name of the concrete state, the tag of its log lines.
+  const std::string& Name() const;
+
+  int32_t TargetCount = 0;
+  int32_t LoadedCount = 0;
+  bool isFirstLoad = false;
+
+  // Hooks, in slot order.
+  virtual void OnPreLoad(State* fromState) {}
+  virtual engine::Task OnReloadComplete();
+  virtual engine::Task OnLoadComplete();
+  virtual void OnAfterComplete() {}
+  virtual void OnFirstLoadStart() {}
+  virtual void OnSecondLoadStart() {}
+  virtual void OnUnLoad() {}
+  virtual void OnUpdate() {}
+  virtual void OnFixUpdate() {}
+  virtual void OnLateUpdate() {}
+  virtual void OnLoadingUpdate() {}
+  virtual void OnLoadingFixUpdate() {}
+  virtual void OnLoadingLateUpdate() {}
+  virtual void OnLoadStateParameters(State* newState) {}
+  virtual void OnSubscribeBundleLoadComplete(const std::string& bundle, int targetCount, int loadedCount) {}
+  virtual int LoadSubscribeBundles();
+
+ protected:
+  StateFlow m_flow = StateFlow::None;
+  float m_waitTime = 0;
+  float m_waitEndTime = 0;
+  float m_startLoadTime = 0;
+  float m_endLoadTime = 0;
+  bool m_isStateLoadComplete = false;
+
+  struct LoadingCondition {
+    std::function<bool()> condition;
+    float timeOut = 0;
+    float firstAskedAt = -1;  // game time of the first ask; -1 until then
+  };
+  std::vector<LoadingCondition> m_loadingFinishedCondition;
+  std::vector<StateBundle> m_subscribeBundles;
+
+ private:
+  void CountFailed(const StateBundleRequest& request);
+  mutable std::string m_name;
+};
+
+}  // namespace lk
