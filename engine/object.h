@@ -64,13 +64,20 @@ class Component : public Object {
   virtual void RemapReferences(const class CloneMap& map) {}
   bool enabled = true;
   bool isActiveAndEnabled() const;
+  // Switches `enabled` and runs OnEnable/OnDisable when the effective state changes.
+  void SetEnabled(bool e);
+  // Once, the first time the component's object is active in the hierarchy (templates kept
+  // inactive never wake), before the first OnEnable; clones wake after references are remapped.
+  virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
  private:
   friend class GameObject;
+  friend class Scene;
   GameObject* owner_ = nullptr;
+  bool awoken_ = false;
 };
 
 // UI placement of an object under a canvas: anchors, pivot and size in the parent's rectangle.
@@ -104,7 +111,7 @@ class Transform {
   bool IsChildOf(const Transform* other) const;
 
   // Local placement. Rotation is Euler degrees.
-  Vector3 localPosition() const { return localPosition_; }
+  Vector3 localPosition() const { return LocalPositionNow(); }
   void SetLocalPosition(Vector3 v);
   Vector3 localEulerAngles() const { return localEuler_; }
   void SetLocalEulerAngles(Vector3 v);
@@ -133,13 +140,38 @@ class Transform {
   // The object's rectangle in its own local space (x, y = bottom-left relative to the pivot).
   Rect GetLocalRect() const;
 
+  // The rectangle's size (sizeDelta plus the anchors' share of the parent rectangle).
+  Vector2 rectSize() const;
+  // The rectangle's four corners in world space: bottom-left, top-left, top-right, bottom-right.
+  void GetWorldCorners(Vector3 out[4]) const;
+  void SetAnchorMin(Vector2 v);
+  void SetAnchorMax(Vector2 v);
+  void SetPivot(Vector2 v);
+  void SetRect(const RectData& r);
+  // Sets the size along one axis (0 = horizontal, 1 = vertical) whatever the anchors are.
+  void SetSizeWithCurrentAnchors(int axis, float size);
+
   // Bumps on every change of this transform or an ancestor; lets views cache world values.
   uint64_t version() const;
+
+  // 2D affine placement: x' = m00 x + m01 y + tx, y' = m10 x + m11 y + ty, z' = sz z + tz.
+  struct Matrix {
+    float m00 = 1, m01 = 0, m10 = 0, m11 = 1, tx = 0, ty = 0, sz = 1, tz = 0;
+    Vector3 Apply(Vector3 p) const { return {m00 * p.x + m01 * p.y + tx, m10 * p.x + m11 * p.y + ty, sz * p.z + tz}; }
+    Matrix operator*(const Matrix& b) const;
+    Matrix Inverse() const;
+  };
+  const Matrix& localToWorldMatrix() const;
 
  private:
   friend class GameObject;
   friend class Scene;
   void MarkDirty();
+  Vector3 LocalPositionNow() const;
+  Matrix LocalMatrix() const;
+  void AnchorReference(Vector2& refPoint) const;
+  mutable Matrix world_{};
+  mutable uint64_t worldVersion_ = 0;
   GameObject* owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
@@ -155,6 +187,7 @@ class GameObject : public Object {
  public:
   // Objects are made by Scene::Create / Instantiate only.
   ~GameObject() override;
+  friend class Transform;
 
   const std::string& name() const { return name_; }
   void SetName(std::string n) { name_ = std::move(n); }
@@ -196,16 +229,26 @@ class GameObject : public Object {
 
   // Depth-first by name below this object, direct children first; nullptr when absent.
   GameObject* FindDeep(std::string_view name) const;
+  // Appends instead of returning a new list, so per-frame callers can reuse one vector.
+  template <typename T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+  // Whether Destroy was called and the object goes at the end of the frame.
+  bool IsPendingDestroy() const { return pendingDestroy_; }
 
  private:
   friend class Scene;
   GameObject(Scene* scene, std::string name);
   void PropagateActive(bool wasActive);
+  void RefreshActiveTree(bool parentActive, std::vector<GameObject*>& changed);
+  void WakeAndEnable();
   Scene* scene_;
   std::string name_;
   Transform transform_;
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
   bool destroyed_ = false;
+  bool pendingDestroy_ = false;
+  size_t sceneIndex_ = 0;
   std::vector<std::unique_ptr<Component>> components_;
 };
 
@@ -216,12 +259,16 @@ class CloneMap {
   Component* Map(Component* original) const;
   template <typename T>
   T* MapAs(T* original) const { return static_cast<T*>(Map(original)); }
-  void Add(GameObject* o, GameObject* c) { objs_.push_back({o, c}); }
-  void Add(Component* o, Component* c) { comps_.push_back({o, c}); }
+  void Add(GameObject* o, GameObject* c) { objs_.push_back({o, c}); sorted_ = false; }
+  void Add(Component* o, Component* c) { comps_.push_back({o, c}); sorted_ = false; }
+  // Sorts for binary search; Instantiate seals the map before remapping.
+  void Seal();
 
  private:
+  friend class Scene;
   std::vector<std::pair<GameObject*, GameObject*>> objs_;
   std::vector<std::pair<Component*, Component*>> comps_;
+  bool sorted_ = false;
 };
 
 class Scene {
@@ -246,14 +293,27 @@ class Scene {
   size_t ObjectCount() const { return objects_.size(); }
   // Destroys everything at once (tests).
   void Clear();
+  // Every live object (creation order is not kept once objects are destroyed).
+  template <typename F>
+  void ForEachObject(F&& f) const { for (auto& o : objects_) f(o.get()); }
 
  private:
+  void CollectSubtree(GameObject* g, std::vector<GameObject*>& out);
+  GameObject* CloneTree(const GameObject* src, Transform* parent, CloneMap& map);
   friend class Transform;
   friend class GameObject;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
-  std::vector<GameObject*> pendingDestroy_;
+  std::vector<Ref<GameObject>> pendingDestroy_;
 };
+
+template <typename T>
+void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy()) return;
+  for (auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  for (Transform* ch : transform_.children()) ch->gameObject()->GetComponentsInChildren<T>(out, includeInactive);
+}
 
 template <typename T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
