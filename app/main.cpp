@@ -1,7 +1,38 @@
-// Entry point of the game binary.
+// The larkespire binary: parses the command line, opens the platform (a window, or headless) and
+// runs the game loop.
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
+#include <string>
+
+#include "app/boot.h"
+#include "engine/launch.h"
+#include "engine/paths.h"
+#include "engine/platform.h"
 
 int main(int argc, char** argv) {
-  std::puts("larkespire");
-  return 0;
+  CLI::App cli{"Larkespire, a merge-puzzle game"};
+  engine::PlatformConfig config;
+  engine::LaunchOptions options;
+  std::string dataDir, contentDir;
+  cli.add_flag("--headless", config.headless, "run without a window or sound");
+  cli.add_option("--frames", options.frames, "stop after N frames (0: run until closed)")
+      ->check(CLI::NonNegativeNumber);
+  cli.add_option("--screenshot", options.screenshot, "write the last frame to FILE.png");
+  cli.add_option("--data-dir", dataDir, "folder for the save file, preferences and caches");
+  cli.add_option("--content", contentDir, "folder of the built game content");
+  cli.add_option("--fixed-dt", options.fixedDt, "every frame lasts SECONDS of game time")
+      ->check(CLI::NonNegativeNumber);
+  cli.add_option("--font", config.fontPath, "TrueType font for all text");
+  CLI11_PARSE(cli, argc, argv);
+
+  if (!dataDir.empty()) engine::Paths::SetDataDir(dataDir);
+  if (!contentDir.empty()) engine::Paths::SetContentDir(contentDir);
+
+  auto platform = engine::Platform::Create(config);
+  if (!platform) {
+    std::fprintf(stderr, "larkespire: no platform could be created\n");
+    return 1;
+  }
+  return engine::Launch(*platform, options, app::Boot);
 }

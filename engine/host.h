@@ -24,6 +24,8 @@ class Host {
   void StepLogic();
   void Pause(bool paused);
   void Quit();
+  // Drops the callbacks and the fixed-step backlog (tests).
+  void Reset() { cb_ = {}; fixedAccumulator_ = 0; }
   float fixedDeltaTime = 0.02f;
 
  private:

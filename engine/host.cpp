@@ -1,0 +1,49 @@
+#include "engine/host.h"
+
+#include "engine/clock.h"
+#include "engine/task.h"
+
+namespace engine {
+
+namespace {
+// A slow frame runs at most this many fixed steps; the rest of the backlog is dropped so one
+// long stall cannot snowball into ever slower frames.
+constexpr int kMaxFixedStepsPerFrame = 5;
+// Frame deltas are floats; without a little slack a 0.02 s frame would run its step a frame late.
+constexpr double kFixedStepSlack = 1e-6;
+}  // namespace
+
+Host& Host::Get() {
+  static Host host;
+  return host;
+}
+
+void Host::StepLogic() {
+  if (fixedDeltaTime > 0) {
+    fixedAccumulator_ += Clock::Get().DeltaTime();
+    int steps = 0;
+    while (fixedAccumulator_ + kFixedStepSlack >= fixedDeltaTime) {
+      if (steps == kMaxFixedStepsPerFrame) {
+        fixedAccumulator_ = 0;
+        break;
+      }
+      fixedAccumulator_ -= fixedDeltaTime;
+      ++steps;
+      if (cb_.fixedUpdate) cb_.fixedUpdate();
+    }
+    if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
+  }
+  if (cb_.update) cb_.update();
+  TaskRunner::Main().Tick();
+  if (cb_.lateUpdate) cb_.lateUpdate();
+}
+
+void Host::Pause(bool paused) {
+  if (cb_.pause) cb_.pause(paused);
+}
+
+void Host::Quit() {
+  if (cb_.quit) cb_.quit();
+}
+
+}  // namespace engine

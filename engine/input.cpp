@@ -1,0 +1,213 @@
+#include "engine/input.h"
+
+#include <algorithm>
+
+namespace engine {
+
+// ---- GestureRecognizer ----------------------------------------------------------------------
+
+void GestureRecognizer::Process(const PointerEvent& e, double now, bool overUI, const Sink& sink) {
+  auto find = [&](int pointerId) -> int {
+    for (int i = 0; i < kMaxFingers; ++i)
+      if (fingers_[i].active && fingers_[i].pointerId == pointerId) return i;
+    return -1;
+  };
+  Gesture g;
+  g.position = e.position;
+  g.isOverGui = overUI;
+  if (e.kind == PointerEvent::Kind::Down) {
+    if (find(e.pointerId) >= 0) return;  // a repeated down of a finger that is down already
+    int slot = -1;
+    for (int i = 0; i < kMaxFingers && slot < 0; ++i)
+      if (!fingers_[i].active) slot = i;
+    if (slot < 0) return;  // more fingers than we track
+    Finger& f = fingers_[slot];
+    f = Finger{true, e.pointerId, e.position, e.position, now, false};
+    g.type = GestureType::TouchStart;
+    g.fingerIndex = slot;
+    g.startPosition = e.position;
+    sink(g);
+    return;
+  }
+  int slot = find(e.pointerId);
+  if (slot < 0) return;  // moves and ups of fingers we never saw go down
+  Finger& f = fingers_[slot];
+  // A cancel carries no point of its own: the finger ends where it was last seen.
+  Vector2 pos = e.kind == PointerEvent::Kind::Cancel ? f.last : e.position;
+  g.position = pos;
+  g.fingerIndex = slot;
+  g.startPosition = f.start;
+  g.deltaPosition = pos - f.last;
+  g.actionTime = static_cast<float>(now - f.startTime);
+  f.last = pos;
+  bool beyond = (pos - f.start).SqrMagnitude() >= dragThreshold * dragThreshold;
+  switch (e.kind) {
+    case PointerEvent::Kind::Move:
+      if (!f.swiping && beyond) f.swiping = true;
+      if (f.swiping) {
+        g.type = GestureType::Swipe;
+        sink(g);
+      }
+      break;
+    case PointerEvent::Kind::Up:
+    case PointerEvent::Kind::Cancel: {
+      bool tap = e.kind == PointerEvent::Kind::Up && !f.swiping && !beyond &&
+                 g.actionTime <= maxTapTime;
+      f.active = false;
+      g.type = GestureType::TouchUp;
+      sink(g);
+      if (tap) {
+        g.type = GestureType::SimpleTap;
+        sink(g);
+      }
+      break;
+    }
+    case PointerEvent::Kind::Down:
+      break;
+  }
+}
+
+int GestureRecognizer::ActiveFingers() const {
+  int n = 0;
+  for (const auto& f : fingers_) n += f.active;
+  return n;
+}
+
+int GestureRecognizer::ActivePointers(int out[kMaxFingers]) const {
+  int n = 0;
+  for (const auto& f : fingers_)
+    if (f.active) out[n++] = f.pointerId;
+  return n;
+}
+
+void GestureRecognizer::Reset() {
+  for (auto& f : fingers_) f = Finger{};
+}
+
+// ---- Input ----------------------------------------------------------------------------------
+
+Input& Input::Get() {
+  static Input input;
+  return input;
+}
+
+Input::Input() {
+  queue_.reserve(64);
+  processing_.reserve(64);
+  sink_ = [this](const Gesture& g) { Dispatch(g); };
+}
+
+void Input::QueuePointer(const PointerEvent& e) { queue_.push_back(e); }
+
+void Input::CancelAll() {
+  int ids[GestureRecognizer::kMaxFingers];
+  int n = recognizer_.ActivePointers(ids);
+  // Drop queued events of those fingers: they end now.
+  queue_.clear();
+  for (int i = 0; i < n; ++i) {
+    PointerEvent e;
+    e.kind = PointerEvent::Kind::Cancel;
+    e.pointerId = ids[i];
+    queue_.push_back(e);
+  }
+}
+
+void Input::Update(double now) {
+  backDown_ = backQueued_;
+  backQueued_ = false;
+  // Handlers may queue more input (a test pressing from a callback); that waits for next frame.
+  processing_.swap(queue_);
+  queue_.clear();
+  for (size_t i = 0; i < processing_.size(); ++i) {
+    const PointerEvent& e = processing_[i];
+    if (e.kind == PointerEvent::Kind::Move && i + 1 < processing_.size() &&
+        processing_[i + 1].kind == PointerEvent::Kind::Move &&
+        processing_[i + 1].pointerId == e.pointerId)
+      continue;
+    bool over = false;
+    if (ui_) {
+      switch (e.kind) {
+        case PointerEvent::Kind::Down: over = ui_->PointerDown(e.pointerId, e.position); break;
+        case PointerEvent::Kind::Move: over = ui_->PointerMove(e.pointerId, e.position); break;
+        case PointerEvent::Kind::Up: over = ui_->PointerUp(e.pointerId, e.position); break;
+        case PointerEvent::Kind::Cancel: ui_->PointerCancel(e.pointerId); break;
+      }
+    }
+    recognizer_.Process(e, now, over, sink_);
+  }
+  processing_.clear();
+}
+
+void Input::Dispatch(const Gesture& g) {
+  switch (g.type) {
+    case GestureType::TouchStart: onTouchStart.Invoke(g); break;
+    case GestureType::Swipe: onSwipe.Invoke(g); break;
+    case GestureType::TouchUp: onTouchUp.Invoke(g); break;
+    case GestureType::SimpleTap: onSimpleTap.Invoke(g); break;
+  }
+}
+
+void Input::Reset() {
+  onTouchStart.Clear();
+  onSwipe.Clear();
+  onTouchUp.Clear();
+  onSimpleTap.Clear();
+  ui_ = nullptr;
+  queue_.clear();
+  processing_.clear();
+  backQueued_ = backDown_ = false;
+  recognizer_.Reset();
+  recognizer_.dragThreshold = GestureRecognizer{}.dragThreshold;
+  recognizer_.maxTapTime = GestureRecognizer{}.maxTapTime;
+}
+
+// ---- ScriptedInput --------------------------------------------------------------------------
+
+void ScriptedInput::Add(Step s) {
+  // Stable by time: steps scripted for the same moment keep their order.
+  auto at = std::upper_bound(steps_.begin() + static_cast<std::ptrdiff_t>(next_), steps_.end(), s.time,
+                             [](double t, const Step& x) { return t < x.time; });
+  steps_.insert(at, s);
+}
+
+ScriptedInput& ScriptedInput::Down(double t, Vector2 p, int pointer) {
+  Add({t, false, {PointerEvent::Kind::Down, pointer, p}});
+  return *this;
+}
+ScriptedInput& ScriptedInput::Move(double t, Vector2 p, int pointer) {
+  Add({t, false, {PointerEvent::Kind::Move, pointer, p}});
+  return *this;
+}
+ScriptedInput& ScriptedInput::Up(double t, Vector2 p, int pointer) {
+  Add({t, false, {PointerEvent::Kind::Up, pointer, p}});
+  return *this;
+}
+ScriptedInput& ScriptedInput::BackKey(double t) {
+  Add({t, true, {}});
+  return *this;
+}
+ScriptedInput& ScriptedInput::Tap(double t, Vector2 p, double hold, int pointer) {
+  return Down(t, p, pointer).Up(t + hold, p, pointer);
+}
+ScriptedInput& ScriptedInput::Drag(double t, Vector2 from, Vector2 to, double duration, int steps,
+                                   int pointer) {
+  if (steps < 1) steps = 1;
+  Down(t, from, pointer);
+  for (int i = 1; i <= steps; ++i) {
+    float k = static_cast<float>(i) / steps;
+    Move(t + duration * k, from + (to - from) * k, pointer);
+  }
+  return Up(t + duration, to, pointer);
+}
+
+void ScriptedInput::Feed(Input& input, double now) {
+  while (next_ < steps_.size() && steps_[next_].time <= now + 1e-9) {
+    const Step& s = steps_[next_++];
+    if (s.backKey)
+      input.QueueBackKey();
+    else
+      input.QueuePointer(s.event);
+  }
+}
+
+}  // namespace engine

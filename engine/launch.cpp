@@ -1,0 +1,62 @@
+#include "engine/launch.h"
+
+#include "engine/camera.h"
+#include "engine/clock.h"
+#include "engine/host.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "engine/render.h"
+
+namespace engine {
+
+namespace {
+bool g_quit = false;
+}  // namespace
+
+void RequestQuit() { g_quit = true; }
+
+void DrawFrame(Renderer& renderer) {
+  const Camera& camera = Camera::Main();
+  renderer.BeginFrame(camera.backgroundColor);
+  renderer.EndFrame();
+}
+
+int Launch(Platform& platform, const LaunchOptions& options, const std::function<void()>& boot) {
+  g_quit = false;
+  Clock& clock = Clock::Get();
+  clock.UseReal();
+  clock.SetFixedDelta(options.fixedDt > 0 ? options.fixedDt : 0);
+  if (boot) boot();
+  int frame = 0;
+  bool frameLimit = false;
+  while (true) {
+    if (options.frames > 0 && frame >= options.frames) {
+      frameLimit = true;
+      break;
+    }
+    clock.BeginFrame();
+    platform.PumpEvents();
+    if (platform.QuitRequested()) break;
+    Input::Get().Update(clock.UnscaledTime());
+    Host::Get().StepLogic();
+    DrawFrame(platform.renderer());
+    platform.Present();
+    ++frame;
+    if (g_quit) {
+      Host::Get().Quit();
+      break;
+    }
+  }
+  if (frameLimit) Host::Get().Quit();
+  int code = 0;
+  if (!options.screenshot.empty()) {
+    if (platform.SaveScreenshot(options.screenshot, DrawFrame))
+      Log::Info("screenshot written to " + options.screenshot);
+    else
+      code = 1;
+  }
+  return code;
+}
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+// The game's run loop. The binary creates the platform, says how to boot the game and hands over:
+// per frame the clock moves on, input is read and turned into UI events and gestures, the host
+// steps the logic (fixed steps, update, tweens, tasks, late update, deferred destroys), the scene
+// is drawn and the frame presented.
+#pragma once
+#include <functional>
+#include <string>
+
+namespace engine {
+
+class Platform;
+class Renderer;
+
+struct LaunchOptions {
+  int frames = 0;          // stop after this many frames; 0 runs until the window closes or quit
+  std::string screenshot;  // PNG of the last frame, written before returning
+  float fixedDt = 0;       // every frame lasts exactly this much game time; 0 measures real time
+};
+
+// Runs `boot` once, then frames until the end; the process exit code (0, or 1 when the
+// screenshot could not be written).
+int Launch(Platform& platform, const LaunchOptions& options, const std::function<void()>& boot);
+
+// Ends the running loop after the current frame (the game quitting itself).
+void RequestQuit();
+
+// One frame's drawing of the main scene through the main camera.
+void DrawFrame(Renderer& renderer);
+
+}  // namespace engine

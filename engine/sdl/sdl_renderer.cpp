@@ -1,0 +1,452 @@
+#include "engine/sdl/sdl_renderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_set>
+
+#include "engine/log.h"
+
+namespace engine::sdl {
+
+namespace {
+
+// Renderer ids are never reused, so a texture cached for a renderer that is gone is recognised
+// and left alone: SDL freed it together with its renderer.
+std::unordered_set<uint64_t>& LiveRenderers() {
+  static std::unordered_set<uint64_t> live;
+  return live;
+}
+uint64_t g_nextRendererId = 1;
+
+// What TextureData::backendHandle holds: one uploaded copy per renderer that drew the texture
+// (the window and, for a screenshot, the offscreen target).
+struct TextureHandle {
+  struct Entry {
+    uint64_t renderer;
+    SDL_Texture* texture;
+  };
+  std::vector<Entry> entries;
+  ~TextureHandle() {
+    for (auto& e : entries)
+      if (LiveRenderers().count(e.renderer)) SDL_DestroyTexture(e.texture);
+  }
+};
+
+Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
+SDL_Color ToSdl(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+
+// Length of the UTF-8 sequence starting with `lead`; stray continuation bytes count as one.
+size_t Utf8Length(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if ((lead >> 5) == 0x6) return 2;
+  if ((lead >> 4) == 0xE) return 3;
+  if ((lead >> 3) == 0x1E) return 4;
+  return 1;
+}
+
+uint32_t Utf8Decode(std::string_view s, size_t i, size_t len) {
+  auto b = [&](size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(s[i + k])); };
+  if (i + len > s.size()) return 0xFFFD;
+  switch (len) {
+    case 2: return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+    case 3: return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+    case 4: return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
+    default: return b(0);
+  }
+}
+
+// Chinese, Japanese and Korean text has no spaces: a line may break before any of its characters.
+bool BreaksAnywhere(uint32_t cp) { return cp >= 0x2E80; }
+
+struct KeyFields {
+  int32_t fontPx, boxW, boxH, lineSpacing1000;
+  uint32_t runCount;
+  uint8_t alignment, style, wrap, pad;
+};
+struct KeyRun {
+  uint32_t begin, length;
+  uint8_t r, g, b, relativeAlpha;
+};
+
+float Length(Vector2 v) { return v.Magnitude(); }
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, int designW, int designH, std::string fontPath)
+    : renderer_(renderer), id_(g_nextRendererId++), designW_(designW), designH_(designH),
+      fontPath_(std::move(fontPath)) {
+  LiveRenderers().insert(id_);
+  SDL_RenderSetLogicalSize(renderer_, designW_, designH_);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  if (!TTF_WasInit() && TTF_Init() != 0) Log::Error(std::string("TTF_Init failed: ") + TTF_GetError());
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int outW, int outH, int designW,
+                                                          int designH, std::string fontPath) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) {
+    Log::Error(std::string("offscreen surface: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+  if (!r) {
+    Log::Error(std::string("software renderer: ") + SDL_GetError());
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  auto out = std::make_unique<SdlRenderer>(r, designW, designH, std::move(fontPath));
+  out->surface_ = surface;
+  out->ownsRenderer_ = true;
+  return out;
+}
+
+SdlRenderer::~SdlRenderer() {
+  LiveRenderers().erase(id_);
+  for (auto& [key, t] : textCache_) SDL_DestroyTexture(t.texture);
+  for (auto& [size, f] : fonts_) TTF_CloseFont(f);
+  if (ownsRenderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+float SdlRenderer::OutputScale() const {
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(renderer_, &sx, &sy);
+  return std::min(sx, sy);
+}
+
+void SdlRenderer::BeginFrame(Color clear) {
+  ++frame_;
+  clipped_ = false;
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  // Letterbox bars are black; the design area gets the clear colour.
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_Color c = ToSdl(clear);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+  SDL_Rect all{0, 0, designW_, designH_};
+  SDL_RenderFillRect(renderer_, &all);
+}
+
+SDL_Texture* SdlRenderer::TextureFor(const TextureData& data) {
+  auto handle = std::static_pointer_cast<TextureHandle>(data.backendHandle);
+  if (handle)
+    for (auto& e : handle->entries)
+      if (e.renderer == id_) return e.texture;
+  if (data.width <= 0 || data.height <= 0 ||
+      data.rgba.size() < static_cast<size_t>(data.width) * data.height * 4)
+    return nullptr;
+  SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                       data.width, data.height);
+  if (!tex) {
+    Log::Error("texture upload failed for \"" + data.name + "\": " + SDL_GetError());
+    return nullptr;
+  }
+  SDL_UpdateTexture(tex, nullptr, data.rgba.data(), data.width * 4);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  ++textureUploads_;
+  if (!handle) {
+    handle = std::make_shared<TextureHandle>();
+    data.backendHandle = handle;
+  }
+  handle->entries.push_back({id_, tex});
+  return tex;
+}
+
+void SdlRenderer::Geometry(SDL_Texture* tex, const Quad& q, const float uv[8], Color tint) {
+  SDL_Color c = ToSdl(tint);
+  SDL_Vertex v[4];
+  for (int i = 0; i < 4; ++i) {
+    v[i].position = {q[i].x, static_cast<float>(designH_) - q[i].y};
+    v[i].color = c;
+    v[i].tex_coord = {uv[i * 2], uv[i * 2 + 1]};
+  }
+  static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(renderer_, tex, v, 4, kIndices, 6);
+}
+
+void SdlRenderer::DrawTexture(const TextureData& texture, const Vector2 uv[4], const Quad& quad, Color tint) {
+  SDL_Texture* tex = TextureFor(texture);
+  if (!tex) return;
+  const float flat[8] = {uv[0].x, uv[0].y, uv[1].x, uv[1].y, uv[2].x, uv[2].y, uv[3].x, uv[3].y};
+  Geometry(tex, quad, flat, tint);
+}
+
+void SdlRenderer::FillQuad(const Quad& quad, Color color) {
+  static const float uv[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  Geometry(nullptr, quad, uv, color);
+}
+
+TTF_Font* SdlRenderer::FontFor(int pixelSize, FontStyle style) {
+  int key = pixelSize * 4 + static_cast<int>(style);
+  auto it = fonts_.find(key);
+  if (it != fonts_.end()) return it->second;
+  if (fontFailed_) return nullptr;
+  TTF_Font* f = TTF_OpenFont(fontPath_.c_str(), pixelSize);
+  if (!f) {
+    fontFailed_ = true;  // one line, not one per text per frame
+    Log::Error("font \"" + fontPath_ + "\" could not be opened: " + TTF_GetError());
+    return nullptr;
+  }
+  int ttfStyle = TTF_STYLE_NORMAL;
+  if (style == FontStyle::Bold || style == FontStyle::BoldAndItalic) ttfStyle |= TTF_STYLE_BOLD;
+  if (style == FontStyle::Italic || style == FontStyle::BoldAndItalic) ttfStyle |= TTF_STYLE_ITALIC;
+  TTF_SetFontStyle(f, ttfStyle);
+  fonts_[key] = f;
+  return f;
+}
+
+bool SdlRenderer::RenderText(const TextDraw& t, float scale, float maxAlpha, CachedText& out) {
+  int px = std::max(1, static_cast<int>(std::lround(t.fontSize * scale)));
+  TTF_Font* font = FontFor(px, t.fontStyle);
+  if (!font) return false;
+  ++textRenders_;
+  float boxW = std::max(1.0f, Length(t.quad[1] - t.quad[0]) * scale);
+  float boxH = std::max(1.0f, Length(t.quad[3] - t.quad[0]) * scale);
+  int lineH = std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(font) * t.lineSpacing)));
+
+  // Colours are baked in with alpha relative to the brightest run; the common alpha is applied
+  // when drawing, so a text fading in and out is rendered once.
+  struct Seg { std::string text; SDL_Color color; int x; };
+  std::vector<std::vector<Seg>> lines(1);
+  auto measure = [&](const std::string& s) {
+    int w = 0, h = 0;
+    if (!s.empty()) TTF_SizeUTF8(font, s.c_str(), &w, &h);
+    return w;
+  };
+  auto lineEnd = [&]() {
+    auto& l = lines.back();
+    return l.empty() ? 0 : l.back().x + measure(l.back().text);
+  };
+  std::string piece, word;
+  for (uint32_t r = 0; r < t.runCount; ++r) {
+    const TextRun& run = t.runs[r];
+    if (run.begin >= t.text.size()) continue;
+    std::string_view s = t.text.substr(run.begin, run.length);
+    Color rc = run.color;
+    rc.a = maxAlpha > 0 ? rc.a / maxAlpha : 0;
+    SDL_Color color = ToSdl(rc);
+    size_t i = 0;
+    while (i < s.size()) {
+      if (s[i] == '\n') {
+        lines.emplace_back();
+        ++i;
+        continue;
+      }
+      // One piece: a word with its trailing spaces, or a single character of a spaceless script.
+      size_t start = i;
+      size_t len = Utf8Length(static_cast<unsigned char>(s[i]));
+      if (BreaksAnywhere(Utf8Decode(s, i, len))) {
+        i += len;
+      } else {
+        while (i < s.size() && s[i] != ' ' && s[i] != '\n') {
+          size_t l = Utf8Length(static_cast<unsigned char>(s[i]));
+          if (BreaksAnywhere(Utf8Decode(s, i, l))) break;
+          i += l;
+        }
+      }
+      size_t wordEnd = std::min(i, s.size());
+      while (i < s.size() && s[i] == ' ') ++i;
+      i = std::min(i, s.size());
+      piece.assign(s.substr(start, i - start));
+      if (t.wrap && !lines.back().empty()) {
+        word.assign(s.substr(start, wordEnd - start));
+        if (lineEnd() + measure(word) > boxW) lines.emplace_back();
+      }
+      auto& line = lines.back();
+      if (!line.empty() && std::memcmp(&line.back().color, &color, sizeof color) == 0) {
+        line.back().text += piece;
+      } else {
+        int x = lineEnd();
+        line.push_back({piece, color, x});
+      }
+    }
+  }
+  // Line widths without trailing spaces, for alignment.
+  std::vector<int> widths(lines.size(), 0);
+  for (size_t l = 0; l < lines.size(); ++l) {
+    if (lines[l].empty()) continue;
+    const Seg& last = lines[l].back();
+    size_t endNs = last.text.find_last_not_of(' ');
+    widths[l] = last.x + (endNs == std::string::npos ? 0 : measure(last.text.substr(0, endNs + 1)));
+  }
+  int column = static_cast<int>(t.alignment) % 3, row = static_cast<int>(t.alignment) / 3;
+  int totalH = lineH * static_cast<int>(lines.size());
+  float yOff = row == 0 ? 0 : row == 1 ? (boxH - totalH) / 2 : boxH - totalH;
+  auto lineX = [&](size_t l) {
+    return column == 0 ? 0.0f : column == 1 ? (boxW - widths[l]) / 2 : boxW - widths[l];
+  };
+  float bx0 = 1e9f, bx1 = -1e9f;
+  for (size_t l = 0; l < lines.size(); ++l) {
+    if (widths[l] == 0) continue;
+    bx0 = std::min(bx0, lineX(l));
+    bx1 = std::max(bx1, lineX(l) + widths[l]);
+  }
+  if (bx1 <= bx0) return false;  // nothing visible
+  bx0 = std::floor(bx0);
+  float by0 = std::floor(yOff);
+  int sw = static_cast<int>(std::ceil(bx1 - bx0)) + 2, sh = totalH;
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!target) return false;
+  SDL_FillRect(target, nullptr, SDL_MapRGBA(target->format, 255, 255, 255, 0));
+  for (size_t l = 0; l < lines.size(); ++l) {
+    for (const auto& seg : lines[l]) {
+      if (seg.text.find_first_not_of(' ') == std::string::npos) continue;
+      SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, seg.text.c_str(), seg.color);
+      if (!glyphs) continue;
+      // Segments sit side by side, so copying (not blending) keeps the glyph alpha exact.
+      SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_NONE);
+      SDL_Rect dst{static_cast<int>(std::lround(lineX(l) - bx0)) + seg.x,
+                   static_cast<int>(l) * lineH, glyphs->w, glyphs->h};
+      SDL_BlitSurface(glyphs, nullptr, target, &dst);
+      SDL_FreeSurface(glyphs);
+    }
+  }
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, target);
+  SDL_FreeSurface(target);
+  if (!tex) return false;
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  out.texture = tex;
+  out.u0 = bx0 / boxW;
+  out.u1 = (bx0 + sw) / boxW;
+  out.v0 = by0 / boxH;
+  out.v1 = (by0 + sh) / boxH;
+  return true;
+}
+
+void SdlRenderer::DrawText(const TextDraw& t) {
+  if (t.text.empty() || t.runCount == 0 || !t.runs) return;
+  float maxAlpha = 0;
+  for (uint32_t i = 0; i < t.runCount; ++i) maxAlpha = std::max(maxAlpha, t.runs[i].color.a);
+  if (maxAlpha <= 0) return;
+  float scale = OutputScale();
+  KeyFields k{};
+  k.fontPx = static_cast<int32_t>(std::lround(t.fontSize * scale));
+  k.boxW = static_cast<int32_t>(std::lround(Length(t.quad[1] - t.quad[0]) * scale));
+  k.boxH = static_cast<int32_t>(std::lround(Length(t.quad[3] - t.quad[0]) * scale));
+  k.lineSpacing1000 = static_cast<int32_t>(std::lround(t.lineSpacing * 1000));
+  k.runCount = t.runCount;
+  k.alignment = static_cast<uint8_t>(t.alignment);
+  k.style = static_cast<uint8_t>(t.fontStyle);
+  k.wrap = t.wrap;
+  keyScratch_.assign(reinterpret_cast<const char*>(&k), sizeof k);
+  for (uint32_t i = 0; i < t.runCount; ++i) {
+    Color c = t.runs[i].color;
+    KeyRun kr{t.runs[i].begin, t.runs[i].length, ToByte(c.r), ToByte(c.g), ToByte(c.b),
+              ToByte(c.a / maxAlpha)};
+    keyScratch_.append(reinterpret_cast<const char*>(&kr), sizeof kr);
+  }
+  keyScratch_.append(t.text);
+  auto it = textCache_.find(keyScratch_);
+  if (it == textCache_.end()) {
+    CachedText entry;
+    if (!RenderText(t, scale, maxAlpha, entry)) entry.texture = nullptr;
+    it = textCache_.emplace(keyScratch_, entry).first;
+  }
+  CachedText& e = it->second;
+  e.lastUsed = frame_;
+  if (!e.texture) return;
+  // Box-normalised (u, v from the top) to screen, bilinear over the box's quad.
+  const Quad& q = t.quad;
+  auto at = [&](float u, float vTop) {
+    float v = 1 - vTop;
+    Vector2 bottom = q[0] + (q[1] - q[0]) * u;
+    Vector2 top = q[3] + (q[2] - q[3]) * u;
+    return bottom + (top - bottom) * v;
+  };
+  Quad mapped{at(e.u0, e.v1), at(e.u1, e.v1), at(e.u1, e.v0), at(e.u0, e.v0)};
+  static const float uv[8] = {0, 1, 1, 1, 1, 0, 0, 0};
+  Geometry(e.texture, mapped, uv, Color(1, 1, 1, maxAlpha));
+}
+
+void SdlRenderer::SetClip(const Rect* r) {
+  if (!r) {
+    if (clipped_) SDL_RenderSetClipRect(renderer_, nullptr);
+    clipped_ = false;
+    return;
+  }
+  SDL_Rect rect{static_cast<int>(std::floor(r->x)),
+                static_cast<int>(std::floor(designH_ - (r->y + r->height))),
+                static_cast<int>(std::ceil(r->width)), static_cast<int>(std::ceil(r->height))};
+  // An empty clip would read as "no clip" to SDL; a 1-pixel rect off screen hides everything.
+  if (rect.w <= 0 || rect.h <= 0) rect = {-10, -10, 1, 1};
+  SDL_RenderSetClipRect(renderer_, &rect);
+  clipped_ = true;
+}
+
+void SdlRenderer::EndFrame() {
+  SDL_RenderFlush(renderer_);
+  // Texts not drawn for a few seconds give their textures back.
+  if (frame_ % 60 != 0) return;
+  for (auto it = textCache_.begin(); it != textCache_.end();) {
+    if (frame_ - it->second.lastUsed > 180) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = textCache_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+bool SdlRenderer::SavePng(const std::string& path) const {
+  if (!surface_) return false;
+  if (IMG_SavePNG(surface_, path.c_str()) != 0) {
+    Log::Error("screenshot \"" + path + "\" could not be written: " + IMG_GetError());
+    return false;
+  }
+  return true;
+}
+
+bool SdlRenderer::ReadPixel(int x, int y, uint8_t rgba[4]) const {
+  if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return false;
+  const uint8_t* p = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
+  std::memcpy(rgba, p, 4);
+  return true;
+}
+
+}  // namespace engine::sdl
+
+namespace engine {
+
+namespace {
+bool FromSurface(SDL_Surface* loaded, const std::string& name, TextureData& out) {
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  if (!rgba) return false;
+  out.name = name;
+  out.width = rgba->w;
+  out.height = rgba->h;
+  out.rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
+  for (int y = 0; y < rgba->h; ++y)
+    std::memcpy(out.rgba.data() + static_cast<size_t>(y) * rgba->w * 4,
+                static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch, rgba->w * 4);
+  out.backendHandle.reset();
+  SDL_FreeSurface(rgba);
+  return true;
+}
+}  // namespace
+
+bool LoadImageFile(const std::string& path, TextureData& out) {
+  SDL_Surface* s = IMG_Load(path.c_str());
+  if (!s) {
+    Log::Error("image \"" + path + "\" could not be read: " + IMG_GetError());
+    return false;
+  }
+  return FromSurface(s, path, out);
+}
+
+bool DecodeImage(const uint8_t* bytes, size_t size, TextureData& out) {
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+  SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  if (!s) {
+    Log::Error(std::string("image could not be decoded: ") + IMG_GetError());
+    return false;
+  }
+  return FromSurface(s, out.name, out);
+}
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+// The one renderer of both platforms, over SDL_Renderer: the window's accelerated renderer, or a
+// software renderer drawing into a memory surface (headless runs and screenshots). Private to
+// engine/.
+#pragma once
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render.h"
+
+namespace engine::sdl {
+
+class SdlRenderer final : public Renderer {
+ public:
+  // Draws through `renderer` (not owned), showing `designW` x `designH` letterboxed.
+  SdlRenderer(SDL_Renderer* renderer, int designW, int designH, std::string fontPath);
+  // A software renderer into its own `outW` x `outH` surface; nullptr (with a log line) on failure.
+  static std::unique_ptr<SdlRenderer> CreateOffscreen(int outW, int outH, int designW, int designH,
+                                                      std::string fontPath);
+  ~SdlRenderer() override;
+
+  void BeginFrame(Color clear) override;
+  void DrawTexture(const TextureData& texture, const Vector2 uv[4], const Quad& quad, Color tint) override;
+  void FillQuad(const Quad& quad, Color color) override;
+  void DrawText(const TextDraw& text) override;
+  void SetClip(const Rect* screenRect) override;
+  void EndFrame() override;
+  Vector2 ScreenSize() const override { return {static_cast<float>(designW_), static_cast<float>(designH_)}; }
+
+  // Offscreen only: the pixels drawn so far (RGBA rows top to bottom) and saving them as PNG.
+  SDL_Surface* surface() const { return surface_; }
+  bool SavePng(const std::string& path) const;
+  bool ReadPixel(int x, int y, uint8_t rgba[4]) const;
+
+  // Counters for tests and benchmarks: text layouts rendered and textures uploaded.
+  int textRenders() const { return textRenders_; }
+  int textureUploads() const { return textureUploads_; }
+  size_t cachedTexts() const { return textCache_.size(); }
+
+ private:
+  struct CachedText {
+    SDL_Texture* texture = nullptr;
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // the texture's extent in box-normalised units
+    int64_t lastUsed = 0;
+  };
+  SDL_Texture* TextureFor(const TextureData& data);
+  TTF_Font* FontFor(int pixelSize, FontStyle style);
+  bool RenderText(const TextDraw& t, float scale, float maxAlpha, CachedText& out);
+  void Geometry(SDL_Texture* tex, const Quad& quad, const float uv[8], Color tint);
+  float OutputScale() const;
+
+  SDL_Renderer* renderer_;
+  SDL_Surface* surface_ = nullptr;  // offscreen target, owned
+  bool ownsRenderer_ = false;
+  uint64_t id_;
+  int designW_, designH_;
+  std::string fontPath_;
+  bool fontFailed_ = false;
+  std::map<int, TTF_Font*> fonts_;  // by pixel size * 4 + style
+  std::unordered_map<std::string, CachedText> textCache_;
+  std::string keyScratch_;
+  bool clipped_ = false;
+  int64_t frame_ = 0;
+  int textRenders_ = 0, textureUploads_ = 0;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/clock.h"
+#include "engine/host.h"
+#include "engine/task.h"
+
+namespace {
+
+class HostFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Clock::Get().Reset();
+    engine::Clock::Get().UseVirtual(engine::DateTime(2026, 3, 1));
+    engine::Host::Get().Reset();
+    engine::TaskRunner::Main().Clear();
+  }
+  void TearDown() override {
+    engine::Host::Get().Reset();
+    engine::TaskRunner::Main().Clear();
+    engine::Clock::Get().Reset();
+    engine::Clock::Get().UseReal();
+  }
+  void Frame(double dt) {
+    engine::Clock::Get().Advance(dt);
+    engine::Host::Get().StepLogic();
+  }
+  std::vector<std::string> log;
+};
+
+engine::Task Waiter(std::vector<std::string>& log) {
+  for (;;) {
+    log.push_back("task");
+    co_await engine::NextFrame{};
+  }
+}
+
+TEST_F(HostFrame, RunsFixedStepsThenUpdateThenTasksThenLateUpdate) {
+  engine::HostCallbacks cb;
+  cb.fixedUpdate = [&] { log.push_back("fixed"); };
+  cb.update = [&] {
+    log.push_back("update");
+    // Started from the frame callback: its first step runs now, its next in the next frame.
+    if (engine::Clock::Get().FrameCount() == 1) engine::TaskRunner::Main().Start(Waiter(log));
+  };
+  cb.lateUpdate = [&] { log.push_back("late"); };
+  engine::Host::Get().SetCallbacks(cb);
+  Frame(0.02);
+  Frame(0.02);
+  EXPECT_EQ(log, (std::vector<std::string>{"fixed", "update", "task", "late",
+                                           "fixed", "update", "task", "late"}));
+}
+
+TEST_F(HostFrame, FixedStepsFollowGameTime) {
+  int fixed = 0;
+  engine::HostCallbacks cb;
+  cb.fixedUpdate = [&] { ++fixed; };
+  engine::Host::Get().SetCallbacks(cb);
+  struct Case { double dt; int frames; int expected; };
+  // 60 fps gives five steps in six frames; 30 fps three in two; a stall is capped at five.
+  const Case cases[] = {{1.0 / 60, 6, 5}, {1.0 / 30, 2, 3}, {0.02, 50, 50}, {0.5, 1, 5}, {0.0, 10, 0}};
+  for (const auto& c : cases) {
+    engine::Host::Get().Reset();
+    engine::Host::Get().SetCallbacks(cb);
+    fixed = 0;
+    for (int i = 0; i < c.frames; ++i) Frame(c.dt);
+    EXPECT_EQ(fixed, c.expected) << "dt " << c.dt << " x " << c.frames;
+  }
+}
+
+TEST_F(HostFrame, StallDropsTheBacklogInsteadOfCatchingUp) {
+  int fixed = 0;
+  engine::HostCallbacks cb;
+  cb.fixedUpdate = [&] { ++fixed; };
+  engine::Host::Get().SetCallbacks(cb);
+  Frame(1.0);  // five steps, the rest dropped
+  fixed = 0;
+  Frame(0.02);
+  EXPECT_EQ(fixed, 1);
+}
+
+TEST_F(HostFrame, PausedTimeRunsNoFixedSteps) {
+  int fixed = 0;
+  engine::HostCallbacks cb;
+  cb.fixedUpdate = [&] { ++fixed; };
+  engine::Host::Get().SetCallbacks(cb);
+  engine::Clock::Get().SetTimeScale(0);
+  for (int i = 0; i < 10; ++i) Frame(0.02);
+  EXPECT_EQ(fixed, 0);
+  engine::Clock::Get().SetTimeScale(1);
+}
+
+TEST_F(HostFrame, PauseAndQuitReachTheCallbacks) {
+  std::vector<std::string> seen;
+  engine::HostCallbacks cb;
+  cb.pause = [&](bool p) { seen.push_back(p ? "pause" : "resume"); };
+  cb.quit = [&] { seen.push_back("quit"); };
+  engine::Host::Get().SetCallbacks(cb);
+  engine::Host::Get().Pause(true);
+  engine::Host::Get().Pause(false);
+  engine::Host::Get().Quit();
+  EXPECT_EQ(seen, (std::vector<std::string>{"pause", "resume", "quit"}));
+  engine::Host::Get().Reset();
+  engine::Host::Get().Pause(true);  // no callbacks: nothing happens, nothing breaks
+}
+
+}  // namespace
