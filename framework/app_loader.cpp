@@ -2,13 +2,16 @@
 
 #include <stdexcept>
 
+#include "engine/host.h"
 #include "framework/app.h"
 
 namespace lk {
 
 AppLoader::AppLoader() = default;
 
-AppLoader::~AppLoader() = default;
+AppLoader::~AppLoader() {
+  if (hooked_) engine::Host::Get().Reset();
+}
 
 std::unique_ptr<App> AppLoader::CreateApp() { return nullptr; }
 
@@ -20,6 +23,14 @@ void AppLoader::Create() {
   IsEditorMode = false;
   m_app = std::move(app);
   App::Init(m_app.get(), this);
+  engine::HostCallbacks cb;
+  cb.update = [this] { Update(); };
+  cb.fixedUpdate = [this] { FixedUpdate(); };
+  cb.lateUpdate = [this] { LateUpdate(); };
+  cb.pause = [this](bool paused) { OnApplicationPause(paused); };
+  cb.quit = [this] { OnApplicationQuit(); };
+  engine::Host::Get().SetCallbacks(std::move(cb));
+  hooked_ = true;
 }
 
 void AppLoader::Update() {

@@ -34,7 +34,8 @@ class AppLoader {
   // The loader's one hook: the new application object. The base makes none.
   virtual std::unique_ptr<App> CreateApp();
 
-  // Creation of the component: makes the application and boots it with App::Init. Throws "Please create app!" when CreateApp gives none.
+  // Creation of the component: makes the application, boots it with App::Init and hooks the
+  // engine's frame callbacks. Throws "Please create app!" when CreateApp gives none.
   void Create();
 
   // The engine's callbacks.
@@ -43,6 +44,9 @@ class AppLoader {
   void LateUpdate();
   void OnApplicationPause(bool pause);
   void OnApplicationQuit();
+
+ private:
+  bool hooked_ = false;
 };
 
 }  // namespace lk

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/clock.h"
+#include "engine/host.h"
 #include "engine/log.h"
 #include "engine/task.h"
 #include "framework/app.h"
@@ -213,6 +214,7 @@ class AppFixture : public ::testing::Test {
     clock.Reset();
     clock.UseVirtual(engine::DateTime(2026, 3, 1, 9, 0, 0, 0, engine::DateTimeKind::Utc));
     engine::TaskRunner::Main().Clear();
+    engine::Host::Get().Reset();
     lk::GameDebug::CloseLog = false;
     lk::State::DefaultConditionTimeOut = 60.0f;
     lk::IStateBundleLoader::SetCurrent(&bundles);
@@ -225,6 +227,7 @@ class AppFixture : public ::testing::Test {
     engine::TaskRunner::Main().Clear();
     loader.reset();
     lk::IStateBundleLoader::SetCurrent(nullptr);
+    engine::Host::Get().Reset();
     engine::Clock::Get().Reset();
   }
   // Creates the loader component, which boots the application.
@@ -233,20 +236,14 @@ class AppFixture : public ::testing::Test {
     loader->Create();
     app = static_cast<TestApp*>(loader->m_app.get());
   }
-  // One engine frame in the host's order: the clock moves, the fixed steps due run, then the
-  // frame, the task runner and the late phase.
+  // One engine frame without input or drawing: the clock moves, then the host runs the fixed
+  // steps due, the frame, the task runner and the late phase through the loader's callbacks.
   void Frame(float dt = kFrame) {
     engine::Clock::Get().Advance(dt);
-    for (fixedAccumulator += dt; fixedAccumulator + 1e-6 >= kFixedStep; fixedAccumulator -= kFixedStep)
-      loader->FixedUpdate();
-    loader->Update();
-    engine::TaskRunner::Main().Tick();
-    loader->LateUpdate();
+    engine::Host::Get().StepLogic();
   }
-  void Pause(bool paused) { loader->OnApplicationPause(paused); }
-  void Quit() { loader->OnApplicationQuit(); }
-  static constexpr double kFixedStep = 0.02;
-  double fixedAccumulator = 0;
+  void Pause(bool paused) { engine::Host::Get().Pause(paused); }
+  void Quit() { engine::Host::Get().Quit(); }
   void Frames(int n, float dt = kFrame) {
     for (int i = 0; i < n; ++i) Frame(dt);
   }
