@@ -32,6 +32,14 @@ struct TextDraw {
   Quad quad;                      // the text box on screen (may be scaled or rotated)
 };
 
+// What a renderer did so far: lets tests and benchmarks see that unchanged text and textures are
+// not rendered or uploaded again.
+struct RenderStats {
+  int textRenders = 0;      // text layouts rendered into a texture (cache misses)
+  int textureUploads = 0;   // textures uploaded from TextureData
+  size_t cachedTexts = 0;   // text textures currently kept
+};
+
 class Renderer {
  public:
   virtual ~Renderer() = default;
@@ -46,6 +54,7 @@ class Renderer {
   virtual void EndFrame() = 0;
   // The screen size the output shows.
   virtual Vector2 ScreenSize() const = 0;
+  virtual RenderStats Stats() const = 0;
 };
 
 // Draws every item of `list` in order, world to screen through `camera`.

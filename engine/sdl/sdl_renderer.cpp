@@ -168,9 +168,50 @@ void SdlRenderer::Geometry(SDL_Texture* tex, const Quad& q, const float uv[8], C
   SDL_RenderGeometry(renderer_, tex, v, 4, kIndices, 6);
 }
 
+bool SdlRenderer::CopyQuad(SDL_Texture* tex, int texW, int texH, const Vector2 uv[4], const Quad& q,
+                           Color tint) {
+  // A quad that is a (possibly rotated or mirrored) rectangle showing an axis-aligned part of the
+  // texture is drawn as a plain copy: the software renderer samples triangles wrongly, and copies
+  // are what nearly every sprite and text is.
+  Vector2 e1 = q[1] - q[0], e2 = q[3] - q[0];
+  Vector2 far = q[0] + e1 + e2;
+  float w = e1.Magnitude(), h = e2.Magnitude();
+  if (w < 1e-3f || h < 1e-3f) return true;  // nothing to see
+  float tol = 0.01f * std::max(w, h) + 0.01f;
+  bool rectangle = std::fabs(far.x - q[2].x) < tol && std::fabs(far.y - q[2].y) < tol &&
+                   std::fabs(e1.x * e2.x + e1.y * e2.y) < tol * std::max(w, h);
+  auto same = [](float a, float b) { return std::fabs(a - b) < 1e-4f; };
+  bool axisUv = same(uv[0].y, uv[1].y) && same(uv[0].x, uv[3].x) && same(uv[2].x, uv[1].x) &&
+                same(uv[2].y, uv[3].y);
+  if (!rectangle || !axisUv) return false;
+  float u0 = uv[0].x, u1 = uv[1].x, vBottom = uv[0].y, vTop = uv[3].y;
+  int flip = SDL_FLIP_NONE;
+  if (u1 < u0) flip ^= SDL_FLIP_HORIZONTAL;
+  if (vTop > vBottom) flip ^= SDL_FLIP_VERTICAL;
+  if (e1.x * e2.y - e1.y * e2.x < 0) flip ^= SDL_FLIP_VERTICAL;  // mirrored through a negative scale
+  SDL_Rect src{static_cast<int>(std::lround(std::min(u0, u1) * texW)),
+               static_cast<int>(std::lround(std::min(vTop, vBottom) * texH)),
+               static_cast<int>(std::lround(std::fabs(u1 - u0) * texW)),
+               static_cast<int>(std::lround(std::fabs(vBottom - vTop) * texH))};
+  if (src.w <= 0 || src.h <= 0) return true;
+  // Screen points have y up; SDL rows run down, and its angles turn clockwise on screen.
+  float cx = (q[0].x + q[2].x) * 0.5f, cy = designH_ - (q[0].y + q[2].y) * 0.5f;
+  double angle = std::atan2(-e1.y, e1.x) * 180.0 / 3.14159265358979323846;
+  SDL_FRect dst{cx - w * 0.5f, cy - h * 0.5f, w, h};
+  SDL_Color c = ToSdl(tint);
+  SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(tex, c.a);
+  if (std::fabs(angle) < 1e-3 && flip == SDL_FLIP_NONE)
+    SDL_RenderCopyF(renderer_, tex, &src, &dst);
+  else
+    SDL_RenderCopyExF(renderer_, tex, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+  return true;
+}
+
 void SdlRenderer::DrawTexture(const TextureData& texture, const Vector2 uv[4], const Quad& quad, Color tint) {
   SDL_Texture* tex = TextureFor(texture);
   if (!tex) return;
+  if (CopyQuad(tex, texture.width, texture.height, uv, quad, tint)) return;
   const float flat[8] = {uv[0].x, uv[0].y, uv[1].x, uv[1].y, uv[2].x, uv[2].y, uv[3].x, uv[3].y};
   Geometry(tex, quad, flat, tint);
 }
@@ -311,6 +352,8 @@ bool SdlRenderer::RenderText(const TextDraw& t, float scale, float maxAlpha, Cac
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   out.texture = tex;
+  out.width = sw;
+  out.height = sh;
   out.u0 = bx0 / boxW;
   out.u1 = (bx0 + sw) / boxW;
   out.v0 = by0 / boxH;
@@ -359,8 +402,10 @@ void SdlRenderer::DrawText(const TextDraw& t) {
     return bottom + (top - bottom) * v;
   };
   Quad mapped{at(e.u0, e.v1), at(e.u1, e.v1), at(e.u1, e.v0), at(e.u0, e.v0)};
-  static const float uv[8] = {0, 1, 1, 1, 1, 0, 0, 0};
-  Geometry(e.texture, mapped, uv, Color(1, 1, 1, maxAlpha));
+  static const Vector2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+  if (CopyQuad(e.texture, e.width, e.height, uv, mapped, Color(1, 1, 1, maxAlpha))) return;
+  static const float flat[8] = {0, 1, 1, 1, 1, 0, 0, 0};
+  Geometry(e.texture, mapped, flat, Color(1, 1, 1, maxAlpha));
 }
 
 void SdlRenderer::SetClip(const Rect* r) {

@@ -37,20 +37,19 @@ class SdlRenderer final : public Renderer {
   bool SavePng(const std::string& path) const;
   bool ReadPixel(int x, int y, uint8_t rgba[4]) const;
 
-  // Counters for tests and benchmarks: text layouts rendered and textures uploaded.
-  int textRenders() const { return textRenders_; }
-  int textureUploads() const { return textureUploads_; }
-  size_t cachedTexts() const { return textCache_.size(); }
+  RenderStats Stats() const override { return {textRenders_, textureUploads_, textCache_.size()}; }
 
  private:
   struct CachedText {
     SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // the texture's extent in box-normalised units
     int64_t lastUsed = 0;
   };
   SDL_Texture* TextureFor(const TextureData& data);
   TTF_Font* FontFor(int pixelSize, FontStyle style);
   bool RenderText(const TextDraw& t, float scale, float maxAlpha, CachedText& out);
+  bool CopyQuad(SDL_Texture* tex, int texW, int texH, const Vector2 uv[4], const Quad& quad, Color tint);
   void Geometry(SDL_Texture* tex, const Quad& quad, const float uv[8], Color tint);
   float OutputScale() const;
 

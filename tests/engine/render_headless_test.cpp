@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "engine/camera.h"
+#include "engine/draw_list.h"
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "engine/render.h"
+#include "engine/screen.h"
+
+namespace {
+
+using engine::Color;
+using engine::DrawItem;
+using engine::DrawKind;
+using engine::DrawList;
+using engine::Vector2;
+
+// Default camera, 1080 x 2400 screen shown on a 540 x 1200 target: world (0, 0) is the target's
+// centre and one target pixel is two world units.
+class RenderHeadless : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Screen::Reset();
+    engine::Camera::Main() = engine::Camera{};
+    engine::PlatformConfig cfg;
+    cfg.headless = true;
+    platform = engine::Platform::Create(cfg);
+    ASSERT_TRUE(platform);
+    png = std::string(LK_BUILD_DIR) + "/render_headless_test_" +
+          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png";
+  }
+  void TearDown() override {
+    platform.reset();
+    if (!getenv("LK_KEEP_PNG")) std::remove(png.c_str());
+    engine::Log::SetSink({});
+  }
+  static DrawItem Box(DrawKind kind, float x0, float y0, float x1, float y1, Color c) {
+    DrawItem d;
+    d.kind = kind;
+    d.corners[0] = {x0, y0};
+    d.corners[1] = {x1, y0};
+    d.corners[2] = {x1, y1};
+    d.corners[3] = {x0, y1};
+    d.color = c;
+    d.uv[0] = {0, 1};
+    d.uv[1] = {1, 1};
+    d.uv[2] = {1, 0};
+    d.uv[3] = {0, 0};
+    return d;
+  }
+  void Draw(const DrawList& list, Color clear = Color(0, 0, 1)) {
+    auto& r = platform->renderer();
+    r.BeginFrame(clear);
+    engine::RenderDrawList(r, list, engine::Camera::Main());
+    r.EndFrame();
+  }
+  // Saves the frame and reads it back: the PNG is what is checked.
+  engine::TextureData Shot() {
+    EXPECT_TRUE(platform->SaveScreenshot(png, {}));
+    engine::TextureData img;
+    EXPECT_TRUE(engine::LoadImageFile(png, img));
+    return img;
+  }
+  static std::array<int, 4> Px(const engine::TextureData& img, int x, int y) {
+    const uint8_t* p = &img.rgba[(static_cast<size_t>(y) * img.width + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+  }
+  std::unique_ptr<engine::Platform> platform;
+  std::string png;
+};
+
+TEST_F(RenderHeadless, FilledQuadAndClearColourLandWhereTheCameraPutsThem) {
+  DrawList list;
+  // The bottom-left quarter of the world view, red.
+  list.items.push_back(Box(DrawKind::Rect, -540, -1200, 0, 0, Color(1, 0, 0)));
+  Draw(list);
+  auto img = Shot();
+  ASSERT_EQ(img.width, 540);
+  ASSERT_EQ(img.height, 1200);
+  EXPECT_EQ(Px(img, 100, 1000), (std::array<int, 4>{255, 0, 0, 255}));
+  EXPECT_EQ(Px(img, 400, 200), (std::array<int, 4>{0, 0, 255, 255}));
+  EXPECT_EQ(Px(img, 100, 200), (std::array<int, 4>{0, 0, 255, 255}));
+}
+
+TEST_F(RenderHeadless, SpriteIsTexturedTintedAndUploadedOnce) {
+  auto tex = std::make_shared<engine::TextureData>();
+  tex->name = "quadrants";
+  tex->width = tex->height = 2;
+  // Rows top to bottom: red green / white black.
+  tex->rgba = {255, 0, 0, 255, 0, 255, 0, 255, 255, 255, 255, 255, 0, 0, 0, 255};
+  DrawList list;
+  DrawItem d = Box(DrawKind::Sprite, 0, 0, 540, 1200, Color(1, 1, 1));
+  d.texture = tex.get();
+  list.items.push_back(d);
+  DrawItem tinted = Box(DrawKind::Sprite, -540, -1200, 0, 0, Color(0, 0, 1, 1));
+  tinted.texture = tex.get();
+  list.items.push_back(tinted);
+  Draw(list);
+  Draw(list);
+  EXPECT_EQ(platform->renderer().Stats().textureUploads, 1);
+  auto img = Shot();
+  // Top-right quadrant of the target: texture corners near the target's corners.
+  EXPECT_EQ(Px(img, 275, 5), (std::array<int, 4>{255, 0, 0, 255}));    // top-left texel
+  EXPECT_EQ(Px(img, 535, 5), (std::array<int, 4>{0, 255, 0, 255}));    // top-right texel
+  EXPECT_EQ(Px(img, 275, 595), (std::array<int, 4>{255, 255, 255, 255}));
+  // The blue-tinted copy: white texel turns blue, red turns black.
+  EXPECT_EQ(Px(img, 5, 1195), (std::array<int, 4>{0, 0, 255, 255}));
+  EXPECT_EQ(Px(img, 5, 605), (std::array<int, 4>{0, 0, 0, 255}));
+}
+
+TEST_F(RenderHeadless, RotatedAndMirroredSpritesKeepTheirOrientation) {
+  auto tex = std::make_shared<engine::TextureData>();
+  tex->width = tex->height = 2;
+  tex->rgba = {255, 0, 0, 255, 0, 255, 0, 255, 255, 255, 255, 255, 0, 0, 0, 255};
+  // A 400-unit square centred at world (270, 600), turned 90 degrees anticlockwise: its top-left
+  // (red) corner ends at the bottom-left, its top-right (green) at the top-left.
+  DrawItem d = Box(DrawKind::Sprite, 0, 0, 0, 0, Color(1, 1, 1));
+  d.corners[0] = {470, 400};
+  d.corners[1] = {470, 800};
+  d.corners[2] = {70, 800};
+  d.corners[3] = {70, 400};
+  d.texture = tex.get();
+  // Mirrored left to right (negative x scale) at the bottom-left of the world: red on the right.
+  DrawItem m = Box(DrawKind::Sprite, -140, -1000, -540, -600, Color(1, 1, 1));
+  m.texture = tex.get();
+  DrawList list;
+  list.items.push_back(d);
+  list.items.push_back(m);
+  Draw(list);
+  auto img = Shot();
+  EXPECT_EQ(Px(img, 315, 390), (std::array<int, 4>{255, 0, 0, 255}));
+  EXPECT_EQ(Px(img, 495, 390), (std::array<int, 4>{255, 255, 255, 255}));
+  EXPECT_EQ(Px(img, 315, 210), (std::array<int, 4>{0, 255, 0, 255}));
+  // World (-150, -610) is target (195, 905): the mirrored top-left texel.
+  EXPECT_EQ(Px(img, 195, 905), (std::array<int, 4>{255, 0, 0, 255}));
+  EXPECT_EQ(Px(img, 5, 905), (std::array<int, 4>{0, 255, 0, 255}));
+}
+
+TEST_F(RenderHeadless, ClippedItemsStayInsideTheirMask) {
+  DrawList list;
+  DrawItem d = Box(DrawKind::Rect, -540, -1200, 540, 1200, Color(0, 1, 0));
+  d.clipped = true;
+  d.clipRect = {-200, -200, 400, 400};  // world: a 200 x 200 target square at the centre
+  list.items.push_back(d);
+  list.items.push_back(Box(DrawKind::Rect, 300, 1000, 400, 1100, Color(1, 0, 0)));  // not clipped
+  Draw(list);
+  auto img = Shot();
+  EXPECT_EQ(Px(img, 270, 600), (std::array<int, 4>{0, 255, 0, 255}));
+  EXPECT_EQ(Px(img, 10, 10), (std::array<int, 4>{0, 0, 255, 255}));
+  EXPECT_EQ(Px(img, 400, 600), (std::array<int, 4>{0, 0, 255, 255}));
+  EXPECT_EQ(Px(img, 445, 75), (std::array<int, 4>{255, 0, 0, 255}));
+}
+
+TEST_F(RenderHeadless, TextIsDrawnInItsRunColoursAndRenderedOnce) {
+  DrawList list;
+  static const std::string text = "HHHH WWWW";
+  engine::TextRun runs[2];
+  runs[0] = {0, 5, Color(1, 0, 0)};
+  runs[1] = {5, 4, Color(0, 1, 0)};
+  DrawItem d = Box(DrawKind::Text, -500, 0, 500, 400, Color(1, 1, 1));
+  d.text = text;
+  d.runs = runs;
+  d.runCount = 2;
+  d.fontSize = 120;
+  d.alignment = engine::TextAnchor::MiddleCenter;
+  list.items.push_back(d);
+  for (int i = 0; i < 5; ++i) Draw(list, Color(0, 0, 0));
+  auto stats = platform->renderer().Stats();
+  EXPECT_EQ(stats.textRenders, 1);
+  EXPECT_EQ(stats.cachedTexts, 1u);
+  auto img = Shot();
+  // Scan the text's row band: red glyphs on the left half, green on the right.
+  int red = 0, green = 0, redRight = 0;
+  for (int y = 450; y < 600; ++y)
+    for (int x = 0; x < 540; ++x) {
+      auto p = Px(img, x, y);
+      if (p[0] > 200 && p[1] < 60) (x < 270 ? red : redRight)++;
+      if (p[1] > 200 && p[0] < 60 && x >= 270) ++green;
+    }
+  EXPECT_GT(red, 200);
+  EXPECT_GT(green, 200);
+  EXPECT_EQ(redRight, 0);
+  // A changed text is a new render; the old one stays cached until unused for a while.
+  static const std::string other = "HHHH WWWX";
+  list.items[0].text = other;
+  Draw(list);
+  EXPECT_EQ(platform->renderer().Stats().textRenders, 2);
+}
+
+TEST_F(RenderHeadless, MissingFontLogsOnceAndDrawsNoText) {
+  platform.reset();
+  engine::PlatformConfig cfg;
+  cfg.headless = true;
+  cfg.fontPath = "/nonexistent/font.ttf";
+  platform = engine::Platform::Create(cfg);
+  int errors = 0;
+  engine::Log::SetSink([&](engine::LogLevel l, std::string_view) { errors += l == engine::LogLevel::Error; });
+  static const std::string text = "Hi";
+  engine::TextRun run{0, 2, Color(1, 1, 1)};
+  DrawList list;
+  DrawItem d = Box(DrawKind::Text, -500, 0, 500, 400, Color(1, 1, 1));
+  d.text = text;
+  d.runs = &run;
+  d.runCount = 1;
+  d.fontSize = 80;
+  list.items.push_back(d);
+  for (int i = 0; i < 3; ++i) Draw(list, Color(0, 0, 0));
+  EXPECT_EQ(errors, 1);
+  auto img = Shot();
+  EXPECT_EQ(Px(img, 270, 500), (std::array<int, 4>{0, 0, 0, 255}));
+}
+
+TEST_F(RenderHeadless, UnreadableScreenshotPathFails) {
+  engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
+  Draw({});
+  EXPECT_FALSE(platform->SaveScreenshot("/nonexistent-dir/x.png", {}));
+}
+
+}  // namespace
