@@ -1,0 +1,49 @@
+// The engine's key-value preference store: small settings and bookkeeping the game keeps outside
+// its save file (developer mode, bundle version lists, countdown texts). Values live in memory and
+// reach the disk on Save() (and at quit) as one JSON file under the data dir, written durably.
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace engine {
+
+class Prefs {
+ public:
+  // The process-wide store, loaded from <data dir>/prefs.json at first use.
+  static Prefs& Get();
+  // Points the process-wide store at another file (tests of code that uses Get()); the file is
+  // loaded at once. An empty path goes back to the default file at next Get().
+  static void UseFile(std::string path);
+
+  // A store of its own on `path`, loaded at once from the first of the file and its backup that
+  // reads as a JSON object.
+  explicit Prefs(std::string path);
+
+  // Getters answer `defaultValue` when the key is absent or holds another type.
+  int GetInt(std::string_view key, int defaultValue = 0) const;
+  float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+  std::string GetString(std::string_view key, const std::string& defaultValue = "") const;
+  void SetInt(std::string_view key, int value);
+  void SetFloat(std::string_view key, float value);
+  void SetString(std::string_view key, std::string value);
+  bool HasKey(std::string_view key) const;
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+  // Writes the file when something changed since the last save. False when the disk refused.
+  bool Save();
+
+  const std::string& path() const { return path_; }
+  size_t size() const { return values_.size(); }
+
+ private:
+  using Value = std::variant<int, float, std::string>;
+  void Load();
+  std::string path_;
+  std::map<std::string, Value, std::less<>> values_;
+  bool dirty_ = false;
+};
+
+}  // namespace engine

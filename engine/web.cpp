@@ -1,0 +1,274 @@
+#include "engine/web.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+
+#include "engine/log.h"
+
+namespace engine {
+
+struct WebRequest::Impl {
+  CURL* easy = nullptr;
+  curl_slist* headerList = nullptr;
+  bool inMulti = false;
+  char errbuf[CURL_ERROR_SIZE] = {};
+};
+
+namespace {
+
+struct Multi {
+  CURLM* handle = nullptr;
+  std::vector<std::shared_ptr<WebRequest>> active;  // kept alive while in flight
+  std::vector<std::function<void()>> queued;
+  Multi() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    handle = curl_multi_init();
+  }
+  ~Multi() {
+    active.clear();
+    queued.clear();
+    curl_multi_cleanup(handle);
+  }
+};
+Multi& M() {
+  static Multi m;
+  return m;
+}
+
+bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+}  // namespace
+
+// The curl callbacks and Poll reach the request's private state through here.
+struct WebAccess {
+  static size_t OnWrite(char* data, size_t size, size_t count, void* user) {
+    auto* r = static_cast<WebRequest*>(user);
+    const size_t n = size * count;
+    r->body_.append(data, n);
+    r->received_ += n;
+    return n;
+  }
+  static int OnProgress(void* user, curl_off_t dltotal, curl_off_t, curl_off_t, curl_off_t ulnow) {
+    auto* r = static_cast<WebRequest*>(user);
+    if (dltotal > 0) r->expected_ = static_cast<uint64_t>(dltotal);
+    if (ulnow > 0) r->uploaded_ = static_cast<uint64_t>(ulnow);
+    return 0;
+  }
+
+  static void Release(WebRequest& r) {
+    if (!r.impl_) return;
+    if (r.impl_->inMulti) curl_multi_remove_handle(M().handle, r.impl_->easy);
+    if (r.impl_->easy) curl_easy_cleanup(r.impl_->easy);
+    if (r.impl_->headerList) curl_slist_free_all(r.impl_->headerList);
+    r.impl_.reset();
+  }
+
+  static void Fail(WebRequest& r, WebResult result, std::string error) {
+    r.done_ = true;
+    r.result_ = result;
+    r.error_ = std::move(error);
+  }
+
+  static void QueueCompletion(const std::shared_ptr<WebRequest>& self) {
+    web::RunOnNextPoll([self] { RunCompletion(*self); });
+  }
+  static void RunCompletion(WebRequest& r) {
+    if (r.completedRun_ || !r.done_ || !r.completed_) return;
+    r.completedRun_ = true;
+    auto handler = std::move(r.completed_);
+    r.completed_ = nullptr;
+    handler(r);
+  }
+
+  static void Start(const std::shared_ptr<WebRequest>& self) {
+    WebRequest& r = *self;
+    for (const auto& [name, value] : r.headers_) {
+      if (name.empty() || HasLineBreak(name) || HasLineBreak(value) || name.find(':') != std::string::npos) {
+        Fail(r, WebResult::DataProcessingError, "Invalid request header: " + name);
+        QueueCompletion(self);
+        return;
+      }
+    }
+    r.impl_ = std::make_unique<WebRequest::Impl>();
+    CURL* e = curl_easy_init();
+    r.impl_->easy = e;
+    if (!e) {
+      Fail(r, WebResult::ConnectionError, "Cannot create a transfer");
+      QueueCompletion(self);
+      return;
+    }
+    curl_easy_setopt(e, CURLOPT_URL, r.url_.c_str());
+    curl_easy_setopt(e, CURLOPT_PRIVATE, &r);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r.impl_->errbuf);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WebAccess::OnWrite);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &r);
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &WebAccess::OnProgress);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &r);
+    if (r.timeoutSeconds_ > 0)
+      curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(r.timeoutSeconds_ * 1000.0 + 0.5));
+    if (r.method_ == "POST") {
+      curl_easy_setopt(e, CURLOPT_POST, 1L);
+      curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.uploadBody_.data());
+      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.uploadBody_.size()));
+      if (!r.contentType_.empty() && !HasLineBreak(r.contentType_))
+        r.impl_->headerList = curl_slist_append(r.impl_->headerList, ("Content-Type: " + r.contentType_).c_str());
+    }
+    for (const auto& [name, value] : r.headers_)
+      r.impl_->headerList = curl_slist_append(r.impl_->headerList, (name + ": " + value).c_str());
+    if (r.impl_->headerList) curl_easy_setopt(e, CURLOPT_HTTPHEADER, r.impl_->headerList);
+    if (curl_multi_add_handle(M().handle, e) != CURLM_OK) {
+      Fail(r, WebResult::ConnectionError, "Cannot start the transfer");
+      Release(r);
+      QueueCompletion(self);
+      return;
+    }
+    r.impl_->inMulti = true;
+    M().active.push_back(self);
+  }
+
+  static void Finish(WebRequest& r, CURLcode code) {
+    long status = 0;
+    curl_easy_getinfo(r.impl_->easy, CURLINFO_RESPONSE_CODE, &status);
+    r.responseCode_ = status;
+    r.done_ = true;
+    if (code == CURLE_OK) {
+      if (status >= 400) {
+        r.result_ = WebResult::ProtocolError;
+        r.error_ = "HTTP/" + std::to_string(status);
+      } else {
+        r.result_ = WebResult::Success;
+      }
+    } else {
+      r.result_ = (code == CURLE_WRITE_ERROR || code == CURLE_BAD_CONTENT_ENCODING)
+                      ? WebResult::DataProcessingError
+                      : WebResult::ConnectionError;
+      r.error_ = r.impl_->errbuf[0] ? r.impl_->errbuf : curl_easy_strerror(code);
+    }
+    Release(r);
+  }
+
+  static void Abort(WebRequest& r) {
+    if (r.done_) return;
+    Release(r);
+    Fail(r, WebResult::ConnectionError, "Request aborted");
+    auto& active = M().active;
+    for (auto& p : active) {
+      if (p.get() == &r) {
+        QueueCompletion(p);
+        break;
+      }
+    }
+    active.erase(std::remove_if(active.begin(), active.end(), [&](auto& p) { return p.get() == &r; }),
+                 active.end());
+  }
+
+  static void Poll() {
+    Multi& m = M();
+    if (!m.active.empty()) {
+      int running = 0;
+      curl_multi_perform(m.handle, &running);
+      std::vector<std::shared_ptr<WebRequest>> finished;
+      int left = 0;
+      while (CURLMsg* msg = curl_multi_info_read(m.handle, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        WebRequest* r = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&r));
+        auto it = std::find_if(m.active.begin(), m.active.end(), [&](auto& p) { return p.get() == r; });
+        if (it == m.active.end()) continue;
+        finished.push_back(*it);
+        m.active.erase(it);
+        Finish(*r, msg->data.result);
+      }
+      // Handlers run after the bookkeeping so they may send new requests.
+      for (auto& r : finished) RunCompletion(*r);
+    }
+    if (!m.queued.empty()) {
+      auto batch = std::move(m.queued);
+      m.queued.clear();
+      for (auto& fn : batch) fn();
+    }
+  }
+};
+
+std::shared_ptr<WebRequest> WebRequest::Get(std::string url, WebHeaders headers) {
+  std::shared_ptr<WebRequest> r(new WebRequest());
+  r->url_ = std::move(url);
+  r->headers_ = std::move(headers);
+  return r;
+}
+
+std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::string body, std::string contentType,
+                                             WebHeaders headers) {
+  auto r = Get(std::move(url), std::move(headers));
+  r->method_ = "POST";
+  r->uploadBody_ = std::move(body);
+  r->contentType_ = std::move(contentType);
+  return r;
+}
+
+std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::span<const uint8_t> body,
+                                             std::string contentType, WebHeaders headers) {
+  return Post(std::move(url), std::string(reinterpret_cast<const char*>(body.data()), body.size()),
+              std::move(contentType), std::move(headers));
+}
+
+WebRequest::~WebRequest() { WebAccess::Release(*this); }
+
+WebRequest& WebRequest::SendWebRequest() {
+  if (sent_ || done_) return *this;
+  sent_ = true;
+  WebAccess::Start(shared_from_this());
+  return *this;
+}
+
+void WebRequest::Abort() {
+  if (done_) return;
+  if (!sent_) {
+    sent_ = true;
+    WebAccess::Fail(*this, WebResult::ConnectionError, "Request aborted");
+    WebAccess::QueueCompletion(shared_from_this());
+    return;
+  }
+  WebAccess::Abort(*this);
+}
+
+void WebRequest::SetCompleted(std::function<void(WebRequest&)> handler) {
+  completed_ = std::move(handler);
+  completedRun_ = false;
+  if (done_) WebAccess::QueueCompletion(shared_from_this());
+}
+
+float WebRequest::downloadProgress() const {
+  if (done_) return 1.0f;
+  if (expected_ == 0) return 0.0f;
+  return std::min(1.0f, static_cast<float>(static_cast<double>(received_) / static_cast<double>(expected_)));
+}
+
+float WebRequest::uploadProgress() const {
+  if (done_ || uploadBody_.empty()) return done_ ? 1.0f : 0.0f;
+  return std::min(1.0f, static_cast<float>(static_cast<double>(uploaded_) / static_cast<double>(uploadBody_.size())));
+}
+
+namespace web {
+void Poll() { WebAccess::Poll(); }
+void PollWait(int maxWaitMs) {
+  Multi& m = M();
+  if (m.queued.empty() && !m.active.empty() && maxWaitMs > 0)
+    curl_multi_poll(m.handle, nullptr, 0, maxWaitMs, nullptr);
+  WebAccess::Poll();
+}
+int ActiveCount() { return static_cast<int>(M().active.size() + M().queued.size()); }
+void RunOnNextPoll(std::function<void()> fn) { M().queued.push_back(std::move(fn)); }
+}  // namespace web
+
+}  // namespace engine

@@ -1,0 +1,97 @@
+// Web requests for the one game thread. Transfers run inside libcurl's multi interface and move
+// only when engine::web::Poll() is called (once per frame by the host loop), so no worker thread
+// is ever visible to game code and every completion handler runs on the main thread.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+// How a finished request ended; InProgress until then.
+enum class WebResult { InProgress, Success, ConnectionError, ProtocolError, DataProcessingError };
+
+using WebHeaders = std::vector<std::pair<std::string, std::string>>;
+
+class WebRequest : public std::enable_shared_from_this<WebRequest> {
+ public:
+  // Requests are made unsent: set the timeout, then SendWebRequest().
+  static std::shared_ptr<WebRequest> Get(std::string url, WebHeaders headers = {});
+  static std::shared_ptr<WebRequest> Post(std::string url, std::string body, std::string contentType,
+                                          WebHeaders headers = {});
+  static std::shared_ptr<WebRequest> Post(std::string url, std::span<const uint8_t> body,
+                                          std::string contentType, WebHeaders headers = {});
+  ~WebRequest();
+
+  // Whole-request limit in seconds, 0 = none. Takes effect at sending.
+  void SetTimeout(double seconds) { timeoutSeconds_ = seconds; }
+  double timeout() const { return timeoutSeconds_; }
+  // Starts the transfer; it advances with web::Poll(). A second call does nothing.
+  WebRequest& SendWebRequest();
+  // Stops a transfer in flight: it ends as a ConnectionError with the error "Request aborted".
+  void Abort();
+  // Runs once on the main thread from web::Poll() when the request ends (at once on the next
+  // poll when it has already ended).
+  void SetCompleted(std::function<void(WebRequest&)> handler);
+
+  bool IsDone() const { return done_; }
+  bool isDone() const { return done_; }
+  WebResult result() const { return result_; }
+  // HTTP status of the answer, 0 when no answer arrived.
+  long responseCode() const { return responseCode_; }
+  // Empty on success; curl's text for transport failures ("Couldn't connect to server",
+  // "Timeout was reached"...), "HTTP/<code>" for an error status.
+  const std::string& error() const { return error_; }
+  const std::string& url() const { return url_; }
+
+  // The body received so far (the whole body once done).
+  std::string_view text() const { return body_; }
+  std::span<const uint8_t> bytes() const {
+    return {reinterpret_cast<const uint8_t*>(body_.data()), body_.size()};
+  }
+  // Moves the body out (large downloads that the caller keeps).
+  std::string TakeBody() { return std::move(body_); }
+  uint64_t downloadedBytes() const { return received_; }
+  // 0..1: received / announced length; 1 once done.
+  float downloadProgress() const;
+  float uploadProgress() const;
+
+  struct Impl;  // curl handles; web.cpp only
+
+ private:
+  WebRequest() = default;
+  friend struct WebAccess;
+  std::string url_;
+  std::string method_ = "GET";
+  std::string uploadBody_;
+  std::string contentType_;
+  WebHeaders headers_;
+  double timeoutSeconds_ = 0;
+  bool sent_ = false, done_ = false, completedRun_ = false;
+  WebResult result_ = WebResult::InProgress;
+  long responseCode_ = 0;
+  std::string error_;
+  std::string body_;
+  uint64_t received_ = 0, expected_ = 0, uploaded_ = 0;
+  std::function<void(WebRequest&)> completed_;
+  std::unique_ptr<Impl> impl_;
+};
+
+namespace web {
+// Advances every transfer and runs the handlers of those that ended. Never blocks.
+void Poll();
+// Like Poll, but first waits up to `maxWaitMs` for network activity (headless loops, tests).
+void PollWait(int maxWaitMs);
+// Transfers sent and not yet ended, plus queued completions.
+int ActiveCount();
+// Queues `fn` to run on the next Poll(); engine operations that finish without the network
+// (cache hits, file loads) complete through this so their handlers run like a download's.
+void RunOnNextPoll(std::function<void()> fn);
+}  // namespace web
+
+}  // namespace engine

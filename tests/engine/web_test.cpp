@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/web.h"
+#include "tests/engine/web_test_server.h"
+
+using engine::WebRequest;
+using engine::WebResult;
+
+namespace {
+
+class WebTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server_.http().Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("hello world", "text/plain");
+    });
+    server_.http().Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(req.get_header_value("Content-Type") + "|" + req.get_header_value("X-Test") + "|" + req.body,
+                      "text/plain");
+    });
+    server_.http().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      res.set_content("late", "text/plain");
+    });
+    server_.Start();
+  }
+  lktest::WebTestServer server_;
+};
+
+TEST_F(WebTest, GetReceivesBodyAndRunsHandlerOnPoll) {
+  auto req = WebRequest::Get(server_.Url("/hello"));
+  int handlerRuns = 0;
+  req->SetCompleted([&](WebRequest& r) {
+    ++handlerRuns;
+    EXPECT_TRUE(r.isDone());
+  });
+  req->SendWebRequest();
+  EXPECT_FALSE(req->IsDone());
+  ASSERT_TRUE(lktest::PollUntilDone(*req));
+  EXPECT_EQ(req->result(), WebResult::Success);
+  EXPECT_EQ(req->responseCode(), 200);
+  EXPECT_EQ(req->text(), "hello world");
+  EXPECT_EQ(req->downloadedBytes(), 11u);
+  EXPECT_FLOAT_EQ(req->downloadProgress(), 1.0f);
+  EXPECT_TRUE(req->error().empty());
+  EXPECT_EQ(handlerRuns, 1);
+  engine::web::Poll();
+  EXPECT_EQ(handlerRuns, 1);
+}
+
+TEST_F(WebTest, MissingPageIsProtocolErrorWith404) {
+  auto req = WebRequest::Get(server_.Url("/nothing-here"));
+  req->SendWebRequest();
+  ASSERT_TRUE(lktest::PollUntilDone(*req));
+  EXPECT_EQ(req->result(), WebResult::ProtocolError);
+  EXPECT_EQ(req->responseCode(), 404);
+  EXPECT_EQ(req->error(), "HTTP/404");
+}
+
+TEST_F(WebTest, PostEchoesBodyContentTypeAndHeaders) {
+  struct Case { std::string body; std::string type; };
+  const Case cases[] = {{"{\"a\":1}", "application/json"}, {std::string("bin\0ary", 7), "application/octet-stream"}};
+  for (const auto& c : cases) {
+    auto req = WebRequest::Post(server_.Url("/echo"), c.body, c.type, {{"X-Test", "yes"}});
+    req->SendWebRequest();
+    ASSERT_TRUE(lktest::PollUntilDone(*req));
+    EXPECT_EQ(req->result(), WebResult::Success);
+    EXPECT_EQ(req->text(), c.type + "|yes|" + c.body);
+  }
+}
+
+TEST_F(WebTest, TimeoutEndsAsConnectionError) {
+  auto req = WebRequest::Get(server_.Url("/slow"));
+  req->SetTimeout(0.1);
+  req->SendWebRequest();
+  ASSERT_TRUE(lktest::PollUntilDone(*req));
+  EXPECT_EQ(req->result(), WebResult::ConnectionError);
+  EXPECT_NE(req->error().find("timed out"), std::string::npos) << req->error();
+}
+
+TEST_F(WebTest, HeaderWithLineBreakIsRefusedWithoutSending) {
+  auto req = WebRequest::Get(server_.Url("/hello"), {{"X-Test", "a\r\nX-Evil: 1"}});
+  req->SendWebRequest();
+  ASSERT_TRUE(lktest::PollUntilDone(*req));
+  EXPECT_EQ(req->result(), WebResult::DataProcessingError);
+  EXPECT_EQ(server_.RequestCount(), 0);
+}
+
+TEST_F(WebTest, AbortEndsRequestAndRunsHandlerOnce) {
+  auto req = WebRequest::Get(server_.Url("/slow"));
+  int runs = 0;
+  req->SetCompleted([&](WebRequest&) { ++runs; });
+  req->SendWebRequest();
+  engine::web::Poll();
+  req->Abort();
+  EXPECT_TRUE(req->IsDone());
+  EXPECT_EQ(req->error(), "Request aborted");
+  engine::web::Poll();
+  engine::web::Poll();
+  EXPECT_EQ(runs, 1);
+}
+
+TEST(WebNoServer, RefusedConnectionIsConnectionError) {
+  const int port = lktest::UnusedPort();
+  auto req = WebRequest::Get("http://127.0.0.1:" + std::to_string(port) + "/x");
+  req->SendWebRequest();
+  ASSERT_TRUE(lktest::PollUntilDone(*req));
+  EXPECT_EQ(req->result(), WebResult::ConnectionError);
+  EXPECT_EQ(req->responseCode(), 0);
+  EXPECT_FALSE(req->error().empty());
+}
+
+TEST(WebNoServer, OnlyHttpSchemesAreFetched) {
+  auto req = WebRequest::Get("file:///etc/hostname");
+  req->SendWebRequest();
+  ASSERT_TRUE(lktest::PollUntilDone(*req));
+  EXPECT_NE(req->result(), WebResult::Success);
+  EXPECT_TRUE(req->text().empty());
+}
+
+TEST(WebNoServer, HandlerSetAfterEndRunsOnNextPoll) {
+  auto req = WebRequest::Get("http://127.0.0.1:" + std::to_string(lktest::UnusedPort()) + "/x");
+  req->SendWebRequest();
+  ASSERT_TRUE(lktest::PollUntilDone(*req));
+  int runs = 0;
+  req->SetCompleted([&](WebRequest&) { ++runs; });
+  EXPECT_EQ(runs, 0);
+  engine::web::Poll();
+  EXPECT_EQ(runs, 1);
+}
+
+}  // namespace
