@@ -1,0 +1,316 @@
+#include "framework/db.h"
+
+#include <filesystem>
+#include <map>
+
+#include "db_test_support.h"
+#include "engine/durable_file.h"
+
+namespace {
+using lk::DB;
+using lk_test::StoreTest;
+
+std::string TicksNow() { return std::to_string(engine::Clock::Get().UtcNow().Ticks()); }
+
+class DBSave : public StoreTest {};
+
+TEST_F(DBSave, BackupIsTakenBeforeTheSavesOwnTicksAndFlushedBeforeTheFile) {
+  DB::SetInt("Coins", 1);
+  DB::Save();
+  const std::string first = TicksNow();
+  EXPECT_EQ(DB::GetString("SaveBackUpTicks"), first);
+  EXPECT_EQ(engine::Prefs::Get().GetString("SaveBackUpTicks", ""), first);
+
+  engine::Clock::Get().Advance(5);
+  DB::SetInt("Coins", 2);
+  const std::string before = DB::LoadStringData();
+  bool checked = false;
+  engine::SaveFile::SetBeforeWriteHook([&] {
+    // The preference store's file already holds the new backup when the save file is written.
+    engine::Prefs onDisk(PrefsPath());
+    EXPECT_EQ(onDisk.GetString("SaveBackUpTicks", ""), TicksNow());
+    EXPECT_EQ(onDisk.GetString("SaveBackUpData", ""), before);
+    checked = true;
+  });
+  DB::Save();
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(engine::Prefs::Get().GetString("SaveBackUpData", ""), before);
+  EXPECT_EQ(DB::ReadFromRaw<std::string>(before, "SaveBackUpTicks", ""), first);
+  EXPECT_EQ(DB::GetString("SaveBackUpTicks"), TicksNow());
+
+  // Next start: equal ticks, the file stands and nothing is logged.
+  Restart();
+  EXPECT_EQ(DB::GetInt("Coins"), 2);
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(DBSave, CrashBetweenPreferenceFlushAndFileWriteRestoresTheBackupAtNextStart) {
+  DB::SetInt("Coins", 1);
+  DB::Save();
+  engine::Clock::Get().Advance(5);
+  DB::SetInt("Coins", 2);
+  DB::SetString("Board", "{\"cells\":[1,2,3]}");
+  engine::SaveFile::SetBeforeWriteHook([] { throw std::runtime_error("killed"); });
+  EXPECT_THROW(DB::Save(), std::runtime_error);
+  engine::SaveFile::SetBeforeWriteHook({});
+
+  Restart();  // the disk still has the older save file
+  EXPECT_EQ(DB::GetInt("Coins"), 2);
+  EXPECT_EQ(DB::GetString("Board"), "{\"cells\":[1,2,3]}");
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_NE(errors_[0].find("<DB>"), std::string::npos);
+
+  // Once saved again, the rule does not fire a second time.
+  errors_.clear();
+  engine::Clock::Get().Advance(5);
+  DB::Save();
+  Restart();
+  EXPECT_EQ(DB::GetInt("Coins"), 2);
+  EXPECT_TRUE(errors_.empty());
+}
+
+struct InitCase {
+  const char* name;
+  bool fileExists;
+  const char* fileTicks;  // nullptr: the file has no "SaveBackUpTicks"
+  const char* prefTicks;  // nullptr: no backup
+  const char* prefData;   // "FILE2" stands for a readable backup image holding Who = "backup"
+  bool restored;
+  int errorLines;
+};
+
+class DBInitRule : public StoreTest, public ::testing::WithParamInterface<InitCase> {};
+
+TEST_P(DBInitRule, DecidesBetweenFileAndBackup) {
+  const InitCase& c = GetParam();
+  engine::SaveFile backup;
+  backup.Set<std::string>("Who", "backup");
+  if (c.fileExists) {
+    engine::SaveFile file;
+    file.Set<std::string>("Who", "file");
+    if (c.fileTicks) file.Set<std::string>("SaveBackUpTicks", c.fileTicks);
+    WriteFile(file);
+  }
+  if (c.prefTicks) engine::Prefs::Get().SetString("SaveBackUpTicks", c.prefTicks);
+  if (c.prefData)
+    engine::Prefs::Get().SetString("SaveBackUpData", std::string(c.prefData) == "FILE2" ? backup.RawText() : c.prefData);
+  errors_.clear();
+  DB::Init();
+  const std::string expect = c.restored ? "backup" : (c.fileExists ? "file" : "");
+  EXPECT_EQ(DB::GetString("Who"), expect);
+  EXPECT_EQ(static_cast<int>(errors_.size()), c.errorLines);
+  for (const auto& e : errors_) EXPECT_NE(e.find("<DB>"), std::string::npos) << e;
+  if (!c.fileExists && !c.prefTicks) {
+    EXPECT_TRUE(infos_.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DBInitRule,
+    ::testing::Values(
+        InitCase{"NoFileNoBackup", false, nullptr, nullptr, nullptr, false, 0},
+        InitCase{"NewFileWithoutTicksLosesToBackup", true, nullptr, "500", "FILE2", true, 1},
+        InitCase{"NoFileBackupWins", false, nullptr, "500", "FILE2", true, 1},
+        InitCase{"SameNumberDifferentTextKeepsFile", true, "0123", "123", "FILE2", false, 0},
+        InitCase{"EqualTextKeepsFileEvenWithOtherData", true, "123", "123", "FILE2", false, 0},
+        InitCase{"LaterBackupBlankDataKeepsFile", true, "100", "200", "  ", false, 0},
+        InitCase{"LaterBackupNoDataKeepsFile", true, "100", "200", nullptr, false, 0},
+        InitCase{"BlankBackupTicksKeepsFile", true, "100", " ", "FILE2", false, 0},
+        InitCase{"OlderBackupKeepsFile", true, "300", "200", "FILE2", false, 0},
+        InitCase{"UnparsableBackupTicksCountsZero", true, "5", "abc", "FILE2", false, 1},
+        InitCase{"UnparsableFileTicksCountsZero", true, "x1", "7", "FILE2", true, 2},
+        InitCase{"UnreadableBackupKeepsFile", true, "100", "200", "not a save", false, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StoreTest, WhileLockedWritesAndSavesAreDroppedButDeletionsAndRawReplaceAct) {
+  DB::InitCoreResourcesSyncField({"UserCoin"});
+  DB::SetInt("UserCoin", 10);
+  DB::SetString("Keep", "yes");
+  DB::Save();
+  const std::string prefTicks = engine::Prefs::Get().GetString("SaveBackUpTicks", "");
+  const auto fileBefore = engine::DurableFile::Read(engine::SaveFile::DefaultPath());
+  const auto prefsBefore = engine::DurableFile::Read(PrefsPath());
+  ASSERT_TRUE(prefsBefore.has_value());
+  const std::string image = DB::LoadStringData();
+
+  DB::LockWrite();
+  EXPECT_TRUE(DB::GetLockState());
+  DB::SetInt("UserCoin", 99);
+  DB::SetInt("A", 1);
+  DB::SetLong("B", 1);
+  DB::SetFloat("C", 1);
+  DB::SetString("D", "x");
+  DB::SetImage("E", engine::TextureData{});
+  DB::SetList("F", std::vector<int32_t>{1});
+  DB::SetDictionary("G", std::map<std::string, int32_t>{{"a", 1}});
+  DB::SetHashSet("H", std::set<int32_t>{1});
+  DB::SetQueue("I", std::queue<int32_t>{});
+  DB::SetStack("J", std::stack<int32_t>{});
+  EXPECT_FALSE(DB::SetVector3("K", {1, 2, 3}));
+  EXPECT_FALSE(DB::SetIntArray("L", {1}));
+  EXPECT_FALSE(DB::SetBoolArray("M", {true}));
+  EXPECT_FALSE(DB::SetFloatArray("N", {1}));
+  EXPECT_FALSE(DB::SetStringArray("O", {"a"}));
+  EXPECT_EQ(DB::GetInt("UserCoin"), 10);
+  EXPECT_EQ(DB::GetInt("UserCoin_Change"), 10);
+  for (const char* k : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O"})
+    EXPECT_FALSE(DB::HasKey(k)) << k;
+
+  engine::Clock::Get().Advance(10);
+  DB::Save();
+  EXPECT_EQ(engine::Prefs::Get().GetString("SaveBackUpTicks", ""), prefTicks);
+  EXPECT_EQ(engine::DurableFile::Read(engine::SaveFile::DefaultPath()), fileBefore);
+  EXPECT_EQ(engine::DurableFile::Read(PrefsPath()), prefsBefore);
+
+  DB::ClearCoreResourceChange("UserCoin");
+  EXPECT_FALSE(DB::HasKey("UserCoin_Change"));
+  DB::DeleteKey("Keep");
+  EXPECT_FALSE(DB::HasKey("Keep"));
+  EXPECT_TRUE(DB::AppendRaw(image));
+  EXPECT_EQ(DB::GetString("Keep"), "yes");
+  DB::DeleteAll();
+  EXPECT_FALSE(DB::HasKey("Keep"));
+  EXPECT_FALSE(std::filesystem::exists(engine::SaveFile::DefaultPath()));
+  EXPECT_EQ(engine::Prefs::Get().GetString("SaveBackUpTicks", ""), prefTicks);  // left for the caller to clear
+
+  DB::UnlockWrite();  // clears the flag and writes nothing
+  EXPECT_FALSE(std::filesystem::exists(engine::SaveFile::DefaultPath()));
+  DB::LockWrite();
+  DB::Init();  // a new process
+  EXPECT_FALSE(DB::GetLockState());
+}
+
+TEST_F(StoreTest, TrackedKeysSumTheirLocalChanges) {
+  DB::SetInt("UserCoin", 5);  // nothing tracked yet
+  EXPECT_FALSE(DB::HasKey("UserCoin_Change"));
+  DB::DeleteKey("UserCoin");
+
+  DB::InitCoreResourcesSyncField({"UserCoin", "UserDiamond", "UserCoin"});
+  EXPECT_TRUE(DB::CheckSyncKey("UserCoin"));
+  EXPECT_FALSE(DB::CheckSyncKey("UserCoin_Change"));
+  DB::SetInt("UserCoin", 50);
+  EXPECT_EQ(DB::GetInt("UserCoin_Change"), 50);
+  DB::SetInt("UserCoin", 30);
+  EXPECT_EQ(DB::GetInt("UserCoin_Change"), 30);
+  DB::ClearCoreResourceChange("UserCoin");
+  EXPECT_FALSE(DB::HasKey("UserCoin_Change"));
+  DB::SetInt("UserCoin", 35);
+  EXPECT_EQ(DB::GetInt("UserCoin_Change"), 5);
+
+  DB::SetInt("Untracked", 7);
+  EXPECT_FALSE(DB::HasKey("Untracked_Change"));
+  DB::ClearCoreResourceChange("Untracked");
+
+  DB::SetInt("UserDiamond", INT32_MAX);
+  DB::SetInt("UserDiamond", INT32_MIN);  // wraps around instead of overflowing
+  EXPECT_EQ(DB::GetInt("UserDiamond_Change"), INT32_MIN);
+
+  DB::InitCoreResourcesSyncField({"Gems", "Dust"});
+  DB::SetLong("Gems", 1LL << 40);
+  DB::SetLong("Gems", (1LL << 40) + 3);
+  EXPECT_EQ(DB::GetLong("Gems_Change"), (1LL << 40) + 3);
+  DB::SetFloat("Dust", 1.5f);
+  DB::SetFloat("Dust", 1.0f);
+  EXPECT_FLOAT_EQ(DB::GetFloat("Dust_Change"), 1.0f);
+}
+
+TEST_F(StoreTest, TrackedArraysRecordElementDeltas) {
+  DB::InitCoreResourcesSyncField({"Bag"});
+  DB::SetIntArray("Bag", {5});
+  EXPECT_FALSE(DB::HasKey("Bag_Change"));  // the first write leaves no delta
+  DB::SetIntArray("Bag_Change", {1, 4});
+  DB::SetIntArray("Bag", {6, 9});
+  EXPECT_EQ(DB::GetIntArray("Bag_Change"), (std::vector<int32_t>{2, 9}));
+  // Shrinking: elements only in the old array count as removed; an empty array removes all.
+  DB::SetIntArray("Bag", {6});
+  EXPECT_EQ(DB::GetIntArray("Bag_Change"), (std::vector<int32_t>{2, 0}));
+  EXPECT_TRUE(DB::SetIntArray("Bag", {}));
+  EXPECT_EQ(DB::GetIntArray("Bag_Change"), (std::vector<int32_t>{-4, 0}));
+  EXPECT_TRUE(DB::HasKey("Bag"));
+  EXPECT_TRUE(DB::GetIntArray("Bag").empty());
+}
+
+TEST_F(StoreTest, ArraysPadAndEmptyArraysAreStored) {
+  EXPECT_EQ(DB::GetIntArray("Missing", 7, 0), (std::vector<int32_t>{7}));
+  EXPECT_EQ(DB::GetIntArray("Missing", 7, 3), (std::vector<int32_t>{7, 7, 7}));
+  EXPECT_FALSE(DB::HasKey("Missing"));  // reading never creates a key
+  ASSERT_TRUE(DB::SetIntArray("Two", {1, 2}));
+  EXPECT_EQ(DB::GetIntArray("Two", 7, 4), (std::vector<int32_t>{1, 2, 0, 0}));
+  EXPECT_EQ(DB::GetIntArray("Two", 7, 1), (std::vector<int32_t>{1, 2}));
+
+  EXPECT_TRUE(DB::SetStringArray("Names", {"a", "b"}));
+  EXPECT_EQ(DB::GetStringArray("Names"), (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(DB::SetStringArray("Names", {"c"}));
+  EXPECT_EQ(DB::GetStringArray("Names"), (std::vector<std::string>{"c"}));
+  for (const char* k : {"EI", "EB", "EF", "ES"}) EXPECT_FALSE(DB::HasKey(k));
+  EXPECT_TRUE(DB::SetIntArray("EI", {}));
+  EXPECT_TRUE(DB::SetBoolArray("EB", {}));
+  EXPECT_TRUE(DB::SetFloatArray("EF", {}));
+  EXPECT_TRUE(DB::SetStringArray("ES", {}));
+  for (const char* k : {"EI", "EB", "EF", "ES"}) EXPECT_TRUE(DB::HasKey(k)) << k;
+  EXPECT_TRUE(DB::GetBoolArray("EB").empty());
+  EXPECT_TRUE(DB::SetBoolArray("B", {true, false, true}));
+  EXPECT_EQ(DB::GetBoolArray("B"), (std::vector<bool>{true, false, true}));
+}
+
+TEST_F(StoreTest, ReadsNeverFail) {
+  EXPECT_EQ(DB::GetInt("none"), 0);
+  EXPECT_EQ(DB::GetInt("none", 4), 4);
+  EXPECT_EQ(DB::GetLong("none", 5), 5);
+  EXPECT_EQ(DB::GetFloat("none", 1.5f), 1.5f);
+  EXPECT_EQ(DB::GetString("none"), "");
+  EXPECT_EQ(DB::GetString("none", "d"), "d");
+  EXPECT_EQ(DB::GetVector3("none"), engine::Vector3::zero());
+  EXPECT_EQ(DB::GetImage("none"), nullptr);
+  EXPECT_TRUE((DB::GetDictionary<std::map<int32_t, int32_t>>("none").empty()));
+  EXPECT_TRUE(DB::GetQueue<std::string>("none").empty());
+  EXPECT_TRUE(errors_.empty());
+  // A key holding another kind reads as the default, with an error line naming it.
+  DB::SetString("Level", "12");
+  EXPECT_EQ(DB::GetInt("Level", 3), 3);
+  EXPECT_TRUE(DB::GetList<int32_t>("Level").empty());
+  ASSERT_EQ(errors_.size(), 2u);
+  EXPECT_NE(errors_[0].find("<DB>"), std::string::npos);
+  EXPECT_NE(errors_[0].find("Level"), std::string::npos);
+}
+
+TEST_F(StoreTest, RawImagesRoundTripAndAnUnreadableOneIsRefused) {
+  DB::SetInt("MergeLevel", 8);
+  DB::SetString("Name", "玩家");
+  DB::SetVector3("Pos", {1, 2, 3});
+  const std::vector<uint8_t> bytes = DB::LoadRawBytes();
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), DB::LoadStringData());
+  EXPECT_EQ(DB::ReadFromRaw<int32_t>(bytes, "MergeLevel", 0), 8);
+  EXPECT_EQ(DB::ReadFromRaw<int32_t>(bytes, "MergeExp", -1), -1);
+
+  DB::DeleteAll();
+  EXPECT_TRUE(DB::AppendRaw(bytes));
+  EXPECT_EQ(DB::GetString("Name"), "玩家");
+  EXPECT_EQ(DB::GetVector3("Pos"), (engine::Vector3{1, 2, 3}));
+
+  errors_.clear();
+  EXPECT_FALSE(DB::AppendRaw(std::string_view("{\"truncated")));
+  EXPECT_EQ(DB::GetInt("MergeLevel"), 8);
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_NE(errors_[0].find("<DB>"), std::string::npos);
+  EXPECT_EQ(DB::ReadFromRaw<int32_t>(std::string_view("garbage"), "MergeLevel", -2), -2);
+}
+
+TEST_F(StoreTest, GenericCollectionsAndImagesPersistThroughSave) {
+  DB::SetDictionary("Dict", std::map<std::string, int64_t>{{"a", 1}, {"b", 2}});
+  DB::SetList("List", std::vector<std::string>{"x", "y"});
+  DB::SetHashSet("Set", std::unordered_set<int32_t>{3, 4});
+  engine::TextureData img;
+  img.width = img.height = 1;
+  img.rgba = {9, 8, 7, 6};
+  DB::SetImage("Img", img);
+  DB::Save();
+  DB::Init();
+  EXPECT_EQ((DB::GetDictionary<std::map<std::string, int64_t>>("Dict").at("b")), 2);
+  EXPECT_EQ(DB::GetList<std::string>("List"), (std::vector<std::string>{"x", "y"}));
+  EXPECT_EQ(DB::GetHashSet<std::set<int32_t>>("Set"), (std::set<int32_t>{3, 4}));
+  ASSERT_NE(DB::GetImage("Img"), nullptr);
+  EXPECT_EQ(DB::GetImage("Img")->rgba, img.rgba);
+}
+
+}  // namespace
