@@ -1,6 +1,12 @@
 // Per-frame costs of the deferred calls, the message centre and the step flows.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <string>
+
+#include "engine/clock.h"
+#include "engine/prefs.h"
+#include "framework/count_down_manager.h"
 #include "framework/flow_manager.h"
 #include "framework/message_center.h"
 #include "framework/timer.h"
@@ -67,5 +73,41 @@ void BM_FlowContext(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FlowContext)->Arg(100);
+
+// The countdown tick over 1,000 running countdowns, with each text asked for once per frame.
+void BM_CountDownTick(benchmark::State& state) {
+  const std::string path = (std::filesystem::temp_directory_path() / "lk_bench_countdown.json").string();
+  engine::Prefs::UseFile(path);
+  auto& clock = engine::Clock::Get();
+  clock.Reset();
+  clock.UseVirtual(engine::DateTime(2026, 3, 1, 12, 0, 0, 0, engine::DateTimeKind::Utc));
+  {
+    lk::CountDownManager mgr;
+    mgr.Load();
+    std::vector<std::string> keys;
+    for (int64_t i = 0; i < state.range(0); ++i) {
+      keys.push_back("Countdown" + std::to_string(i));
+      mgr.StartCountDown(keys.back(), 3600 + static_cast<int32_t>(i),
+                         i % 2 ? lk::CountDownManager::CountDownType::LocalUTC : lk::CountDownManager::CountDownType::Local);
+    }
+    clock.Advance(2.0);
+    mgr.Update();  // the one save of the starts
+    size_t chars = 0;
+    for (auto _ : state) {
+      clock.Advance(1.0 / 60);
+      mgr.Update();
+      for (int64_t i = 0; i < state.range(0); ++i)
+        chars += mgr.GetCountDownStandardStr(keys[static_cast<size_t>(i)],
+                                             i % 2 ? lk::CountDownManager::CountDownType::LocalUTC
+                                                   : lk::CountDownManager::CountDownType::Local)
+                     .size();
+    }
+    benchmark::DoNotOptimize(chars);
+  }
+  engine::Prefs::UseFile("");
+  std::filesystem::remove(path);
+  clock.Reset();
+}
+BENCHMARK(BM_CountDownTick)->Arg(1000);
 
 }  // namespace
