@@ -1,5 +1,6 @@
 #include "engine/host.h"
 
+#include "engine/audio.h"
 #include "engine/clock.h"
 #include "engine/task.h"
 
@@ -36,6 +37,7 @@ void Host::StepLogic() {
   if (cb_.update) cb_.update();
   TaskRunner::Main().Tick();
   if (cb_.lateUpdate) cb_.lateUpdate();
+  Audio::Get().Tick(Clock::Get().UnscaledDeltaTime());
 }
 
 void Host::Pause(bool paused) {

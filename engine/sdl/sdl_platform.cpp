@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/audio.h"
 #include "engine/host.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/screen.h"
+#include "engine/sdl/sdl_audio.h"
 #include "engine/sdl/sdl_renderer.h"
 
 namespace engine {
@@ -39,8 +41,10 @@ class WindowPlatform final : public Platform {
       : Platform(c), window_(w), sdlRenderer_(r),
         renderer_(std::make_unique<sdl::SdlRenderer>(r, c.designWidth, c.designHeight, c.fontPath)) {
     lastPresent_ = SDL_GetPerformanceCounter();
+    Audio::Get().SetBackend(sdl::CreateMixerBackend());
   }
   ~WindowPlatform() override {
+    Audio::Get().SetBackend(nullptr);
     renderer_.reset();
     SDL_DestroyRenderer(sdlRenderer_);
     SDL_DestroyWindow(window_);
@@ -165,6 +169,7 @@ std::unique_ptr<Platform> CreateHeadless(const PlatformConfig& c) {
   if (!r) return nullptr;
   PlatformConfig cfg = c;
   cfg.headless = true;
+  Audio::Get().SetBackend(nullptr);  // silent
   return std::make_unique<HeadlessPlatform>(cfg, std::move(r));
 }
 
