@@ -2,7 +2,9 @@
 
 #include "engine/audio.h"
 #include "engine/clock.h"
+#include "engine/object.h"
 #include "engine/task.h"
+#include "engine/web.h"
 
 namespace engine {
 
@@ -20,6 +22,8 @@ Host& Host::Get() {
 }
 
 void Host::StepLogic() {
+  // Requests that ended since the last frame report first, so this frame's logic sees them.
+  web::Poll();
   if (fixedDeltaTime > 0) {
     fixedAccumulator_ += Clock::Get().DeltaTime();
     int steps = 0;
@@ -38,6 +42,7 @@ void Host::StepLogic() {
   TaskRunner::Main().Tick();
   if (cb_.lateUpdate) cb_.lateUpdate();
   Audio::Get().Tick(Clock::Get().UnscaledDeltaTime());
+  Scene::Main().FlushDestroyed();
 }
 
 void Host::Pause(bool paused) {

@@ -5,6 +5,7 @@
 
 #include "engine/clock.h"
 #include "engine/host.h"
+#include "engine/object.h"
 #include "engine/task.h"
 
 namespace {
@@ -51,6 +52,19 @@ TEST_F(HostFrame, RunsFixedStepsThenUpdateThenTasksThenLateUpdate) {
   Frame(0.02);
   EXPECT_EQ(log, (std::vector<std::string>{"fixed", "update", "task", "late",
                                            "fixed", "update", "task", "late"}));
+}
+
+TEST_F(HostFrame, DestroyedObjectsGoAtTheEndOfTheFrame) {
+  engine::Ref<engine::GameObject> obj = engine::Scene::Main().Create("Doomed");
+  bool aliveInLateUpdate = false;
+  engine::HostCallbacks cb;
+  cb.update = [&] { engine::Scene::Main().Destroy(obj.get()); };
+  cb.lateUpdate = [&] { aliveInLateUpdate = static_cast<bool>(obj); };
+  engine::Host::Get().SetCallbacks(cb);
+  Frame(0.02);
+  EXPECT_TRUE(aliveInLateUpdate);
+  EXPECT_FALSE(obj);
+  engine::Scene::Main().Clear();
 }
 
 TEST_F(HostFrame, FixedStepsFollowGameTime) {

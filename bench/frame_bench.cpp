@@ -1,0 +1,105 @@
+// One headless frame of the game loop: the host's logic step, then the frame's draw list drawn
+// into the offscreen target. The list is shaped like the board screen: a background, a 7 x 9
+// board of item sprites with their cell frames, a HUD strip of buttons with labels and counters.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/camera.h"
+#include "engine/clock.h"
+#include "engine/draw_list.h"
+#include "engine/host.h"
+#include "engine/platform.h"
+#include "engine/render.h"
+#include "engine/screen.h"
+
+namespace {
+
+engine::DrawItem Quad(engine::DrawKind kind, float x, float y, float w, float h, engine::Color c) {
+  engine::DrawItem d;
+  d.kind = kind;
+  d.corners[0] = {x, y};
+  d.corners[1] = {x + w, y};
+  d.corners[2] = {x + w, y + h};
+  d.corners[3] = {x, y + h};
+  d.color = c;
+  d.uv[0] = {0, 1};
+  d.uv[1] = {1, 1};
+  d.uv[2] = {1, 0};
+  d.uv[3] = {0, 0};
+  return d;
+}
+
+std::shared_ptr<engine::TextureData> Texture(int size, uint8_t shade) {
+  auto t = std::make_shared<engine::TextureData>();
+  t->width = t->height = size;
+  t->rgba.assign(static_cast<size_t>(size) * size * 4, shade);
+  for (size_t i = 3; i < t->rgba.size(); i += 4) t->rgba[i] = 255;
+  return t;
+}
+
+struct BoardFrame {
+  std::vector<std::shared_ptr<engine::TextureData>> textures;
+  std::vector<std::string> labels;
+  std::vector<engine::TextRun> runs;
+  engine::DrawList list;
+
+  BoardFrame() {
+    for (int i = 0; i < 8; ++i) textures.push_back(Texture(128, static_cast<uint8_t>(30 * i)));
+    auto background = Texture(256, 200);
+    textures.push_back(background);
+    list.items.push_back(Quad(engine::DrawKind::Sprite, -540, -1200, 1080, 2400, engine::Color()));
+    list.items.back().texture = background.get();
+    for (int row = 0; row < 9; ++row)
+      for (int col = 0; col < 7; ++col) {
+        float x = -490 + col * 140.0f, y = -700 + row * 140.0f;
+        list.items.push_back(Quad(engine::DrawKind::Rect, x, y, 136, 136, engine::Color(1, 1, 1, 0.3f)));
+        auto item = Quad(engine::DrawKind::Sprite, x + 8, y + 8, 120, 120, engine::Color());
+        item.texture = textures[(row * 7 + col) % 8].get();
+        list.items.push_back(item);
+      }
+    labels = {"Play", "Shop", "Tasks", "12:34:56", "1,250", "Lv 17", "Bag", "Settings"};
+    runs.resize(labels.size());
+    for (size_t i = 0; i < labels.size(); ++i) {
+      float x = -520 + static_cast<float>(i) * 130;
+      list.items.push_back(Quad(engine::DrawKind::Rect, x, 950, 120, 120, engine::Color(0.2f, 0.4f, 0.8f)));
+      auto text = Quad(engine::DrawKind::Text, x, 950, 120, 60, engine::Color());
+      runs[i] = {0, static_cast<uint32_t>(labels[i].size()), engine::Color(1, 1, 1)};
+      text.text = labels[i];
+      text.runs = &runs[i];
+      text.runCount = 1;
+      text.fontSize = 28;
+      text.alignment = engine::TextAnchor::MiddleCenter;
+      list.items.push_back(text);
+    }
+  }
+};
+
+void BM_HeadlessFrame(benchmark::State& state) {
+  engine::Screen::Reset();
+  engine::Camera::Main() = engine::Camera{};
+  engine::Clock::Get().Reset();
+  engine::Clock::Get().UseVirtual(engine::DateTime(2026, 3, 1));
+  engine::Host::Get().Reset();
+  engine::PlatformConfig cfg;
+  cfg.headless = true;
+  auto platform = engine::Platform::Create(cfg);
+  BoardFrame frame;
+  auto& r = platform->renderer();
+  for (auto _ : state) {
+    engine::Clock::Get().Advance(1.0 / 60);
+    engine::Host::Get().StepLogic();
+    r.BeginFrame(engine::Color(0, 0, 0));
+    engine::RenderDrawList(r, frame.list, engine::Camera::Main());
+    r.EndFrame();
+  }
+  state.counters["items"] = static_cast<double>(frame.list.items.size());
+  state.counters["textRenders"] = r.Stats().textRenders;
+  engine::Clock::Get().Reset();
+  engine::Clock::Get().UseReal();
+}
+BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
