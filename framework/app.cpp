@@ -1,9 +1,12 @@
 #include "framework/app.h"
 
+#include <climits>
 #include <clocale>
 #include <locale>
 
 #include "engine/clock.h"
+#include "engine/prefs.h"
+#include "framework/db.h"
 #include "framework/game_debug.h"
 
 namespace lk {
@@ -35,12 +38,79 @@ void App::Init(AppLoader* loader) {
   // Numbers and dates are written and read the same way on every device.
   std::locale::global(std::locale::classic());
   std::setlocale(LC_ALL, "C");
+  // Nothing reads the save store before this.
+  DB::Init();
   GlobalFlowManager = std::make_unique<FlowManager>("GlobalFlowManager");
   m_loader = loader;
-  developMode = loader && loader->DevelopPackage;
-  bundleServerType = loader ? loader->BundleServerType : RemoteServerType::Release;
+  developMode = IsDevelopPackage() || engine::Prefs::Get().GetInt("DevelopMode", 0) == 1;
+  const RemoteServerType loaderServer = loader ? loader->BundleServerType : RemoteServerType::Release;
+  bundleServerType = loaderServer;
+  if (developMode) {
+    int32_t stored = DB::GetInt("BundleServerType", static_cast<int32_t>(loaderServer));
+    if (stored >= 0 && stored <= 2) bundleServerType = static_cast<RemoteServerType>(stored);
+    else GameDebug::LogError(ClassName(), "stored BundleServerType " + std::to_string(stored) + " is unknown, using the build's");
+  }
   Instance = this;
-  isLowDevice = loader && loader->DebugLowDevice;
+  // (The preference-write stall workaround of the device layer runs here.)
+
+  // The player's A/B bit is drawn once and kept.
+  if (DB::HasKey("UserAB")) {
+    ABUser = DB::GetInt("UserAB");
+  } else {
+    ABUser = std::uniform_int_distribution<int32_t>(0, INT32_MAX)(Seed) % 2;
+    DB::SetInt("UserAB", ABUser);
+  }
+
+  const int32_t build = BuildVersionNum();
+  if (DB::GetInt("GameInstalled", 0) != 0) {
+    int32_t client = DB::GetInt("ClientVersion", 0);
+    if (client != build) {
+      DB::SetInt("LastVersion", client);
+      DB::SetInt("ClientVersion", build);
+      DB::SetInt("VersionNewUser", 0);
+      installState = InstallState::Upgrade;
+    } else {
+      installState = InstallState::Normal;
+    }
+  } else {
+    installState = InstallState::Install;
+    DB::SetInt("GameInstalled", 1);
+    DB::SetInt("VersionNewUser", 1);
+    DB::SetInt("ClientVersion", build);
+    DB::SetInt("LastVersion", build);
+    DB::SetInt("FirstVersion", build);
+  }
+
+  SetOpenSFX(DB::GetInt("SoundOpen", 1) == 1);
+  SetOpenMusic(DB::GetInt("MusicOpen", 1) == 1);
+  FirstVersionNum = DB::GetInt("FirstVersion", 0);
+  LastVersionNum = DB::GetInt("LastVersion", build);
+  isVersionNewUser = DB::GetInt("VersionNewUser", 0) == 1;
+  // (The stored user type is read here.)
+
+  const engine::DateTime now = engine::Clock::Get().Now();
+  if (DB::HasKey("RegDay")) {
+    int64_t ticks = DB::GetLong("RegDay", now.Ticks());
+    if (ticks < 0 || ticks > engine::DateTime::kMaxTicks) {
+      // A damaged value must not make every later day count wrong; the record itself is kept.
+      GameDebug::LogError(ClassName(), "RegDay " + std::to_string(ticks) + " is not a date, counting from now");
+      ticks = now.Ticks();
+    }
+    RegisterTime = engine::DateTime(ticks, engine::DateTimeKind::Local);
+  } else {
+    DB::SetLong("RegDay", now.Ticks());
+    RegisterTime = now;
+  }
+  PlayMinutes = static_cast<int32_t>((now.Ticks() - RegisterTime.Ticks()) / engine::TimeSpan::kTicksPerMinute);
+
+  // (The device's performance level joins this test.)
+  isLowDevice = DebugLowDevice();
+  m_OpenHighQuality = DB::HasKey("OpenHighQuality") ? DB::GetInt("OpenHighQuality", 1) : (isLowDevice ? 0 : 1);
+  OpenAppCount = DB::GetInt("OpenAppCount", 0) + 1;
+  DB::SetInt("OpenAppCount", OpenAppCount);
+  // (The network state starts at None, the lifetime-day bucket is computed and the first network
+  // check runs here, in that order, around the open count.)
+
   OnInit(loader);
   GameDebug::DebugTrace(ClassName(), "End Init: OpenCount = " + std::to_string(OpenAppCount) +
                                          " LowDevice = " + (isLowDevice ? "True" : "False"));
@@ -80,6 +150,8 @@ void App::Update() {
   if (m_state) m_state->Update();
   StartQueuedTasks();
   IStateBundleLoader::Current().Update();
+  // (Network detection, legacy animation completions and the remote-flag tick follow, in that
+  // order, as those services arrive.)
 }
 
 void App::FixUpdate() {
@@ -209,6 +281,34 @@ void App::UpdateStateMachine() {
 }
 
 // ---- Switches and loader values -----------------------------------------------------------
+
+void App::SetOpenSFX(bool value) {
+  m_useSFX = value;
+  DB::SetInt("SoundOpen", value ? 1 : 0);
+}
+
+void App::SetOpenMusic(bool value) {
+  m_useMusic = value;
+  DB::SetInt("MusicOpen", value ? 1 : 0);
+}
+
+void App::SetOpenHighQuality(bool value) {
+  m_OpenHighQuality = value ? 1 : 0;
+  DB::SetInt("OpenHighQuality", m_OpenHighQuality);
+}
+
+void App::SetDevelopMode(bool value) {
+  // A developer build is always in developer mode.
+  if (IsDevelopPackage()) return;
+  developMode = value;
+  engine::Prefs::Get().SetInt("DevelopMode", value ? 1 : 0);
+  engine::Prefs::Get().Save();
+}
+
+void App::SetBundleServerType(RemoteServerType value) {
+  bundleServerType = value;
+  DB::SetInt("BundleServerType", static_cast<int32_t>(value));
+}
 
 std::string App::Version() { return m_loader ? m_loader->Version : std::string(); }
 int32_t App::BuildVersionNum() { return m_loader ? m_loader->BuildVersionNum : 1; }

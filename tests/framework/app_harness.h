@@ -11,12 +11,19 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "engine/clock.h"
 #include "engine/host.h"
 #include "engine/log.h"
+#include "engine/paths.h"
+#include "engine/prefs.h"
 #include "engine/task.h"
 #include "framework/app.h"
 #include "framework/app_loader.h"
+#include "framework/db.h"
 #include "framework/game_debug.h"
 #include "framework/state.h"
 #include "framework/state_bundle_loader.h"
@@ -210,6 +217,16 @@ inline constexpr float kFrame = 1.0f / 60.0f;
 class AppFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A private data folder: the save file and the preference store start empty.
+    oldDataDir = engine::Paths::DataDir();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dataDir = std::filesystem::temp_directory_path() /
+              ("lk_app_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
+    std::filesystem::remove_all(dataDir);
+    std::filesystem::create_directories(dataDir);
+    engine::Paths::SetDataDir(dataDir.string());
+    engine::Prefs::UseFile((dataDir / "prefs.json").string());
+    engine::Prefs::Get().DeleteAll();
     auto& clock = engine::Clock::Get();
     clock.Reset();
     clock.UseVirtual(engine::DateTime(2026, 3, 1, 9, 0, 0, 0, engine::DateTimeKind::Utc));
@@ -229,10 +246,16 @@ class AppFixture : public ::testing::Test {
     lk::IStateBundleLoader::SetCurrent(nullptr);
     engine::Host::Get().Reset();
     engine::Clock::Get().Reset();
+    lk::DB::File().Clear();
+    engine::Prefs::Get().DeleteAll();
+    engine::Prefs::UseFile("");
+    engine::Paths::SetDataDir(oldDataDir);
+    std::filesystem::remove_all(dataDir);
   }
   // Creates the loader component, which boots the application.
-  void Boot() {
+  void Boot(const std::function<void(TestLoader&)>& configure = {}) {
     loader = std::make_unique<TestLoader>();
+    if (configure) configure(*loader);
     loader->Create();
     app = static_cast<TestApp*>(loader->m_app.get());
   }
@@ -256,6 +279,19 @@ class AppFixture : public ::testing::Test {
     return done();
   }
 
+  // Ends this run as the game does (the save is written), drops the application and boots a new
+  // one on the same data folder.
+  void Relaunch(const std::function<void(TestLoader&)>& configure = {}) {
+    lk::DB::Save();
+    engine::Prefs::Get().Save();
+    engine::TaskRunner::Main().Clear();
+    loader.reset();
+    engine::Prefs::UseFile((dataDir / "prefs.json").string());
+    Boot(configure);
+  }
+
+  std::filesystem::path dataDir;
+  std::string oldDataDir;
   FakeBundleLoader bundles;
   Journal journal;
   LogCapture log;
