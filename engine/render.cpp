@@ -41,6 +41,7 @@ void RenderDrawList(Renderer& renderer, const DrawList& list, const Camera& came
         t.text = item.text;
         t.runs = item.runs;
         t.runCount = item.runCount;
+        t.tint = item.color;
         t.fontSize = item.fontSize * ppu;
         t.lineSpacing = item.lineSpacing;
         t.alignment = item.alignment;

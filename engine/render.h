@@ -24,6 +24,7 @@ struct TextDraw {
   std::string_view text;          // plain UTF-8, no tags
   const TextRun* runs = nullptr;  // colour runs covering `text` in order
   uint32_t runCount = 0;
+  Color tint;                     // multiplies every run's colour (canvas-group alpha)
   float fontSize = 32;            // screen points
   float lineSpacing = 1;          // multiple of the font's line height
   TextAnchor alignment = TextAnchor::UpperLeft;

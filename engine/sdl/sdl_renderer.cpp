@@ -361,8 +361,14 @@ bool SdlRenderer::RenderText(const TextDraw& t, float scale, float maxAlpha, Cac
   return true;
 }
 
-void SdlRenderer::DrawText(const TextDraw& t) {
-  if (t.text.empty() || t.runCount == 0 || !t.runs) return;
+void SdlRenderer::DrawText(const TextDraw& tinted) {
+  if (tinted.text.empty() || tinted.runCount == 0 || !tinted.runs) return;
+  runScratch_.assign(tinted.runs, tinted.runs + tinted.runCount);
+  for (auto& r : runScratch_)
+    r.color = Color(r.color.r * tinted.tint.r, r.color.g * tinted.tint.g, r.color.b * tinted.tint.b,
+                    r.color.a * tinted.tint.a);
+  TextDraw t = tinted;
+  t.runs = runScratch_.data();
   float maxAlpha = 0;
   for (uint32_t i = 0; i < t.runCount; ++i) maxAlpha = std::max(maxAlpha, t.runs[i].color.a);
   if (maxAlpha <= 0) return;

@@ -63,6 +63,7 @@ class SdlRenderer final : public Renderer {
   std::map<int, TTF_Font*> fonts_;  // by pixel size * 4 + style
   std::unordered_map<std::string, CachedText> textCache_;
   std::string keyScratch_;
+  std::vector<TextRun> runScratch_;  // tinted run colours of the text being drawn
   bool clipped_ = false;
   int64_t frame_ = 0;
   int textRenders_ = 0, textureUploads_ = 0;

@@ -184,6 +184,10 @@ TEST_F(RenderHeadless, TextIsDrawnInItsRunColoursAndRenderedOnce) {
   EXPECT_GT(red, 200);
   EXPECT_GT(green, 200);
   EXPECT_EQ(redRight, 0);
+  // Fading the whole text (canvas-group alpha) draws the same texture more transparently.
+  list.items[0].color = Color(1, 1, 1, 0.5f);
+  Draw(list, Color(0, 0, 0));
+  EXPECT_EQ(platform->renderer().Stats().textRenders, 1);
   // A changed text is a new render; the old one stays cached until unused for a while.
   static const std::string other = "HHHH WWWX";
   list.items[0].text = other;
