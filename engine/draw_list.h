@@ -25,8 +25,8 @@ enum class TextAnchor : uint8_t {
 
 enum class FontStyle : uint8_t { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
 
-// A stretch of the plain text (byte offsets into DrawItem::text) drawn in one colour. The colour
-// already carries the item's tint and alpha.
+// A stretch of the plain text (byte offsets into DrawItem::text) drawn in one colour (the text's
+// own colour or a tag's); the renderer multiplies it by the item's `color`.
 struct TextRun {
   uint32_t begin = 0;
   uint32_t length = 0;
@@ -44,7 +44,8 @@ struct DrawItem {
   // World corners (design pixels, y up) in the order bottom-left, bottom-right, top-right,
   // top-left. Draw as triangles (0,1,2) and (0,2,3); a triangle repeats a corner (radial fills).
   Vector2 corners[4];
-  // Tint, alpha of enclosing canvas groups included.
+  // Tint, alpha of enclosing canvas groups included. For text, the multiplier of the run colours
+  // (white with the canvas groups' alpha).
   Color color;
 
   // Sprite: normalised texture coordinates (0..1, origin top-left like TextureData rows), one per

@@ -1,0 +1,518 @@
+#include "engine/draw_list.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/camera.h"
+#include "engine/object.h"
+#include "engine/particle.h"
+#include "engine/scene_renderers.h"
+#include "engine/ui_canvas.h"
+#include "engine/ui_image.h"
+#include "engine/ui_text.h"
+
+namespace engine {
+
+namespace {
+
+// One thing to draw or hit, with the keys that put it in order.
+struct Entry {
+  Component* comp;
+  int unitOrder;      // sorting order of its unit
+  uint32_t unitSeq;   // hierarchy position of the unit
+  int inner;          // order inside a sorting group (0 inside a canvas)
+  uint32_t seq;       // hierarchy position of the entry
+  float alpha;        // canvas groups
+  bool inCanvas;
+  bool blocks;        // canvas groups let raycasts through or not
+  bool clipped;
+  Rect clip;
+};
+
+struct WalkState {
+  int unitOrder = 0;
+  uint32_t unitSeq = 0;
+  bool inCanvas = false;
+  bool inGroup = false;   // inside a sorting group
+  float alpha = 1;
+  bool blocks = true;
+  bool clipped = false;
+  Rect clip{};
+};
+
+struct Walker {
+  const Camera& camera;
+  std::vector<Entry>& out;
+  uint32_t seq = 0;
+
+  static Rect WorldAabb(const Transform* t) {
+    Vector3 c[4];
+    t->GetWorldCorners(c);
+    float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
+    for (auto& p : c) {
+      minX = std::min(minX, p.x);
+      maxX = std::max(maxX, p.x);
+      minY = std::min(minY, p.y);
+      maxY = std::max(maxY, p.y);
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
+  }
+  static Rect Intersect(Rect a, Rect b) {
+    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+  }
+
+  void Add(Component* c, const WalkState& st, int ownOrder, bool canvasContent) {
+    Entry e;
+    e.comp = c;
+    e.seq = seq++;
+    e.alpha = st.alpha;
+    e.blocks = st.blocks;
+    e.clipped = st.clipped;
+    e.clip = st.clip;
+    e.inCanvas = canvasContent;
+    if (canvasContent) {
+      e.unitOrder = st.unitOrder;
+      e.unitSeq = st.unitSeq;
+      e.inner = 0;
+    } else if (st.inGroup) {
+      e.unitOrder = st.unitOrder;
+      e.unitSeq = st.unitSeq;
+      e.inner = ownOrder;
+    } else {
+      // A lone 2D renderer is a unit of its own.
+      e.unitOrder = ownOrder;
+      e.unitSeq = e.seq;
+      e.inner = 0;
+    }
+    out.push_back(e);
+  }
+
+  void Walk(GameObject* g, WalkState st) {
+    if (!g->activeInHierarchy()) return;
+    Transform* t = g->transform();
+    uint32_t here = seq++;
+    // Units and groups that start at this object.
+    for (auto& cp : g->components()) {
+      Component* c = cp.get();
+      if (!c->enabled) continue;
+      if (auto* cv = dynamic_cast<Canvas*>(c)) {
+        if (!st.inCanvas) {
+          cv->UpdateRootLayout(camera);
+          st.inCanvas = true;
+          st.inGroup = false;
+          st.unitOrder = cv->sortingOrder;
+          st.unitSeq = here;
+          st.clipped = false;
+        } else if (cv->overrideSorting) {
+          st.unitOrder = cv->sortingOrder;
+          st.unitSeq = here;
+        }
+      } else if (auto* sg = dynamic_cast<SortingGroup*>(c)) {
+        if (!st.inGroup) {
+          st.inGroup = true;
+          st.unitOrder = sg->sortingOrder;
+          st.unitSeq = here;
+        }
+      } else if (auto* grp = dynamic_cast<CanvasGroup*>(c)) {
+        st.alpha = grp->ignoreParentGroups ? grp->alpha : st.alpha * grp->alpha;
+        if (grp->ignoreParentGroups) st.blocks = grp->blocksRaycasts;
+        else st.blocks = st.blocks && grp->blocksRaycasts;
+      }
+    }
+    // What this object draws, in component order; a mask clips its own graphic only when asked
+    // to show it, and always clips the children.
+    RectMask2D* mask = nullptr;
+    for (auto& cp : g->components())
+      if (auto* m = dynamic_cast<RectMask2D*>(cp.get()); m && m->enabled) mask = m;
+    for (auto& cp : g->components()) {
+      Component* c = cp.get();
+      if (!c->enabled) continue;
+      if (auto* gr = dynamic_cast<Graphic*>(c)) {
+        if (st.inCanvas && t->isRect() && !(mask && !mask->showMaskGraphic)) Add(c, st, 0, true);
+        else if (st.inCanvas && t->isRect() && mask && gr->raycastTarget) {
+          // Hidden mask graphics still take the pointer.
+          Add(c, st, 0, true);
+          out.back().alpha = -1;
+        }
+      } else if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) {
+        Add(c, st, sr->sortingOrder, false);
+      } else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
+        Add(c, st, ps->sortingOrder, false);
+      } else if (auto* tr = dynamic_cast<TrailRenderer*>(c)) {
+        Add(c, st, tr->sortingOrder, false);
+      }
+    }
+    if (mask && t->isRect()) {
+      Rect r = WorldAabb(t);
+      st.clip = st.clipped ? Intersect(st.clip, r) : r;
+      st.clipped = true;
+    }
+    for (Transform* ch : t->children()) Walk(ch->gameObject(), st);
+  }
+};
+
+void Collect(Scene& scene, const Camera& camera, std::vector<Entry>& entries) {
+  entries.clear();
+  Walker w{camera, entries};
+  for (GameObject* r : scene.roots()) w.Walk(r, WalkState{});
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    if (a.unitOrder != b.unitOrder) return a.unitOrder < b.unitOrder;
+    if (a.unitSeq != b.unitSeq) return a.unitSeq < b.unitSeq;
+    if (a.inner != b.inner) return a.inner < b.inner;
+    return a.seq < b.seq;
+  });
+}
+
+// Scratch reused between frames.
+std::vector<Entry>& Scratch() {
+  static std::vector<Entry> v;
+  return v;
+}
+
+Color Tint(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
+
+void SetUvFromTexRect(DrawItem& d, const TextureData* tex, Rect r, bool flipX = false, bool flipY = false) {
+  float tw = tex && tex->width > 0 ? float(tex->width) : 1, th = tex && tex->height > 0 ? float(tex->height) : 1;
+  float u0 = r.x / tw, u1 = (r.x + r.width) / tw;
+  float v0 = r.y / th, v1 = (r.y + r.height) / th;  // v0 is the top row
+  if (flipX) std::swap(u0, u1);
+  if (flipY) std::swap(v0, v1);
+  d.uv[0] = {u0, v1};
+  d.uv[1] = {u1, v1};
+  d.uv[2] = {u1, v0};
+  d.uv[3] = {u0, v0};
+}
+
+DrawItem Base(DrawKind kind, const Entry& e, const GameObject* g) {
+  DrawItem d;
+  d.kind = kind;
+  d.clipped = e.clipped;
+  d.clipRect = e.clip;
+  d.objectId = g->GetInstanceID();
+  return d;
+}
+
+// A local-space axis-aligned quad through the transform.
+void Corners(DrawItem& d, const Transform::Matrix& m, float x0, float y0, float x1, float y1) {
+  d.corners[0] = m.Apply({x0, y0, 0}).xy();
+  d.corners[1] = m.Apply({x1, y0, 0}).xy();
+  d.corners[2] = m.Apply({x1, y1, 0}).xy();
+  d.corners[3] = m.Apply({x0, y1, 0}).xy();
+}
+
+// Nine quads; borders shrink evenly when the rectangle is smaller than they are.
+void EmitSliced(DrawList& out, const DrawItem& proto, const Transform::Matrix& m, Rect r, const Sprite& sp) {
+  float bl = sp.border.left, br = sp.border.right, bb = sp.border.bottom, bt = sp.border.top;
+  float sx = (bl + br) > r.width && bl + br > 0 ? r.width / (bl + br) : 1;
+  float sy = (bb + bt) > r.height && bb + bt > 0 ? r.height / (bb + bt) : 1;
+  float xs[4] = {r.x, r.x + bl * sx, r.x + r.width - br * sx, r.x + r.width};
+  float ys[4] = {r.y, r.y + bb * sy, r.y + r.height - bt * sy, r.y + r.height};
+  Rect tr = sp.rect;
+  // Texture rows run top to bottom: the bottom slice is at the rect's bottom rows.
+  float us[4] = {tr.x, tr.x + bl, tr.x + tr.width - br, tr.x + tr.width};
+  float vs[4] = {tr.y + tr.height, tr.y + tr.height - bb, tr.y + bt, tr.y};
+  const TextureData* tex = sp.texture.get();
+  float tw = tex && tex->width > 0 ? float(tex->width) : 1, th = tex && tex->height > 0 ? float(tex->height) : 1;
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0) continue;
+      DrawItem d = proto;
+      Corners(d, m, xs[i], ys[j], xs[i + 1], ys[j + 1]);
+      d.uv[0] = {us[i] / tw, vs[j] / th};
+      d.uv[1] = {us[i + 1] / tw, vs[j] / th};
+      d.uv[2] = {us[i + 1] / tw, vs[j + 1] / th};
+      d.uv[3] = {us[i] / tw, vs[j + 1] / th};
+      out.items.push_back(d);
+    }
+}
+
+// A radial fill as triangles from the centre, split at the rectangle's corners so each triangle
+// lies against one edge.
+void EmitRadial(DrawList& out, const DrawItem& proto, const Transform::Matrix& m, Rect r, const Image& img,
+                const Vector2 uvQuad[4]) {
+  float amount = img.fillAmount();
+  if (amount <= 0) return;
+  float cx = r.x + r.width * 0.5f, cy = r.y + r.height * 0.5f;
+  // Start direction by origin: bottom, right, top, left (angles in degrees, counter-clockwise from +x).
+  static const float kStart[4] = {270, 0, 90, 180};
+  float start = kStart[std::clamp(img.fillOrigin, 0, 3)];
+  float sweep = amount * 360.0f * (img.fillClockwise ? -1.0f : 1.0f);
+  auto boundary = [&](float deg) {
+    float a = deg * kDeg2Rad, dx = std::cos(a), dy = std::sin(a);
+    float hx = r.width * 0.5f, hy = r.height * 0.5f;
+    float tx = std::fabs(dx) > 1e-6f ? hx / std::fabs(dx) : 1e30f;
+    float ty = std::fabs(dy) > 1e-6f ? hy / std::fabs(dy) : 1e30f;
+    float k = std::min(tx, ty);
+    return Vector2{cx + dx * k, cy + dy * k};
+  };
+  auto uvAt = [&](Vector2 p) {
+    float u = r.width != 0 ? (p.x - r.x) / r.width : 0, v = r.height != 0 ? (p.y - r.y) / r.height : 0;
+    // Bilinear over the quad's uvs (BL, BR, TR, TL).
+    Vector2 bottom = uvQuad[0] + (uvQuad[1] - uvQuad[0]) * u;
+    Vector2 top = uvQuad[3] + (uvQuad[2] - uvQuad[3]) * u;
+    return bottom + (top - bottom) * v;
+  };
+  float cornerDeg[4];
+  for (int i = 0; i < 4; ++i) {
+    float px = i == 0 || i == 3 ? r.x + r.width : r.x, py = i < 2 ? r.y + r.height : r.y;
+    cornerDeg[i] = std::atan2(py - cy, px - cx) * kRad2Deg;
+  }
+  float angles[16];
+  int n = 0;
+  angles[n++] = start;
+  float lo = std::min(start, start + sweep), hi = std::max(start, start + sweep);
+  float cuts[12];
+  int nc = 0;
+  for (int rep = -1; rep <= 1; ++rep)
+    for (float c : cornerDeg) {
+      float a = c + rep * 360.0f;
+      if (a > lo && a < hi && nc < 12) cuts[nc++] = a;
+    }
+  // Few values: insertion sort, in sweep direction.
+  for (int i = 1; i < nc; ++i)
+    for (int j = i; j > 0 && (sweep < 0 ? cuts[j - 1] < cuts[j] : cuts[j - 1] > cuts[j]); --j) std::swap(cuts[j - 1], cuts[j]);
+  for (int i = 0; i < nc && n < 15; ++i) angles[n++] = cuts[i];
+  angles[n++] = start + sweep;
+  Vector2 centre{cx, cy};
+  for (int i = 0; i + 1 < n; ++i) {
+    Vector2 a = boundary(angles[i]), b = boundary(angles[i + 1]);
+    DrawItem d = proto;
+    d.corners[0] = m.Apply(Vector3(centre)).xy();
+    d.corners[1] = m.Apply(Vector3(a)).xy();
+    d.corners[2] = m.Apply(Vector3(b)).xy();
+    d.corners[3] = d.corners[2];
+    d.uv[0] = uvAt(centre);
+    d.uv[1] = uvAt(a);
+    d.uv[2] = uvAt(b);
+    d.uv[3] = d.uv[2];
+    out.items.push_back(d);
+  }
+}
+
+void EmitImage(DrawList& out, const Entry& e, Image& img) {
+  float alpha = e.alpha;
+  if (alpha < 0) return;  // hidden mask graphic
+  Color col = Tint(img.color, alpha);
+  if (col.a <= 0) return;
+  GameObject* g = img.gameObject();
+  Transform* t = g->transform();
+  const Transform::Matrix& m = t->localToWorldMatrix();
+  Rect r = t->GetLocalRect();
+  const Sprite* sp = img.sprite.get();
+  DrawItem proto = Base(sp ? DrawKind::Sprite : DrawKind::Rect, e, g);
+  proto.color = col;
+  if (sp) proto.texture = sp->texture.get();
+  if (sp && img.preserveAspect && (img.type == Image::Type::Simple || img.type == Image::Type::Filled) &&
+      sp->rect.width > 0 && sp->rect.height > 0 && r.width > 0 && r.height > 0) {
+    float sa = sp->rect.width / sp->rect.height, ra = r.width / r.height;
+    if (sa > ra) {
+      float h = r.width / sa;
+      r.y += (r.height - h) * t->rect().pivot.y;
+      r.height = h;
+    } else {
+      float w = r.height * sa;
+      r.x += (r.width - w) * t->rect().pivot.x;
+      r.width = w;
+    }
+  }
+  if (sp && img.type == Image::Type::Sliced) {
+    EmitSliced(out, proto, m, r, *sp);
+    return;
+  }
+  if (sp) SetUvFromTexRect(proto, proto.texture, sp->rect);
+  else for (auto& uv : proto.uv) uv = {0, 0};
+  if (img.type == Image::Type::Filled) {
+    float a = img.fillAmount();
+    if (a <= 0) return;
+    if (img.fillMethod == Image::FillMethod::Horizontal || img.fillMethod == Image::FillMethod::Vertical) {
+      bool hor = img.fillMethod == Image::FillMethod::Horizontal;
+      bool fromEnd = img.fillOrigin == 1;
+      float x0 = r.x, x1 = r.x + r.width, y0 = r.y, y1 = r.y + r.height;
+      Vector2 uv[4] = {proto.uv[0], proto.uv[1], proto.uv[2], proto.uv[3]};
+      auto lerp2 = [](Vector2 p, Vector2 q, float k) { return p + (q - p) * k; };
+      if (hor) {
+        if (!fromEnd) {
+          x1 = r.x + r.width * a;
+          proto.uv[1] = lerp2(uv[0], uv[1], a);
+          proto.uv[2] = lerp2(uv[3], uv[2], a);
+        } else {
+          x0 = r.x + r.width * (1 - a);
+          proto.uv[0] = lerp2(uv[0], uv[1], 1 - a);
+          proto.uv[3] = lerp2(uv[3], uv[2], 1 - a);
+        }
+      } else {
+        if (!fromEnd) {
+          y1 = r.y + r.height * a;
+          proto.uv[3] = lerp2(uv[0], uv[3], a);
+          proto.uv[2] = lerp2(uv[1], uv[2], a);
+        } else {
+          y0 = r.y + r.height * (1 - a);
+          proto.uv[0] = lerp2(uv[0], uv[3], 1 - a);
+          proto.uv[1] = lerp2(uv[1], uv[2], 1 - a);
+        }
+      }
+      Corners(proto, m, x0, y0, x1, y1);
+      out.items.push_back(proto);
+      return;
+    }
+    if (a < 1) {
+      // Radial fills of any kind are drawn as the full-circle sweep from their origin.
+      Vector2 uvq[4] = {proto.uv[0], proto.uv[1], proto.uv[2], proto.uv[3]};
+      EmitRadial(out, proto, m, r, img, uvq);
+      return;
+    }
+  }
+  Corners(proto, m, r.x, r.y, r.x + r.width, r.y + r.height);
+  out.items.push_back(proto);
+}
+
+void EmitRawImage(DrawList& out, const Entry& e, RawImage& img) {
+  if (e.alpha < 0) return;
+  Color col = Tint(img.color, e.alpha);
+  if (col.a <= 0) return;
+  GameObject* g = img.gameObject();
+  Transform* t = g->transform();
+  Rect r = t->GetLocalRect();
+  DrawItem d = Base(img.texture ? DrawKind::Sprite : DrawKind::Rect, e, g);
+  d.color = col;
+  d.texture = img.texture.get();
+  Corners(d, t->localToWorldMatrix(), r.x, r.y, r.x + r.width, r.y + r.height);
+  Rect u = img.uvRect;  // origin bottom-left; texture rows run top down
+  d.uv[0] = {u.x, 1 - u.y};
+  d.uv[1] = {u.x + u.width, 1 - u.y};
+  d.uv[2] = {u.x + u.width, 1 - (u.y + u.height)};
+  d.uv[3] = {u.x, 1 - (u.y + u.height)};
+  out.items.push_back(d);
+}
+
+void EmitText(DrawList& out, const Entry& e, Text& txt) {
+  if (e.alpha < 0) return;
+  const std::string& plain = txt.plainText();
+  if (plain.empty() || e.alpha <= 0 || txt.color.a <= 0) return;
+  const auto& runs = txt.runs();
+  GameObject* g = txt.gameObject();
+  Transform* t = g->transform();
+  Rect r = t->GetLocalRect();
+  DrawItem d = Base(DrawKind::Text, e, g);
+  d.color = {1, 1, 1, e.alpha};
+  Corners(d, t->localToWorldMatrix(), r.x, r.y, r.x + r.width, r.y + r.height);
+  d.text = plain;
+  d.runs = runs.data();
+  d.runCount = static_cast<uint32_t>(runs.size());
+  d.fontSize = float(txt.fontSize) * std::fabs(t->lossyScale().y);
+  d.lineSpacing = txt.lineSpacing;
+  d.alignment = txt.alignment;
+  d.fontStyle = txt.fontStyle;
+  d.wrap = txt.wrap;
+  d.font = txt.font;
+  out.items.push_back(d);
+}
+
+void EmitSpriteRenderer(DrawList& out, const Entry& e, SpriteRenderer& sr) {
+  const Sprite* sp = sr.sprite.get();
+  if (!sp || sr.color.a <= 0) return;
+  GameObject* g = sr.gameObject();
+  const Transform::Matrix& m = g->transform()->localToWorldMatrix();
+  float ppu = sp->pixelsPerUnit > 0 ? sp->pixelsPerUnit : 1;
+  DrawItem d = Base(DrawKind::Sprite, e, g);
+  d.color = sr.color;
+  d.texture = sp->texture.get();
+  if (sr.drawMode == SpriteRenderer::DrawMode::Simple) {
+    float w = sp->rect.width / ppu, h = sp->rect.height / ppu;
+    float x0 = -sp->pivot.x * w, y0 = -sp->pivot.y * h;
+    if (sr.flipX) x0 = -(w + x0);
+    if (sr.flipY) y0 = -(h + y0);
+    Corners(d, m, x0, y0, x0 + w, y0 + h);
+    SetUvFromTexRect(d, d.texture, sp->rect, sr.flipX, sr.flipY);
+    out.items.push_back(d);
+    return;
+  }
+  // Sliced and tiled renderers are drawn over `size`, nine-sliced; borders in world units.
+  Rect r{-sp->pivot.x * sr.size.x, -sp->pivot.y * sr.size.y, sr.size.x, sr.size.y};
+  Sprite scaled = *sp;
+  scaled.border = {sp->border.left, sp->border.bottom, sp->border.right, sp->border.top};
+  Transform::Matrix mm = m;
+  if (ppu != 1) {
+    // Slice in pixel units, then scale down to world units.
+    r = {r.x * ppu, r.y * ppu, r.width * ppu, r.height * ppu};
+    Transform::Matrix s;
+    s.m00 = s.m11 = 1 / ppu;
+    mm = m * s;
+  }
+  EmitSliced(out, d, mm, r, scaled);
+}
+
+void EmitParticles(DrawList& out, const Entry& e, ParticleSystem& ps) {
+  const Sprite* sp = ps.sprite.get();
+  float a = ps.VisibleAlpha() * ps.startColor.a;
+  if (!sp || a <= 0) return;
+  GameObject* g = ps.gameObject();
+  DrawItem d = Base(DrawKind::Sprite, e, g);
+  d.color = {ps.startColor.r, ps.startColor.g, ps.startColor.b, a};
+  d.texture = sp->texture.get();
+  float h = ps.startSize * 0.5f;
+  Corners(d, g->transform()->localToWorldMatrix(), -h, -h, h, h);
+  SetUvFromTexRect(d, d.texture, sp->rect);
+  out.items.push_back(d);
+}
+
+void EmitTrail(DrawList& out, const Entry& e, TrailRenderer& tr) {
+  int n = tr.positionCount();
+  if (n < 2 || tr.color.a <= 0) return;
+  GameObject* g = tr.gameObject();
+  float hw = tr.width * 0.5f;
+  for (int i = 0; i + 1 < n; ++i) {
+    Vector2 a = tr.GetPosition(i).xy(), b = tr.GetPosition(i + 1).xy();
+    Vector2 dir = b - a;
+    float len = dir.Magnitude();
+    if (len < 1e-4f) continue;
+    Vector2 nrm{-dir.y / len * hw, dir.x / len * hw};
+    DrawItem d = Base(DrawKind::Rect, e, g);
+    // Older segments fade out.
+    d.color = Tint(tr.color, float(i + 1) / float(n));
+    d.corners[0] = a - nrm;
+    d.corners[1] = b - nrm;
+    d.corners[2] = b + nrm;
+    d.corners[3] = a + nrm;
+    out.items.push_back(d);
+  }
+}
+
+}  // namespace
+
+void BuildDrawList(Scene& scene, const Camera& camera, DrawList& out) {
+  out.Clear();
+  auto& entries = Scratch();
+  Collect(scene, camera, entries);
+  for (const Entry& e : entries) {
+    Component* c = e.comp;
+    if (auto* img = dynamic_cast<Image*>(c)) EmitImage(out, e, *img);
+    else if (auto* txt = dynamic_cast<Text*>(c)) EmitText(out, e, *txt);
+    else if (auto* raw = dynamic_cast<RawImage*>(c)) EmitRawImage(out, e, *raw);
+    else if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) EmitSpriteRenderer(out, e, *sr);
+    else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) EmitParticles(out, e, *ps);
+    else if (auto* tr = dynamic_cast<TrailRenderer*>(c)) EmitTrail(out, e, *tr);
+  }
+}
+
+RaycastHit UIRaycast(Scene& scene, const Camera& camera, Vector2 screenPoint) {
+  auto& entries = Scratch();
+  Collect(scene, camera, entries);
+  Vector3 world = camera.ScreenToWorldPoint(Vector3(screenPoint));
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    const Entry& e = *it;
+    if (!e.inCanvas || !e.blocks) continue;
+    auto* gr = dynamic_cast<Graphic*>(e.comp);
+    if (!gr || !gr->raycastTarget) continue;
+    if (e.clipped && !e.clip.Contains(world.xy())) continue;
+    Transform* t = gr->transform();
+    Vector3 local = t->InverseTransformPoint({world.x, world.y, 0});
+    if (!gr->HitTestLocal(local.xy())) continue;
+    return {gr->gameObject(), gr};
+  }
+  return {};
+}
+
+}  // namespace engine
