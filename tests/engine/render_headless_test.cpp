@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -193,6 +194,47 @@ TEST_F(RenderHeadless, TextIsDrawnInItsRunColoursAndRenderedOnce) {
   list.items[0].text = other;
   Draw(list);
   EXPECT_EQ(platform->renderer().Stats().textRenders, 2);
+}
+
+TEST_F(RenderHeadless, LongTextWrapsInsideItsBoxAndSpacelessScriptsWrapToo) {
+  struct Case { std::string text; bool wrap; };
+  const Case cases[] = {
+      {"one two three four five six seven", true},
+      {"\xe4\xbb\x8a\xe5\xa4\xa9\xe7\x9a\x84\xe4\xbb\xbb\xe5\x8a\xa1\xe5\xae\x8c\xe6\x88\x90\xe4\xba\x86"
+       "\xe4\xbb\x8a\xe5\xa4\xa9\xe7\x9a\x84\xe4\xbb\xbb\xe5\x8a\xa1", true},
+      {"one two three four five six seven", false},
+  };
+  for (const auto& c : cases) {
+    engine::TextRun run{0, static_cast<uint32_t>(c.text.size()), Color(1, 1, 1)};
+    DrawList list;
+    // A 400 x 1000 world box (200 x 500 target pixels) at the top-left of the world.
+    DrawItem d = Box(DrawKind::Text, -500, 0, -100, 1000, Color(1, 1, 1));
+    d.text = c.text;
+    d.runs = &run;
+    d.runCount = 1;
+    d.fontSize = 60;
+    d.wrap = c.wrap;
+    list.items.push_back(d);
+    Draw(list, Color(0, 0, 0));
+    auto img = Shot();
+    int top = 1200, bottom = -1, right = -1;
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 540; ++x)
+        if (Px(img, x, y)[0] > 128) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+          right = std::max(right, x);
+        }
+    ASSERT_GE(bottom, 0) << c.text;
+    EXPECT_GE(top, 100) << c.text;  // starts at the box's top edge
+    if (c.wrap) {
+      EXPECT_GT(bottom - top, 45) << c.text;  // more than one 30-pixel line
+      EXPECT_LE(right, 222) << c.text;        // inside the box (a little slack for glyph edges)
+    } else {
+      EXPECT_LT(bottom - top, 40) << c.text;  // one line running past the box
+      EXPECT_GT(right, 230) << c.text;
+    }
+  }
 }
 
 TEST_F(RenderHeadless, MissingFontLogsOnceAndDrawsNoText) {
