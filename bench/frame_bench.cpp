@@ -11,9 +11,16 @@
 #include "engine/clock.h"
 #include "engine/draw_list.h"
 #include "engine/host.h"
+#include "engine/launch.h"
+#include "engine/object.h"
 #include "engine/platform.h"
 #include "engine/render.h"
+#include "engine/scene_renderers.h"
 #include "engine/screen.h"
+#include "engine/ui_button.h"
+#include "engine/ui_canvas.h"
+#include "engine/ui_image.h"
+#include "engine/ui_text.h"
 
 namespace {
 
@@ -101,5 +108,63 @@ void BM_HeadlessFrame(benchmark::State& state) {
   engine::Clock::Get().UseReal();
 }
 BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMillisecond);
+
+// The same screen as a scene: world-space item sprites on the board, a HUD canvas of buttons with
+// labels. Measures the loop as the game runs it: logic step, draw-list build, drawing.
+void BM_HeadlessSceneFrame(benchmark::State& state) {
+  using namespace engine;
+  Screen::Reset();
+  Camera::Main() = Camera{};
+  Clock::Get().Reset();
+  Clock::Get().UseVirtual(DateTime(2026, 3, 1));
+  Host::Get().Reset();
+  Scene::Main().Clear();
+  PlatformConfig cfg;
+  cfg.headless = true;
+  auto platform = Platform::Create(cfg);
+  std::vector<std::shared_ptr<TextureData>> textures;
+  std::vector<SpritePtr> sprites;
+  for (int i = 0; i < 8; ++i) {
+    textures.push_back(Texture(128, static_cast<uint8_t>(30 * i)));
+    auto sp = std::make_shared<Sprite>();
+    sp->texture = textures.back();
+    sp->rect = {0, 0, 128, 128};
+    sprites.push_back(sp);
+  }
+  GameObject* board = Scene::Main().Create("Board");
+  for (int row = 0; row < 9; ++row)
+    for (int col = 0; col < 7; ++col) {
+      GameObject* cell = Scene::Main().Create("Cell", board->transform());
+      cell->transform()->SetLocalPosition({-420 + col * 140.0f, -560 + row * 140.0f, 0});
+      cell->AddComponent<SpriteRenderer>()->SetSprite(sprites[(row * 7 + col) % 8]);
+    }
+  GameObject* hud = Scene::Main().Create("HUD");
+  hud->transform()->SetIsRect(true);
+  hud->AddComponent<Canvas>()->sortingOrder = 10;
+  const char* labels[] = {"Play", "Shop", "Tasks", "12:34:56", "1,250", "Lv 17", "Bag", "Settings"};
+  for (int i = 0; i < 8; ++i) {
+    GameObject* b = Scene::Main().Create("Button", hud->transform());
+    b->transform()->SetRect({{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {120, 120}, {-455 + i * 130.0f, 1000}});
+    b->AddComponent<Image>()->SetColor(Color(0.2f, 0.4f, 0.8f));
+    b->AddComponent<Button>();
+    GameObject* label = Scene::Main().Create("Label", b->transform());
+    label->transform()->SetRect({{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    Text* t = label->AddComponent<Text>();
+    t->SetText(labels[i]);
+    t->fontSize = 28;
+    t->alignment = TextAnchor::MiddleCenter;
+  }
+  auto& r = platform->renderer();
+  for (auto _ : state) {
+    Clock::Get().Advance(1.0 / 60);
+    Host::Get().StepLogic();
+    DrawFrame(r);
+  }
+  state.counters["textRenders"] = r.Stats().textRenders;
+  Scene::Main().Clear();
+  Clock::Get().Reset();
+  Clock::Get().UseReal();
+}
+BENCHMARK(BM_HeadlessSceneFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "engine/audio.h"
 #include "engine/clock.h"
 #include "engine/object.h"
+#include "engine/scene_animation.h"
 #include "engine/task.h"
 #include "engine/web.h"
 
@@ -39,6 +40,8 @@ void Host::StepLogic() {
     if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
   }
   if (cb_.update) cb_.update();
+  // Particles, legacy clips, trails and scroll inertia move on game time.
+  AnimationSystem::Tick(Clock::Get().DeltaTime());
   TaskRunner::Main().Tick();
   if (cb_.lateUpdate) cb_.lateUpdate();
   Audio::Get().Tick(Clock::Get().UnscaledDeltaTime());

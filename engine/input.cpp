@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/camera.h"
+#include "engine/object.h"
+#include "engine/ui_event.h"
+
 namespace engine {
 
 // ---- GestureRecognizer ----------------------------------------------------------------------
@@ -159,6 +163,33 @@ void Input::Reset() {
   recognizer_.Reset();
   recognizer_.dragThreshold = GestureRecognizer{}.dragThreshold;
   recognizer_.maxTapTime = GestureRecognizer{}.maxTapTime;
+}
+
+// ---- The main scene's UI -------------------------------------------------------------------
+
+namespace {
+class SceneUISink final : public UIPointerSink {
+ public:
+  bool PointerDown(int id, Vector2 p) override {
+    return UIEventSystem::Get().PointerDown(Scene::Main(), Camera::Main(), id, p);
+  }
+  bool PointerMove(int id, Vector2 p) override {
+    return UIEventSystem::Get().PointerMove(Scene::Main(), Camera::Main(), id, p);
+  }
+  bool PointerUp(int id, Vector2 p) override {
+    return UIEventSystem::Get().PointerUp(Scene::Main(), Camera::Main(), id, p);
+  }
+  // The event system keeps presses for all pointers together; a cancel lifts them all anyway.
+  void PointerCancel(int) override { UIEventSystem::Get().Reset(); }
+  bool IsOverUI(Vector2 p) override {
+    return UIEventSystem::Get().IsPointerOverUI(Scene::Main(), Camera::Main(), p);
+  }
+};
+}  // namespace
+
+UIPointerSink& MainSceneUI() {
+  static SceneUISink sink;
+  return sink;
 }
 
 // ---- ScriptedInput --------------------------------------------------------------------------

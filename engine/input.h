@@ -78,6 +78,10 @@ class UIPointerSink {
   virtual bool IsOverUI(Vector2 position) = 0;
 };
 
+// The sink over the main scene's UI (UIEventSystem through the main camera), which the game loop
+// installs.
+UIPointerSink& MainSceneUI();
+
 class Input {
  public:
   static Input& Get();

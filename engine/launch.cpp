@@ -2,9 +2,11 @@
 
 #include "engine/camera.h"
 #include "engine/clock.h"
+#include "engine/draw_list.h"
 #include "engine/host.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/object.h"
 #include "engine/platform.h"
 #include "engine/render.h"
 
@@ -17,8 +19,12 @@ bool g_quit = false;
 void RequestQuit() { g_quit = true; }
 
 void DrawFrame(Renderer& renderer) {
+  // Kept across frames: its capacity is reused, so steady frames do not allocate.
+  static DrawList list;
   const Camera& camera = Camera::Main();
+  BuildDrawList(Scene::Main(), camera, list);
   renderer.BeginFrame(camera.backgroundColor);
+  RenderDrawList(renderer, list, camera);
   renderer.EndFrame();
 }
 
@@ -27,6 +33,7 @@ int Launch(Platform& platform, const LaunchOptions& options, const std::function
   Clock& clock = Clock::Get();
   clock.UseReal();
   clock.SetFixedDelta(options.fixedDt > 0 ? options.fixedDt : 0);
+  Input::Get().SetUISink(&MainSceneUI());
   if (boot) boot();
   int frame = 0;
   bool frameLimit = false;
