@@ -67,6 +67,7 @@ class RenderHeadless : public ::testing::Test {
     return img;
   }
   static std::array<int, 4> Px(const engine::TextureData& img, int x, int y) {
+    if (x >= img.width || y >= img.height) return {-1, -1, -1, -1};
     const uint8_t* p = &img.rgba[(static_cast<size_t>(y) * img.width + x) * 4];
     return {p[0], p[1], p[2], p[3]};
   }

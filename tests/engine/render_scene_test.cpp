@@ -38,7 +38,9 @@ class RenderScene : public ::testing::Test {
     cfg.headless = true;
     platform = Platform::Create(cfg);
     ASSERT_TRUE(platform);
-    png = std::string(LK_BUILD_DIR) + "/render_scene_test.png";
+    // One file per test: ctest runs tests in parallel processes.
+    png = std::string(LK_BUILD_DIR) + "/render_scene_test_" +
+          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png";
     canvas = Scene::Main().Create("UI");
     canvas->transform()->SetIsRect(true);
     canvas->AddComponent<Canvas>();
@@ -63,6 +65,7 @@ class RenderScene : public ::testing::Test {
     EXPECT_TRUE(platform->SaveScreenshot(png, {}));
     TextureData img;
     EXPECT_TRUE(LoadImageFile(png, img));
+    if (x >= img.width || y >= img.height) return {-1, -1, -1};
     const uint8_t* p = &img.rgba[(static_cast<size_t>(y) * img.width + x) * 4];
     return {p[0], p[1], p[2]};
   }
