@@ -27,6 +27,9 @@ class Host {
   // Drops the callbacks and the fixed-step backlog (tests).
   void Reset() { cb_ = {}; fixedAccumulator_ = 0; }
   float fixedDeltaTime = 0.02f;
+  // The frame rate the game asks for; the window waits out each frame to hold it (0: the
+  // platform's own cap). Headless frames run back to back regardless.
+  int targetFrameRate = 60;
 
  private:
   HostCallbacks cb_;

@@ -115,9 +115,10 @@ class WindowPlatform final : public Platform {
   void Present() override {
     SDL_RenderPresent(sdlRenderer_);
     // Vsync may be missing (virtual displays) or faster than the cap: wait out the rest.
-    if (config_.maxFps > 0) {
+    const int fps = Host::Get().targetFrameRate > 0 ? Host::Get().targetFrameRate : config_.maxFps;
+    if (fps > 0) {
       Uint64 freq = SDL_GetPerformanceFrequency();
-      Uint64 frame = freq / static_cast<Uint64>(config_.maxFps);
+      Uint64 frame = freq / static_cast<Uint64>(fps);
       Uint64 now = SDL_GetPerformanceCounter();
       Uint64 elapsed = now - lastPresent_;
       if (elapsed < frame) {
