@@ -120,6 +120,7 @@ TEST_F(PrefabTest, FailuresNameTheTemplateAndKeepNothing) {
       {R"({"name": "A", )", "malformed JSON"},
       {R"([1, 2])", "not a JSON object"},
   };
+  ASSERT_NE(Load("Prime", R"({"name": "Prime"})"), nullptr);  // the template holder exists now
   size_t before = Prefab::AssetScene().ObjectCount();
   for (const Case& c : cases) {
     std::string err;
