@@ -7,6 +7,7 @@
 #include "engine/clock.h"
 #include "engine/prefs.h"
 #include "framework/db.h"
+#include "framework/device_info.h"
 #include "framework/game_debug.h"
 
 namespace lk {
@@ -51,7 +52,7 @@ void App::Init(AppLoader* loader) {
     else GameDebug::LogError(ClassName(), "stored BundleServerType " + std::to_string(stored) + " is unknown, using the build's");
   }
   Instance = this;
-  // (The preference-write stall workaround of the device layer runs here.)
+  CrashANR::TrySolveSpANR();
 
   // The player's A/B bit is drawn once and kept.
   if (DB::HasKey("UserAB")) {
@@ -86,7 +87,7 @@ void App::Init(AppLoader* loader) {
   FirstVersionNum = DB::GetInt("FirstVersion", 0);
   LastVersionNum = DB::GetInt("LastVersion", build);
   isVersionNewUser = DB::GetInt("VersionNewUser", 0) == 1;
-  // (The stored user type is read here.)
+  InitUserType();
 
   const engine::DateTime now = engine::Clock::Get().Now();
   if (DB::HasKey("RegDay")) {
@@ -103,17 +104,18 @@ void App::Init(AppLoader* loader) {
   }
   PlayMinutes = static_cast<int32_t>((now.Ticks() - RegisterTime.Ticks()) / engine::TimeSpan::kTicksPerMinute);
 
-  // (The device's performance level joins this test.)
-  isLowDevice = DebugLowDevice();
+  isLowDevice = DebugLowDevice() || IsLowPerformanceDevice();
   m_OpenHighQuality = DB::HasKey("OpenHighQuality") ? DB::GetInt("OpenHighQuality", 1) : (isLowDevice ? 0 : 1);
+  ResetNetDetection();
   OpenAppCount = DB::GetInt("OpenAppCount", 0) + 1;
   DB::SetInt("OpenAppCount", OpenAppCount);
-  // (The network state starts at None, the lifetime-day bucket is computed and the first network
-  // check runs here, in that order, around the open count.)
+  LT = GetLT(PlayMinutes);
+  DetectNet();
 
   OnInit(loader);
-  GameDebug::DebugTrace(ClassName(), "End Init: OpenCount = " + std::to_string(OpenAppCount) +
-                                         " LowDevice = " + (isLowDevice ? "True" : "False"));
+  GameDebug::DebugTrace(ClassName(), "End Init: LT = " + std::to_string(LT) + " OpenCount = " +
+                                         std::to_string(OpenAppCount) + " LowDevice = " +
+                                         (isLowDevice ? "True" : "False") + " UserType = " + UserTypeName(m_userType));
 }
 
 // ---- Frame loop ---------------------------------------------------------------------------
@@ -150,8 +152,9 @@ void App::Update() {
   if (m_state) m_state->Update();
   StartQueuedTasks();
   IStateBundleLoader::Current().Update();
-  // (Network detection, legacy animation completions and the remote-flag tick follow, in that
-  // order, as those services arrive.)
+  DetectNet();
+  // (Legacy animation completions and the remote-flag tick follow, in that order, as those
+  // services arrive.)
 }
 
 void App::FixUpdate() {

@@ -12,10 +12,13 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <typeindex>
 #include <vector>
 
 #include "engine/datetime.h"
+#include "engine/json_record.h"
 #include "engine/task.h"
 #include "framework/app_loader.h"
 #include "framework/flow_manager.h"
@@ -119,6 +122,74 @@ class App {
   virtual void OnPause(int pauseCount) {}
   virtual void OnResume(int resumeCount) {}
   virtual void OnQuit() {}
+
+
+  // ---- Launch bookkeeping, once-a-day flags, user types and network detection (app_launch.cpp)
+  enum class NetState : int32_t { None = 0, Mobile = 1, Wifi = 2, Dectect = 3 };
+  enum class NetQuality : int32_t { None = 0, Good = 1, Normal = 2, Slow = 3, VerySlow = 4 };
+  enum class UserType : int32_t {
+    Normal = 1, GoodPlay = 2, Purchased = 4, AdvertisePurchase = 8, AdvertiseHighValueAction = 16,
+    AdvertiseHighValueRoas = 32, HighValue = 64
+  };
+  static constexpr const char* LAST_LOGIN_DAY = "LastLoginDay";
+  static constexpr const char* TOTAL_LOGIN_COUNT = "TotalLoginCount";
+  static constexpr const char* TODAY_LOGIN_COUNT = "TodayLoginCount";
+  static constexpr const char* CONTINUOUS_LOGIN_COUNT = "ContinuousLoginCount";
+  // The calendar date of the last login day (local midnight, ticks), so day gaps count real days.
+  static constexpr const char* LAST_LOGIN_DATE = "LastLoginDate";
+
+  static inline int32_t LT = 1;
+  static inline int32_t LastLoginDay = 0;
+  static inline int32_t TotalLoginCount = 0;
+  static inline int32_t TodayLoginCount = 0;
+  static inline int32_t ContinuousLoginCount = 0;
+  static inline int32_t m_userType = static_cast<int32_t>(UserType::Normal);
+  static inline NetState m_netState = NetState::None;
+  static inline NetState m_pingState = NetState::None;
+  static inline float m_startPingTime = 0, m_lastPingTime = 0, m_pingDuration = 0;
+
+  // One ping site: its address and the short tag the game's analytics sees.
+  struct PingSite {
+    std::string url;
+    std::string tag;
+    static constexpr auto Fields() {
+      return std::make_tuple(engine::Field("url", &PingSite::url), engine::Field("tag", &PingSite::tag));
+    }
+  };
+  // The three sites, from the built-in resource "config/PingSites.json" until set otherwise.
+  static const std::vector<PingSite>& PingSites();
+  static void SetPingSites(std::vector<PingSite> sites);
+  // The content-version check queued at the first Wi-Fi answer of the run.
+  static inline std::function<engine::Task()> DetectVersion;
+
+  void RefreshAppLanuchInfo();
+  static bool StartPerDayLogic(std::string_view flag);
+  static int32_t GetLT(int32_t playMinutes);
+  void DetectNet();
+  engine::Task PingNet(std::string url, std::string pingTag);
+  static NetQuality GetNetQuality();
+  static bool IsUserType(UserType type) { return (m_userType & static_cast<int32_t>(type)) != 0; }
+  static void SetUserType(UserType type);
+  static void ClearUserType(UserType type);
+  static void AddHighValueUserScore(std::string_view reason);
+  static NetState Net() { return m_netState; }
+  // "Normal", "Normal, GoodPlay"...: the bits' names for the start-up trace.
+  static std::string UserTypeName(int32_t bits);
+
+  virtual void OnConnectNet(NetState net, bool isFirst) {}
+  virtual void OnPing(NetState net, const std::string& pingTag, float pingDuration) {}
+  virtual void OnLoginDayChange(int sapceDays) {}
+  virtual void OnTodayLogin() {}
+  virtual void OnContinuousLogin(bool interrupt) {}
+
+ private:
+  // Start-up steps of this block, called from Init.
+  void InitUserType();
+  bool IsLowPerformanceDevice() const;
+  void ResetNetDetection();
+
+ public:
+  // ---- end of the launch bookkeeping block
 
  protected:
   static inline AppFlow m_appflow = AppFlow::None;

@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "engine/clock.h"
+#include "engine/device.h"
 #include "engine/host.h"
 #include "engine/log.h"
 #include "engine/paths.h"
@@ -24,6 +25,7 @@
 #include "framework/app.h"
 #include "framework/app_loader.h"
 #include "framework/db.h"
+#include "framework/device_info.h"
 #include "framework/game_debug.h"
 #include "framework/state.h"
 #include "framework/state_bundle_loader.h"
@@ -227,6 +229,16 @@ class AppFixture : public ::testing::Test {
     engine::Paths::SetDataDir(dataDir.string());
     engine::Prefs::UseFile((dataDir / "prefs.json").string());
     engine::Prefs::Get().DeleteAll();
+    // Start-up reads the device and pings: a capable device and no ping sites (network tests give
+    // their own) keep every run alike.
+    engine::DeviceFacts facts;
+    facts.processorCount = 8;
+    facts.processorFrequency = 2400;
+    facts.systemMemorySize = 8192;
+    facts.graphicsDeviceName = "Adreno (TM) 640";
+    engine::Device::SetFacts(facts);
+    lk::DeviceInfo::ResetInstance();
+    lk::App::SetPingSites({});
     auto& clock = engine::Clock::Get();
     clock.Reset();
     clock.UseVirtual(engine::DateTime(2026, 3, 1, 9, 0, 0, 0, engine::DateTimeKind::Utc));
@@ -247,8 +259,14 @@ class AppFixture : public ::testing::Test {
     engine::Host::Get().Reset();
     engine::Clock::Get().Reset();
     lk::DB::File().Clear();
+    lk::DB::UnlockWrite();
+    lk::DB::m_coreResourceKeys.clear();
     engine::Prefs::Get().DeleteAll();
     engine::Prefs::UseFile("");
+    engine::Device::ResetFacts();
+    engine::Device::SetInternetReachability(std::nullopt);
+    lk::DeviceInfo::ResetInstance();
+    lk::App::SetPingSites({});
     engine::Paths::SetDataDir(oldDataDir);
     std::filesystem::remove_all(dataDir);
   }
