@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/task.h"
+
 namespace engine {
 
 // How a finished request ended; InProgress until then.
@@ -18,7 +20,7 @@ enum class WebResult { InProgress, Success, ConnectionError, ProtocolError, Data
 
 using WebHeaders = std::vector<std::pair<std::string, std::string>>;
 
-class WebRequest : public std::enable_shared_from_this<WebRequest> {
+class WebRequest : public AsyncOperation, public std::enable_shared_from_this<WebRequest> {
  public:
   // Requests are made unsent: set the timeout, then SendWebRequest().
   static std::shared_ptr<WebRequest> Get(std::string url, WebHeaders headers = {});
@@ -26,7 +28,7 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
                                           WebHeaders headers = {});
   static std::shared_ptr<WebRequest> Post(std::string url, std::span<const uint8_t> body,
                                           std::string contentType, WebHeaders headers = {});
-  ~WebRequest();
+  ~WebRequest() override;
 
   // Whole-request limit in seconds, 0 = none. Takes effect at sending.
   void SetTimeout(double seconds) { timeoutSeconds_ = seconds; }
@@ -39,7 +41,7 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   // poll when it has already ended).
   void SetCompleted(std::function<void(WebRequest&)> handler);
 
-  bool IsDone() const { return done_; }
+  bool IsDone() const override { return done_; }
   bool isDone() const { return done_; }
   WebResult result() const { return result_; }
   // HTTP status of the answer, 0 when no answer arrived.

@@ -1,0 +1,589 @@
+#include "engine/bundle.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/image_decode.h"
+#include "engine/log.h"
+#include "engine/md5.h"
+
+namespace engine {
+namespace {
+std::string Md5Hex(std::string_view bytes) { return Md5::ToHex(Md5::Of(bytes)); }
+}  // namespace
+namespace {
+
+constexpr char kMagic[8] = {'L', 'K', 'B', 'U', 'N', 'D', 'L', 'E'};
+constexpr uint32_t kVersion = 1;
+constexpr uint32_t kMaxText = 4096;  // longest path or name a bundle may hold
+
+void PutU32(std::string& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+}
+void PutU64(std::string& out, uint64_t v) {
+  for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+}
+void PutText(std::string& out, std::string_view s) {
+  PutU32(out, static_cast<uint32_t>(s.size()));
+  out.append(s);
+}
+
+// Bounds-checked reading of the header; every read fails once the data runs out.
+class Reader {
+ public:
+  explicit Reader(std::string_view d) : d_(d) {}
+  bool U8(uint8_t& v) {
+    if (d_.size() - pos_ < 1) return false;
+    v = static_cast<uint8_t>(d_[pos_++]);
+    return true;
+  }
+  bool U32(uint32_t& v) {
+    if (d_.size() - pos_ < 4) return false;
+    v = 0;
+    for (int i = 0; i < 4; ++i) v |= uint32_t(static_cast<uint8_t>(d_[pos_ + i])) << (8 * i);
+    pos_ += 4;
+    return true;
+  }
+  bool U64(uint64_t& v) {
+    if (d_.size() - pos_ < 8) return false;
+    v = 0;
+    for (int i = 0; i < 8; ++i) v |= uint64_t(static_cast<uint8_t>(d_[pos_ + i])) << (8 * i);
+    pos_ += 8;
+    return true;
+  }
+  bool Text(std::string& s) {
+    uint32_t n;
+    if (!U32(n) || n > kMaxText || d_.size() - pos_ < n) return false;
+    s.assign(d_.substr(pos_, n));
+    pos_ += n;
+    return true;
+  }
+  bool Raw(size_t n, std::string_view& out) {
+    if (d_.size() - pos_ < n) return false;
+    out = d_.substr(pos_, n);
+    pos_ += n;
+    return true;
+  }
+  size_t pos() const { return pos_; }
+  size_t left() const { return d_.size() - pos_; }
+
+ private:
+  std::string_view d_;
+  size_t pos_ = 0;
+};
+
+bool IsLowerPath(std::string_view p) {
+  if (p.empty() || p.front() == '/' || p.back() == '/') return false;
+  return std::none_of(p.begin(), p.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+std::string FileNameOf(std::string_view path) {
+  auto slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string StripExtension(std::string_view path) {
+  auto dot = path.rfind('.');
+  auto slash = path.rfind('/');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return std::string(path);
+  return std::string(path.substr(0, dot));
+}
+
+// The atlas asset's bytes: u32 length of the rectangle JSON, the JSON, then the PNG.
+bool SplitAtlas(std::span<const uint8_t> bytes, std::string_view& json, std::span<const uint8_t>& png) {
+  if (bytes.size() < 4) return false;
+  uint32_t n = 0;
+  for (int i = 0; i < 4; ++i) n |= uint32_t(bytes[i]) << (8 * i);
+  if (bytes.size() - 4 < n) return false;
+  json = std::string_view(reinterpret_cast<const char*>(bytes.data() + 4), n);
+  png = bytes.subspan(4 + n);
+  return true;
+}
+
+}  // namespace
+
+const char* AssetKindName(AssetKind kind) {
+  switch (kind) {
+    case AssetKind::Bytes: return "bytes";
+    case AssetKind::Text: return "text";
+    case AssetKind::Prefab: return "prefab";
+    case AssetKind::Texture: return "texture";
+    case AssetKind::Atlas: return "atlas";
+    case AssetKind::AtlasSprite: return "atlas sprite";
+    case AssetKind::Audio: return "audio";
+    case AssetKind::Manifest: return "manifest";
+  }
+  return "unknown";
+}
+
+std::string ToLowerAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+std::string ShortAssetName(std::string_view path) { return StripExtension(FileNameOf(path)); }
+
+AssetKind AssetKindForFile(std::string_view fileName) {
+  const std::string lower = ToLowerAscii(fileName);
+  auto ends = [&](std::string_view ext) {
+    return lower.size() >= ext.size() && lower.compare(lower.size() - ext.size(), ext.size(), ext) == 0;
+  };
+  if (ends(".json") || ends(".txt") || ends(".csv")) return AssetKind::Text;
+  if (ends(".prefab")) return AssetKind::Prefab;
+  if (ends(".png")) return AssetKind::Texture;
+  if (ends(".atlas")) return AssetKind::Atlas;
+  if (ends(".wav") || ends(".ogg") || ends(".mp3")) return AssetKind::Audio;
+  return AssetKind::Bytes;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+bool BundleWriter::Add(std::string path, std::string name, AssetKind kind, std::string bytes, std::string* error) {
+  auto fail = [&](std::string why) {
+    if (error) *error = std::move(why);
+    return false;
+  };
+  if (!IsLowerPath(path)) return fail("asset path must be non-empty lower case: " + path);
+  if (path.size() > kMaxText || name.size() > kMaxText) return fail("asset path too long: " + path);
+  if (index_.count(path)) return fail("asset path appears twice: " + path);
+  index_.emplace(path, entries_.size());
+  entries_.push_back({std::move(path), std::move(name), kind, std::move(bytes)});
+  return true;
+}
+
+bool BundleWriter::AddAtlas(std::string path, std::string name, const std::string& rectsJson, std::string png,
+                            std::string* error) {
+  auto doc = nlohmann::json::parse(rectsJson, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object() || !doc.contains("sprites") || !doc["sprites"].is_array()) {
+    if (error) *error = "atlas " + path + ": rectangle list is not {\"sprites\": [...]}";
+    return false;
+  }
+  std::string bytes;
+  PutU32(bytes, static_cast<uint32_t>(rectsJson.size()));
+  bytes += rectsJson;
+  bytes += png;
+  const std::string base = StripExtension(path);
+  if (!Add(path, name, AssetKind::Atlas, std::move(bytes), error)) return false;
+  for (const auto& s : doc["sprites"]) {
+    if (!s.is_object() || !s.contains("name") || !s["name"].is_string()) {
+      if (error) *error = "atlas " + path + ": a sprite has no name";
+      return false;
+    }
+    const std::string spriteName = s["name"].get<std::string>();
+    nlohmann::json ref = {{"atlas", path}, {"sprite", spriteName}};
+    if (!Add(base + "/" + ToLowerAscii(spriteName) + ".png", spriteName, AssetKind::AtlasSprite, ref.dump(), error))
+      return false;
+  }
+  return true;
+}
+
+std::string BundleWriter::Build() const {
+  std::string head(kMagic, sizeof kMagic);
+  PutU32(head, kVersion);
+  PutText(head, bundleName_);
+  PutU32(head, static_cast<uint32_t>(entries_.size()));
+  uint64_t offset = 0;
+  for (const auto& e : entries_) {
+    PutText(head, e.path);
+    PutText(head, e.name);
+    head.push_back(static_cast<char>(e.kind));
+    PutU64(head, offset);
+    PutU64(head, e.bytes.size());
+    offset += e.bytes.size();
+  }
+  head.reserve(head.size() + offset);
+  for (const auto& e : entries_) head += e.bytes;
+  return head;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sprite atlas
+
+SpritePtr SpriteAtlas::GetSprite(std::string_view spriteName) const {
+  const Sprite* found = nullptr;
+  if (auto it = byName_.find(std::string(spriteName)); it != byName_.end()) {
+    found = sprites_[it->second].get();
+  } else {
+    const std::string lower = ToLowerAscii(spriteName);
+    for (const auto& s : sprites_)
+      if (ToLowerAscii(s->name) == lower) {
+        found = s.get();
+        break;
+      }
+  }
+  if (!found) return nullptr;
+  return std::make_shared<const Sprite>(*found);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Manifest
+
+std::optional<BundleManifest> BundleManifest::Parse(std::string_view json) {
+  // Ordered: the manifest lists bundles in build order.
+  auto doc = nlohmann::ordered_json::parse(json, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object() || !doc.contains("bundles") || !doc["bundles"].is_object()) {
+    Log::Error("BundleManifest: not a manifest");
+    return std::nullopt;
+  }
+  BundleManifest m;
+  if (doc.contains("build") && doc["build"].is_number_integer()) m.buildNumber = doc["build"].get<int>();
+  for (auto& [name, v] : doc["bundles"].items()) {
+    if (!v.is_object() || !v.contains("hash") || !v["hash"].is_string()) {
+      Log::Error("BundleManifest: entry " + name + " has no hash, skipped");
+      continue;
+    }
+    std::vector<std::string> deps;
+    if (v.contains("dependencies") && v["dependencies"].is_array())
+      for (auto& d : v["dependencies"])
+        if (d.is_string()) deps.push_back(d.get<std::string>());
+    m.Set(name, v["hash"].get<std::string>(), std::move(deps));
+  }
+  return m;
+}
+
+std::string BundleManifest::ToJson() const {
+  nlohmann::ordered_json doc;
+  doc["build"] = buildNumber;
+  doc["bundles"] = nlohmann::ordered_json::object();
+  for (const auto& e : entries_) doc["bundles"][e.name] = {{"hash", e.hash}, {"dependencies", e.dependencies}};
+  return doc.dump(1, '\t');
+}
+
+void BundleManifest::Set(std::string bundle, std::string hash, std::vector<std::string> dependencies) {
+  for (auto& e : entries_)
+    if (e.name == bundle) {
+      e.hash = std::move(hash);
+      e.dependencies = std::move(dependencies);
+      return;
+    }
+  entries_.push_back({std::move(bundle), std::move(hash), std::move(dependencies)});
+}
+
+const BundleManifest::Entry* BundleManifest::Find(std::string_view bundle) const {
+  for (const auto& e : entries_)
+    if (e.name == bundle) return &e;
+  return nullptr;
+}
+
+std::vector<std::string> BundleManifest::GetAllAssetBundles() const {
+  std::vector<std::string> out;
+  out.reserve(entries_.size());
+  for (const auto& e : entries_) out.push_back(e.name);
+  return out;
+}
+
+std::string BundleManifest::GetAssetBundleHash(std::string_view bundle) const {
+  const Entry* e = Find(bundle);
+  return e ? e->hash : std::string();
+}
+
+std::vector<std::string> BundleManifest::GetDirectDependencies(std::string_view bundle) const {
+  const Entry* e = Find(bundle);
+  return e ? e->dependencies : std::vector<std::string>{};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::string bytes, std::string_view expectedHash,
+                                                         const std::string& source) {
+  std::shared_ptr<AssetBundle> b(new AssetBundle());
+  b->hash_ = Md5Hex(bytes);
+  b->fileSize_ = bytes.size();
+  if (!expectedHash.empty() && ToLowerAscii(expectedHash) != b->hash_) {
+    Log::Error("AssetBundle " + source + ": content hash " + b->hash_ + " differs from the expected " +
+               std::string(expectedHash));
+    return nullptr;
+  }
+  b->data_ = std::move(bytes);
+  if (!b->Parse(source)) return nullptr;
+  return b;
+}
+
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, std::string_view expectedHash) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    Log::Error("AssetBundle " + path + ": cannot open the file");
+    return nullptr;
+  }
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) {
+    Log::Error("AssetBundle " + path + ": cannot read the file");
+    return nullptr;
+  }
+  return LoadFromMemory(std::move(ss).str(), expectedHash, path);
+}
+
+bool AssetBundle::Parse(const std::string& source) {
+  auto fail = [&](const std::string& why) {
+    Log::Error("AssetBundle " + source + ": " + why);
+    data_.clear();
+    return false;
+  };
+  Reader r(data_);
+  std::string_view magic;
+  if (!r.Raw(sizeof kMagic, magic) || std::memcmp(magic.data(), kMagic, sizeof kMagic) != 0)
+    return fail("not a bundle file");
+  uint32_t version = 0, count = 0;
+  if (!r.U32(version)) return fail("truncated header");
+  if (version != kVersion) return fail("unsupported bundle version " + std::to_string(version));
+  if (!r.Text(name_) || !r.U32(count)) return fail("truncated header");
+  // Each entry takes at least 25 bytes, which bounds a damaged count before anything is reserved.
+  if (count > r.left() / 25) return fail("truncated index");
+  entries_.reserve(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    Entry e;
+    uint8_t kind = 0;
+    if (!r.Text(e.path) || !r.Text(e.name) || !r.U8(kind) || !r.U64(e.offset) || !r.U64(e.size))
+      return fail("truncated index");
+    if (kind > static_cast<uint8_t>(AssetKind::Manifest)) return fail("unknown asset kind in " + e.path);
+    if (!IsLowerPath(e.path)) return fail("bad asset path " + e.path);
+    e.kind = static_cast<AssetKind>(kind);
+    entries_.push_back(std::move(e));
+  }
+  dataStart_ = r.pos();
+  const uint64_t dataSize = data_.size() - dataStart_;
+  for (const auto& e : entries_)
+    if (e.offset > dataSize || e.size > dataSize - e.offset) return fail("truncated data at " + e.path);
+  // Lookups by full path take precedence over file names, and those over short names.
+  lookup_.reserve(entries_.size() * 3);
+  for (size_t i = 0; i < entries_.size(); ++i) lookup_.try_emplace(entries_[i].path, i);
+  for (size_t i = 0; i < entries_.size(); ++i) lookup_.try_emplace(FileNameOf(entries_[i].path), i);
+  for (size_t i = 0; i < entries_.size(); ++i) lookup_.try_emplace(ShortAssetName(entries_[i].path), i);
+  loaded_ = true;
+  return true;
+}
+
+const AssetBundle::Entry* AssetBundle::Find(std::string_view name) const {
+  if (!loaded_ || name.empty()) return nullptr;
+  auto it = lookup_.find(ToLowerAscii(name));
+  return it == lookup_.end() ? nullptr : &entries_[it->second];
+}
+
+std::span<const uint8_t> AssetBundle::Bytes(const Entry& e) const {
+  return {reinterpret_cast<const uint8_t*>(data_.data()) + dataStart_ + e.offset, static_cast<size_t>(e.size)};
+}
+
+std::vector<std::string> AssetBundle::GetAllAssetNames() const {
+  std::vector<std::string> out;
+  if (!loaded_) return out;
+  out.reserve(entries_.size());
+  for (const auto& e : entries_) out.push_back(e.path);
+  return out;
+}
+
+bool AssetBundle::Contains(std::string_view name) const { return Find(name) != nullptr; }
+
+std::optional<AssetKind> AssetBundle::KindOf(std::string_view name) const {
+  const Entry* e = Find(name);
+  if (!e) return std::nullopt;
+  return e->kind;
+}
+
+std::optional<std::string> AssetBundle::DisplayName(std::string_view name) const {
+  const Entry* e = Find(name);
+  if (!e) return std::nullopt;
+  return e->name;
+}
+
+std::optional<std::string> AssetBundle::LoadText(std::string_view name) const {
+  const Entry* e = Find(name);
+  if (!e) return std::nullopt;
+  if (e->kind != AssetKind::Text && e->kind != AssetKind::Bytes && e->kind != AssetKind::Prefab &&
+      e->kind != AssetKind::Manifest)
+    return std::nullopt;
+  auto b = Bytes(*e);
+  return std::string(reinterpret_cast<const char*>(b.data()), b.size());
+}
+
+std::optional<std::span<const uint8_t>> AssetBundle::LoadBytes(std::string_view name) const {
+  const Entry* e = Find(name);
+  if (!e) return std::nullopt;
+  return Bytes(*e);
+}
+
+std::optional<std::span<const uint8_t>> AssetBundle::LoadAudioBytes(std::string_view name) const {
+  const Entry* e = Find(name);
+  if (!e || e->kind != AssetKind::Audio) return std::nullopt;
+  return Bytes(*e);
+}
+
+SpritePtr AssetBundle::LoadSprite(std::string_view name) {
+  const Entry* e = Find(name);
+  if (!e) return nullptr;
+  if (auto it = sprites_.find(e->path); it != sprites_.end()) return it->second;
+  SpritePtr sprite;
+  if (e->kind == AssetKind::Texture) {
+    auto tex = DecodeImage(Bytes(*e), e->path);
+    if (!tex) return nullptr;
+    auto s = std::make_shared<Sprite>();
+    s->name = e->name;
+    s->rect = Rect{0, 0, static_cast<float>(tex->width), static_cast<float>(tex->height)};
+    s->texture = std::move(tex);
+    sprite = std::move(s);
+  } else if (e->kind == AssetKind::AtlasSprite) {
+    auto b = Bytes(*e);
+    auto ref = nlohmann::json::parse(b.begin(), b.end(), nullptr, false);
+    if (ref.is_discarded() || !ref.is_object() || !ref.contains("atlas") || !ref["atlas"].is_string() ||
+        !ref.contains("sprite") || !ref["sprite"].is_string()) {
+      Log::Error("AssetBundle " + name_ + ": damaged sprite entry " + e->path);
+      return nullptr;
+    }
+    const std::string spriteName = ref["sprite"].get<std::string>();
+    auto atlas = LoadAtlas(ref["atlas"].get<std::string>());
+    if (!atlas) return nullptr;
+    sprite = atlas->GetSprite(spriteName);
+    if (!sprite) {
+      Log::Error("AssetBundle " + name_ + ": atlas has no sprite " + spriteName);
+      return nullptr;
+    }
+  } else {
+    return nullptr;
+  }
+  sprites_.emplace(e->path, sprite);
+  return sprite;
+}
+
+SpriteAtlasPtr AssetBundle::LoadAtlas(std::string_view name) {
+  const Entry* e = Find(name);
+  if (!e || e->kind != AssetKind::Atlas) return nullptr;
+  if (auto it = atlases_.find(e->path); it != atlases_.end()) return it->second;
+  auto fail = [&](const std::string& why) -> SpriteAtlasPtr {
+    Log::Error("AssetBundle " + name_ + ": atlas " + e->path + " " + why);
+    return nullptr;
+  };
+  std::string_view json;
+  std::span<const uint8_t> png;
+  if (!SplitAtlas(Bytes(*e), json, png)) return fail("is truncated");
+  auto doc = nlohmann::json::parse(json, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object() || !doc.contains("sprites") || !doc["sprites"].is_array())
+    return fail("has no sprite list");
+  std::shared_ptr<const TextureData> tex = DecodeImage(png, e->path);
+  if (!tex) return fail("has no readable image");
+  auto atlas = std::make_shared<SpriteAtlas>();
+  atlas->name_ = e->name;
+  atlas->texture_ = tex;
+  for (const auto& s : doc["sprites"]) {
+    const bool ok = s.is_object() && s.contains("name") && s["name"].is_string() && s.contains("rect") &&
+                    s["rect"].is_array() && s["rect"].size() == 4 &&
+                    std::all_of(s["rect"].begin(), s["rect"].end(), [](auto& v) { return v.is_number(); });
+    if (!ok) {
+      Log::Error("AssetBundle " + name_ + ": atlas " + e->path + " has a malformed sprite, skipped");
+      continue;
+    }
+    Rect r{s["rect"][0].get<float>(), s["rect"][1].get<float>(), s["rect"][2].get<float>(), s["rect"][3].get<float>()};
+    if (r.x < 0 || r.y < 0 || r.width <= 0 || r.height <= 0 || r.x + r.width > tex->width ||
+        r.y + r.height > tex->height) {
+      Log::Error("AssetBundle " + name_ + ": sprite " + s["name"].get<std::string>() + " lies outside its atlas, skipped");
+      continue;
+    }
+    auto sprite = std::make_shared<Sprite>();
+    sprite->name = s["name"].get<std::string>();
+    sprite->texture = tex;
+    sprite->rect = r;
+    if (s.contains("pivot") && s["pivot"].is_array() && s["pivot"].size() == 2 && s["pivot"][0].is_number() &&
+        s["pivot"][1].is_number())
+      sprite->pivot = Vector2{s["pivot"][0].get<float>(), s["pivot"][1].get<float>()};
+    if (atlas->byName_.try_emplace(sprite->name, atlas->sprites_.size()).second) atlas->sprites_.push_back(std::move(sprite));
+  }
+  atlases_.emplace(e->path, atlas);
+  return atlas;
+}
+
+std::optional<BundleManifest> AssetBundle::LoadManifest() const {
+  if (!loaded_) return std::nullopt;
+  for (const auto& e : entries_) {
+    if (e.kind != AssetKind::Manifest) continue;
+    auto b = Bytes(e);
+    return BundleManifest::Parse(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> AssetBundle::GetAtlasNames() const {
+  std::vector<std::string> out;
+  for (const auto& e : entries_)
+    if (e.kind == AssetKind::Atlas) out.push_back(e.name);
+  return out;
+}
+
+void AssetBundle::Unload() {
+  loaded_ = false;
+  sprites_.clear();
+  atlases_.clear();
+  lookup_.clear();
+  entries_.clear();
+  std::string().swap(data_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Operations
+
+uint64_t BundleOperation::downloadedBytes() const { return web_ ? web_->downloadedBytes() : bytesDone_; }
+
+float BundleOperation::progress() const {
+  if (done_) return 1.0f;
+  return web_ ? web_->downloadProgress() : 0.0f;
+}
+
+void BundleOperation::Finish(WebResult result, std::string error, std::shared_ptr<AssetBundle> bundle) {
+  if (done_) return;
+  if (web_) {
+    responseCode_ = web_->responseCode();
+    bytesDone_ = web_->downloadedBytes();
+    web_.reset();
+  }
+  done_ = true;
+  result_ = result;
+  error_ = std::move(error);
+  bundle_ = std::move(bundle);
+  if (bundle_) bytesDone_ = std::max<uint64_t>(bytesDone_, bundle_->fileSize());
+  if (completed_ && !completedRun_) {
+    completedRun_ = true;
+    auto handler = std::move(completed_);
+    completed_ = nullptr;
+    handler(*this);
+  }
+}
+
+void BundleOperation::SetCompleted(std::function<void(BundleOperation&)> handler) {
+  completed_ = std::move(handler);
+  completedRun_ = false;
+  if (done_) {
+    auto self = shared_from_this();
+    web::RunOnNextPoll([self] {
+      if (self->completedRun_ || !self->completed_) return;
+      self->completedRun_ = true;
+      auto h = std::move(self->completed_);
+      self->completed_ = nullptr;
+      h(*self);
+    });
+  }
+}
+
+void BundleOperation::Abort() {
+  if (done_) return;
+  if (web_) web_->Abort();  // its handler finishes this operation on the next poll
+  else Finish(WebResult::ConnectionError, "Request aborted", nullptr);
+}
+
+std::shared_ptr<BundleOperation> AssetBundle::LoadFromFileAsync(std::string path, std::string expectedHash) {
+  auto op = std::make_shared<BundleOperation>();
+  web::RunOnNextPoll([op, path = std::move(path), expectedHash = std::move(expectedHash)] {
+    if (op->done_) return;
+    auto bundle = LoadFromFile(path, expectedHash);
+    if (bundle) op->Finish(WebResult::Success, "", std::move(bundle));
+    else op->Finish(WebResult::DataProcessingError, "Cannot load bundle file " + path, nullptr);
+  });
+  return op;
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#include "engine/image_decode.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+
+#include "engine/log.h"
+
+namespace engine {
+
+std::shared_ptr<TextureData> DecodeImage(std::span<const uint8_t> bytes, const std::string& name) {
+  if (bytes.empty()) {
+    Log::Error("Image " + name + ": no data");
+    return nullptr;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  if (!loaded) {
+    Log::Error("Image " + name + " cannot be decoded: " + IMG_GetError());
+    return nullptr;
+  }
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  if (!rgba) {
+    Log::Error("Image " + name + " cannot be converted: " + SDL_GetError());
+    return nullptr;
+  }
+  auto tex = std::make_shared<TextureData>();
+  tex->name = name;
+  tex->width = rgba->w;
+  tex->height = rgba->h;
+  tex->rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
+  SDL_LockSurface(rgba);
+  for (int y = 0; y < rgba->h; ++y)
+    std::memcpy(tex->rgba.data() + static_cast<size_t>(y) * rgba->w * 4,
+                static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                static_cast<size_t>(rgba->w) * 4);
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return tex;
+}
+
+}  // namespace engine

@@ -1,0 +1,390 @@
+// Generates the placeholder art of the game at build time from a small JSON description: item
+// sprites (a coloured shape per chain with its level number), window panels, buttons and icons,
+// packed into sprite atlases that bundle_pack then puts into their bundles.
+//   gen_art <art.json> <out dir>
+// Writes <out dir>/<bundle>/<atlas>.png and <atlas>.atlas for every atlas of the description.
+//
+// Description: {"font": "<ttf path>", "atlases": [{"bundle": "ui/ui_demo", "name": "UIDemoAtlas",
+//   "items": {"size": 96, "chains": [{"name": "Flower", "shape": "circle", "color": "#e8789a",
+//             "levels": 5}]},                                  -> sprites "Flower_1".."Flower_5"
+//   "panels": [{"name", "size": [w, h], "color", "border", "radius"}],
+//   "buttons": [{"name", "size": [w, h], "color", "border", "radius", "label"}],
+//   "icons": [{"name", "size", "shape", "color", "glyph"}]}]}
+// Shapes: circle, square, diamond, triangle, hexagon, star.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+struct Rgba {
+  uint8_t r = 255, g = 255, b = 255, a = 255;
+};
+
+Rgba ParseColor(const json& j, Rgba fallback) {
+  if (!j.is_string()) return fallback;
+  std::string s = j.get<std::string>();
+  if (!s.empty() && s[0] == '#') s = s.substr(1);
+  if (s.size() != 6 && s.size() != 8) return fallback;
+  auto hex = [&](int i) { return static_cast<uint8_t>(std::stoi(s.substr(i, 2), nullptr, 16)); };
+  Rgba c{hex(0), hex(2), hex(4), 255};
+  if (s.size() == 8) c.a = hex(6);
+  return c;
+}
+
+Rgba Shade(Rgba c, float f) {  // f < 1 darker, > 1 lighter
+  auto ch = [&](uint8_t v) {
+    float x = f <= 1 ? v * f : v + (255 - v) * (f - 1);
+    return static_cast<uint8_t>(std::clamp(x, 0.0f, 255.0f));
+  };
+  return {ch(c.r), ch(c.g), ch(c.b), c.a};
+}
+
+class Canvas {
+ public:
+  Canvas(int w, int h) : w_(w), h_(h), px_(static_cast<size_t>(w) * h * 4, 0) {}
+  int w() const { return w_; }
+  int h() const { return h_; }
+  std::vector<uint8_t>& pixels() { return px_; }
+
+  void Blend(int x, int y, Rgba c, float coverage) {
+    if (x < 0 || y < 0 || x >= w_ || y >= h_ || coverage <= 0) return;
+    uint8_t* p = &px_[(static_cast<size_t>(y) * w_ + x) * 4];
+    const float sa = c.a / 255.0f * std::min(coverage, 1.0f);
+    const float da = p[3] / 255.0f;
+    const float oa = sa + da * (1 - sa);
+    if (oa <= 0) return;
+    auto mix = [&](uint8_t s, uint8_t d) {
+      return static_cast<uint8_t>(std::lround((s * sa + d * da * (1 - sa)) / oa));
+    };
+    p[0] = mix(c.r, p[0]);
+    p[1] = mix(c.g, p[1]);
+    p[2] = mix(c.b, p[2]);
+    p[3] = static_cast<uint8_t>(std::lround(oa * 255));
+  }
+
+  // Fills the region of a box where `inside(u, v)` holds, u and v running -1..1 across it;
+  // 4x4 samples per pixel smooth the edges.
+  void Fill(int bx, int by, int bw, int bh, Rgba c, const std::function<bool(float, float)>& inside) {
+    for (int y = by; y < by + bh; ++y)
+      for (int x = bx; x < bx + bw; ++x) {
+        int hits = 0;
+        for (int sy = 0; sy < 4; ++sy)
+          for (int sx = 0; sx < 4; ++sx) {
+            const float u = ((x - bx) + (sx + 0.5f) / 4) / bw * 2 - 1;
+            const float v = ((y - by) + (sy + 0.5f) / 4) / bh * 2 - 1;
+            if (inside(u, v)) ++hits;
+          }
+        Blend(x, y, c, hits / 16.0f);
+      }
+  }
+
+  void Paste(const Canvas& src, int dx, int dy) {
+    for (int y = 0; y < src.h_; ++y)
+      std::copy_n(&src.px_[static_cast<size_t>(y) * src.w_ * 4], src.w_ * 4,
+                  &px_[(static_cast<size_t>(y + dy) * w_ + dx) * 4]);
+  }
+
+ private:
+  int w_, h_;
+  std::vector<uint8_t> px_;
+};
+
+// Shape test in -1..1 units, scaled by `s` (1 = touches the box).
+std::function<bool(float, float)> Shape(const std::string& name, float s) {
+  constexpr float kPi = 3.14159265f;
+  if (name == "square")
+    return [s](float u, float v) {
+      const float r = 0.25f * s, hx = std::fabs(u) - (s - r), hy = std::fabs(v) - (s - r);
+      return (hx <= 0 && std::fabs(v) <= s) || (hy <= 0 && std::fabs(u) <= s) || (hx * hx + hy * hy <= r * r);
+    };
+  if (name == "diamond") return [s](float u, float v) { return std::fabs(u) + std::fabs(v) <= s; };
+  if (name == "triangle")
+    return [s](float u, float v) {
+      const float t = (v / s + 1) / 2;  // 0 at the apex, 1 at the base
+      return t >= 0.05f && t <= 1 && std::fabs(u) <= s * t;
+    };
+  if (name == "hexagon")
+    return [s](float u, float v) {
+      const float x = std::fabs(u), y = std::fabs(v);
+      return y <= s * 0.866f && 0.866f * x + 0.5f * y <= s * 0.866f;
+    };
+  if (name == "star")
+    return [s, kPi](float u, float v) {
+      const float r = std::sqrt(u * u + v * v) / s;
+      float a = std::atan2(u, -v);
+      const float sector = 2 * kPi / 5;
+      a = std::fmod(a + 2 * kPi, sector) / sector;  // 0..1 within one point
+      const float tip = std::fabs(a - 0.5f) * 2;    // 0 at a point's middle, 1 between points
+      return r <= 1.0f - 0.55f * tip;
+    };
+  return [s](float u, float v) { return u * u + v * v <= s * s; };  // circle
+}
+
+std::function<bool(float, float)> RoundRect(int w, int h, float radius, float inset) {
+  return [=](float u, float v) {
+    const float x = std::fabs(u) * w / 2, y = std::fabs(v) * h / 2;  // pixels from the centre
+    const float hw = w / 2.0f - inset, hh = h / 2.0f - inset, r = std::max(0.0f, radius - inset);
+    if (x > hw || y > hh) return false;
+    const float dx = x - (hw - r), dy = y - (hh - r);
+    return dx <= 0 || dy <= 0 || dx * dx + dy * dy <= r * r;
+  };
+}
+
+class Fonts {
+ public:
+  explicit Fonts(std::string path) : path_(std::move(path)) {}
+  ~Fonts() {
+    for (auto& [size, f] : open_) TTF_CloseFont(f);
+  }
+  TTF_Font* Get(int size) {
+    for (auto& [s, f] : open_)
+      if (s == size) return f;
+    TTF_Font* f = TTF_OpenFont(path_.c_str(), size);
+    if (!f) {
+      std::fprintf(stderr, "gen_art: cannot open font %s: %s\n", path_.c_str(), TTF_GetError());
+      std::exit(1);
+    }
+    open_.emplace_back(size, f);
+    return f;
+  }
+
+ private:
+  std::string path_;
+  std::vector<std::pair<int, TTF_Font*>> open_;
+};
+
+// Draws `text` centred on (cx, cy).
+void DrawText(Canvas& c, Fonts& fonts, const std::string& text, int size, Rgba color, int cx, int cy) {
+  if (text.empty()) return;
+  SDL_Surface* s = TTF_RenderUTF8_Blended(fonts.Get(size), text.c_str(), SDL_Color{color.r, color.g, color.b, 255});
+  if (!s) return;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(s);
+  if (!rgba) return;
+  const int ox = cx - rgba->w / 2, oy = cy - rgba->h / 2;
+  for (int y = 0; y < rgba->h; ++y)
+    for (int x = 0; x < rgba->w; ++x) {
+      const uint8_t* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+      c.Blend(ox + x, oy + y, Rgba{p[0], p[1], p[2], 255}, p[3] / 255.0f * (color.a / 255.0f));
+    }
+  SDL_FreeSurface(rgba);
+}
+
+struct Art {
+  std::string name;
+  Canvas canvas;
+};
+
+Art ItemSprite(Fonts& fonts, const std::string& shape, Rgba color, int size, int level, int levels) {
+  Art a{"", Canvas(size, size)};
+  // Higher levels are drawn larger and richer, so a chain reads as a progression at a glance.
+  const float t = levels > 1 ? (level - 1) / float(levels - 1) : 1.0f;
+  const float scale = 0.62f + 0.3f * t;
+  const Rgba fill = Shade(color, 1.0f - 0.25f * t);
+  a.canvas.Fill(0, 0, size, size, Shade(fill, 0.55f), Shape(shape, scale));
+  a.canvas.Fill(0, 0, size, size, fill, Shape(shape, scale * 0.86f));
+  a.canvas.Fill(0, 0, size, size, Rgba{255, 255, 255, 70}, [&](float u, float v) {
+    const float x = (u + 0.25f) / 0.3f, y = (v + 0.35f) / 0.18f;
+    return x * x + y * y <= scale * scale;
+  });
+  // Level badge in the lower right corner.
+  const int badge = std::max(14, size / 3);
+  const int bx = size - badge - 1, by = size - badge - 1;
+  a.canvas.Fill(bx, by, badge, badge, Rgba{40, 40, 60, 230}, Shape("circle", 1.0f));
+  DrawText(a.canvas, fonts, std::to_string(level), badge * 2 / 3, Rgba{255, 255, 255, 255}, bx + badge / 2,
+           by + badge / 2);
+  return a;
+}
+
+Art Panel(const json& p, bool button, Fonts& fonts) {
+  const int w = p.value("size", json::array({200, 100}))[0].get<int>();
+  const int h = p.value("size", json::array({200, 100}))[1].get<int>();
+  const float radius = p.value("radius", 16.0f);
+  const Rgba fill = ParseColor(p.value("color", json()), Rgba{240, 228, 200, 255});
+  const Rgba border = ParseColor(p.value("border", json()), Shade(fill, 0.6f));
+  Art a{p.value("name", std::string()), Canvas(w, h)};
+  const float bw = std::max(2.0f, std::min(w, h) / 24.0f);
+  a.canvas.Fill(0, 0, w, h, border, RoundRect(w, h, radius, 0));
+  a.canvas.Fill(0, 0, w, h, fill, RoundRect(w, h, radius, bw));
+  if (button) {
+    a.canvas.Fill(0, 0, w, h, Rgba{255, 255, 255, 60}, [&](float u, float v) {
+      return v < -0.1f && RoundRect(w, h, radius, bw * 2)(u, v);
+    });
+    DrawText(a.canvas, fonts, p.value("label", std::string()), h / 2, Rgba{255, 255, 255, 255}, w / 2, h / 2);
+  }
+  return a;
+}
+
+Art Icon(const json& p, Fonts& fonts) {
+  const int size = p.value("size", 64);
+  const Rgba color = ParseColor(p.value("color", json()), Rgba{240, 190, 50, 255});
+  Art a{p.value("name", std::string()), Canvas(size, size)};
+  const std::string shape = p.value("shape", std::string("circle"));
+  a.canvas.Fill(0, 0, size, size, Shade(color, 0.6f), Shape(shape, 0.95f));
+  a.canvas.Fill(0, 0, size, size, color, Shape(shape, 0.8f));
+  DrawText(a.canvas, fonts, p.value("glyph", std::string()), size / 2, Rgba{255, 255, 255, 255}, size / 2, size / 2);
+  return a;
+}
+
+bool WriteIfChanged(const fs::path& p, const std::string& bytes) {
+  {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in && ss.str() == bytes) return true;
+  }
+  fs::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  return static_cast<bool>(out);
+}
+
+std::string EncodePng(Canvas& c) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(c.pixels().data(), c.w(), c.h(), 32, c.w() * 4,
+                                                      SDL_PIXELFORMAT_RGBA32);
+  if (!s) return {};
+  const fs::path tmp = fs::temp_directory_path() / ("gen_art_" + std::to_string(::getpid()) + ".png");
+  const bool ok = IMG_SavePNG(s, tmp.c_str()) == 0;
+  SDL_FreeSurface(s);
+  if (!ok) return {};
+  std::ifstream in(tmp, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  fs::remove(tmp);
+  return ss.str();
+}
+
+std::vector<fs::path> g_written;
+
+int BuildAtlas(const json& a, Fonts& fonts, const fs::path& outDir) {
+  const std::string bundle = a.value("bundle", std::string());
+  const std::string name = a.value("name", std::string());
+  if (bundle.empty() || name.empty() || std::count(bundle.begin(), bundle.end(), '/') != 1) {
+    std::fprintf(stderr, "gen_art: an atlas needs \"bundle\" (folder/name) and \"name\"\n");
+    return 1;
+  }
+  std::vector<Art> arts;
+  if (a.contains("items")) {
+    const auto& items = a["items"];
+    const int size = items.value("size", 96);
+    for (const auto& chain : items.value("chains", json::array())) {
+      const std::string cname = chain.value("name", std::string("Item"));
+      const int levels = chain.value("levels", 1);
+      const Rgba color = ParseColor(chain.value("color", json()), Rgba{200, 120, 160, 255});
+      for (int level = 1; level <= levels; ++level) {
+        Art art = ItemSprite(fonts, chain.value("shape", std::string("circle")), color, size, level, levels);
+        art.name = cname + "_" + std::to_string(level);
+        arts.push_back(std::move(art));
+      }
+    }
+  }
+  for (const auto& p : a.value("panels", json::array())) arts.push_back(Panel(p, false, fonts));
+  for (const auto& p : a.value("buttons", json::array())) arts.push_back(Panel(p, true, fonts));
+  for (const auto& p : a.value("icons", json::array())) arts.push_back(Icon(p, fonts));
+  if (arts.empty()) {
+    std::fprintf(stderr, "gen_art: atlas %s has no sprites\n", name.c_str());
+    return 1;
+  }
+  // Shelf packing, tallest first; the order only decides placement, the list keeps names sorted.
+  std::vector<size_t> order(arts.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t x, size_t y) { return arts[x].canvas.h() > arts[y].canvas.h(); });
+  constexpr int kPad = 2;
+  int width = 256;
+  for (const auto& art : arts) width = std::max(width, art.canvas.w() + 2 * kPad);
+  while (width < 2048) {
+    long area = 0;
+    for (const auto& art : arts) area += long(art.canvas.w() + kPad) * (art.canvas.h() + kPad);
+    if (area <= long(width) * width) break;
+    width *= 2;
+  }
+  std::vector<std::pair<int, int>> pos(arts.size());
+  int x = kPad, y = kPad, shelf = 0;
+  for (size_t i : order) {
+    const Canvas& c = arts[i].canvas;
+    if (x + c.w() + kPad > width) {
+      x = kPad;
+      y += shelf + kPad;
+      shelf = 0;
+    }
+    pos[i] = {x, y};
+    x += c.w() + kPad;
+    shelf = std::max(shelf, c.h());
+  }
+  const int height = y + shelf + kPad;
+  Canvas atlas(width, height);
+  json sprites = json::array();
+  for (size_t i = 0; i < arts.size(); ++i) {
+    atlas.Paste(arts[i].canvas, pos[i].first, pos[i].second);
+    sprites.push_back({{"name", arts[i].name},
+                       {"rect", {pos[i].first, pos[i].second, arts[i].canvas.w(), arts[i].canvas.h()}},
+                       {"pivot", {0.5, 0.5}}});
+  }
+  const std::string png = EncodePng(atlas);
+  if (png.empty()) {
+    std::fprintf(stderr, "gen_art: cannot encode %s: %s\n", name.c_str(), IMG_GetError());
+    return 1;
+  }
+  const fs::path dir = outDir / bundle;
+  json desc = {{"texture", name + ".png"}, {"sprites", sprites}};
+  if (!WriteIfChanged(dir / (name + ".png"), png) || !WriteIfChanged(dir / (name + ".atlas"), desc.dump(1, '\t'))) {
+    std::fprintf(stderr, "gen_art: cannot write into %s\n", dir.c_str());
+    return 1;
+  }
+  g_written.push_back(dir / (name + ".png"));
+  g_written.push_back(dir / (name + ".atlas"));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: gen_art <art.json> <out dir>\n");
+    return 2;
+  }
+  std::ifstream in(argv[1]);
+  json desc = json::parse(in, nullptr, false);
+  if (desc.is_discarded() || !desc.is_object()) {
+    std::fprintf(stderr, "gen_art: %s is not a JSON object\n", argv[1]);
+    return 1;
+  }
+  if (TTF_Init() != 0) {
+    std::fprintf(stderr, "gen_art: %s\n", TTF_GetError());
+    return 1;
+  }
+  int rc = 0;
+  {
+    Fonts fonts(desc.value("font", std::string("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")));
+    for (const auto& a : desc.value("atlases", json::array())) rc |= BuildAtlas(a, fonts, argv[2]);
+  }
+  TTF_Quit();
+  // Atlases dropped from the description must not stay in their bundles.
+  if (rc == 0) {
+    std::error_code ec;
+    std::vector<fs::path> stale;
+    for (fs::recursive_directory_iterator it(argv[2], ec), end; !ec && it != end; it.increment(ec))
+      if (it->is_regular_file() && std::find(g_written.begin(), g_written.end(), it->path()) == g_written.end())
+        stale.push_back(it->path());
+    for (const auto& p : stale) fs::remove(p, ec);
+  }
+  return rc;
+}
