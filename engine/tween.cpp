@@ -915,7 +915,7 @@ void TweenManager::UpdateRoot(TweenCore& c, float dt, float unscaledDt) {
     return;
   }
   float step = (c.unscaled ? unscaledDt : dt) * c.timeScale;
-  if (step < 0) step = 0;
+  if (!(step >= 0)) step = 0;  // also NaN
   if (c.delayElapsed < c.delay) {
     c.delayElapsed += step;
     if (c.delayElapsed < c.delay) return;
@@ -987,7 +987,10 @@ bool TweenManager::HasTarget(const TweenCore& c, uint32_t targetId) const {
 int TweenManager::KillAll(bool complete) {
   Guard g(*this);
   int n = 0;
-  for (size_t i = 0; i < active_.size(); ++i) {
+  // Tweens made by the callbacks of this pass are left alone, so a completion that starts a new
+  // tween cannot keep the pass going.
+  const size_t count = active_.size();
+  for (size_t i = 0; i < count; ++i) {
     TweenCore& c = *slots_[active_[i]];
     if (!Alive(c) || c.nested) continue;
     KillCore(c, complete);
@@ -1000,7 +1003,10 @@ int TweenManager::KillAll(uint32_t targetId, bool complete) {
   if (targetId == 0) return 0;
   Guard g(*this);
   int n = 0;
-  for (size_t i = 0; i < active_.size(); ++i) {
+  // Tweens made by the callbacks of this pass are left alone, so a completion that starts a new
+  // tween cannot keep the pass going.
+  const size_t count = active_.size();
+  for (size_t i = 0; i < count; ++i) {
     TweenCore& c = *slots_[active_[i]];
     if (!Alive(c) || c.nested || !HasTarget(c, targetId)) continue;
     KillCore(c, complete);

@@ -308,6 +308,12 @@ TEST_F(TweenTest, KillAllByTarget) {
   EXPECT_FALSE(s.IsActive());
   EXPECT_TRUE(tb.IsActive());
   EXPECT_EQ(tm.KillAll(), 1);
+
+  // A completion that starts a new tween does not make KillAll run forever.
+  std::function<void()> respawn = [&] { FloatTween(1, 1).OnComplete(respawn); };
+  FloatTween(1, 1).OnComplete(respawn);
+  EXPECT_EQ(tm.KillAll(true), 1);
+  EXPECT_EQ(tm.ActiveCount(), 1);
 }
 
 TEST_F(TweenTest, SequenceLoopsReplayChildrenAndCallbacks) {
