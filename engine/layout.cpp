@@ -90,7 +90,10 @@ float LayoutGroup::PreferredSize(int axis) const {
   int n = 0;
   for (const Transform* c : t->children()) {
     if (!TakesPart(c)) continue;
-    float s = LayoutUtility::GetPreferredSize(c, axis);
+    // A child whose size the group does not control counts with the size it has.
+    bool controls = axis == 0 ? childControlWidth : childControlHeight;
+    Vector2 cur = c->rectSize();
+    float s = controls ? LayoutUtility::GetPreferredSize(c, axis) : (axis == 0 ? cur.x : cur.y);
     if (along) total += s;
     else total = std::max(total, s);
     ++n;
@@ -107,7 +110,10 @@ float LayoutGroup::MinSize(int axis) const {
   int n = 0;
   for (const Transform* c : t->children()) {
     if (!TakesPart(c)) continue;
-    float s = LayoutUtility::GetMinSize(c, axis);
+    // A child whose size the group does not control counts with the size it has.
+    bool controls = axis == 0 ? childControlWidth : childControlHeight;
+    Vector2 cur = c->rectSize();
+    float s = controls ? LayoutUtility::GetMinSize(c, axis) : (axis == 0 ? cur.x : cur.y);
     if (along) total += s;
     else total = std::max(total, s);
     ++n;
