@@ -5,6 +5,7 @@
 #include "engine/object.h"
 #include "engine/scene_animation.h"
 #include "engine/task.h"
+#include "engine/tween.h"
 #include "engine/web.h"
 
 namespace engine {
@@ -42,6 +43,8 @@ void Host::StepLogic() {
   if (cb_.update) cb_.update();
   // Particles, legacy clips, trails and scroll inertia move on game time.
   AnimationSystem::Tick(Clock::Get().DeltaTime());
+  // Tweens read the clock's scaled and unscaled deltas themselves.
+  TweenManager::Main().Update();
   TaskRunner::Main().Tick();
   if (cb_.lateUpdate) cb_.lateUpdate();
   Audio::Get().Tick(Clock::Get().UnscaledDeltaTime());
