@@ -6,6 +6,7 @@
 
 #include "engine/clock.h"
 #include "engine/prefs.h"
+#include "framework/cloud_flag.h"
 #include "framework/db.h"
 #include "framework/device_info.h"
 #include "framework/game_debug.h"
@@ -153,8 +154,9 @@ void App::Update() {
   StartQueuedTasks();
   IStateBundleLoader::Current().Update();
   DetectNet();
-  // (Legacy animation completions and the remote-flag tick follow, in that order, as those
-  // services arrive.)
+  // (Legacy animation completions come here, before the remote flags, when they arrive.)
+  // Last in the frame, and first to tick: source 1 becomes the one driver of the remote flags.
+  CloudFlag::Update(1);
 }
 
 void App::FixUpdate() {
