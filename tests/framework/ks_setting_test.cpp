@@ -76,7 +76,7 @@ class KsSettingTest : public ::testing::Test {
       if (it == assets.end()) return std::nullopt;
       return lk::TextAsset{it->first, it->second};
     });
-    engine::Paths::SetContentDir(std::string(LK_SOURCE_DIR) + "/content");
+    engine::Paths::SetContentDir(std::string(LK_BUILD_DIR) + "/content");
   }
   void TearDown() override {
     lk::TextAssetSource::Install({});

@@ -62,7 +62,7 @@ class ProjectTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Clock::Get().Reset();
-    engine::Paths::SetContentDir(std::string(LK_SOURCE_DIR) + "/content");
+    engine::Paths::SetContentDir(std::string(LK_BUILD_DIR) + "/content");
     lk::CloudFlag::m_instance.reset();
     lk::CountrySettingData::Instance.reset();
     TestProjectSetting::m_current.reset();

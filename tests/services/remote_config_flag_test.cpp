@@ -230,7 +230,7 @@ TEST_F(RemoteConfigFlagTest, ProductSourceReadsTheLocalFileThroughTheFacade) {
 }
 
 TEST_F(RemoteConfigFlagTest, ARemoteRecordReachesTheSettingsLoader) {
-  engine::Paths::SetContentDir(std::string(LK_SOURCE_DIR) + "/content");
+  engine::Paths::SetContentDir(std::string(LK_BUILD_DIR) + "/content");
   WriteFlagsFile(R"({"CountrySettingData": {"countrys": [{"country_code": "NZ"}]}})");
   lk::CloudFlag::Load<RemoteConfigFlag>();
   lk::CloudFlag::LoadServerData();
