@@ -10,6 +10,7 @@
 #include "engine/image_decode.h"
 #include "engine/log.h"
 #include "engine/md5.h"
+#include "engine/prefab.h"
 
 namespace engine {
 namespace {
@@ -364,7 +365,9 @@ bool AssetBundle::Parse(const std::string& source) {
 
 const AssetBundle::Entry* AssetBundle::Find(std::string_view name) const {
   if (!loaded_ || name.empty()) return nullptr;
-  auto it = lookup_.find(ToLowerAscii(name));
+  // Lower-case names (the usual case) are looked up without a copy.
+  const bool lower = std::none_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  auto it = lower ? lookup_.find(name) : lookup_.find(ToLowerAscii(name));
   return it == lookup_.end() ? nullptr : &entries_[it->second];
 }
 
@@ -498,6 +501,30 @@ SpriteAtlasPtr AssetBundle::LoadAtlas(std::string_view name) {
   return atlas;
 }
 
+GameObject* AssetBundle::LoadPrefab(std::string_view name) {
+  const Entry* e = Find(name);
+  if (!e || e->kind != AssetKind::Prefab) return nullptr;
+  if (auto it = prefabs_.find(e->path); it != prefabs_.end()) {
+    if (GameObject* t = it->second.get()) return t;
+    prefabs_.erase(it);
+  }
+  // Sprites of the bundle's own atlases first, as the template was authored against them.
+  const SpriteLookup previous = Prefab::GetSpriteLookup();
+  Prefab::SetSpriteLookup([this, previous](const std::string& sprite) -> SpritePtr {
+    if (Find(sprite))
+      if (SpritePtr s = LoadSprite(sprite)) return s;
+    return previous ? previous(sprite) : nullptr;
+  });
+  struct Restore {
+    const SpriteLookup& f;
+    ~Restore() { Prefab::SetSpriteLookup(f); }
+  } restore{previous};
+  auto b = Bytes(*e);
+  GameObject* t = Prefab::Load(e->name, std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
+  if (t) prefabs_.emplace(e->path, Ref<GameObject>(t));
+  return t;
+}
+
 std::optional<BundleManifest> AssetBundle::LoadManifest() const {
   if (!loaded_) return std::nullopt;
   for (const auto& e : entries_) {
@@ -516,6 +543,9 @@ std::vector<std::string> AssetBundle::GetAtlasNames() const {
 }
 
 void AssetBundle::Unload() {
+  for (auto& [path, ref] : prefabs_)
+    if (GameObject* t = ref.get()) Prefab::Unload(t);
+  prefabs_.clear();
   loaded_ = false;
   sprites_.clear();
   atlases_.clear();

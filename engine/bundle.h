@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/object.h"
 #include "engine/sprite.h"
 #include "engine/web.h"
 
@@ -146,12 +147,17 @@ class AssetBundle {
   SpriteAtlasPtr LoadAtlas(std::string_view name);
   // Encoded bytes of an Audio asset.
   std::optional<std::span<const uint8_t>> LoadAudioBytes(std::string_view name) const;
+  // A Prefab asset as a template (engine/prefab.h), built once per bundle and named like the
+  // asset ("UIDemo"). Sprite names in it resolve in this bundle first, then through the
+  // installed Prefab sprite lookup. nullptr (with the loader's log line) when it does not build.
+  GameObject* LoadPrefab(std::string_view name);
   // The first Manifest asset of the bundle.
   std::optional<BundleManifest> LoadManifest() const;
   // Names of the bundle's atlases (their display names), in file order.
   std::vector<std::string> GetAtlasNames() const;
 
-  // Drops the file's bytes and everything decoded from it; later loads answer none.
+  // Drops the file's bytes and everything decoded from it, templates included (their live
+  // copies stay); later loads answer none.
   void Unload();
 
  private:
@@ -170,9 +176,14 @@ class AssetBundle {
   std::string data_;
   size_t dataStart_ = 0;
   std::vector<Entry> entries_;
-  std::unordered_map<std::string, size_t> lookup_;
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, size_t, NameHash, std::equal_to<>> lookup_;
   std::unordered_map<std::string, SpritePtr> sprites_;
   std::unordered_map<std::string, SpriteAtlasPtr> atlases_;
+  std::unordered_map<std::string, Ref<GameObject>> prefabs_;
 };
 
 // A bundle obtained over time: a file read or a cached web download. Polled by web::Poll().

@@ -3,6 +3,7 @@
 #include "engine/audio.h"
 #include "engine/clock.h"
 #include "engine/object.h"
+#include "engine/prefs.h"
 #include "engine/scene_animation.h"
 #include "engine/task.h"
 #include "engine/tween.h"
@@ -57,6 +58,7 @@ void Host::Pause(bool paused) {
 
 void Host::Quit() {
   if (cb_.quit) cb_.quit();
+  Prefs::SaveIfOpen();  // preferences reach the disk at quit even if the game never saved them
 }
 
 }  // namespace engine

@@ -35,6 +35,7 @@ class Prefab {
 
   // Installed by the bundle layer; until then every sprite or clip name resolves to nothing.
   static void SetSpriteLookup(SpriteLookup f) { spriteLookup_ = std::move(f); }
+  static const SpriteLookup& GetSpriteLookup() { return spriteLookup_; }
   static void SetClipLookup(ClipLookup f) { clipLookup_ = std::move(f); }
   static SpritePtr LookupSprite(const std::string& name);
   static std::shared_ptr<const AnimationClip> LookupClip(const std::string& name);

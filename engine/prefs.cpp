@@ -31,6 +31,11 @@ void Prefs::UseFile(std::string path) {
   Global() = std::make_unique<Prefs>(std::move(path));
 }
 
+bool Prefs::SaveIfOpen() {
+  auto& p = Global();
+  return !p || p->Save();
+}
+
 Prefs::Prefs(std::string path) : path_(std::move(path)) { Load(); }
 
 void Prefs::Load() {

@@ -17,6 +17,8 @@ class Prefs {
   // Points the process-wide store at another file (tests of code that uses Get()); the file is
   // loaded at once. An empty path goes back to the default file at next Get().
   static void UseFile(std::string path);
+  // Saves the process-wide store if it was ever opened (the host calls this at quit).
+  static bool SaveIfOpen();
 
   // A store of its own on `path`, loaded at once from the first of the file and its backup that
   // reads as a JSON object.

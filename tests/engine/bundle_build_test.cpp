@@ -7,6 +7,8 @@
 #include "engine/bundle.h"
 #include "engine/bundle_build.h"
 #include "engine/md5.h"
+#include "engine/prefab.h"
+#include "engine/ui_image.h"
 #include "tests/engine/bundle_test_util.h"
 
 namespace fs = std::filesystem;
@@ -151,6 +153,43 @@ TEST(BuiltContent, DemoBundlesLoadWithTheirTemplateArtAndRecord) {
   auto manifest = AssetBundle::LoadFromFile((out / "Android").string());
   ASSERT_TRUE(manifest && manifest->LoadManifest());
   EXPECT_EQ(manifest->LoadManifest()->GetAssetBundleHash("ui/ui_demo"), demo->hash());
+}
+
+TEST(BuiltContent, DemoTemplateBuildsWithItsOwnSpritesAndIsReleasedOnUnload) {
+  auto demo = AssetBundle::LoadFromFile((fs::path(LK_BUILD_DIR) / "content/ui/ui_demo.bundle").string());
+  ASSERT_TRUE(demo);
+  engine::GameObject* t = demo->LoadPrefab("uidemo");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->name(), "UIDemo");
+  EXPECT_EQ(demo->LoadPrefab("UIDemo"), t) << "built once per bundle";
+  for (const char* child : {"Image", "Text", "Button"}) EXPECT_TRUE(t->transform()->Find(child)) << child;
+  auto* image = t->transform()->Find("Image")->gameObject()->GetComponent<engine::Image>();
+  ASSERT_TRUE(image);
+  ASSERT_TRUE(image->sprite);
+  EXPECT_EQ(image->sprite->name, "Demo_Window");
+  EXPECT_FALSE(demo->LoadPrefab("UIDemoAtlas")) << "not a template";
+  engine::Ref<engine::GameObject> ref(t);
+  demo->Unload();
+  EXPECT_FALSE(ref) << "templates go with their bundle";
+}
+
+TEST(BundlePrefab, BrokenTemplateIsNoneAndNotCached) {
+  engine::BundleWriter w("ui/bad");
+  w.Add("ui/bad/broken.prefab", "Broken", engine::AssetKind::Prefab, R"({"name": "Broken", "components": [{"type": "NoSuchThing"}]})");
+  auto b = AssetBundle::LoadFromMemory(w.Build());
+  ASSERT_TRUE(b);
+  std::string log;
+  engine::Log::SetSink([&](engine::LogLevel, std::string_view t) { log += std::string(t) + "\n"; });
+  const engine::SpriteLookup saved = engine::Prefab::GetSpriteLookup();
+  int outerCalls = 0;
+  engine::Prefab::SetSpriteLookup([&](const std::string&) -> engine::SpritePtr { ++outerCalls; return nullptr; });
+  EXPECT_FALSE(b->LoadPrefab("broken"));
+  EXPECT_FALSE(b->LoadPrefab("broken"));
+  engine::Log::SetSink({});
+  EXPECT_NE(log.find("Broken"), std::string::npos);
+  engine::Prefab::LookupSprite("x");
+  EXPECT_EQ(outerCalls, 1) << "the installed sprite lookup is back in place";
+  engine::Prefab::SetSpriteLookup(saved);
 }
 
 }  // namespace

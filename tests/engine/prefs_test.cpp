@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/durable_file.h"
+#include "engine/host.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/prefs.h"
@@ -168,6 +169,14 @@ TEST_F(PrefsTest, NonFiniteFloatKeepsFileLoadable) {
   Prefs p(path_);
   EXPECT_EQ(p.GetFloat("nan", -1), 0.0f);
   EXPECT_EQ(p.GetInt("other"), 4);
+}
+
+TEST_F(PrefsTest, HostQuitSavesTheOpenStore) {
+  engine::Host::Get().SetCallbacks({});
+  Prefs::UseFile(path_);
+  Prefs::Get().SetString("CountDownString", "{}");
+  engine::Host::Get().Quit();
+  EXPECT_EQ(Prefs(path_).GetString("CountDownString"), "{}");
 }
 
 TEST_F(PrefsTest, GlobalStoreUsesDataDirOrChosenFile) {
