@@ -1,10 +1,18 @@
 // What a game state needs from the bundle manager: is a bundle in, load one with start, completion
 // and failure callbacks, unload one. The full bundle manager (request queues, content server,
-// upgrades) plugs in here by SetCurrent; until then the engine-backed loader below reads the
-// built bundle files from the content folder.
+// upgrades) plugs in here by SetCurrent; by default the engine-backed loader below reads the built
+// bundle files from the content folder.
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
+
+namespace engine {
+class AssetBundle;
+class BundleOperation;
+}  // namespace engine
 
 namespace lk {
 
@@ -27,10 +35,41 @@ class IStateBundleLoader {
   // The request queues' tick, once per application frame.
   virtual void Update() {}
 
-  // The loader states use; never null.
+  // The loader states use: the engine-backed loader unless another was set.
   static IStateBundleLoader& Current();
-  // nullptr restores the default. The caller keeps ownership.
+  // nullptr restores the engine-backed loader. The caller keeps ownership.
   static void SetCurrent(IStateBundleLoader* loader);
+};
+
+// Loads the built bundle files "<content dir>/<bundle name>.bundle" through the engine. A load finishes
+// when the engine's file operation reports (on a later frame), so no completion runs inside the
+// caller's own Load call; onStart does.
+class EngineStateBundleLoader : public IStateBundleLoader {
+ public:
+  static EngineStateBundleLoader& Default();
+
+  bool HasLoaded(const std::string& bundle) const override;
+  void Load(const std::string& bundle, bool autoLoadAtlas, const std::string& group, Callback onStart,
+            Callback onComplete, Callback onFailed) override;
+  void UnLoad(const std::string& bundle) override;
+
+  // The loaded bundle of that name, or nullptr.
+  std::shared_ptr<engine::AssetBundle> GetBundle(const std::string& bundle) const;
+  // Where the file of a bundle is; empty for a name that could leave the content folder.
+  static std::string BundlePath(const std::string& bundle);
+  // Drops every bundle; requests still running report nothing.
+  void Clear();
+  // Lets templates find their sprites by name in the loaded bundles.
+  void InstallSpriteLookup();
+
+ private:
+  struct Running {
+    std::shared_ptr<engine::BundleOperation> op;
+    uint64_t generation;
+  };
+  std::map<std::string, std::shared_ptr<engine::AssetBundle>, std::less<>> loaded_;
+  std::map<std::string, Running, std::less<>> running_;
+  uint64_t generation_ = 0;
 };
 
 }  // namespace lk
