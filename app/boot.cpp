@@ -1,9 +1,27 @@
 #include "app/boot.h"
 
+#include <memory>
+
+#include "app/demo_state.h"
+#include "engine/object.h"
+#include "engine/ui_canvas.h"
+#include "framework/state_bundle_loader.h"
+
 namespace app {
 
-// The game's loader is installed here once the framework provides it; until then the engine runs
-// its frame loop over an empty scene.
-void Boot() {}
+namespace {
+// The loader component lives for the whole process, like the scene object carrying it.
+std::unique_ptr<DemoLoader> g_loader;
+}  // namespace
+
+void Boot() {
+  lk::EngineStateBundleLoader::Default().InstallSpriteLookup();
+  engine::GameObject* ui = engine::Scene::Main().Create("UI");
+  ui->transform()->SetIsRect(true);
+  ui->AddComponent<engine::Canvas>();
+  ui->AddComponent<engine::CanvasScaler>();
+  g_loader = std::make_unique<DemoLoader>();
+  g_loader->Create();
+}
 
 }  // namespace app
