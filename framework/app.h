@@ -156,7 +156,7 @@ class App {
       return std::make_tuple(engine::Field("url", &PingSite::url), engine::Field("tag", &PingSite::tag));
     }
   };
-  // The three sites, from the built-in resource "config/PingSites.json" until set otherwise.
+  // The three sites, from the built-in resource "PingSites" until set otherwise.
   static const std::vector<PingSite>& PingSites();
   static void SetPingSites(std::vector<PingSite> sites);
   // The content-version check queued at the first Wi-Fi answer of the run.

@@ -12,6 +12,8 @@
 #include "engine/paths.h"
 #include "engine/web.h"
 #include "framework/app.h"
+
+#include "engine/builtin_resources.h"
 #include "framework/db.h"
 #include "framework/device_info.h"
 #include "framework/game_debug.h"
@@ -31,8 +33,8 @@ std::optional<std::vector<App::PingSite>>& SitesSetting() {
 }
 
 std::vector<App::PingSite> LoadPingSites() {
-  const std::string path = engine::Paths::Join(engine::Paths::ContentDir(), "config/PingSites.json");
-  auto text = engine::DurableFile::Read(path);
+  const std::string path = engine::Builtin::PathOf("PingSites");
+  auto text = engine::Builtin::LoadText("PingSites");
   if (!text) {
     GameDebug::LogError("App", "The ping sites resource " + path + " is missing: no network detection");
     return {};
