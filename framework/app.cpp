@@ -6,6 +6,7 @@
 
 #include "engine/clock.h"
 #include "engine/prefs.h"
+#include "framework/animation_extensions.h"
 #include "framework/cloud_flag.h"
 #include "framework/db.h"
 #include "framework/device_info.h"
@@ -154,7 +155,7 @@ void App::Update() {
   StartQueuedTasks();
   IStateBundleLoader::Current().Update();
   DetectNet();
-  // (Legacy animation completions come here, before the remote flags, when they arrive.)
+  AnimationExtensions::Update();
   // Last in the frame, and first to tick: source 1 becomes the one driver of the remote flags.
   CloudFlag::Update(1);
 }

@@ -45,7 +45,8 @@ const char* State::FlowName(StateFlow flow) {
 }
 
 State::State() = default;
-State::~State() = default;
+// The pool's clones are live scene objects; they go with the state object.
+State::~State() { m_statePool.Dispose(); }
 
 const std::string& State::Name() const {
   if (m_name.empty()) m_name = ClassNameOf(typeid(*this));
@@ -88,6 +89,7 @@ void State::Update() {
   } else {
     LoadingUpdate();
   }
+  m_statePool.Update();
 }
 
 void State::FixUpdate() {

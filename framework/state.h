@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/task.h"
+#include "framework/scene_object_pool.h"
 #include "framework/state_bundle_loader.h"
 
 namespace lk {
@@ -35,6 +36,37 @@ class State {
   // unless SetLoadingFinishedCondition gives its own limit. A condition that never holds would
   // otherwise leave the player on the loading screen for good.
   static inline float DefaultConditionTimeOut = 60.0f;
+
+  // The state's own object pool: effects, the agile player and the game's views take their clones
+  // from the current state's pool, which the state tidies at the end of its per-frame update.
+  class StateObjectPool {
+   public:
+    using CacheLevel = SceneObjectPool::CacheLevel;
+    using BackPoolMode = SceneObjectPool::BackPoolMode;
+    engine::GameObject* CreatePrefab(const std::string& name, engine::Transform* parent, CacheLevel level) {
+      return m_pool.CreatePrefab(name, parent, level, true);
+    }
+    engine::GameObject* CreatePrefab(const std::string& name, CacheLevel level, bool logError) {
+      return m_pool.CreatePrefab(name, nullptr, level, logError);
+    }
+    engine::GameObject* CreateObject(engine::GameObject* obj, CacheLevel level) { return m_pool.CreateObject(obj, level); }
+    bool IsCacheObject(const engine::GameObject* obj) const { return m_pool.IsCacheObject(obj); }
+    void PreLoadPrefab(const std::string& name, engine::Transform* parent, int count, CacheLevel) {
+      m_pool.PreLoadPrefab(name, parent, count, CacheLevel::NoRelease);
+    }
+    void PreLoadSceneObject(engine::GameObject* obj, int count, engine::Transform* parent, CacheLevel level,
+                            BackPoolMode mode) {
+      m_pool.PreLoadSceneObject(obj, count, parent, level, mode);
+    }
+    void BackToPool(engine::GameObject* obj, BackPoolMode mode) { m_pool.BackToPool(obj, mode); }
+    void Dispose(engine::GameObject* obj) { m_pool.FreeToDispose(obj); }
+    void Dispose() { m_pool.DisposeAll(); }
+    void Update() { m_pool.PoolUpdate(); }
+    SceneObjectPool& Inner() { return m_pool; }
+
+   private:
+    SceneObjectPool m_pool;
+  };
 
   State();
   virtual ~State();
@@ -74,6 +106,8 @@ class State {
   void CountLoaded(const StateBundleRequest& request);
   int32_t TotalLoadTime() const;
   const std::vector<StateBundle>& SubscribedBundles() const { return m_subscribeBundles; }
+
+  StateObjectPool& Pool() { return m_statePool; }
 
   // The class name of the concrete state, the tag of its log lines.
   const std::string& Name() const;
@@ -118,6 +152,7 @@ class State {
 
  private:
   void CountFailed(const StateBundleRequest& request);
+  StateObjectPool m_statePool;
   mutable std::string m_name;
 };
 
