@@ -1,0 +1,19 @@
+// Whether a side board is in play, answered by the side boards above the board: while one is
+// playing, locked cells show that board's own lock sprite.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace lk {
+
+class ISideBoardQuery {
+ public:
+  static inline ISideBoardQuery* Instance = nullptr;
+
+  virtual ~ISideBoardQuery() = default;
+  // The lock sprite of the side board being played, or none when no side board is playing.
+  virtual std::optional<std::string> PlayingSubGameLockIcon(int32_t lockLevel) const = 0;
+};
+
+}  // namespace lk
