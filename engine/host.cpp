@@ -1,6 +1,7 @@
 #include "engine/host.h"
 
 #include "engine/audio.h"
+#include "engine/behaviour.h"
 #include "engine/clock.h"
 #include "engine/object.h"
 #include "engine/prefs.h"
@@ -42,12 +43,15 @@ void Host::StepLogic() {
     if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
   }
   if (cb_.update) cb_.update();
+  // Script components of the scene run after the game's own frame work.
+  BehaviourSystem::Update();
   // Particles, legacy clips, trails and scroll inertia move on game time.
   AnimationSystem::Tick(Clock::Get().DeltaTime());
   // Tweens read the clock's scaled and unscaled deltas themselves.
   TweenManager::Main().Update();
   TaskRunner::Main().Tick();
   if (cb_.lateUpdate) cb_.lateUpdate();
+  BehaviourSystem::LateUpdate();
   Audio::Get().Tick(Clock::Get().UnscaledDeltaTime());
   Scene::Main().FlushDestroyed();
 }
