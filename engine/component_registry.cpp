@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/audio_items.h"
 #include "engine/layout.h"
 #include "engine/legacy_animation.h"
 #include "engine/log.h"
@@ -445,6 +446,7 @@ ComponentRegistry::ComponentRegistry() {
   Register("TrailRenderer", ReadTrail);
   Register("LegacyAnimation", ReadLegacyAnimation);
   Register("Animation", ReadLegacyAnimation);
+  Register("AudioItems", AudioItems::Read);
 }
 
 }  // namespace engine

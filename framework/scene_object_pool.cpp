@@ -26,6 +26,11 @@ engine::AnimationClipPtr BundleAssets::GetAnimationClip(const std::string& name)
   return nullptr;
 }
 
+std::vector<uint8_t> BundleAssets::GetAudio(const std::string& name) {
+  if (s_audio) return s_audio(name);
+  return {};
+}
+
 void BundleAssets::SetSource(AssetFn asset, SpriteFn sprite, ClipFn clip) {
   s_asset = std::move(asset);
   s_sprite = std::move(sprite);

@@ -26,10 +26,14 @@ class BundleAssets {
   using AssetFn = std::function<engine::GameObject*(const std::string&)>;
   using SpriteFn = std::function<engine::SpritePtr(const std::string&)>;
   using ClipFn = std::function<engine::AnimationClipPtr(const std::string&)>;
+  using AudioFn = std::function<std::vector<uint8_t>(const std::string&)>;
   // None when no loaded bundle has the name.
   static engine::GameObject* GetAsset(const std::string& name);
   static engine::SpritePtr GetSprite(const std::string& name);
   static engine::AnimationClipPtr GetAnimationClip(const std::string& name);
+  // Encoded bytes of a sound asset; empty when absent.
+  static std::vector<uint8_t> GetAudio(const std::string& name);
+  static void SetAudioSource(AudioFn audio) { s_audio = std::move(audio); }
   // Replaces the source (tests); empty functions restore the bundle manager.
   static void SetSource(AssetFn asset, SpriteFn sprite, ClipFn clip);
 
@@ -37,6 +41,7 @@ class BundleAssets {
   static inline AssetFn s_asset;
   static inline SpriteFn s_sprite;
   static inline ClipFn s_clip;
+  static inline AudioFn s_audio;
 };
 
 class SceneObjectPool {
