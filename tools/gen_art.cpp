@@ -7,6 +7,7 @@
 // Description: {"font": "<ttf path>", "atlases": [{"bundle": "ui/ui_demo", "name": "UIDemoAtlas",
 //   "items": {"size": 96, "chains": [{"name": "Flower", "shape": "circle", "color": "#e8789a",
 //             "levels": 5}]},                                  -> sprites "Flower_1".."Flower_5"
+//   (a chain's optional "first" sets its first level: "first": 0, "levels": 3 -> "Flower_0".."Flower_2")
 //   "panels": [{"name", "size": [w, h], "color", "border", "radius"}],
 //   "buttons": [{"name", "size": [w, h], "color", "border", "radius", "label"}],
 //   "icons": [{"name", "size", "shape", "color", "glyph"}]}]}
@@ -287,9 +288,11 @@ int BuildAtlas(const json& a, Fonts& fonts, const fs::path& outDir) {
     for (const auto& chain : items.value("chains", json::array())) {
       const std::string cname = chain.value("name", std::string("Item"));
       const int levels = chain.value("levels", 1);
+      const int first = chain.value("first", 1);
       const Rgba color = ParseColor(chain.value("color", json()), Rgba{200, 120, 160, 255});
-      for (int level = 1; level <= levels; ++level) {
-        Art art = ItemSprite(fonts, chain.value("shape", std::string("circle")), color, size, level, levels);
+      for (int level = first; level < first + levels; ++level) {
+        Art art = ItemSprite(fonts, chain.value("shape", std::string("circle")), color, size, level - first + 1,
+                             levels);
         art.name = cname + "_" + std::to_string(level);
         arts.push_back(std::move(art));
       }
