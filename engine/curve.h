@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json_record.h"
+
 namespace engine {
 
 // Once and Clamp hold the end key's value; ClampForever does too (kept so stored values read).
@@ -69,5 +71,15 @@ inline void to_json(nlohmann::ordered_json& j, const AnimationCurve& c) { j = c.
 inline void from_json(const nlohmann::ordered_json& j, AnimationCurve& c) {
   c = AnimationCurve::FromJson(j);
 }
+
+// Record fields (engine/json_record.h) hold curves in the text form above; a null keeps the
+// field's default, malformed text logs and reads as the straight ramp.
+template <>
+struct JsonValue<AnimationCurve> {
+  static void Write(RecordJson& j, const AnimationCurve& c) { j = c.ToOrderedJson(); }
+  static void Read(const RecordInput& j, AnimationCurve& c) {
+    if (!j.is_null()) c = AnimationCurve::FromJson(j);
+  }
+};
 
 }  // namespace engine

@@ -172,6 +172,7 @@ std::vector<Entry>& Scratch() {
 }
 
 Color Tint(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
+Color Tint(Color c, Color m, float alpha) { return {c.r * m.r, c.g * m.g, c.b * m.b, c.a * m.a * alpha}; }
 
 void SetUvFromTexRect(DrawItem& d, const TextureData* tex, Rect r, bool flipX = false, bool flipY = false) {
   float tw = tex && tex->width > 0 ? float(tex->width) : 1, th = tex && tex->height > 0 ? float(tex->height) : 1;
@@ -294,7 +295,7 @@ void EmitRadial(DrawList& out, const DrawItem& proto, const Transform::Matrix& m
 void EmitImage(DrawList& out, const Entry& e, Image& img) {
   float alpha = e.alpha;
   if (alpha < 0) return;  // hidden mask graphic
-  Color col = Tint(img.color, alpha);
+  Color col = Tint(img.color, img.materialColor, alpha);
   if (col.a <= 0) return;
   GameObject* g = img.gameObject();
   Transform* t = g->transform();
@@ -370,7 +371,7 @@ void EmitImage(DrawList& out, const Entry& e, Image& img) {
 
 void EmitRawImage(DrawList& out, const Entry& e, RawImage& img) {
   if (e.alpha < 0) return;
-  Color col = Tint(img.color, e.alpha);
+  Color col = Tint(img.color, img.materialColor, e.alpha);
   if (col.a <= 0) return;
   GameObject* g = img.gameObject();
   Transform* t = g->transform();
@@ -390,13 +391,13 @@ void EmitRawImage(DrawList& out, const Entry& e, RawImage& img) {
 void EmitText(DrawList& out, const Entry& e, Text& txt) {
   if (e.alpha < 0) return;
   const std::string& plain = txt.plainText();
-  if (plain.empty() || e.alpha <= 0 || txt.color.a <= 0) return;
+  if (plain.empty() || e.alpha <= 0 || txt.color.a <= 0 || txt.materialColor.a <= 0) return;
   const auto& runs = txt.runs();
   GameObject* g = txt.gameObject();
   Transform* t = g->transform();
   Rect r = t->GetLocalRect();
   DrawItem d = Base(DrawKind::Text, e, g);
-  d.color = {1, 1, 1, e.alpha};
+  d.color = Tint(Color::white(), txt.materialColor, e.alpha);
   Corners(d, t->localToWorldMatrix(), r.x, r.y, r.x + r.width, r.y + r.height);
   d.text = plain;
   d.runs = runs.data();
@@ -412,12 +413,13 @@ void EmitText(DrawList& out, const Entry& e, Text& txt) {
 
 void EmitSpriteRenderer(DrawList& out, const Entry& e, SpriteRenderer& sr) {
   const Sprite* sp = sr.sprite.get();
-  if (!sp || sr.color.a <= 0) return;
+  Color srColor = Tint(sr.color, sr.materialColor, 1);
+  if (!sp || srColor.a <= 0) return;
   GameObject* g = sr.gameObject();
   const Transform::Matrix& m = g->transform()->localToWorldMatrix();
   float ppu = sp->pixelsPerUnit > 0 ? sp->pixelsPerUnit : 1;
   DrawItem d = Base(DrawKind::Sprite, e, g);
-  d.color = sr.color;
+  d.color = srColor;
   d.texture = sp->texture.get();
   if (sr.drawMode == SpriteRenderer::DrawMode::Simple) {
     float w = sp->rect.width / ppu, h = sp->rect.height / ppu;

@@ -8,6 +8,7 @@ std::unique_ptr<Component> SpriteRenderer::Clone() const {
   auto c = std::make_unique<SpriteRenderer>();
   c->sprite = sprite;
   c->color = color;
+  c->materialColor = materialColor;
   c->sortingOrder = sortingOrder;
   c->flipX = flipX;
   c->flipY = flipY;

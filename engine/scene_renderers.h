@@ -11,6 +11,8 @@ class SpriteRenderer : public Component {
   enum class DrawMode { Simple = 0, Sliced = 1, Tiled = 2 };
   SpritePtr sprite;
   Color color = Color::white();
+  // Tint of the renderer's material, multiplied with `color` when drawn.
+  Color materialColor = Color::white();
   int sortingOrder = 0;
   bool flipX = false, flipY = false;
   DrawMode drawMode = DrawMode::Simple;

@@ -9,6 +9,9 @@ namespace engine {
 class Graphic : public Component {
  public:
   Color color = Color::white();
+  // Tint of the graphic's material, multiplied with `color` when drawn (animations write it for
+  // colours that must not touch the graphic's own colour).
+  Color materialColor = Color::white();
   bool raycastTarget = true;
 
   void SetColor(Color c) { color = c; }
@@ -20,6 +23,7 @@ class Graphic : public Component {
  protected:
   void CopyGraphic(const Graphic& o) {
     color = o.color;
+    materialColor = o.materialColor;
     raycastTarget = o.raycastTarget;
     enabled = o.enabled;
   }
