@@ -130,6 +130,9 @@ Result Pack(const Options& o) {
     }
     for (const auto& group : fs::directory_iterator(root, ec)) {
       if (!group.is_directory() || Hidden(group.path().filename())) continue;
+      // Built-in resources are copied as plain files, never packed (their subfolders, such as
+      // builtin/Language, are folders of resources and not bundles).
+      if (group.path().filename() == "builtin") continue;
       for (const auto& b : fs::directory_iterator(group.path(), ec)) {
         if (!b.is_directory() || Hidden(b.path().filename())) continue;
         bundles[group.path().filename().string() + "/" + b.path().filename().string()].push_back(b.path().string());

@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/particle.h"
 #include "engine/scene_renderers.h"
+#include "engine/text_mesh.h"
 #include "engine/ui_button.h"
 #include "engine/ui_canvas.h"
 #include "engine/ui_image.h"
@@ -214,8 +215,7 @@ std::unique_ptr<Component> ReadRawImage(const json& j, PrefabContext& ctx) {
   return c;
 }
 
-std::unique_ptr<Component> ReadText(const json& j, PrefabContext&) {
-  auto c = std::make_unique<Text>();
+void ReadTextFields(const json& j, Text* c) {
   ReadGraphic(j, *c, false);
   c->SetText(String(j, "text", ""));
   c->fontSize = Int(j, "fontSize", 36);
@@ -225,6 +225,26 @@ std::unique_ptr<Component> ReadText(const json& j, PrefabContext&) {
   c->lineSpacing = Float(j, "lineSpacing", 1);
   c->wrap = Bool(j, "wrap", true);
   c->font = String(j, "font", "");
+}
+
+std::unique_ptr<Component> ReadText(const json& j, PrefabContext&) {
+  auto c = std::make_unique<Text>();
+  ReadTextFields(j, c.get());
+  return c;
+}
+
+// "fontAsset" and "fontMaterial" are names in the font library; absent ones leave none.
+template <typename T>
+std::unique_ptr<Component> ReadTextMesh(const json& j, PrefabContext&) {
+  auto c = std::make_unique<T>();
+  ReadTextFields(j, c.get());
+  const std::string fontName = String(j, "fontAsset", "");
+  if (!fontName.empty()) c->SetFontAsset(FontLibrary::Get().Find(fontName));
+  const std::string material = String(j, "fontMaterial", "");
+  if (!material.empty()) c->fontSharedMaterial = FontLibrary::Get().FindMaterial(material);
+  c->enableAutoSizing = Bool(j, "autoSize", false);
+  c->fontSizeMin = Float(j, "fontSizeMin", 18);
+  c->fontSizeMax = Float(j, "fontSizeMax", 72);
   return c;
 }
 
@@ -425,6 +445,8 @@ ComponentRegistry::ComponentRegistry() {
   Register("Image", ReadImage);
   Register("RawImage", ReadRawImage);
   Register("Text", ReadText);
+  Register("TextMeshUI", ReadTextMesh<TextMeshUI>);
+  Register("TextMeshWorld", ReadTextMesh<TextMeshWorld>);
   Register("SpriteRenderer", ReadSpriteRenderer);
   Register("Button", ReadButton);
   Register("Toggle", ReadToggle);

@@ -402,7 +402,7 @@ void EmitText(DrawList& out, const Entry& e, Text& txt) {
   d.text = plain;
   d.runs = runs.data();
   d.runCount = static_cast<uint32_t>(runs.size());
-  d.fontSize = float(txt.fontSize) * std::fabs(t->lossyScale().y);
+  d.fontSize = txt.shownFontSize() * std::fabs(t->lossyScale().y);
   d.lineSpacing = txt.lineSpacing;
   d.alignment = txt.alignment;
   d.fontStyle = txt.fontStyle;

@@ -39,6 +39,9 @@ class Text : public Graphic {
   bool wrap = true;
   std::string font;
 
+  // The size the text is drawn at; texts that fit themselves to their box answer their own.
+  virtual float shownFontSize() const { return float(fontSize); }
+
   // The shown text and its runs for the current text and colour (reparsed only after changes).
   const std::string& plainText() const;
   const std::vector<TextRun>& runs() const;

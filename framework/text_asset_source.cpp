@@ -2,7 +2,10 @@
 
 namespace lk {
 
-void TextAssetSource::Install(Lookup lookup) { s_lookup = std::move(lookup); }
+void TextAssetSource::Install(Lookup lookup) {
+  s_lookup = std::move(lookup);
+  MarkChanged();
+}
 
 bool TextAssetSource::IsInstalled() { return static_cast<bool>(s_lookup); }
 

@@ -1,6 +1,7 @@
 // Where game records find their text in the loaded asset bundles. The bundle manager installs the
 // lookup when it starts; until then (and in a process without bundles) every lookup answers none.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,9 +25,14 @@ class TextAssetSource {
   static void Install(Lookup lookup);
   static bool IsInstalled();
   static std::optional<TextAsset> Find(std::string_view shortName);
+  // Bumped whenever what the lookup can answer may have changed (a new lookup, a bundle loaded or
+  // unloaded), so callers may remember a miss until then.
+  static uint64_t Generation() { return s_generation; }
+  static void MarkChanged() { ++s_generation; }
 
  private:
   static inline Lookup s_lookup;
+  static inline uint64_t s_generation = 0;
 };
 
 }  // namespace lk
