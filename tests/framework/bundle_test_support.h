@@ -26,6 +26,11 @@
 
 namespace lktest {
 
+inline std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 inline std::string Hash(const std::string& bytes) { return engine::Md5::ToHex(engine::Md5::Of(bytes)); }
 
 // A bundle holding text records (short name -> text).
