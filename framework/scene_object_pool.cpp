@@ -3,6 +3,7 @@
 #include "engine/clock.h"
 #include "engine/log.h"
 #include "engine/prefab.h"
+#include "framework/game_bundle_manager.h"
 
 namespace lk {
 
@@ -13,22 +14,24 @@ using engine::Transform;
 
 GameObject* BundleAssets::GetAsset(const std::string& name) {
   if (s_asset) return s_asset(name);
-  return nullptr;
+  return GameBundleManager::GetPrefab(name);
 }
 
 engine::SpritePtr BundleAssets::GetSprite(const std::string& name) {
   if (s_sprite) return s_sprite(name);
-  return nullptr;
+  return GameBundleManager::GetSprite(name);
 }
 
 engine::AnimationClipPtr BundleAssets::GetAnimationClip(const std::string& name) {
   if (s_clip) return s_clip(name);
-  return nullptr;
+  return GameBundleManager::GetAnimationClip(name);
 }
 
 std::vector<uint8_t> BundleAssets::GetAudio(const std::string& name) {
   if (s_audio) return s_audio(name);
-  return {};
+  auto clip = GameBundleManager::GetAudioClip(name);
+  if (!clip || !clip->bytes) return {};
+  return *clip->bytes;
 }
 
 void BundleAssets::SetSource(AssetFn asset, SpriteFn sprite, ClipFn clip) {

@@ -19,8 +19,9 @@
 
 namespace lk {
 
-// Template objects, sprites and clips by short name from the loaded bundles. Everything in this
-// layer that loads by name goes through here, so one place decides where assets come from.
+// Template objects, sprites, clips and sounds by short name from the loaded bundles
+// (GameBundleManager). Everything in this layer that loads by name goes through here; tests may
+// put their own source in its place.
 class BundleAssets {
  public:
   using AssetFn = std::function<engine::GameObject*(const std::string&)>;
