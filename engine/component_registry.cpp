@@ -3,7 +3,9 @@
 #include <stdexcept>
 
 #include "engine/audio_items.h"
+#include "engine/collider2d.h"
 #include "engine/layout.h"
+#include "engine/material.h"
 #include "engine/legacy_animation.h"
 #include "engine/log.h"
 #include "engine/particle.h"
@@ -190,6 +192,30 @@ void LinkComponent(PrefabContext& ctx, const json& j, const char* key, Set set) 
   });
 }
 
+// A built-in material by name; a name that is not built in fails the load.
+MaterialPtr ReadMaterial(const json& j, PrefabContext& ctx) {
+  std::string name = String(j, "material", "");
+  if (name.empty()) return nullptr;
+  MaterialPtr m = Material::Find(name);
+  if (!m) ctx.Fail("unknown material \"" + name + "\"");
+  return m;
+}
+
+std::unique_ptr<Component> ReadPolygonCollider(const json& j, PrefabContext&) {
+  auto c = std::make_unique<PolygonCollider2D>();
+  c->offset = Vec2(j, "offset", {0, 0});
+  c->enabled = Bool(j, "enabled", true);
+  if (j.contains("points")) {
+    if (!j["points"].is_array()) throw std::runtime_error("\"points\" must be a list of [x, y]");
+    for (const auto& p : j["points"]) {
+      if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
+        throw std::runtime_error("\"points\" must be a list of [x, y]");
+      c->points.push_back({p[0].get<float>(), p[1].get<float>()});
+    }
+  }
+  return c;
+}
+
 std::unique_ptr<Component> ReadImage(const json& j, PrefabContext& ctx) {
   auto c = std::make_unique<Image>();
   ReadGraphic(j, *c, true);
@@ -200,6 +226,7 @@ std::unique_ptr<Component> ReadImage(const json& j, PrefabContext& ctx) {
   c->fillOrigin = Int(j, "fillOrigin", 0);
   c->fillClockwise = Bool(j, "fillClockwise", true);
   c->SetFillAmount(Float(j, "fillAmount", 1));
+  c->material = ReadMaterial(j, ctx);
   return c;
 }
 
@@ -257,6 +284,7 @@ std::unique_ptr<Component> ReadSpriteRenderer(const json& j, PrefabContext& ctx)
   c->flipY = Bool(j, "flipY", false);
   c->drawMode = static_cast<SpriteRenderer::DrawMode>(Enum(j, "drawMode", 0, {"Simple", "Sliced", "Tiled"}));
   c->size = Vec2(j, "size", {1, 1});
+  c->material = ReadMaterial(j, ctx);
   return c;
 }
 
@@ -448,6 +476,7 @@ ComponentRegistry::ComponentRegistry() {
   Register("TextMeshUI", ReadTextMesh<TextMeshUI>);
   Register("TextMeshWorld", ReadTextMesh<TextMeshWorld>);
   Register("SpriteRenderer", ReadSpriteRenderer);
+  Register("PolygonCollider2D", ReadPolygonCollider);
   Register("Button", ReadButton);
   Register("Toggle", ReadToggle);
   Register("ToggleGroup", ReadToggleGroup);

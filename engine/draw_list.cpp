@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/camera.h"
+#include "engine/material.h"
 #include "engine/object.h"
 #include "engine/particle.h"
 #include "engine/scene_renderers.h"
@@ -305,6 +306,8 @@ void EmitImage(DrawList& out, const Entry& e, Image& img) {
   DrawItem proto = Base(sp ? DrawKind::Sprite : DrawKind::Rect, e, g);
   proto.color = col;
   if (sp) proto.texture = sp->texture.get();
+  if (sp && img.material && img.material->shader == Material::Shader::GreyImage)
+    proto.texture = GreyTextureOf(sp->texture).get();
   if (sp && img.preserveAspect && (img.type == Image::Type::Simple || img.type == Image::Type::Filled) &&
       sp->rect.width > 0 && sp->rect.height > 0 && r.width > 0 && r.height > 0) {
     float sa = sp->rect.width / sp->rect.height, ra = r.width / r.height;
@@ -414,7 +417,8 @@ void EmitText(DrawList& out, const Entry& e, Text& txt) {
 void EmitSpriteRenderer(DrawList& out, const Entry& e, SpriteRenderer& sr) {
   const Sprite* sp = sr.sprite.get();
   Color srColor = Tint(sr.color, sr.materialColor, 1);
-  if (!sp || srColor.a <= 0) return;
+  const bool greyMat = sr.material && sr.material->shader == Material::Shader::GreySprite;
+  if (!sp || (srColor.a <= 0 && !greyMat)) return;
   GameObject* g = sr.gameObject();
   const Transform::Matrix& m = g->transform()->localToWorldMatrix();
   float ppu = sp->pixelsPerUnit > 0 ? sp->pixelsPerUnit : 1;
@@ -428,8 +432,28 @@ void EmitSpriteRenderer(DrawList& out, const Entry& e, SpriteRenderer& sr) {
     if (sr.flipY) y0 = -(h + y0);
     Corners(d, m, x0, y0, x0 + w, y0 + h);
     SetUvFromTexRect(d, d.texture, sp->rect, sr.flipX, sr.flipY);
+    if (greyMat) {
+      // The grey copy underneath at full opacity, the own colours over it by the tint's alpha.
+      const float own = sr.color.a;
+      if (own < 1) {
+        DrawItem grey = d;
+        grey.texture = GreyTextureOf(sp->texture).get();
+        grey.color.a = sr.materialColor.a;
+        out.items.push_back(grey);
+      }
+      if (own > 0) {
+        d.color.a = own * sr.materialColor.a;
+        out.items.push_back(d);
+      }
+      return;
+    }
     out.items.push_back(d);
     return;
+  }
+  if (greyMat) {
+    // Nine slices drawn once: grey while the own-colour share is below one half.
+    if (sr.color.a < 0.5f) d.texture = GreyTextureOf(sp->texture).get();
+    d.color.a = sr.materialColor.a;
   }
   // Sliced and tiled renderers are drawn over `size`, nine-sliced; borders in world units.
   Rect r{-sp->pivot.x * sr.size.x, -sp->pivot.y * sr.size.y, sr.size.x, sr.size.y};

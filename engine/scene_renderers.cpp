@@ -14,6 +14,7 @@ std::unique_ptr<Component> SpriteRenderer::Clone() const {
   c->flipY = flipY;
   c->drawMode = drawMode;
   c->size = size;
+  c->material = material;
   c->enabled = enabled;
   return c;
 }

@@ -1,5 +1,6 @@
 // World-space 2D renderers (outside canvases): sprites, their sorting groups and trails.
 #pragma once
+#include "engine/material.h"
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/sprite.h"
@@ -18,6 +19,8 @@ class SpriteRenderer : public Component {
   DrawMode drawMode = DrawMode::Simple;
   // World size for sliced and tiled drawing.
   Vector2 size{1, 1};
+  // nullptr draws normally; see engine/material.h.
+  MaterialPtr material;
   const char* TypeName() const override { return "SpriteRenderer"; }
   std::unique_ptr<Component> Clone() const override;
   void SetSprite(SpritePtr s) { sprite = std::move(s); }

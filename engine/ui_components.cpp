@@ -26,16 +26,21 @@ bool Graphic::HitTestLocal(Vector2 local) const {
 
 std::unique_ptr<Component> Image::Clone() const {
   auto c = std::make_unique<Image>();
-  c->CopyGraphic(*this);
-  c->sprite = sprite;
-  c->type = type;
-  c->preserveAspect = preserveAspect;
-  c->fillMethod = fillMethod;
-  c->fillOrigin = fillOrigin;
-  c->fillClockwise = fillClockwise;
-  c->fillCenter = fillCenter;
-  c->fillAmount_ = fillAmount_;
+  c->CopyImage(*this);
   return c;
+}
+
+void Image::CopyImage(const Image& o) {
+  CopyGraphic(o);
+  sprite = o.sprite;
+  type = o.type;
+  preserveAspect = o.preserveAspect;
+  fillMethod = o.fillMethod;
+  fillOrigin = o.fillOrigin;
+  fillClockwise = o.fillClockwise;
+  fillCenter = o.fillCenter;
+  fillAmount_ = o.fillAmount_;
+  material = o.material;
 }
 
 void Image::SetNativeSize() {

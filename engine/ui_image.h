@@ -2,6 +2,7 @@
 // object's rectangle, drawn simple, nine-sliced or partly filled. RawImage shows a texture
 // rectangle without a sprite.
 #pragma once
+#include "engine/material.h"
 #include "engine/sprite.h"
 #include "engine/ui_graphic.h"
 
@@ -20,6 +21,8 @@ class Image : public Graphic {
   int fillOrigin = 0;
   bool fillClockwise = true;
   bool fillCenter = true;
+  // nullptr draws normally; see engine/material.h.
+  MaterialPtr material;
 
   const char* TypeName() const override { return "Image"; }
   std::unique_ptr<Component> Clone() const override;
@@ -29,6 +32,10 @@ class Image : public Graphic {
   void SetFillAmount(float v) { fillAmount_ = Clamp01(v); }
   // Sizes the rectangle to the sprite's pixel size.
   void SetNativeSize();
+
+ protected:
+  // Every field of `o`, for components that are images themselves.
+  void CopyImage(const Image& o);
 
  private:
   float fillAmount_ = 1.0f;

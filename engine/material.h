@@ -1,0 +1,36 @@
+// How a renderer colours what it draws. Only built-in materials exist, looked up by the names
+// templates give them; no material (nullptr) is the default drawing.
+//   "Sprites/Grey" (sprite renderers): the tint's alpha is the share of the sprite's own colours,
+//     the rest is its grey; the sprite itself stays opaque. Under (1, 1, 1, 0) it is all grey,
+//     under opaque white it shows its own colours, so greying and restoring keep the material.
+//   "UI/Grey" (canvas images): always grey, tinted and faded as usual.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/sprite.h"
+
+namespace engine {
+
+class Material {
+ public:
+  enum class Shader { Default = 0, GreySprite = 1, GreyImage = 2 };
+  Material(std::string name, Shader shader) : name(std::move(name)), shader(shader) {}
+  const std::string name;
+  const Shader shader;
+
+  // The built-in material of that name, or nullptr.
+  static std::shared_ptr<const Material> Find(std::string_view name);
+  static std::shared_ptr<const Material> GreySprite();
+  static std::shared_ptr<const Material> GreyImage();
+};
+using MaterialPtr = std::shared_ptr<const Material>;
+
+// The luminance copy of a texture, made once per texture and kept while the texture lives.
+std::shared_ptr<const TextureData> GreyTextureOf(const std::shared_ptr<const TextureData>& texture);
+// Forgets the grey copies (tests).
+void ClearGreyTextures();
+size_t GreyTextureCount();
+
+}  // namespace engine
