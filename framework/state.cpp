@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 
 #include "engine/clock.h"
 #include "framework/app.h"
@@ -262,6 +263,29 @@ int32_t State::TotalLoadTime() const {
   if (d < 15) return 15;
   if (d < 20) return 20;
   return 30;
+}
+
+IWindowService& State::StateUI::Service() {
+  IWindowService* service = IWindowService::Current();
+  if (!service) throw std::runtime_error("No window manager has been created yet");
+  return *service;
+}
+
+bool State::StateUI::NoActivedUI() const {
+  IWindowService* service = IWindowService::Current();
+  if (!service) return true;
+  for (const std::string& name : m_uilist) {
+    WindowObject* w = service->FindWindow(name);
+    if (w && service->IsWindowActive(w)) return false;
+  }
+  return true;
+}
+
+void State::StateUI::Dispose() {
+  if (IWindowService* service = IWindowService::Current())
+    for (const std::string& name : m_uilist)
+      if (WindowObject* w = service->FindWindow(name)) service->DestoryWindow(w);
+  m_uilist.clear();
 }
 
 }  // namespace lk

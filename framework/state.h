@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -14,6 +15,7 @@
 #include "engine/task.h"
 #include "framework/scene_object_pool.h"
 #include "framework/state_bundle_loader.h"
+#include "framework/window_service.h"
 
 namespace lk {
 
@@ -68,6 +70,84 @@ class State {
     SceneObjectPool m_pool;
   };
 
+  // The way game code reaches windows: forwards to the window manager and remembers the names of
+  // the windows fetched or created through it, so that Dispose can destroy exactly those.
+  // T is a window class; "the name of T" is the manager's name for it.
+  class StateUI {
+   public:
+    template <typename T>
+    T* Get() {
+      const std::string& name = Service().WindowName(WindowClassOf<T>());
+      if (m_uilist.count(name) || Service().FindWindow(name)) return WindowCast<T>(Service().CreateWindow(WindowClassOf<T>(), name));
+      return Create<T>(name);
+    }
+    template <typename T>
+    T* Create(const std::string& windowName) {
+      std::string name = windowName.empty() ? Service().WindowName(WindowClassOf<T>()) : windowName;
+      m_uilist.insert(name);
+      return WindowCast<T>(Service().CreateWindow(WindowClassOf<T>(), name));
+    }
+    template <typename T>
+    T* Create(engine::GameObject* windowObj) {
+      if (windowObj) m_uilist.insert(windowObj->name());
+      return WindowCast<T>(Service().CreateWindow(WindowClassOf<T>(), windowObj));
+    }
+    template <typename T>
+    T* Pop() { return WindowCast<T>(Service().PopWindow(Get<T>())); }
+    template <typename T>
+    T* Pop(T* window) { return WindowCast<T>(Service().PopWindow(window)); }
+    template <typename T>
+    T* PopSub() { return WindowCast<T>(Service().PopSubWindow(Lookup<T>(true))); }
+    template <typename T>
+    T* PopSub(T* window) { return WindowCast<T>(Service().PopSubWindow(window)); }
+    template <typename T>
+    T* Show() { return ShowAs<T>(true); }
+    template <typename T>
+    T* ShowWithoutAnim() { return ShowAs<T>(false); }
+    template <typename T>
+    void Show(T* window) { if (window) Service().ShowWindow(window, true); }
+    template <typename T>
+    void Hide() { if (T* w = Lookup<T>(false)) Service().HideWindow(w, true); }
+    template <typename T>
+    void HideWithoutAnim() { if (T* w = Lookup<T>(false)) Service().HideWindow(w, false); }
+    template <typename T>
+    void Hide(T* window) { if (window) Service().HideWindow(window, true); }
+    template <typename T>
+    bool IsActive() {
+      T* w = Lookup<T>(false);
+      return w && Service().IsWindowActive(w);
+    }
+    template <typename T>
+    void Destory() {
+      const std::string& name = Service().WindowName(WindowClassOf<T>());
+      m_uilist.erase(name);
+      if (T* w = Lookup<T>(false)) Service().DestoryWindow(w);
+    }
+    void ClosePop() { Service().ClosePop(); }
+    void ClearWindowStack() { Service().ClearWindowStack(); }
+    WindowObject* CurrentPop() const { return Service().CurrentPopWindow(); }
+    bool NoActivedUI() const;
+    void Dispose();
+    const std::set<std::string>& Names() const { return m_uilist; }
+
+   private:
+    static IWindowService& Service();
+    // The manager's window named like T; created when asked, else none when not registered.
+    template <typename T>
+    T* Lookup(bool create) {
+      const std::string& name = Service().WindowName(WindowClassOf<T>());
+      WindowObject* w = create ? Service().CreateWindow(WindowClassOf<T>(), name) : Service().FindWindow(name);
+      return WindowCast<T>(w);
+    }
+    template <typename T>
+    T* ShowAs(bool withAnim) {
+      T* w = Lookup<T>(true);
+      Service().ShowWindow(w, withAnim);
+      return w;
+    }
+    std::set<std::string> m_uilist;
+  };
+
   State();
   virtual ~State();
   State(const State&) = delete;
@@ -108,6 +188,7 @@ class State {
   const std::vector<StateBundle>& SubscribedBundles() const { return m_subscribeBundles; }
 
   StateObjectPool& Pool() { return m_statePool; }
+  StateUI& UI() { return m_stateUI; }
 
   // The class name of the concrete state, the tag of its log lines.
   const std::string& Name() const;
@@ -153,6 +234,7 @@ class State {
  private:
   void CountFailed(const StateBundleRequest& request);
   StateObjectPool m_statePool;
+  StateUI m_stateUI;
   mutable std::string m_name;
 };
 
