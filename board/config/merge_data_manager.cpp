@@ -13,7 +13,7 @@
 #include "engine/log.h"
 #include "framework/game_debug.h"
 #include "framework/ks_json.h"
-#include "framework/text_asset_source.h"
+#include "framework/game_bundle_manager.h"
 
 namespace lk {
 
@@ -89,9 +89,9 @@ void LogRepeatedKey(int32_t key) {
 }  // namespace merge_config_detail
 
 std::optional<std::string> MergeDataManager::BundleText(std::string_view assetName) {
-  std::optional<TextAsset> asset = TextAssetSource::Find(assetName);
+  std::shared_ptr<const TextAsset> asset = GameBundleManager::GetTextAsset(std::string(assetName));
   if (!asset) return std::nullopt;
-  return std::move(asset->text);
+  return asset->text;
 }
 
 MergeDataManager::MergeDataManager() : MergeDataManager(&MergeDataManager::BundleText) {}

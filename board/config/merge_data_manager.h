@@ -23,7 +23,7 @@ class MergeDataManager {
 
   // Reads one text asset by its short name; none when no loaded bundle holds it.
   using TextLoader = std::function<std::optional<std::string>(std::string_view assetName)>;
-  // The text assets of the loaded bundles.
+  // The text assets of the loaded bundles (the product path).
   static std::optional<std::string> BundleText(std::string_view assetName);
 
   MergeDataManager();

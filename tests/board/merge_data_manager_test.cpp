@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board_test_util.h"
+#include "framework/game_bundle_manager.h"
 
 namespace lk {
 namespace {
@@ -85,6 +86,12 @@ TEST_F(MergeDataManagerTest, MissingBlankOrMalformedTablesAreLoggedAndLeaveEmpty
     EXPECT_EQ(m.GetBagLockItem(6, 8)->unlockType, MergeBagConfig::UnlockType::None);
     manager.reset();
   }
+}
+
+TEST_F(MergeDataManagerTest, TheGameReadsItsTablesFromTheLoadedBundles) {
+  GameBundleManager::ResetState();
+  MergeDataManager fromBundles;
+  EXPECT_EQ(Count(engine::LogLevel::Error, MergeDataManager::kMissingData), 2);
 }
 
 TEST_F(MergeDataManagerTest, ClassifyRunsEvenWithoutTheTable) {
