@@ -28,7 +28,7 @@
 namespace lk_test {
 
 class ServicesTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = std::filesystem::temp_directory_path() /
@@ -134,5 +134,24 @@ class ServicesTest : public ::testing::Test {
   engine::TaskRunner runner_;
   std::vector<std::string> errors_, infos_;
 };
+
+}  // namespace lk_test
+
+namespace lk_test {
+
+// Plugin settings for the next Prepare: the built-in record with `patch` applied, held as the
+// record's remote override (the way a live game changes them), with a provider installed so the
+// override is read before the hub's own install.
+inline void OverridePluginRecord(const std::string& record, const nlohmann::json& patch,
+                                 std::unique_ptr<lk::RemoteFlagSource> source = nullptr) {
+  std::ifstream in(std::string(LK_BUILD_DIR) + "/content/builtin/" + record + ".json");
+  nlohmann::json j = nlohmann::json::parse(in);
+  j.merge_patch(patch);
+  engine::Prefs::Get().SetString(std::string(lk::RemoteConfigFlag::kPrefix) + record, j.dump());
+  if (!lk::CloudFlag::m_instance) {
+    lk::CloudFlag::m_instance = source ? std::make_unique<lk::RemoteConfigFlag>(std::move(source))
+                                       : std::make_unique<lk::RemoteConfigFlag>(std::make_unique<lk::LocalFileFlagSource>());
+  }
+}
 
 }  // namespace lk_test
