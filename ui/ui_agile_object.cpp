@@ -6,8 +6,11 @@
 #include "engine/scene_renderers.h"
 #include "engine/ui_canvas.h"
 #include "engine/ui_graphic.h"
+#include "framework/app_extensions.h"
 #include "framework/game_debug.h"
-#include "ui/agile_services.h"
+#include "framework/scene_object_pool.h"
+#include "ui/effect_manager.h"
+#include "ui/game_audio_manager.h"
 
 namespace lk {
 
@@ -254,7 +257,7 @@ void UIAgileObject::Play(const std::shared_ptr<AgileData>& animData) {
 bool UIAgileObject::Play(engine::Tween& tweener, UITweenType tweenerType, const TweenerEffectData& effect,
                          const std::string& sound) {
   if (!tweener.IsActive()) return false;
-  if (!sound.empty() && AgileServices::PlaySound) AgileServices::PlaySound(sound);
+  if (!sound.empty()) GameAudioManager::PlaySound(sound);
   bool counts = false;
   if (tweener.Loops() != -1) {
     ++m_playingTweenCount;
@@ -262,7 +265,7 @@ bool UIAgileObject::Play(engine::Tween& tweener, UITweenType tweenerType, const 
     counts = true;
   }
   if (agileData && !agileData->clipName.empty()) PrepareClip();
-  std::shared_ptr<AgileEffect>* slot = nullptr;
+  std::shared_ptr<EffectBase>* slot = nullptr;
   switch (tweenerType) {
     case UITweenType::Pos: slot = &m_effectStartPos; break;
     case UITweenType::Scale: slot = &m_effectStartScale; break;
@@ -299,7 +302,7 @@ void UIAgileObject::PrepareClip() {
   m_animation = anim;
   engine::AnimationClipPtr clip = anim->GetClip(clipName);
   if (!clip) {
-    if (AgileServices::GetAnimationClip) clip = AgileServices::GetAnimationClip(clipName);
+    clip = BundleAssets::GetAnimationClip(clipName);
     if (clip) anim->AddClip(clip, clipName);
   }
   if (!clip) {
@@ -312,16 +315,23 @@ void UIAgileObject::PrepareClip() {
   anim->SetEnabled(false);
 }
 
-void UIAgileObject::PlayParticle(const TweenerEffectData& effectData, std::shared_ptr<AgileEffect>& slot) {
-  if (!AgileServices::PlayEffect) return;
-  AgileEffectRequest req;
-  req.data = effectData;
-  req.target = transform();
-  req.layer = gameObject()->layer;
-  req.sortingOrder = m_sortingOrder;
-  if (effectData.sort == TweenEffectSorting::Front) req.sortingOrder = m_sortingOrder + 1;
-  if (effectData.sort == TweenEffectSorting::Back) req.sortingOrder = m_sortingOrder - 1;
-  slot = AgileServices::PlayEffect(req);
+void UIAgileObject::PlayParticle(const TweenerEffectData& effectData, std::shared_ptr<EffectBase>& slot) {
+  if (!EffectManager::Instance) return;
+  std::shared_ptr<ParticleEffect> fx = EffectManager::Instance->CreateEffect<ParticleEffect>(effectData.effect);
+  if (effectData.sort != TweenEffectSorting::None) {
+    if (engine::GameObject* obj = fx->EffectObj()) {
+      auto* group = obj->GetComponent<engine::SortingGroup>();
+      if (!group) group = obj->AddComponent<engine::SortingGroup>();
+      group->sortingOrder = m_sortingOrder + (effectData.sort == TweenEffectSorting::Front ? 1 : -1);
+    }
+  }
+  fx->SetOffset(effectData.offset)
+      .SetDelay(effectData.delay)
+      .SetTarget(gameObject(), effectData.asChild, false)
+      .SetScale(effectData.scale)
+      .SetLayer(gameObject()->layer);
+  fx->Play();
+  slot = fx;
 }
 
 void UIAgileObject::CountAnimation(UITweenType tweenerType) {
@@ -538,7 +548,7 @@ void UIAgileObject::ResetToOriginalValue() {
   t->SetLocalEulerAngles(originalRotate);
   if (!m_colorChange) return;
   for (size_t i = 0; i < m_renders.size() && i < m_renderOriginalAlphas.size(); ++i)
-    if (auto* r = m_renders[i].get()) r->SetAlpha(m_renderOriginalAlphas[i]);
+    if (auto* r = m_renders[i].get()) AppExtensions::SetAlpha(r, m_renderOriginalAlphas[i]);
   for (size_t i = 0; i < m_graphics.size() && i < m_graphicrenderOriginalAlphas.size(); ++i)
     if (auto* g = m_graphics[i].get()) g->SetAlpha(m_graphicrenderOriginalAlphas[i]);
   if (auto* cg = m_canvasGroup.get()) cg->alpha = m_canvansOriginalAlpha;

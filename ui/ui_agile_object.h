@@ -31,7 +31,7 @@ class Camera;
 
 namespace lk {
 
-class AgileEffect;
+class EffectBase;
 
 // The channel of a tween as reported to callbacks.
 enum class UITweenType { Pos = 0, Scale = 1, Alpha = 2, Rotate = 3, Color = 4 };
@@ -131,7 +131,7 @@ class UIAgileObject : public engine::Component {
   TriggerQueue m_endTriggers, m_startTriggers;
   std::shared_ptr<TriggerGroup> m_currentTrigger;
   bool m_openSequence = false;
-  std::shared_ptr<AgileEffect> m_effectStartPos, m_effectStartScale, m_effectStartRotation, m_effectStartAlpha,
+  std::shared_ptr<EffectBase> m_effectStartPos, m_effectStartScale, m_effectStartRotation, m_effectStartAlpha,
       m_effectStartColor;
   engine::Vector3 m_from{};
   std::vector<engine::Vector3> m_to;
@@ -167,7 +167,7 @@ class UIAgileObject : public engine::Component {
   bool Play(engine::Tween& tweener, UITweenType tweenerType, const TweenerEffectData& effect,
             const std::string& sound);
   void CountAnimation(UITweenType tweenerType);
-  void PlayParticle(const TweenerEffectData& effectData, std::shared_ptr<AgileEffect>& slot);
+  void PlayParticle(const TweenerEffectData& effectData, std::shared_ptr<EffectBase>& slot);
   void SaveOriginalValue();
   void SaveOriginalsByPlayRule();
   void RunStaticTriggers(const std::vector<std::string>& objs, const std::vector<std::string>& agiles, int count);

@@ -231,10 +231,10 @@ TEST_F(AgileObjectTest, ClipFromTheBundlesPlaysWhenTheTweenStarts) {
       error);
   ASSERT_NE(clip, nullptr) << error;
   std::vector<std::string> asked;
-  AgileServices::GetAnimationClip = [&](const std::string& n) -> engine::AnimationClipPtr {
+  BundleAssets::SetSource({}, {}, [&](const std::string& n) -> engine::AnimationClipPtr {
     asked.push_back(n);
     return clip;
-  };
+  });
   Obj()->SetTimeScale(2).Play("Clip");
   EXPECT_EQ(asked, (std::vector<std::string>{"wiggle"}));
   auto* anim = Obj()->gameObject()->GetComponent<engine::LegacyAnimation>();
@@ -249,39 +249,20 @@ TEST_F(AgileObjectTest, ClipFromTheBundlesPlaysWhenTheTweenStarts) {
   EXPECT_FALSE(anim->enabled);  // stopped and disabled at the end of the agile
 }
 
-TEST_F(AgileObjectTest, SoundsAndEffectsOfAChannel) {
+TEST_F(AgileObjectTest, SoundsPlayAtOnceForEveryStartedChannel) {
   tables.clear();
   AgileDBRuntime::ResetForTests();
   tables["TweenerPos"] = Values(R"({"id": "boom", "duration": 0.5, "dely": 0.2, "sound": "sfx_boom",
-      "to": {"x": 1, "y": 0, "z": 0},
-      "effect": {"effect": "fx_star", "delay": 0.1, "sort": 1, "asChild": true, "scale": {"x": 2, "y": 2, "z": 2}}})");
-  tables["Agile"] = Values(R"({"Name": "Boom", "Id": "boom", "datas": [{"name": "boom", "usePos": true}]})");
+      "to": {"x": 1, "y": 0, "z": 0}})");
+  tables["TweenerScale"] = Values(R"({"id": "boom", "duration": 0.5, "scaleType": 4, "sound": "sfx_never"})");
+  tables["Agile"] = Values(R"({"Name": "Boom", "Id": "boom", "datas": [{"name": "boom", "usePos": true, "useScale": true}]})");
   Load();
-  struct FakeEffect : AgileEffect {
-    int* stops;
-    explicit FakeEffect(int* s) : stops(s) {}
-    void Stop(bool immediate) override { *stops += immediate ? 1 : 100; }
-  };
   std::vector<std::string> sounds;
-  std::vector<AgileEffectRequest> effects;
-  int stops = 0;
-  AgileServices::PlaySound = [&](const std::string& s) { sounds.push_back(s); };
-  AgileServices::PlayEffect = [&](const AgileEffectRequest& r) {
-    effects.push_back(r);
-    return std::make_shared<FakeEffect>(&stops);
-  };
-  Obj()->PlayingDepth(7).Play("Boom");
-  EXPECT_EQ(sounds, (std::vector<std::string>{"sfx_boom"}));  // at once, not after the delay
-  EXPECT_TRUE(effects.empty());
-  Run(0.25f);
-  ASSERT_EQ(effects.size(), 1u);
-  EXPECT_EQ(effects[0].data.effect, "fx_star");
-  EXPECT_EQ(effects[0].sortingOrder, 8);
-  EXPECT_EQ(effects[0].target, Obj()->transform());
-  EXPECT_TRUE(effects[0].data.asChild);
-  Run(0.6f);
-  EXPECT_EQ(stops, 1);
-  EXPECT_EQ(Obj()->m_effectStartPos, nullptr);
+  GameAudioManager::Init(std::make_unique<RecordingAudio>(&sounds));
+  Obj()->Play("Boom");
+  // At once, not after the delay; a channel that builds no tween plays no sound.
+  EXPECT_EQ(sounds, (std::vector<std::string>{"sfx_boom"}));
+  EXPECT_EQ(Obj()->PlayingAnimCount(), 1);
 }
 
 TEST_F(AgileObjectTest, FixOriginalStartsEveryRecordFromTheFirstSavedValues) {

@@ -19,7 +19,8 @@
 #include "framework/text_asset_source.h"
 #include "ui/agile_db.h"
 #include "ui/agile_manager_fields.h"
-#include "ui/agile_services.h"
+#include "framework/scene_object_pool.h"
+#include "ui/game_audio_manager.h"
 #include "ui/ui_agile_object.h"
 
 namespace lk::test {
@@ -35,7 +36,8 @@ class AgileFixture : public ::testing::Test {
     engine::Screen::Reset();
     ResetCamera();
     AgileDBRuntime::ResetForTests();
-    AgileServices::Reset();
+    BundleAssets::SetSource({}, {}, {});
+    GameAudioManager::Init(nullptr);
     AgileManagerFields::agileCamera = nullptr;
     AgileManagerFields::screenWidth = 0;
     AgileManagerFields::screenHeight = 0;
@@ -58,7 +60,8 @@ class AgileFixture : public ::testing::Test {
     engine::TweenManager::Main().Reset();
     UIAgileObject::m_playingAgiles.clear();
     AgileDBRuntime::ResetForTests();
-    AgileServices::Reset();
+    BundleAssets::SetSource({}, {}, {});
+    GameAudioManager::Init(nullptr);
     AgileManagerFields::agileCamera = nullptr;
     AgileManagerFields::screenWidth = 0;
     AgileManagerFields::screenHeight = 0;
@@ -108,6 +111,28 @@ class AgileFixture : public ::testing::Test {
 
   std::map<std::string, std::string> tables;
   std::vector<std::pair<engine::LogLevel, std::string>> logs;
+};
+
+// Sound effects asked for, in order.
+class RecordingAudio : public GameAudioManager::IAudioController {
+ public:
+  explicit RecordingAudio(std::vector<std::string>* sounds) : sounds_(sounds) {}
+  void PlaySound(const std::string& sound) override { sounds_->push_back(sound); }
+  void PlayMusic(const std::string&) override {}
+  void OpenMusic() override {}
+  void CloseMusic() override {}
+  void Pause(float) override {}
+  void StopMusic(float) override {}
+  void StopSound(const std::string&, float) override {}
+  void UnPause(float) override {}
+  void AutoPlayMusic() override {}
+  void OpenSound() override {}
+  void CloseSound() override {}
+  void PlayMultipleSound(const std::string&, int32_t, float, float) override {}
+  void Update() override {}
+
+ private:
+  std::vector<std::string>* sounds_;
 };
 
 // {"values": [...]} around the given records.
