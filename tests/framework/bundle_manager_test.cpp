@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bundle_test_support.h"
+#include "content_server.h"
 #include "engine/bundle_test_util.h"
 #include "engine/prefab.h"
 #include "framework/text_asset_source.h"
@@ -41,7 +42,7 @@ TEST_F(BundleManagerTest, ShortNamesAreIndexedFirstComeFirstServed) {
   const std::string bBytes = b.Build();
   WriteBuild({{"datas/a", TextBundle("datas/a", {{"Shared", R"({"v":1})"}, {"Only", "x"}}), true},
               {"ui/ui_b", bBytes, true}});
-  InitWith("http://unused.invalid");
+  InitWith(lktest::ContentServer::RefusedBase());
   ASSERT_TRUE(Load("datas/a"));
   ASSERT_TRUE(Load("ui/ui_b"));
 
@@ -70,7 +71,7 @@ TEST_F(BundleManagerTest, ShortNamesAreIndexedFirstComeFirstServed) {
 
 TEST_F(BundleManagerTest, SpritesComeFromTheAtlasesUnderTheAskedNameAndAreCached) {
   WriteBuild({{"ui/ui_icons", AtlasBundle("ui/ui_icons", {"Icons"}), true, {"Icons"}}});
-  InitWith("http://unused.invalid");
+  InitWith(lktest::ContentServer::RefusedBase());
   ASSERT_TRUE(Load("ui/ui_icons"));
   auto first = GBM::GetSprite("Red_Dot");
   ASSERT_TRUE(first);
@@ -91,7 +92,7 @@ TEST_F(BundleManagerTest, QualitySwitchPicksTheLowVariantOrTheAtlasItself) {
   for (const Case& c : {Case{false, {"X_low"}}, Case{true, {"X"}}}) {
     GBM::ResetState();
     WriteBuild({{"ui/ui_q", AtlasBundle("ui/ui_q", {"X", "X_low"}), true, {"X", "X_low"}}});
-    InitWith("http://unused.invalid");
+    InitWith(lktest::ContentServer::RefusedBase());
     lk::App app(lk::App::MainUpdate::Update);
     lk::App::Instance = &app;
     app.m_OpenHighQuality = c.high ? 1 : 0;
@@ -106,7 +107,7 @@ TEST_F(BundleManagerTest, QualitySwitchPicksTheLowVariantOrTheAtlasItself) {
 
 TEST_F(BundleManagerTest, AnAtlasMissingFromItsBundleIsReportedAndTheBundleStillLoads) {
   WriteBuild({{"ui/ui_m", AtlasBundle("ui/ui_m", {"A"}), true, {"A", "Gone"}}});
-  InitWith("http://unused.invalid");
+  InitWith(lktest::ContentServer::RefusedBase());
   ASSERT_TRUE(Load("ui/ui_m"));
   EXPECT_EQ(ErrorCount("图集[Gone]不存在请检查 BundleStructure.json !"), 1);
   EXPECT_TRUE(GBM::GetSprite("Row"));
@@ -115,7 +116,7 @@ TEST_F(BundleManagerTest, AnAtlasMissingFromItsBundleIsReportedAndTheBundleStill
 
 TEST_F(BundleManagerTest, RefusedLoadsRunNoCallbackButAnUnknownBundleReportsItsFailure) {
   WriteBuild({{"datas/a", TextBundle("datas/a", {{"R", "1"}}), true}});
-  InitWith("http://unused.invalid");
+  InitWith(lktest::ContentServer::RefusedBase());
   int completes = 0, failures = 0, starts = 0;
   auto count = [&](lk::IBundleRequestAction& a) {
     a.OnComplete([&](IBundleRequestState&) { ++completes; })
@@ -150,7 +151,7 @@ TEST_F(BundleManagerTest, RefusedLoadsRunNoCallbackButAnUnknownBundleReportsItsF
 
 TEST_F(BundleManagerTest, AFalseConditionDropsTheRequestWithoutCallbacks) {
   WriteBuild({{"datas/a", TextBundle("datas/a", {{"R", "1"}}), true}});
-  InitWith("http://unused.invalid");
+  InitWith(lktest::ContentServer::RefusedBase());
   int calls = 0;
   GBM::LoadBundle("datas/a")
       .OnCondition([] { return false; })
@@ -170,7 +171,7 @@ TEST_F(BundleManagerTest, TenRequestsAdvancePerPassAndTheQueueEmptiesOnlyWhenAll
     entries.push_back({name, TextBundle(name, {{"R" + std::to_string(i), "1"}}), true});
   }
   WriteBuild(entries);
-  InitWith("http://unused.invalid");
+  InitWith(lktest::ContentServer::RefusedBase());
   int completes = 0;
   for (const auto& e : entries)
     GBM::LoadBundle(e.name).OnComplete([&](IBundleRequestState&) { ++completes; }).Start();
@@ -204,7 +205,7 @@ TEST_F(BundleManagerTest, UnloadDropsQueuedRequestsIndexEntriesAndDependentsCach
   const std::string user = TextBundle("datas/user", {{"UserRec", "u"}});
   WriteBuild({{"datas/base", base, true}, {"datas/user", user, true, {}, {"datas/base"}}, 
               {"datas/queued", TextBundle("datas/queued", {{"Q", "q"}}), true}});
-  InitWith("http://unused.invalid");
+  InitWith(lktest::ContentServer::RefusedBase());
   ASSERT_TRUE(Load("datas/base"));
   ASSERT_TRUE(Load("datas/user"));
   ASSERT_TRUE(GBM::GetTextAsset("UserRec"));
@@ -227,7 +228,7 @@ TEST_F(BundleManagerTest, UnloadDropsQueuedRequestsIndexEntriesAndDependentsCach
 
 TEST_F(BundleManagerTest, ProgressOfAKindWithoutRequestsIsOneAndSizelessProgressStaysInRange) {
   WriteBuild({{"datas/a", TextBundle("datas/a", {{"R", "1"}}), true}});
-  InitWith("http://unused.invalid");
+  InitWith(lktest::ContentServer::RefusedBase());
   EXPECT_FLOAT_EQ(GBM::GetProgress(BundleState::Local), 1.0f);
   auto forced = lk::BundleRequest::Create("datas/f", "http://unused.invalid/f", Hash("f"), BundleState::ForceUpgrade, false);
   EXPECT_FLOAT_EQ(GBM::GetProgress(BundleState::Local), 1.0f);
@@ -240,6 +241,11 @@ TEST_F(BundleManagerTest, ProgressOfAKindWithoutRequestsIsOneAndSizelessProgress
   GBM::m_localBundleVersions.values.push_back({"datas/nocat", Hash("x"), "", {}});
   GBM::LoadBundle("datas/nocat").Start();
   EXPECT_EQ(ErrorCount("LoadFromWebRequest buildBundle is null:datas/nocat"), 1);
+  // Without a catalogue entry nothing says the build ships it: it is fetched from the server.
+  GBM::Update();
+  ASSERT_EQ(GBM::m_loadingRequests.size(), 1u);
+  EXPECT_EQ(GBM::m_loadingRequests[0]->GetState(), BundleState::RemoteLoad);
+  EXPECT_EQ(GBM::m_loadingRequests[0]->GetUrl(), GBM::ReleaseAddress("datas/nocat"));
   PumpUntil([&] { return Idle(); });
   ASSERT_FALSE(seen.empty());
   for (float p : seen) {
@@ -250,7 +256,7 @@ TEST_F(BundleManagerTest, ProgressOfAKindWithoutRequestsIsOneAndSizelessProgress
 
 TEST_F(BundleManagerTest, PreDownloadRulesAndTheDump) {
   WriteBuild({{"datas/a", TextBundle("datas/a", {{"R", "1"}}), true}});
-  InitWith("http://unused.invalid");
+  InitWith(lktest::ContentServer::RefusedBase());
   GBM::RegisterPreDownloadRule([] { return std::make_pair(true, std::vector<std::string>{}); });
   GBM::StartPreDownload("MapState");
   EXPECT_EQ(LogCount("PreDownload rule"), 0);
@@ -265,7 +271,7 @@ TEST_F(BundleManagerTest, PreDownloadRulesAndTheDump) {
 
 TEST_F(BundleManagerTest, TheStatesLoaderReportsCompletionAndFailure) {
   WriteBuild({{"datas/a", TextBundle("datas/a", {{"R", "1"}}), true}});
-  InitWith("http://unused.invalid");
+  InitWith(lktest::ContentServer::RefusedBase());
   auto& loader = lk::IStateBundleLoader::Current();
   EXPECT_EQ(&loader, &GBM::StateLoader());
   std::vector<std::string> events;
@@ -283,7 +289,7 @@ TEST_F(BundleManagerTest, TheStatesLoaderReportsCompletionAndFailure) {
 TEST_F(BundleTest, TheBuiltContentLoadsWithoutAServer) {
   engine::Paths::SetContentDir(std::string(LK_BUILD_DIR) + "/content");
   lk::BundleStructure::Reset();
-  InitWith(lk::GameBundleManager::ReleaseFolder(lk::RemoteServerType::Release, "http://127.0.0.1:9"));
+  InitWith(lktest::ContentServer::RefusedBase());
   const auto& catalogue = lk::BundleStructure::Instance();
   ASSERT_FALSE(catalogue.Bunldes.empty());
   int done = 0;

@@ -194,4 +194,18 @@ TEST_F(BundleRequestTest, ASlowAnswerShowsAsRemoteLoadingWithProgressInRange) {
   EXPECT_FLOAT_EQ(progress.back(), 1.0f);
 }
 
+TEST_F(BundleRequestTest, ABundleKnownOnlyFromTheCacheListIsFetchedAgainUnderItsOwnHash) {
+  const std::string name = "ui/ui_cacheonly";
+  const std::string good = TextBundle(name, {{"CacheOnly", "c"}});
+  server.Put(server.Release(kBuild, Package(name)), good);
+  InitWith(server.Base());
+  GBM::m_cacheBundleVersions.values.push_back({name, Hash(good), "http://elsewhere.invalid/" + Package(name), {}});
+  WriteFile(dir_ / "data" / "bundle_cache" / "ui_cacheonly.bundle" / Hash(good), "not a bundle");
+  GBM::LoadBundle(name).OnComplete([&](IBundleRequestState&) { ++completes; }).Start();
+  PumpUntil([&] { return Idle(); });
+  EXPECT_EQ(completes, 1);
+  EXPECT_EQ(server.Count(server.Release(kBuild, Package(name))), 1);
+  EXPECT_EQ(GBM::m_loadedBundles.at(name)->GetHash128(), Hash(good));
+}
+
 }  // namespace

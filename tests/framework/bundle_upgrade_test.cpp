@@ -168,6 +168,19 @@ TEST_F(BundleUpgradeTest, AHotUpgradeFetchesAtOnceAndTheNewVersionIsUsedAtTheNex
   EXPECT_EQ(results.back(), Result::VersionNoMatch);  // compared once per content version
 }
 
+TEST_F(BundleUpgradeTest, AnUpgradeRequestOnABackupFetchesFromTheBackupsUpgradeFolder) {
+  ContentServer backup;
+  backup.Put(backup.Upgrade(Package(kHot)), hotNew);
+  server.Script(server.Upgrade(Package(kHot)), ContentServer::Status(500), 4);
+  Start({backup.Base()});
+  std::vector<std::string> urls;
+  GBM::OnBundleComplete.Add([&](IBundleRequestState& r) { urls.push_back(r.GetUrl()); });
+  server.Put(server.Upgrade("upgrade_config.json"), Config(2, 1, 9, {kHot}, {}));
+  Check();
+  EXPECT_EQ(urls, std::vector<std::string>{backup.Base() + "/upgrade/android/" + Package(kHot)});
+  EXPECT_EQ(GBM::m_localBundleVersions.Find(kHot)->hash128, Hash(hotNew));
+}
+
 TEST_F(BundleUpgradeTest, AHotUpgradeMissingOnTheServerLoadsThePresentVersion) {
   server.Remove(server.Upgrade(Package(kHot)));
   Start();
