@@ -98,9 +98,6 @@ void DestroyTemplates(std::unordered_map<std::string, GameBundleManager::LoadedO
     if (auto* go = o.prefab.get()) engine::Prefab::Unload(go);
 }
 
-// Templates dropped from a bundle's object map while the bundle stays; they go with the bundle.
-std::unordered_map<const void*, std::vector<engine::Ref<engine::GameObject>>> g_retiredTemplates;
-
 class ManagerStateLoader : public IStateBundleLoader {
  public:
   bool HasLoaded(const std::string& bundle) const override { return GameBundleManager::HasLoaded(bundle); }
@@ -168,17 +165,8 @@ GameBundleManager::BundleAsset::BundleAsset(std::shared_ptr<engine::AssetBundle>
   if (const auto* bv = m_localBundleVersions.FindHash(m_hash128)) m_bv = *bv;
 }
 
-GameBundleManager::BundleAsset::~BundleAsset() {
-  if (!unloaded_) {
-    DestroyTemplates(m_objectMap);
-    auto it = g_retiredTemplates.find(this);
-    if (it != g_retiredTemplates.end()) {
-      for (auto& ref : it->second)
-        if (auto* go = ref.get()) engine::Prefab::Unload(go);
-      g_retiredTemplates.erase(it);
-    }
-  }
-}
+// Templates go with Unload only: at process exit the scene they live in may already be gone.
+GameBundleManager::BundleAsset::~BundleAsset() = default;
 
 const BundleStructure::Bundle* GameBundleManager::BundleAsset::Config() const {
   try {
@@ -304,13 +292,10 @@ void GameBundleManager::BundleAsset::Unload() {
   m_atlasMap.clear();
   for (auto& [other, asset] : m_loadedBundles)
     if (asset.get() != this) asset->OnReceivedUnloadMessage(name);
-  if (auto it = g_retiredTemplates.find(this); it != g_retiredTemplates.end()) {
-    for (auto& ref : it->second)
-      if (auto* go = ref.get()) engine::Prefab::Unload(go);
-    g_retiredTemplates.erase(it);
-  }
+  for (auto& ref : m_retiredTemplates)
+    if (auto* go = ref.get()) engine::Prefab::Unload(go);
+  m_retiredTemplates.clear();
   if (m_bundle) m_bundle->Unload();
-  unloaded_ = true;
 }
 
 void GameBundleManager::BundleAsset::OnReceivedUnloadMessage(const std::string& unloadBundle) {
@@ -318,9 +303,8 @@ void GameBundleManager::BundleAsset::OnReceivedUnloadMessage(const std::string& 
   if (std::find(m_bv->dependencies.begin(), m_bv->dependencies.end(), unloadBundle) == m_bv->dependencies.end()) return;
   // Templates may be held by callers: they stay until this bundle goes, and fresh ones are made
   // on next use.
-  auto& retired = g_retiredTemplates[this];
   for (auto& [n, o] : m_objectMap)
-    if (o.prefab) retired.push_back(o.prefab);
+    if (o.prefab) m_retiredTemplates.push_back(o.prefab);
   m_objectMap.clear();
 }
 

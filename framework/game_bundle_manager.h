@@ -163,10 +163,12 @@ class GameBundleManager {
     const BundleStructure::Bundle* Config() const;
     bool HasAtlasLoaded(const std::string& name) const;
     void LoadAtlasOrThrow(const std::string& name);
-    bool unloaded_ = false;
+    // Templates dropped from the object map while the bundle stays; destroyed with the bundle.
+    std::vector<engine::Ref<engine::GameObject>> m_retiredTemplates;
   };
 
   // ---- Loading, downloading, unloading ------------------------------------------------------
+  // The request handed back is set up and started in the same frame; it belongs to its queue.
   static IBundleRequestAction& LoadBundle(const std::string& bundleName, bool autoLoadAtlas = true);
   static IBundleRequestAction& DownloadBundle(const std::string& bundleName);
   static void UnLoad(const std::string& bundleName);
