@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/audio_items.h"
+#include "engine/camera_component.h"
 #include "engine/collider2d.h"
 #include "engine/layout.h"
 #include "engine/material.h"
@@ -357,7 +358,15 @@ std::unique_ptr<Component> ReadCanvas(const json& j, PrefabContext&) {
 std::unique_ptr<Component> ReadCanvasScaler(const json& j, PrefabContext&) {
   auto c = std::make_unique<CanvasScaler>();
   c->referenceResolution = Vec2(j, "referenceResolution", {1080, 2400});
+  c->screenMatchMode = static_cast<CanvasScaler::ScreenMatchMode>(
+      Enum(j, "screenMatchMode", 0, {"MatchWidthOrHeight", "Expand", "Shrink"}));
   c->matchWidthOrHeight = Float(j, "matchWidthOrHeight", 0);
+  return c;
+}
+
+std::unique_ptr<Component> ReadSceneCamera(const json& j, PrefabContext&) {
+  auto c = std::make_unique<SceneCamera>();
+  if (j.contains("orthographicSize")) c->SetOrthographicSize(Float(j, "orthographicSize", 1200));
   return c;
 }
 
@@ -485,6 +494,7 @@ ComponentRegistry::ComponentRegistry() {
   Register("CanvasGroup", ReadCanvasGroup);
   Register("Canvas", ReadCanvas);
   Register("CanvasScaler", ReadCanvasScaler);
+  Register("Camera", ReadSceneCamera);
   Register("RectMask2D", ReadMask);
   Register("Mask", ReadMask);
   Register("SortingGroup", ReadSortingGroup);

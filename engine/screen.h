@@ -6,6 +6,9 @@
 
 namespace engine {
 
+// LandscapeLeft: the device turned so that its top is on the left (the home side on the right).
+enum class ScreenOrientation { Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4 };
+
 class Screen {
  public:
   static int width() { return width_; }
@@ -19,14 +22,27 @@ class Screen {
     safeAreaSet_ = false;
   }
   static void SetSafeArea(Rect r) { safeArea_ = r; safeAreaSet_ = true; }
+  // What the platform reports; until it says, portrait when the screen is taller than wide and
+  // landscape-left otherwise.
+  static ScreenOrientation orientation() {
+    if (orientationSet_) return orientation_;
+    return height_ >= width_ ? ScreenOrientation::Portrait : ScreenOrientation::LandscapeLeft;
+  }
+  static void SetOrientation(ScreenOrientation o) { orientation_ = o; orientationSet_ = true; }
+  static void ClearOrientation() { orientationSet_ = false; }
   // Design size by default, so headless runs and tests see one pixel per design unit.
-  static void Reset() { SetSize(1080, 2400); }
+  static void Reset() {
+    SetSize(1080, 2400);
+    orientationSet_ = false;
+  }
 
  private:
   static inline int width_ = 1080;
   static inline int height_ = 2400;
   static inline Rect safeArea_{};
   static inline bool safeAreaSet_ = false;
+  static inline ScreenOrientation orientation_ = ScreenOrientation::Portrait;
+  static inline bool orientationSet_ = false;
 };
 
 }  // namespace engine

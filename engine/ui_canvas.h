@@ -33,7 +33,11 @@ class Canvas : public Component {
 // reference height (1) or a blend.
 class CanvasScaler : public Component {
  public:
+  // MatchWidthOrHeight blends by matchWidthOrHeight; Expand shows at least the whole reference
+  // area (the smaller factor), Shrink fills the screen with it (the larger factor).
+  enum class ScreenMatchMode { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
   Vector2 referenceResolution{1080, 2400};
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
   float matchWidthOrHeight = 0;
   const char* TypeName() const override { return "CanvasScaler"; }
   std::unique_ptr<Component> Clone() const override;

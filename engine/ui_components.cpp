@@ -495,6 +495,7 @@ void Canvas::UpdateRootLayout(const Camera& camera) {
 std::unique_ptr<Component> CanvasScaler::Clone() const {
   auto c = std::make_unique<CanvasScaler>();
   c->referenceResolution = referenceResolution;
+  c->screenMatchMode = screenMatchMode;
   c->matchWidthOrHeight = matchWidthOrHeight;
   c->enabled = enabled;
   return c;
@@ -505,6 +506,8 @@ float CanvasScaler::ScaleFactorFor(int w, int h) const {
   // Blend in log space so matching halfway treats shrinking and growing alike.
   float logW = std::log2(float(w) / referenceResolution.x);
   float logH = std::log2(float(h) / referenceResolution.y);
+  if (screenMatchMode == ScreenMatchMode::Expand) return std::pow(2.0f, std::min(logW, logH));
+  if (screenMatchMode == ScreenMatchMode::Shrink) return std::pow(2.0f, std::max(logW, logH));
   float m = Clamp01(matchWidthOrHeight);
   return std::pow(2.0f, Lerp(logW, logH, m));
 }

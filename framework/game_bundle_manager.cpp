@@ -416,6 +416,8 @@ bool GameBundleManager::RegisterBundle(BundleRequest& request, std::shared_ptr<e
     }
     m_loadedBundleResNames.emplace(shortName, BundleAssetInfo{name, path, shortName});
   }
+  // Texts looked up in vain before may be here now.
+  TextAssetSource::MarkChanged();
   return true;
 }
 
@@ -429,6 +431,7 @@ void GameBundleManager::UnLoad(const std::string& bundleName) {
   it->second->Unload();
   m_loadedBundles.erase(bundleName);
   std::erase_if(m_loadedBundleResNames, [&](const auto& e) { return e.second.bundle == bundleName; });
+  TextAssetSource::MarkChanged();
 }
 
 void GameBundleManager::RecordCached(const std::string& bundle, const std::string& hash, const std::string& url) {
