@@ -15,6 +15,7 @@
 #include "engine/object.h"
 #include "engine/prefab.h"
 #include "engine/scene_animation.h"
+#include "framework/scene_object_pool.h"
 
 namespace lk::test {
 
@@ -26,7 +27,7 @@ class WidgetTest : public ::testing::Test {
     engine::BehaviourSystem::Reset();
     engine::AnimationSystem::Reset();
     engine::Scene::Main().Clear();
-    engine::Prefab::SetSpriteLookup([this](const std::string& name) -> engine::SpritePtr {
+    auto lookup = [this](const std::string& name) -> engine::SpritePtr {
       if (missing.count(name)) return nullptr;
       auto it = sprites.find(name);
       if (it != sprites.end()) return it->second;
@@ -35,7 +36,10 @@ class WidgetTest : public ::testing::Test {
       s->rect = {0, 0, 10, 10};
       sprites[name] = s;
       return s;
-    });
+    };
+    // Widgets look sprites up through the bundle assets, templates through the prefab lookup.
+    BundleAssets::SetSource({}, lookup, {});
+    engine::Prefab::SetSpriteLookup(lookup);
     engine::Log::SetSink([this](engine::LogLevel level, std::string_view line) {
       logs.emplace_back(line);
       if (level == engine::LogLevel::Error) errors.emplace_back(line);
@@ -45,6 +49,7 @@ class WidgetTest : public ::testing::Test {
     engine::Scene::Main().Clear();
     engine::BehaviourSystem::Reset();
     engine::AnimationSystem::Reset();
+    BundleAssets::SetSource({}, {}, {});
     engine::Prefab::SetSpriteLookup({});
     engine::Log::SetSink({});
     engine::Clock::Get().Reset();
