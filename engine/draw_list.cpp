@@ -391,6 +391,39 @@ void EmitRawImage(DrawList& out, const Entry& e, RawImage& img) {
   out.items.push_back(d);
 }
 
+// A text whose geometry a hook may move: generated, handed over, then drawn one character per
+// moved quad, each in the colour of the run it belongs to.
+void EmitHookedText(DrawList& out, const DrawItem& proto, Text& txt, const std::string& plain,
+                    const std::vector<TextRun>& runs) {
+  TextMeshInfo& info = txt.meshScratch;
+  txt.GenerateMesh(info);
+  txt.onPreRender.Invoke(info);
+  const size_t n = std::min(info.characterCount(), info.vertices.size() / 4);
+  auto& charRuns = txt.meshRunScratch;
+  charRuns.resize(n);
+  const Transform::Matrix& m = txt.transform()->localToWorldMatrix();
+  const float size = float(txt.fontSize) * std::fabs(txt.transform()->lossyScale().y);
+  size_t run = 0;
+  for (size_t c = 0; c < n; ++c) {
+    const uint32_t begin = info.charBegin[c], len = info.charLength[c];
+    if (begin >= plain.size() || plain[begin] == ' ') continue;
+    while (run + 1 < runs.size() && runs[run].begin + runs[run].length <= begin) ++run;
+    charRuns[c] = {0, len, runs.empty() ? txt.color : runs[run].color};
+    DrawItem d = proto;
+    for (int k = 0; k < 4; ++k) d.corners[k] = m.Apply(info.vertices[c * 4 + k]).xy();
+    d.text = std::string_view(plain).substr(begin, len);
+    d.runs = &charRuns[c];
+    d.runCount = 1;
+    d.fontSize = size;
+    d.lineSpacing = txt.lineSpacing;
+    d.alignment = TextAnchor::MiddleCenter;
+    d.fontStyle = txt.fontStyle;
+    d.wrap = false;
+    d.font = txt.font;
+    out.items.push_back(d);
+  }
+}
+
 void EmitText(DrawList& out, const Entry& e, Text& txt) {
   if (e.alpha < 0) return;
   const std::string& plain = txt.plainText();
@@ -402,6 +435,10 @@ void EmitText(DrawList& out, const Entry& e, Text& txt) {
   DrawItem d = Base(DrawKind::Text, e, g);
   d.color = Tint(Color::white(), txt.materialColor, e.alpha);
   Corners(d, t->localToWorldMatrix(), r.x, r.y, r.x + r.width, r.y + r.height);
+  if (!txt.onPreRender.Empty()) {
+    EmitHookedText(out, d, txt, plain, runs);
+    return;
+  }
   d.text = plain;
   d.runs = runs.data();
   d.runCount = static_cast<uint32_t>(runs.size());

@@ -191,6 +191,48 @@ std::unique_ptr<Component> Text::Clone() const {
   return c;
 }
 
+void Text::GenerateMesh(TextMeshInfo& out) const {
+  out.vertices.clear();
+  out.charBegin.clear();
+  out.charLength.clear();
+  const std::string& plain = plainText();
+  const float size = float(fontSize);
+  const float lineH = size * lineSpacing;
+  const Rect r = transform()->GetLocalRect();
+  const int col = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
+  // Line widths first, for the horizontal alignment.
+  auto advanceOf = [size](unsigned char lead) { return lead < 0x80 ? size * 0.6f : size; };
+  auto cpLen = [](unsigned char lead) { return lead < 0x80 ? 1u : lead >= 0xF0 ? 4u : lead >= 0xE0 ? 3u : lead >= 0xC0 ? 2u : 1u; };
+  int lines = 1;
+  for (char c : plain) lines += c == '\n';
+  const float blockH = lineH * float(lines);
+  float top = row == 0 ? r.y + r.height : row == 1 ? r.y + (r.height + blockH) * 0.5f : r.y + blockH;
+  size_t i = 0;
+  while (i <= plain.size()) {
+    size_t end = plain.find('\n', i);
+    if (end == std::string::npos) end = plain.size();
+    float width = 0;
+    for (size_t k = i; k < end; k += cpLen(static_cast<unsigned char>(plain[k]))) width += advanceOf(static_cast<unsigned char>(plain[k]));
+    float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - width) * 0.5f : r.x + r.width - width;
+    const float y0 = top - size, y1 = top;
+    for (size_t k = i; k < end;) {
+      const uint32_t n = std::min<uint32_t>(cpLen(static_cast<unsigned char>(plain[k])), static_cast<uint32_t>(end - k));
+      const float w = advanceOf(static_cast<unsigned char>(plain[k]));
+      out.vertices.push_back({x, y0, 0});
+      out.vertices.push_back({x + w, y0, 0});
+      out.vertices.push_back({x + w, y1, 0});
+      out.vertices.push_back({x, y1, 0});
+      out.charBegin.push_back(static_cast<uint32_t>(k));
+      out.charLength.push_back(n);
+      x += w;
+      k += n;
+    }
+    top -= lineH;
+    if (end == plain.size()) break;
+    i = end + 1;
+  }
+}
+
 void Text::SetText(std::string_view t) {
   if (t == text_) return;
   text_.assign(t.data(), t.size());

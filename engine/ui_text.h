@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/draw_list.h"
+#include "engine/event.h"
 #include "engine/ui_graphic.h"
 
 namespace engine {
@@ -22,6 +23,16 @@ void ParseRichText(std::string_view text, Color base, std::string& plain, std::v
 bool ParseHtmlColor(std::string_view s, Color& out);
 // Number of UTF-8 code points.
 size_t Utf8Length(std::string_view s);
+
+// The generated geometry of a text, handed to pre-render hooks: one quad per shown character
+// (corners bottom-left, bottom-right, top-right, top-left) in the object's local space, and the
+// byte range of that character in the plain text. Hooks may move the vertices; the text is then
+// drawn character by character at the moved quads.
+struct TextMeshInfo {
+  std::vector<Vector3> vertices;
+  std::vector<uint32_t> charBegin, charLength;
+  size_t characterCount() const { return charBegin.size(); }
+};
 
 class Text : public Graphic {
  public:
@@ -45,6 +56,17 @@ class Text : public Graphic {
   // The shown text and its runs for the current text and colour (reparsed only after changes).
   const std::string& plainText() const;
   const std::vector<TextRun>& runs() const;
+
+  // Raised before each draw with the text's generated geometry; with no handler the text is
+  // drawn whole in its rectangle and no geometry is made. Handlers are run-time wiring: a clone
+  // starts without them.
+  Event<void(TextMeshInfo&)> onPreRender;
+  // The geometry as laid out: characters advance evenly (0.6 of the font size; a full font size
+  // for characters outside ASCII), lines break at "\n", placed by the alignment in the rectangle.
+  void GenerateMesh(TextMeshInfo& out) const;
+  // The drawing's scratch for hooked texts, kept so steady frames do not allocate.
+  mutable TextMeshInfo meshScratch;
+  mutable std::vector<TextRun> meshRunScratch;
 
  private:
   void Refresh() const;

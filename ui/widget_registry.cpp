@@ -6,11 +6,14 @@
 #include "engine/component_registry.h"
 #include "engine/material.h"
 #include "ui/cut_alpha_image.h"
+#include "ui/discount_group.h"
+#include "ui/font_curve.h"
 #include "ui/framed_image.h"
 #include "ui/grey_image_group.h"
 #include "ui/image_for_collider.h"
 #include "ui/number_drawer.h"
 #include "ui/raw_image_color.h"
+#include "ui/text_mesh_writer_effect.h"
 
 namespace lk {
 
@@ -40,6 +43,21 @@ void LinkList(const json& j, const char* key, PrefabContext& ctx, std::vector<en
       if (!c) throw std::runtime_error(std::string("\"") + key + "\" names an object without the component");
       list[i] = engine::Ref<C>(c);
     });
+}
+
+// An object reference, or a component C on the referenced object.
+void LinkObject(const json& j, const char* key, PrefabContext& ctx, engine::Ref<engine::GameObject>& field) {
+  if (!j.contains(key) || j[key].is_null()) return;
+  ctx.Link(j[key], [&field](engine::GameObject* g) { field = engine::Ref<engine::GameObject>(g); });
+}
+template <typename C>
+void LinkComponent(const json& j, const char* key, PrefabContext& ctx, engine::Ref<C>& field) {
+  if (!j.contains(key) || j[key].is_null()) return;
+  ctx.Link(j[key], [&field, key](engine::GameObject* g) {
+    C* c = g->GetComponent<C>();
+    if (!c) throw std::runtime_error(std::string("\"") + key + "\" names an object without the component");
+    field = engine::Ref<C>(c);
+  });
 }
 
 void ReadFramed(const json& j, FramedAnimation& f) {
@@ -91,6 +109,25 @@ void RegisterWidgetComponents() {
     auto c = std::make_unique<GreySpriteGroup>();
     c->greyMaterial = MaterialField(j, "greyMaterial", ctx);
     c->greyColor = ColorValue(j, "greyColor", engine::Color(1, 1, 1, 0));
+    return c;
+  });
+  reg.Register("TextMeshWriterEffect", [](const json& j, PrefabContext&) {
+    auto c = std::make_unique<TextMeshWriterEffect>();
+    c->charsPerSecond = Float(j, "charsPerSecond", 0.2f);
+    c->delay = Float(j, "delay", 0);
+    return c;
+  });
+  reg.Register("FontCurve", [](const json& j, PrefabContext&) {
+    auto c = std::make_unique<FontCurve>();
+    c->radius = Float(j, "radius", 2500);
+    return c;
+  });
+  reg.Register("DiscountGroup", [](const json& j, PrefabContext& ctx) {
+    auto c = std::make_unique<DiscountGroup>();
+    LinkObject(j, "NormalObj", ctx, c->NormalObj);
+    LinkObject(j, "DiscountObj", ctx, c->DiscountObj);
+    LinkComponent(j, "textNormal", ctx, c->textNormal);
+    LinkComponent(j, "textDiscount", ctx, c->textDiscount);
     return c;
   });
   reg.Register("CutAlphaImage", [](const json& j, PrefabContext&) {
