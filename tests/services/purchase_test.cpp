@@ -1,0 +1,286 @@
+// Purchases against a local validation server: the road of an order, its failures, recovery
+// after a restart, exchange rates and the early-purchase rule.
+#include "engine/durable_file.h"
+#include "engine/web_test_server.h"
+#include "services_fixture.h"
+
+namespace {
+
+using lk::KestrovaPlugin;
+using lk::PurchaseManager;
+using State = lk::PurchaseManager::OrderState;
+
+// The local store, noting what the pending record held when it was asked.
+class ProbeStore : public lk::LocalStore {
+ public:
+  using LocalStore::LocalStore;
+  void Purchase(std::string_view productId, std::string_view payload,
+                std::function<void(std::optional<lk::StoreReceipt>, lk::StoreFailure)> done) override {
+    ++asked;
+    pendingAtAsk = engine::Prefs::Get().GetString(PurchaseManager::kPendingKey).find(std::string(payload)) != std::string::npos;
+    LocalStore::Purchase(productId, payload, std::move(done));
+  }
+  static inline int asked = 0;
+  static inline bool pendingAtAsk = false;
+  static inline Answer answer = Answer::Pay;
+};
+
+class PurchaseTest : public lk_test::ServicesTest {
+ public:
+  void SetUp() override {
+    ServicesTest::SetUp();
+    ProbeStore::asked = 0;
+    ProbeStore::pendingAtAsk = false;
+    ProbeStore::answer = lk::LocalStore::Answer::Pay;
+    server_.http().Post("/validate", [this](const httplib::Request& req, httplib::Response& res) {
+      bodies_.push_back(req.body);
+      if (reply_ == "500") {
+        res.status = 500;
+        return;
+      }
+      res.set_content(reply_, "application/json");
+    });
+    server_.Start();
+  }
+  // A (re)start of the process: a fresh hub validating at `url`.
+  void Start(const std::string& url, nlohmann::json extra = nlohmann::json::object()) {
+    KestrovaPlugin::Reset();
+    KestrovaPlugin::SetTaskHost(&runner_);
+    lk::CloudFlag::m_instance.reset();
+    lk::CloudFlag::m_updateSource = 0;
+    extra["validationUrl"] = url;
+    extra["appId"] = "test-app";
+    lk_test::OverridePluginRecord("KestrovaPluginSetting", extra);
+    KestrovaPlugin::MakeStoreProvider = [] {
+      auto store = std::make_unique<ProbeStore>("test-signing-key");
+      store->nextAnswer = ProbeStore::answer;
+      return store;
+    };
+    Prepare();
+  }
+  std::string Url() { return server_.Url("/validate"); }
+  const lk::PurchaseSetting::Product& Product() { return lk::PurchaseSetting::Instance->products[1]; }
+  // Buys and runs frames until the order ended.
+  PurchaseManager::OrderPtr Buy(const std::string& productId, std::vector<std::string>* trail = nullptr) {
+    auto order = PurchaseManager::MakeOrder(productId, "Shop_Test");
+    KestrovaPlugin::purchase->BuyProduct(order, [trail](PurchaseManager::PurchaseOrder&) {
+      if (trail) trail->push_back("result");
+    });
+    FramesUntil([&] { return order->state != State::Waiting; });
+    return order;
+  }
+  lktest::WebTestServer server_;
+  std::string reply_ = R"({"code":0,"type":"ok","data":{}})";
+  std::vector<std::string> bodies_;
+};
+
+TEST_F(PurchaseTest, ValidatedOrderCompletesAndUpdatesTheTotals) {
+  Start(Url());
+  auto& pm = *KestrovaPlugin::purchase;
+  std::vector<std::string> trail;
+  int64_t doneTicks = 0;
+  pm.OnAfterBuySuccess.Add([&](PurchaseManager::PurchaseOrder&) {
+    trail.push_back("after");
+    doneTicks = engine::Clock::Get().Now().Ticks();
+    EXPECT_EQ(KestrovaPlugin::purchase->PurchaseCount(), 1);  // totals stored first
+    EXPECT_TRUE(engine::Prefs::Get().HasKey("LastPurchaseTime"));
+  });
+  std::string analyticsReceipt;
+  pm.OnBuyAnalytics.Add([&](PurchaseManager::PurchaseOrder&, const std::string& receipt) {
+    trail.push_back("analytics");
+    analyticsReceipt = receipt;
+  });
+  auto order = Buy(Product().productId, &trail);
+  EXPECT_TRUE(ProbeStore::pendingAtAsk);
+  ASSERT_EQ(order->state, State::Complete);
+  EXPECT_EQ(static_cast<int>(order->state), 2);
+  EXPECT_EQ(trail, (std::vector<std::string>{"result", "after", "analytics"}));
+
+  ASSERT_EQ(bodies_.size(), 1u);
+  auto body = nlohmann::json::parse(bodies_[0]);
+  EXPECT_EQ(body["appid"], "test-app");
+  EXPECT_EQ(body["storedata"], analyticsReceipt);
+  EXPECT_TRUE(pm.Store().VerifyStoreData(body["storedata"].get<std::string>()));
+
+  EXPECT_EQ(pm.PurchaseCount(), 1);
+  EXPECT_FLOAT_EQ(pm.TotalPurchase(), Product().price);
+  EXPECT_FLOAT_EQ(pm.TotalPayByConfigPrice(), Product().price);
+  EXPECT_FLOAT_EQ(lk::DB::GetFloat("TotalPurchase"), Product().price);
+  EXPECT_EQ(engine::Prefs::Get().GetString("LastPurchaseTime"), std::to_string(doneTicks));
+  EXPECT_EQ(pm.LastPurchaseTime().Ticks(), doneTicks);
+  EXPECT_TRUE(pm.PendingOrders().empty());
+  EXPECT_TRUE(pm.Store().Unconfirmed().empty());
+  EXPECT_EQ(order->title, Product().title);
+  EXPECT_EQ(order->source, "Shop_Test");
+}
+
+TEST_F(PurchaseTest, DeveloperModeKeepsPurchaseAnalyticsSilent) {
+  Start(Url());
+  KestrovaPlugin::DevelopMode = true;
+  int analytics = 0, success = 0;
+  KestrovaPlugin::purchase->OnBuyAnalytics.Add([&](PurchaseManager::PurchaseOrder&, const std::string&) { ++analytics; });
+  KestrovaPlugin::purchase->OnAfterBuySuccess.Add([&](PurchaseManager::PurchaseOrder&) { ++success; });
+  EXPECT_EQ(Buy(Product().productId)->state, State::Complete);
+  EXPECT_EQ(success, 1);
+  EXPECT_EQ(analytics, 0);
+}
+
+TEST_F(PurchaseTest, FailedOrdersEndInTheirState) {
+  struct Case {
+    const char* name;
+    lk::LocalStore::Answer store;
+    std::string reply;
+    bool unknownProduct;
+    bool refusedConnection;
+    State state;
+    bool staysPending;
+  } cases[] = {
+      {"cancel", lk::LocalStore::Answer::Cancel, "", false, false, State::Cancel, false},
+      {"store failure", lk::LocalStore::Answer::Fail, "", false, false, State::Error, false},
+      {"code not 0", lk::LocalStore::Answer::Pay, R"({"code":1})", false, false, State::ServerValidateFaile, false},
+      {"unknown product", lk::LocalStore::Answer::Pay, "", true, false, State::Error, false},
+      {"not JSON", lk::LocalStore::Answer::Pay, "<html>", false, false, State::Error, true},
+      {"HTTP 500", lk::LocalStore::Answer::Pay, "500", false, false, State::Error, true},
+      {"refused connection", lk::LocalStore::Answer::Pay, "", false, true, State::Error, true},
+  };
+  for (const auto& c : cases) {
+    engine::Prefs::Get().DeleteAll();
+    engine::DurableFile::Remove((dir_ / lk::LocalStore::kUnconfirmedFile).string());
+    ProbeStore::asked = 0;
+    ProbeStore::answer = c.store;
+    reply_ = c.reply;
+    Start(c.refusedConnection ? "http://127.0.0.1:" + std::to_string(lktest::UnusedPort()) + "/validate" : Url());
+    int analytics = 0;
+    KestrovaPlugin::purchase->OnBuyAnalytics.Add([&](PurchaseManager::PurchaseOrder&, const std::string&) { ++analytics; });
+    auto order = Buy(c.unknownProduct ? "no.such.product" : Product().productId);
+    EXPECT_EQ(order->state, c.state) << c.name;
+    EXPECT_EQ(ProbeStore::asked, c.unknownProduct ? 0 : 1) << c.name;
+    EXPECT_EQ(KestrovaPlugin::purchase->PendingOrders().size(), c.staysPending ? 1u : 0u) << c.name;
+    EXPECT_EQ(KestrovaPlugin::purchase->Store().Unconfirmed().size(), c.staysPending ? 1u : 0u) << c.name;
+    EXPECT_EQ(KestrovaPlugin::purchase->PurchaseCount(), 0) << c.name;
+    EXPECT_EQ(analytics, 1) << c.name;
+  }
+}
+
+TEST_F(PurchaseTest, OrderPaidBeforeTheProcessEndedIsSupplementedOnceAtTheNextStart) {
+  Start(Url());
+  auto order = PurchaseManager::MakeOrder(Product().productId, "Shop_Gift");
+  KestrovaPlugin::purchase->BuyProduct(order);  // the store has charged; the process ends now
+  Start(Url());
+  bool allowed = false;
+  int supplements = 0;
+  std::string source;
+  auto& pm = *KestrovaPlugin::purchase;
+  pm.m_supplementCondition = [&] { return allowed; };
+  pm.OnSupplement.Add([&](PurchaseManager::PurchaseOrder& o) {
+    ++supplements;
+    source = o.source;
+    EXPECT_EQ(o.state, State::Complete);
+  });
+  FramesUntil([&] { return pm.PurchaseCount() == 1; });
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(supplements, 0);
+  allowed = true;
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(supplements, 1);
+  EXPECT_EQ(source, "Shop_Gift");
+  EXPECT_TRUE(pm.PendingOrders().empty());
+
+  // Granted once: a further start finds nothing.
+  Start(Url());
+  int again = 0;
+  KestrovaPlugin::purchase->OnSupplement.Add([&](PurchaseManager::PurchaseOrder&) { ++again; });
+  for (int i = 0; i < 10; ++i) Frame();
+  EXPECT_EQ(again, 0);
+}
+
+TEST_F(PurchaseTest, PaidOrderWhoseValidationGotNoAnswerIsRetriedAtTheNextStart) {
+  reply_ = "500";
+  Start(Url());
+  EXPECT_EQ(Buy(Product().productId)->state, State::Error);
+  reply_ = R"({"code":0})";
+  Start(Url());
+  int supplements = 0;
+  KestrovaPlugin::purchase->OnSupplement.Add([&](PurchaseManager::PurchaseOrder&) { ++supplements; });
+  FramesUntil([&] { return supplements > 0; });
+  EXPECT_EQ(supplements, 1);
+  EXPECT_EQ(KestrovaPlugin::purchase->PurchaseCount(), 1);
+}
+
+TEST_F(PurchaseTest, PaidPurchaseWithoutAPendingRecordIsRefilledFromItsProduct) {
+  Start(Url());
+  KestrovaPlugin::purchase->BuyProduct(PurchaseManager::MakeOrder(Product().productId));
+  engine::Prefs::Get().DeleteKey(PurchaseManager::kPendingKey);
+  Start(Url());
+  int refills = 0, supplements = 0;
+  std::string title;
+  KestrovaPlugin::purchase->OnRefillOrder.Add([&](PurchaseManager::PurchaseOrder& o) {
+    ++refills;
+    title = o.title;
+  });
+  KestrovaPlugin::purchase->OnSupplement.Add([&](PurchaseManager::PurchaseOrder&) { ++supplements; });
+  FramesUntil([&] { return refills > 0; });
+  EXPECT_EQ(refills, 1);
+  EXPECT_EQ(supplements, 0);
+  EXPECT_EQ(title, Product().title);
+}
+
+TEST_F(PurchaseTest, LocalSignatureCheckWithoutAValidationAddress) {
+  Start("");
+  EXPECT_EQ(Buy(Product().productId)->state, State::Complete);
+  EXPECT_TRUE(bodies_.empty());
+  auto& store = KestrovaPlugin::purchase->Store();
+  lk::StoreReceipt r{Product().productId, "T1", "O1", ""};
+  std::string signedData = static_cast<lk::LocalStore&>(store).Sign(r);
+  EXPECT_TRUE(store.VerifyStoreData(signedData));
+  auto forged = nlohmann::json::parse(signedData);
+  forged["productId"] = "com.kestrova.larkespire.diamond6";
+  EXPECT_FALSE(store.VerifyStoreData(forged.dump()));
+  EXPECT_FALSE(store.VerifyStoreData("not json"));
+  // Signed under another key: refused.
+  EXPECT_FALSE(lk::LocalStore("other").VerifyStoreData(signedData));
+}
+
+TEST_F(PurchaseTest, ExchangeRatesTurnLocalPricesIntoDollars) {
+  lktest::WebTestServer rates;
+  rates.http().Get("/rates", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"rates":{"EUR":0.5}})", "application/json");
+  });
+  rates.Start();
+  engine::Prefs::Get().SetString(std::string(lk::RemoteConfigFlag::kPrefix) + "CurrencyPriceSetting",
+                                 R"({"storeCurrency":"EUR","currencies":[{"code":"EUR","symbol":"E","perUsd":2,"decimals":2}]})");
+  Start("", {{"exchangeRateUrl", rates.Url("/rates")}});
+  auto& pm = *KestrovaPlugin::purchase;
+  auto price = pm.Store().GetPrice(Product().productId);
+  ASSERT_TRUE(price);
+  EXPECT_EQ(price->currency, "EUR");
+  EXPECT_NEAR(price->amount, Product().price * 2, 0.01);
+  EXPECT_NEAR(pm.ToUsd(10, "EUR"), 5, 1e-9);  // the record's rate until the fetch arrives
+  FramesUntil([&] { return !pm.Rates().empty(); });
+  EXPECT_NEAR(pm.ToUsd(10, "EUR"), 20, 1e-9);
+  EXPECT_EQ(Buy(Product().productId)->state, State::Complete);
+  EXPECT_NEAR(pm.TotalPurchase(), price->amount / 0.5, 0.01);
+  EXPECT_FLOAT_EQ(pm.TotalPayByConfigPrice(), Product().price);
+}
+
+TEST_F(PurchaseTest, EarlyPurchaseUser) {
+  struct Case {
+    int day;  // of the first purchase after registration; -1: none
+    bool early;
+  } cases[] = {{-1, false}, {0, false}, {1, true}, {15, true}, {20, false}};
+  const engine::DateTime reg = engine::Clock::Get().UtcNow();
+  for (const auto& c : cases) {
+    engine::Prefs::Get().DeleteAll();
+    engine::Clock::Get().SetUtcNow(reg);
+    lk::App::RegisterTime = engine::Clock::Get().Now();
+    engine::Prefs::Get().SetInt("FirebaseFlagPurchaseLimitDay", 15);
+    Start("");
+    if (c.day >= 0) {
+      engine::Clock::Get().SetUtcNow(reg.AddDays(c.day));
+      ASSERT_EQ(Buy(Product().productId)->state, State::Complete) << c.day;
+    }
+    EXPECT_EQ(KestrovaPlugin::purchase->IsEarlyPurchaseUser(), c.early) << c.day;
+  }
+}
+
+}  // namespace
