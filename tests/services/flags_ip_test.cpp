@@ -1,4 +1,6 @@
 // Remote flags through the hub against a local server, and the IP country.
+#include <atomic>
+
 #include "engine/web_test_server.h"
 #include "services_fixture.h"
 
@@ -12,7 +14,9 @@ using FlagsTest = ServicesTest;
 TEST_F(FlagsTest, FetchFromTheServerTakesEffectInTheHubTick) {
   lktest::WebTestServer server;
   std::string reply = R"({"PurchaseLimitDay":"20","Blank":"","Kept":"k"})";
+  std::atomic<int> requests{0};
   server.http().Get("/flags", [&](const httplib::Request&, httplib::Response& res) {
+    ++requests;
     res.set_content(reply, "application/json");
   });
   server.Start();
@@ -37,13 +41,13 @@ TEST_F(FlagsTest, FetchFromTheServerTakesEffectInTheHubTick) {
   EXPECT_EQ(lk::CloudFlag::GetString("Kept"), "k");
   for (int i = 0; i < 5; ++i) Frame();
   EXPECT_EQ(completes, 1);
-  EXPECT_EQ(server.RequestCount(), 1);
+  EXPECT_EQ(requests.load(), 1);
 
   reply = "<html>not json</html>";
   lk::CloudFlag::LoadServerData();
   ASSERT_TRUE(FramesUntil([&] { return !flags->IsFetching(); }));
   EXPECT_EQ(lk::CloudFlag::GetInt("PurchaseLimitDay", 0), 20);
-  EXPECT_EQ(server.RequestCount(), 2);
+  EXPECT_EQ(requests.load(), 2);
 
   lk::CloudFlag::ClearCache();
   EXPECT_EQ(lk::CloudFlag::GetInt("PurchaseLimitDay", 0), 0);
@@ -54,6 +58,7 @@ class IpTest : public ServicesTest {
  protected:
   void StartServer() {
     server_.http().Get("/ip", [this](const httplib::Request&, httplib::Response& res) {
+      ++requests_;  // counted before the answer leaves, unlike the server's own log
       res.set_content(reply_, "application/json");
     });
     server_.Start();
@@ -66,6 +71,7 @@ class IpTest : public ServicesTest {
     return result;
   }
   lktest::WebTestServer server_;
+  std::atomic<int> requests_{0};
   std::string reply_ = R"({"countryCode":"de","region":"BY"})";
 };
 
@@ -82,7 +88,7 @@ TEST_F(IpTest, AnswerIsCachedForTheDay) {
   Prepare();
   EXPECT_EQ(KestrovaPlugin::IpDetector->GetCountryCode(), "DE");
   EXPECT_EQ(Lookup(), lk::IpDetector::Cached);
-  EXPECT_EQ(server_.RequestCount(), 1);
+  EXPECT_EQ(requests_.load(), 1);
 
   // A day later the service is asked again; an unreadable answer keeps the held data.
   engine::Clock::Get().SetUtcNow(engine::Clock::Get().UtcNow().AddDays(1));
@@ -91,7 +97,7 @@ TEST_F(IpTest, AnswerIsCachedForTheDay) {
   reply_ = "nonsense";
   Prepare();
   EXPECT_EQ(Lookup(), lk::IpDetector::Failed);
-  EXPECT_EQ(server_.RequestCount(), 2);
+  EXPECT_EQ(requests_.load(), 2);
   EXPECT_EQ(KestrovaPlugin::IpDetector->GetCountryCode(), "DE");
   EXPECT_TRUE(HasError("IP lookup answer unreadable"));
 }
@@ -102,7 +108,7 @@ TEST_F(IpTest, UnreadableCacheAnswersThreeAndAsksTheServiceAtOnce) {
   Prepare();
   EXPECT_EQ(Lookup(), lk::IpDetector::Unreadable);
   ASSERT_TRUE(FramesUntil([&] { return KestrovaPlugin::IpDetector->HasIpData(); }));
-  EXPECT_EQ(server_.RequestCount(), 1);
+  EXPECT_EQ(requests_.load(), 1);
   EXPECT_EQ(KestrovaPlugin::IpDetector->GetCountryCode(), "DE");
   // Later lookups are healed, not stuck at 3.
   EXPECT_EQ(Lookup(), lk::IpDetector::Cached);
