@@ -7,6 +7,7 @@
 
 #include "app/boot.h"
 #include "engine/launch.h"
+#include "engine/local_notifications.h"
 #include "engine/paths.h"
 #include "engine/platform.h"
 
@@ -24,10 +25,13 @@ int main(int argc, char** argv) {
   cli.add_option("--fixed-dt", options.fixedDt, "every frame lasts SECONDS of game time")
       ->check(CLI::NonNegativeNumber);
   cli.add_option("--font", config.fontPath, "TrueType font for all text");
+  std::string openedFrom;
+  cli.add_option("--opened-from", openedFrom, "open tag of the local notification the game was opened from");
   CLI11_PARSE(cli, argc, argv);
 
   if (!dataDir.empty()) engine::Paths::SetDataDir(dataDir);
   if (!contentDir.empty()) engine::Paths::SetContentDir(contentDir);
+  engine::LocalNotifications::Get().SetOpenedFromTag(openedFrom);
 
   auto platform = engine::Platform::Create(config);
   if (!platform) {

@@ -58,6 +58,7 @@ void Host::StepLogic() {
 
 void Host::Pause(bool paused) {
   if (cb_.pause) cb_.pause(paused);
+  onFocusChanged.Invoke(!paused);
 }
 
 void Host::Quit() {

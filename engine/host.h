@@ -4,6 +4,8 @@
 #pragma once
 #include <functional>
 
+#include "engine/event.h"
+
 namespace engine {
 
 struct HostCallbacks {
@@ -22,7 +24,10 @@ class Host {
   // One frame without input or drawing: what tests and the headless loop step through.
   // Advances nothing on the clock; callers move the clock first (Clock::BeginFrame/Advance).
   void StepLogic();
+  // Also raises onFocusChanged (false when focus is lost, true when it comes back).
   void Pause(bool paused);
+  // The application gaining (true) or losing (false) focus, for scene components.
+  Event<void(bool hasFocus)> onFocusChanged;
   void Quit();
   // Drops the callbacks and the fixed-step backlog (tests).
   void Reset() { cb_ = {}; fixedAccumulator_ = 0; }
