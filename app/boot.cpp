@@ -20,6 +20,14 @@ void Boot() {
   ui->transform()->SetIsRect(true);
   ui->AddComponent<engine::Canvas>();
   ui->AddComponent<engine::CanvasScaler>();
+  // The window manager's two layers: panels below, popups above, each filling the canvas.
+  for (const char* layer : {"Normal", "PopUp"}) {
+    engine::Transform* t = engine::Scene::Main().Create(layer, ui->transform())->transform();
+    t->SetIsRect(true);
+    t->SetAnchorMin({0, 0});
+    t->SetAnchorMax({1, 1});
+    t->SetSizeDelta({0, 0});
+  }
   g_loader = std::make_unique<DemoLoader>();
   g_loader->Create();
 }
