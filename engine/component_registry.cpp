@@ -19,6 +19,7 @@
 #include "engine/ui_scroll_rect.h"
 #include "engine/ui_text.h"
 #include "engine/ui_toggle.h"
+#include "engine/video_player.h"
 
 namespace engine {
 
@@ -364,6 +365,14 @@ std::unique_ptr<Component> ReadCanvasScaler(const json& j, PrefabContext&) {
   return c;
 }
 
+std::unique_ptr<Component> ReadVideoPlayer(const json& j, PrefabContext&) {
+  auto c = std::make_unique<VideoPlayer>();
+  c->clip.name = String(j, "clip", "");
+  c->clip.length = Float(j, "length", 0);
+  c->isLooping = Bool(j, "isLooping", false);
+  return c;
+}
+
 std::unique_ptr<Component> ReadSceneCamera(const json& j, PrefabContext&) {
   auto c = std::make_unique<SceneCamera>();
   if (j.contains("orthographicSize")) c->SetOrthographicSize(Float(j, "orthographicSize", 1200));
@@ -495,6 +504,7 @@ ComponentRegistry::ComponentRegistry() {
   Register("Canvas", ReadCanvas);
   Register("CanvasScaler", ReadCanvasScaler);
   Register("Camera", ReadSceneCamera);
+  Register("VideoPlayer", ReadVideoPlayer);
   Register("RectMask2D", ReadMask);
   Register("Mask", ReadMask);
   Register("SortingGroup", ReadSortingGroup);
