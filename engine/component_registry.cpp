@@ -7,6 +7,8 @@
 #include "engine/collider2d.h"
 #include "engine/layout.h"
 #include "engine/material.h"
+#include "engine/recycling_scroll_rect.h"
+#include "engine/render_target.h"
 #include "engine/legacy_animation.h"
 #include "engine/log.h"
 #include "engine/particle.h"
@@ -340,6 +342,30 @@ std::unique_ptr<Component> ReadScrollRect(const json& j, PrefabContext& ctx) {
   return c;
 }
 
+std::unique_ptr<Component> ReadRecyclingScrollRect(const json& j, PrefabContext& ctx) {
+  auto c = std::make_unique<RecyclingScrollRect>();
+  c->horizontal = Bool(j, "horizontal", false);
+  c->vertical = Bool(j, "vertical", true);
+  c->movementType = static_cast<ScrollRect::MovementType>(Enum(j, "movementType", 1, {"Unrestricted", "Elastic", "Clamped"}));
+  c->elasticity = Float(j, "elasticity", 0.1f);
+  c->inertia = Bool(j, "inertia", true);
+  c->decelerationRate = Float(j, "decelerationRate", 0.135f);
+  c->scrollSensitivity = Float(j, "scrollSensitivity", 1);
+  c->cellSize = Vec2(j, "cellSize", {100, 100});
+  c->spacing = Float(j, "spacing", 0);
+  LinkRef<ScrollRect>(ctx, j, "content", c.get(), &ScrollRect::content);
+  LinkRef<ScrollRect>(ctx, j, "viewport", c.get(), &ScrollRect::viewport);
+  return c;
+}
+
+std::unique_ptr<Component> ReadRenderCamera(const json& j, PrefabContext&) {
+  auto c = std::make_unique<RenderCamera>();
+  c->camera.orthographicSize = Float(j, "orthographicSize", 1200);
+  c->camera.position = Vec3(j, "position", {0, 0, -10});
+  c->camera.backgroundColor = ColorValue(j, "backgroundColor", Color(0, 0, 0, 1));
+  return c;
+}
+
 std::unique_ptr<Component> ReadCanvasGroup(const json& j, PrefabContext&) {
   auto c = std::make_unique<CanvasGroup>();
   c->alpha = Float(j, "alpha", 1);
@@ -500,6 +526,8 @@ ComponentRegistry::ComponentRegistry() {
   Register("ToggleGroup", ReadToggleGroup);
   Register("InputField", ReadInputField);
   Register("ScrollRect", ReadScrollRect);
+  Register("RecyclingScrollRect", ReadRecyclingScrollRect);
+  Register("RenderCamera", ReadRenderCamera);
   Register("CanvasGroup", ReadCanvasGroup);
   Register("Canvas", ReadCanvas);
   Register("CanvasScaler", ReadCanvasScaler);

@@ -5,6 +5,7 @@
 #include "engine/clock.h"
 #include "engine/object.h"
 #include "engine/prefs.h"
+#include "engine/render_target.h"
 #include "engine/scene_animation.h"
 #include "engine/task.h"
 #include "engine/tween.h"
@@ -52,6 +53,8 @@ void Host::StepLogic() {
   TaskRunner::Main().Tick();
   if (cb_.lateUpdate) cb_.lateUpdate();
   BehaviourSystem::LateUpdate();
+  // Captures into textures render once the frame's logic is done.
+  RenderTargets::RenderAll(Scene::Main());
   Audio::Get().Tick(Clock::Get().UnscaledDeltaTime());
   Scene::Main().FlushDestroyed();
 }

@@ -77,6 +77,10 @@ class LegacyAnimation : public Component {
   void RemoveClip(std::string_view name);
   AnimationClipPtr GetClip(std::string_view name) const;
   int GetClipCount() const { return static_cast<int>(states_.size()); }
+  // The state at `index` (0 .. GetClipCount() - 1), for walking every clip; nullptr outside.
+  AnimationState* GetStateAt(int index) {
+    return index >= 0 && index < GetClipCount() ? states_[static_cast<size_t>(index)].get() : nullptr;
+  }
   AnimationState* GetState(std::string_view name);
   AnimationState* operator[](std::string_view name) { return GetState(name); }
 

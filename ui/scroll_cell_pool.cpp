@@ -31,6 +31,14 @@ void ScrollCellPool::FreeToPool(engine::GameObject* cell) {
   pool.emplace_back(cell);
 }
 
+void ScrollCellPool::Serve(engine::RecyclingScrollRect& list, engine::GameObject* cell, int cacheCount) {
+  engine::GameObject* content = list.content.get();
+  PreLoadSceneObject(cell, cacheCount, content ? content->transform() : nullptr);
+  engine::Ref<engine::GameObject> tmpl(cell);
+  list.takeCell = [this, tmpl] { return CreateObject(tmpl.get()); };
+  list.returnCell = [this](engine::GameObject* g) { FreeToPool(g); };
+}
+
 engine::GameObject* ScrollCellPool::CreateObject(engine::GameObject* cell) {
   engine::GameObject* obj = nullptr;
   // A cell destroyed by its list while free is skipped, not handed out.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/object.h"
+#include "engine/recycling_scroll_rect.h"
 
 namespace lk {
 
@@ -19,6 +20,10 @@ class ScrollCellPool {
   void FreeToPool(engine::GameObject* cell);
   engine::GameObject* CreateObject(engine::GameObject* cell);
   size_t FreeCount() const { return pool.size(); }
+
+  // Hands `list` its cells through this pool: clones of `cell` are taken when rows come into view
+  // and freed when they leave or the list is refilled; `cacheCount` are made up front.
+  void Serve(engine::RecyclingScrollRect& list, engine::GameObject* cell, int cacheCount);
 
  private:
   engine::Scene& SceneFor(const engine::GameObject* cell) const;

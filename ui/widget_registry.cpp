@@ -5,6 +5,7 @@
 
 #include "engine/component_registry.h"
 #include "engine/material.h"
+#include "ui/animation_speed.h"
 #include "ui/cut_alpha_image.h"
 #include "ui/discount_group.h"
 #include "ui/font_curve.h"
@@ -12,8 +13,14 @@
 #include "ui/grey_image_group.h"
 #include "ui/image_for_collider.h"
 #include "ui/number_drawer.h"
+#include "ui/mutual_exclusion_object.h"
 #include "ui/raw_image_color.h"
+#include "ui/render_tex.h"
+#include "ui/scroll_view_page_dragger.h"
+#include "ui/story_condition.h"
 #include "ui/text_mesh_writer_effect.h"
+#include "ui/ui_button_tool.h"
+#include "ui/ui_use_child_height.h"
 
 namespace lk {
 
@@ -128,6 +135,61 @@ void RegisterWidgetComponents() {
     LinkObject(j, "DiscountObj", ctx, c->DiscountObj);
     LinkComponent(j, "textNormal", ctx, c->textNormal);
     LinkComponent(j, "textDiscount", ctx, c->textDiscount);
+    return c;
+  });
+  reg.Register("AnimationSpeed", [](const json& j, PrefabContext&) {
+    auto c = std::make_unique<AnimationSpeed>();
+    if (j.contains("curve")) c->curve = engine::AnimationCurve::FromJson(j["curve"]);
+    return c;
+  });
+  reg.Register("RenderTex", [](const json& j, PrefabContext&) {
+    auto c = std::make_unique<RenderTex>();
+    c->screenShot = Bool(j, "screenShot", false);
+    c->needHang = Bool(j, "needHang", false);
+    return c;
+  });
+  reg.Register("MutualExclusionObject", [](const json& j, PrefabContext& ctx) {
+    auto c = std::make_unique<MutualExclusionObject>();
+    LinkObject(j, "ObjectVariable", ctx, c->ObjectVariable);
+    LinkObject(j, "ObjectDependentVariable", ctx, c->ObjectDependentVariable);
+    return c;
+  });
+  reg.Register("UIButtonTool", [](const json& j, PrefabContext& ctx) -> std::unique_ptr<engine::Component> {
+    const engine::ComponentReader* button = engine::ComponentRegistry::Get().Reader("Button");
+    if (!button) ctx.Fail("UIButtonTool needs the Button reader");
+    auto c = std::make_unique<UIButtonTool>();
+    std::unique_ptr<engine::Component> plain = (*button)(j, ctx);
+    // The plain button's links resolve later: copy once the tree is built.
+    auto* raw = c.get();
+    std::shared_ptr<engine::Component> src(std::move(plain));
+    ctx.Link(json(""), [raw, src](engine::GameObject*) { raw->CopyFromButton(static_cast<const engine::Button&>(*src)); });
+    return c;
+  });
+  reg.Register("StoryCondition", [](const json& j, PrefabContext&) {
+    auto c = std::make_unique<StoryCondition>();
+    c->trigger = static_cast<StoryCondition::Trigger>(Enum(j, "trigger", 0, {"None", "FirstPlay", "FinishStage", "UnlockPoint",
+                                                                             "UnlockPointCount", "UnlockItem", "EnterRoom",
+                                                                             "FinishRoom", "ClickEvent"}));
+    c->chapterId = Int(j, "chapterId", 0);
+    c->roomId = Int(j, "roomId", 0);
+    c->stage = Int(j, "stage", 0);
+    c->furnitureId = Int(j, "furnitureId", 0);
+    c->furnitureCount = Int(j, "furnitureCount", 0);
+    return c;
+  });
+  reg.Register("ScrollViewPageDragger", [](const json& j, PrefabContext& ctx) {
+    auto c = std::make_unique<ScrollViewPageDragger>();
+    LinkComponent(j, "scrollRect", ctx, c->scrollRect);
+    LinkComponent(j, "recyclingScrollRect", ctx, c->recyclingScrollRect);
+    return c;
+  });
+  reg.Register("UIUseChildHeight", [](const json& j, PrefabContext& ctx) {
+    auto c = std::make_unique<UIUseChildHeight>();
+    c->heightOffset = Float(j, "heightOffset", 0);
+    if (j.contains("child") && !j["child"].is_null()) {
+      auto* raw = c.get();
+      ctx.Link(j["child"], [raw](engine::GameObject* g) { raw->SetChild(g->transform()); });
+    }
     return c;
   });
   reg.Register("CutAlphaImage", [](const json& j, PrefabContext&) {

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/clipboard.h"
+#include "engine/render_target.h"
 #include "engine/audio.h"
 #include "engine/host.h"
 #include "engine/input.h"
@@ -42,8 +44,17 @@ class WindowPlatform final : public Platform {
         renderer_(std::make_unique<sdl::SdlRenderer>(r, c.designWidth, c.designHeight, c.fontPath)) {
     lastPresent_ = SDL_GetPerformanceCounter();
     Audio::Get().SetBackend(sdl::CreateMixerBackend());
+    RenderTargets::SetFontPath(c.fontPath);
+    Clipboard::SetBackend([](const std::string& t) { SDL_SetClipboardText(t.c_str()); },
+                          [] {
+                            char* t = SDL_GetClipboardText();
+                            std::string out = t ? t : "";
+                            SDL_free(t);
+                            return out;
+                          });
   }
   ~WindowPlatform() override {
+    Clipboard::SetBackend({}, {});
     Audio::Get().SetBackend(nullptr);
     renderer_.reset();
     SDL_DestroyRenderer(sdlRenderer_);
