@@ -86,7 +86,8 @@ void RecyclingScrollRect::UpdateCells() {
   const float scrolled = vertical ? (bounds.y + bounds.height) - (view.y + view.height) : view.x - bounds.x;
   const float extent = vertical ? view.height : view.width;
   const int first = std::max(0, int(std::floor(scrolled / step)) - 1);
-  const int last = std::min(totalCount_ - 1, int(std::floor((scrolled + extent) / step)) + 1);
+  // One row beyond each edge is kept ready so a short scroll shows no gap.
+  const int last = std::min(totalCount_ - 1, int(std::ceil((scrolled + extent) / step)));
   // Rows that left the view give their cells back first, so the new rows can reuse them.
   for (auto it = rows_.begin(); it != rows_.end();) {
     if (it->index < first || it->index > last || !it->cell) {
