@@ -1,0 +1,293 @@
+#include "shell/local_user.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/clock.h"
+#include "engine/prefs.h"
+#include "framework/app.h"
+#include "framework/db.h"
+#include "framework/game_debug.h"
+#include "framework/message_center.h"
+#include "framework/message_name.h"
+#include "shell/global_vars.h"
+#include "shell/shell_seams.h"
+
+namespace lk {
+namespace {
+
+constexpr std::string_view kTag = "LocalUser";
+constexpr std::string_view kIntKind = "i32";
+constexpr std::string_view kStringKind = "str";
+
+bool IsBlank(std::string_view s) {
+  for (char c : s)
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') return false;
+  return true;
+}
+
+// A key written with another kind than the profile reads would read as nothing useful; its value
+// is copied aside under key + "_Corrupt" so nothing of the player's is lost, and the field takes
+// its load default. False when the key holds another kind.
+bool CheckKind(std::string_view key, std::string_view kind) {
+  auto& file = DB::File();
+  if (!file.HasKey(key)) return true;
+  const std::string found = file.KindOf(key);
+  if (found == kind) return true;
+  const std::string aside = std::string(key) + std::string(LocalUser::kCorruptSuffix);
+  GameDebug::LogError(kTag, "The save key \"" + std::string(key) + "\" holds a " + found + " where a " +
+                                std::string(kind) + " belongs: kept as \"" + aside + "\", read as its default");
+  if (DB::GetLockState()) return false;
+  // The save file has no typed copy of an entry, so the entry is copied in the raw image.
+  auto raw = nlohmann::json::parse(file.RawText(), nullptr, false);
+  if (raw.is_discarded() || !raw.contains("values") || !raw["values"].is_object()) return false;
+  auto& values = raw["values"];
+  values[aside] = values[std::string(key)];
+  std::string why;
+  if (!file.ReplaceRaw(raw.dump(), &why)) GameDebug::LogError(kTag, "Could not keep \"" + aside + "\": " + why);
+  return false;
+}
+
+int32_t LoadInt(std::string_view key, int32_t defaultValue) {
+  return CheckKind(key, kIntKind) ? DB::GetInt(key, defaultValue) : defaultValue;
+}
+
+std::string LoadString(std::string_view key, std::string_view defaultValue) {
+  return CheckKind(key, kStringKind) ? DB::GetString(key, defaultValue) : std::string(defaultValue);
+}
+
+}  // namespace
+
+namespace {
+LocalUser& TheProfile() {
+  static LocalUser profile;
+  return profile;
+}
+}  // namespace
+
+LocalUser* const LocalUser::Current = &TheProfile();
+
+LocalUser::LocalUser() {
+  m_saveInterval = 60;
+  m_mapMusic = kDefaultMapMusic;
+  m_perDayUseDiamond = 0;
+}
+
+void LocalUser::ResetState() {
+  HeadUrl.clear();
+  HeadFrame.clear();
+  NickName.clear();
+  MergeLevel = 0;
+  MergeExp = 0;
+  CurrentTasks.clear();
+  Coins = Diamond = Star = 0;
+  AvailableRoomIndex = CurrentViewRoomIndex = 0;
+  CloseFTUE = false;
+  TimeMergeScore = 0;
+  lastPurchaseTime.clear();
+  LoginReward = 0;
+  PurchaseCount = 0;
+  WaittingShowLevelUp = false;
+  m_usedInfiniteHeart = false;
+  m_fixedViewRoomIndex = 0;
+  m_mapMusic = kDefaultMapMusic;
+  m_freeCDChance = 0;
+  m_finishAllRoom = m_finishMainChapter = false;
+  m_perDayUseDiamond = 0;
+  m_teamLastLogExpStep = 0;
+  m_totalGetFreeDiamond = m_totalSpendDiamond = m_totalAdsCount = 0;
+  m_saveInterval = 60;
+  m_saveTime = 0;
+}
+
+// Properties.
+void LocalUser::SetUsedInfiniteHeart(bool value) {
+  m_usedInfiniteHeart = value;
+  DB::SetInt("UsedInfiniteHeart", value ? 1 : 0);
+}
+void LocalUser::SetFixedViewRoomIndex(int32_t value) {
+  m_fixedViewRoomIndex = value;
+  DB::SetInt("FixedViewRoomIndex", value);
+}
+void LocalUser::SetMapMusic(std::string_view value) {
+  m_mapMusic = IsBlank(value) ? std::string(kDefaultMapMusic) : std::string(value);
+  DB::SetString("CurrentMapMusic", m_mapMusic);
+}
+void LocalUser::SetFreeCDChance(int32_t value) {
+  m_freeCDChance = value;
+  DB::SetInt("FreeCDChance", value);
+}
+void LocalUser::SetFinishAllRoom(bool value) {
+  m_finishAllRoom = value;
+  DB::SetInt("FinishAllArea", value ? 1 : 0);
+}
+void LocalUser::SetFinishMainChapter(bool value) {
+  m_finishMainChapter = value;
+  DB::SetInt("FinishMainChapter", value ? 1 : 0);
+}
+void LocalUser::SetPerDayUseDiamond(int32_t value) {
+  m_perDayUseDiamond = value;
+  DB::SetInt("PerDayUseDiamond", value);
+}
+void LocalUser::SetTempLastLogExpStep(int32_t value) {
+  m_teamLastLogExpStep = value;
+  DB::SetInt("TempLastLogExpStep", value);
+}
+void LocalUser::SetTotalGetFreeDiamond(int32_t value) {
+  m_totalGetFreeDiamond = value;
+  DB::SetInt("TotalGetFreeDiamond", value);
+}
+void LocalUser::SetTotalSpendDiamond(int32_t value) {
+  m_totalSpendDiamond = value;
+  DB::SetInt("TotalSpendDiamond", value);
+}
+void LocalUser::SetTotalAdsCount(int32_t value) {
+  m_totalAdsCount = value;
+  DB::SetInt("TotalAdsCount", value);
+}
+
+void LocalUser::LoadUserDatas() {
+  HeadUrl = LoadString("HeadUrl", "");
+  HeadFrame = LoadString("HeadFrame", "");
+  NickName = LoadString("DisplayName", "");
+  MergeLevel = LoadInt("MergeLevel", 1);
+  MergeExp = LoadInt("MergeExp", 0);
+  CurrentTasks = LoadString("CurrentTasks", "");
+
+  const BaseSettingValues base = ShellSeams::Base();
+  // The starting balances go through the ordinary add path, so they are counted and reported
+  // like any other grant. A key of the wrong kind counts as present: its value is kept aside and
+  // the balance is not granted a second time.
+  if (DB::HasKey(kUserCoin)) Coins = LoadInt(kUserCoin, 0);
+  else AddCoin(base.DefaultCoin, "Default", true);
+  if (DB::HasKey(kUserDiamond)) Diamond = LoadInt(kUserDiamond, 0);
+  else AddMoney(base.DefaultMoney, "Default");
+  if (DB::HasKey(kUserStar)) Star = LoadInt(kUserStar, 0);
+  else AddStar(base.DefaultStar, "Default", false);
+
+  AvailableRoomIndex = LoadInt("AvailableRoomIndex", 0);
+  if (AvailableRoomIndex > base.maxRoomCount - 1) SetAvailableRoomIndex(base.maxRoomCount - 1, true);
+
+  m_fixedViewRoomIndex = LoadInt("FixedViewRoomIndex", -1);
+  CurrentViewRoomIndex = m_fixedViewRoomIndex >= 0 ? m_fixedViewRoomIndex : AvailableRoomIndex;
+
+  if (!App::isVersionNewUser) {
+    DB::SetInt("UpgradeNoFtue", 1);
+    SetFreeCDChance(0);
+    if (App::LastVersionNum <= 30899 && ShellSeams::Hearts) ShellSeams::Hearts->SetIsNewHeartRuleUser(false);
+  }
+
+  CloseFTUE = LoadInt("UpgradeNoFtue", 0) == 1;
+  TimeMergeScore = LoadInt("TimeMergeScore", 0);
+
+  lastPurchaseTime = engine::Prefs::Get().GetString("LastPurchaseTime", "");
+  LoginReward = LoadInt("LoginReward", 0);
+
+  const int32_t prefCount = engine::Prefs::Get().GetInt("PurchaseCount", 0);
+  const int32_t storeCount = LoadInt("PurchaseCount", 0);
+  PurchaseCount = prefCount;
+  if (storeCount > prefCount) {
+    PurchaseCount = storeCount;
+    engine::Prefs::Get().SetInt("PurchaseCount", storeCount);
+  }
+  DB::SetInt("PurchaseCount", PurchaseCount);
+
+  m_usedInfiniteHeart = LoadInt("UsedInfiniteHeart", 0) == 1;
+  m_mapMusic = LoadString("CurrentMapMusic", kDefaultMapMusic);
+  if (IsBlank(m_mapMusic)) m_mapMusic = kDefaultMapMusic;
+
+  m_freeCDChance = LoadInt("FreeCDChance", base.FreeCdChance);
+
+  m_finishAllRoom = LoadInt("FinishAllArea", 0) == 1;
+  m_finishMainChapter = LoadInt("FinishMainChapter", 0) == 1;
+  m_perDayUseDiamond = LoadInt("PerDayUseDiamond", 0);
+  m_teamLastLogExpStep = LoadInt("TempLastLogExpStep", 0);
+  m_totalGetFreeDiamond = LoadInt("TotalGetFreeDiamond", 0);
+  m_totalSpendDiamond = LoadInt("TotalSpendDiamond", 0);
+  m_totalAdsCount = LoadInt("TotalAdsCount", 0);
+}
+
+void LocalUser::SetSaveParticipant(SaveParticipant who, std::function<void()> save) {
+  const auto i = static_cast<size_t>(who);
+  if (i < s_participants.size()) s_participants[i] = std::move(save);
+}
+
+void LocalUser::ClearSaveParticipants() {
+  for (auto& p : s_participants) p = nullptr;
+}
+
+bool LocalUser::SaveUserData() {
+  if (ShellSeams::Hearts) ShellSeams::Hearts->Save();
+  if (ShellSeams::TutorialSequenceStarted && ShellSeams::TutorialSequenceStarted()) return false;
+  if (GlobalVars::IsClearingData) return false;
+  for (auto& save : s_participants)
+    if (save) save();
+  DB::Save();
+  m_saveTime = 0;
+  return true;
+}
+
+void LocalUser::Update() {
+  m_saveTime += engine::Clock::Get().DeltaTime();
+  if (m_saveTime >= m_saveInterval) {
+    m_saveTime = 0;
+    SaveUserData();
+  }
+}
+
+void LocalUser::UploadUserData() {
+  if (ShellSeams::Cloud) ShellSeams::Cloud->UploadUserData();
+}
+
+void LocalUser::SetAvailableRoomIndex(int32_t roomIndex, bool sync) {
+  CurrentViewRoomIndex = roomIndex;
+  AvailableRoomIndex = roomIndex;
+  DB::SetInt("AvailableRoomIndex", roomIndex);
+  if (sync) UploadUserData();
+}
+
+void LocalUser::SetNickName(std::string_view name) {
+  NickName = std::string(name);
+  DB::SetString("DisplayName", NickName);
+  if (ShellSeams::EventAnalytics) ShellSeams::EventAnalytics->SetUser_player_name(NickName);
+}
+
+void LocalUser::SetHeadUrl(std::string_view url) {
+  HeadUrl = std::string(url);
+  DB::SetString("HeadUrl", HeadUrl);
+}
+
+void LocalUser::SetHeadFrame(std::string_view frame) {
+  HeadFrame = std::string(frame);
+  DB::SetString("HeadFrame", HeadFrame);
+}
+
+void LocalUser::SetTimeMergeScore(int32_t score) {
+  TimeMergeScore = score;
+  DB::SetInt("TimeMergeScore", score);
+  MessageCenter::SendMessage(MessageName::ON_SUBGAMEBOARD_REFRESH);
+}
+
+void LocalUser::SetLoginReward(int32_t value) {
+  LoginReward = value;
+  DB::SetInt("LoginReward", value);
+}
+
+namespace {
+std::string FourDigits(int32_t v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d", v);
+  return buf;
+}
+}  // namespace
+
+void LocalUser::LogCompleteRoom(int32_t roomIndex) {
+  if (!ShellSeams::Analytics) return;
+  ShellSeams::Analytics->GALogEvent("RoomComplete:" + FourDigits(roomIndex));
+  ShellSeams::Analytics->AppLogEvent("RoomComplete_" + FourDigits(roomIndex), {});
+}
+
+void LocalUser::CompleteAllRoom() {
+  if (ShellSeams::Analytics) ShellSeams::Analytics->AppLogEvent("CompleteAllChapter", {});
+}
+
+}  // namespace lk

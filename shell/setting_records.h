@@ -1,0 +1,159 @@
+// The feature records the settings loader reads in one go when the data bundle has loaded, except
+// those whose classes live with their features above the shell (the board's and the economy's,
+// see GameSettingLoader). Each is one JSON text asset named after its class (a remote flag of the
+// same name may replace it); the loaded record is the class's static Instance. Each record carries
+// the fields read of it so far; the feature that owns a record adds the rest with the feature.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "engine/json_record.h"
+#include "framework/ks_setting.h"
+
+namespace lk {
+
+// The parse mode and text source every feature record shares: the engine's field serialiser over
+// the text asset in the loaded bundles.
+#define LK_FEATURE_RECORD(T)                                                                          \
+ public:                                                                                             \
+  static inline std::shared_ptr<T> Instance;                                                         \
+  DataMode GetMode() override { return DataMode::Engine; }                                           \
+  std::optional<TextAsset> GetTextAsset(std::string_view assetName) override {                       \
+    return BundleTextAsset(assetName);                                                               \
+  }
+
+// A record of which nothing is read yet.
+#define LK_EMPTY_FEATURE_RECORD(T)                           \
+  class T : public KsSetting {                               \
+    LK_FEATURE_RECORD(T)                                     \
+    static constexpr auto Fields() { return std::tuple<>(); } \
+  };
+
+
+class HatLotterySettingData : public KsSetting {
+  LK_FEATURE_RECORD(HatLotterySettingData)
+  int32_t OpenHatLotteryLevel = 0;
+  LK_JSON_FIELDS(HatLotterySettingData, OpenHatLotteryLevel)
+};
+
+class NewInfiniteTaskSettingData : public KsSetting {
+  LK_FEATURE_RECORD(NewInfiniteTaskSettingData)
+  // One row per player level band of the generated tasks.
+  struct Config {
+    float difficultTime = 0;
+    LK_JSON_FIELDS(Config, difficultTime)
+  };
+  std::vector<Config> configs;
+  LK_JSON_FIELDS(NewInfiniteTaskSettingData, configs)
+};
+
+class SpContainerSettingData : public KsSetting {
+  LK_FEATURE_RECORD(SpContainerSettingData)
+  struct Config {
+    int32_t containerGroup = 0;  // the group id of the special generator
+    LK_JSON_FIELDS(Config, containerGroup)
+  };
+  std::vector<Config> configs;
+  LK_JSON_FIELDS(SpContainerSettingData, configs)
+};
+
+class SubTaskSettingData : public KsSetting {
+  LK_FEATURE_RECORD(SubTaskSettingData)
+  int32_t openLevel = 0;
+  LK_JSON_FIELDS(SubTaskSettingData, openLevel)
+};
+
+class WeekChallengeSettingData : public KsSetting {
+  LK_FEATURE_RECORD(WeekChallengeSettingData)
+  int32_t OpenLevel = 0;
+  LK_JSON_FIELDS(WeekChallengeSettingData, OpenLevel)
+};
+
+
+class TimeMergeSettingData : public KsSetting {
+  LK_FEATURE_RECORD(TimeMergeSettingData)
+  int32_t openLevel = 0;
+  LK_JSON_FIELDS(TimeMergeSettingData, openLevel)
+};
+
+LK_EMPTY_FEATURE_RECORD(BuildProgressRewardSetting)
+LK_EMPTY_FEATURE_RECORD(DialogSettingData)
+
+
+class HotAirBloonSettingData : public KsSetting {
+  LK_FEATURE_RECORD(HotAirBloonSettingData)
+  int32_t openLevel = 0;
+  LK_JSON_FIELDS(HotAirBloonSettingData, openLevel)
+};
+
+class MergeRaceSettingData : public KsSetting {
+  LK_FEATURE_RECORD(MergeRaceSettingData)
+  int32_t openLevel = 0;
+  LK_JSON_FIELDS(MergeRaceSettingData, openLevel)
+};
+
+class RoomProjectSettingData : public KsSetting {
+  LK_FEATURE_RECORD(RoomProjectSettingData)
+  // Rooms shipped inside the application package.
+  std::vector<int32_t> roomIndexA;
+  LK_JSON_FIELDS(RoomProjectSettingData, roomIndexA)
+};
+
+
+class SubGameSettingData : public KsSetting {
+  LK_FEATURE_RECORD(SubGameSettingData)
+  int32_t JewelMinerOpenLevel = 0;
+  int32_t MasterBuilderOpenLevel = 0;
+  int32_t DancePartyClickCount = 0;
+  LK_JSON_FIELDS(SubGameSettingData, JewelMinerOpenLevel, MasterBuilderOpenLevel, DancePartyClickCount)
+};
+
+LK_EMPTY_FEATURE_RECORD(EventAnalyticsSettingData)
+LK_EMPTY_FEATURE_RECORD(ABTestSettingData)
+
+class ChainSettingData : public KsSetting {
+  LK_FEATURE_RECORD(ChainSettingData)
+  struct ContainerCount {
+    int32_t level = 0;
+    int32_t count = 0;
+    LK_JSON_FIELDS(ContainerCount, level, count)
+  };
+  struct ContainerLevelReward {
+    std::vector<ContainerCount> rewards;
+    LK_JSON_FIELDS(ContainerLevelReward, rewards)
+  };
+  struct ChainTree {
+    int32_t containerGroupId = 0;
+    std::vector<int32_t> coverGroupId;
+    int32_t startDisuseLevel = 0;
+    std::vector<ContainerLevelReward> levelRewards;
+    int32_t levelRewardCount = 0;
+    LK_JSON_FIELDS(ChainTree, containerGroupId, coverGroupId, startDisuseLevel, levelRewards, levelRewardCount)
+  };
+  // True selects the new chain rules.
+  bool isNewRule = false;
+  std::vector<ChainTree> chainTree;
+  std::vector<ContainerLevelReward> levelRewards;
+  int32_t levelRewardCount = 0;
+  LK_JSON_FIELDS(ChainSettingData, isNewRule, chainTree, levelRewards, levelRewardCount)
+};
+
+LK_EMPTY_FEATURE_RECORD(RewardCalenderSettingData)
+
+class RankingSettingData : public KsSetting {
+  LK_FEATURE_RECORD(RankingSettingData)
+  int32_t openLevel = 0;
+  LK_JSON_FIELDS(RankingSettingData, openLevel)
+};
+
+LK_EMPTY_FEATURE_RECORD(RankingServerSettingData)
+LK_EMPTY_FEATURE_RECORD(TaskDailyRewardSettingData)
+
+#undef LK_EMPTY_FEATURE_RECORD
+
+}  // namespace lk
