@@ -94,7 +94,7 @@ TEST_F(LoaderTest, ARemoteTextReplacesTheAssetAndAnUnreadableOneFallsBack) {
 
 TEST_F(LoaderTest, AnExternalRecordWithoutALoaderIsLoggedAndSkipped) {
   lk::GameSettingLoader::ClearExternal();
-  EXPECT_FALSE(lk::GameSettingLoader::RegisterExternal("HeartConfig", [] {}));
+  EXPECT_FALSE(lk::GameSettingLoader::RegisterExternal("ChainSettingData", [] {}));
   lk::GameSettingLoader::LoadSettingData();
   EXPECT_EQ(CountErrors("No loader is registered for MergeBaseSettingData"), 1);
   EXPECT_EQ(CountErrors("No loader is registered for NewBubbleSettingData"), 1);
