@@ -1,7 +1,13 @@
 // The scene object that carries the camera: templates and scenes put it on their camera object,
 // and scripts reach the camera through it. There is one camera the game draws through
-// (Camera::Main), so every such component drives that one.
+// (Camera::Main), and by default every such component drives that one; a component may instead
+// carry a camera of its own (a board or overlay camera whose world space differs), used to carry
+// points between world spaces.
 #pragma once
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "engine/camera.h"
 #include "engine/object.h"
 
@@ -9,16 +15,33 @@ namespace engine {
 
 class SceneCamera : public Component {
  public:
+  ~SceneCamera() override { Unlist(); }
   const char* TypeName() const override { return "Camera"; }
   std::unique_ptr<Component> Clone() const override {
     auto c = std::make_unique<SceneCamera>();
     c->enabled = enabled;
+    if (own_) c->own_ = std::make_unique<Camera>(*own_);
     return c;
   }
-  Camera& camera() const { return Camera::Main(); }
+  void OnEnable() override {
+    if (std::find(enabled_.begin(), enabled_.end(), this) == enabled_.end()) enabled_.push_back(this);
+  }
+  void OnDisable() override { Unlist(); }
+  Camera& camera() const { return own_ ? *own_ : Camera::Main(); }
+  // From now on this component drives a camera of its own, starting from `initial`.
+  void UseOwnCamera(const Camera& initial) { own_ = std::make_unique<Camera>(initial); }
+  bool HasOwnCamera() const { return own_ != nullptr; }
   // Half the visible height in world units.
   float orthographicSize() const { return camera().orthographicSize; }
   void SetOrthographicSize(float size) { camera().orthographicSize = size; }
+
+  // The enabled camera components in the order they were enabled (the engine's camera order).
+  static const std::vector<SceneCamera*>& allCameras() { return enabled_; }
+
+ private:
+  void Unlist() { enabled_.erase(std::remove(enabled_.begin(), enabled_.end(), this), enabled_.end()); }
+  std::unique_ptr<Camera> own_;
+  static inline std::vector<SceneCamera*> enabled_;
 };
 
 }  // namespace engine

@@ -697,4 +697,12 @@ void Scene::Clear() {
   roots_.clear();
 }
 
+GameObject* Scene::FindByName(std::string_view name) const {
+  for (GameObject* root : roots_)
+    if (root->name() == name) return root;
+  for (GameObject* root : roots_)
+    if (GameObject* g = root->FindDeep(name)) return g;
+  return nullptr;
+}
+
 }  // namespace engine

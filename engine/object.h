@@ -290,6 +290,9 @@ class Scene {
   const std::vector<GameObject*>& roots() const { return roots_; }
   // "Root/Child/Sub" from a root object; nullptr when absent.
   GameObject* Find(std::string_view path) const;
+  // The first object of that name anywhere in the scene, inactive ones included: root objects
+  // first, then depth-first below each root; nullptr when absent.
+  GameObject* FindByName(std::string_view name) const;
   size_t ObjectCount() const { return objects_.size(); }
   // Destroys everything at once (tests).
   void Clear();

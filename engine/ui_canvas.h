@@ -15,6 +15,8 @@ class Canvas : public Component {
   int sortingOrder = 0;
   // A nested canvas with this set is drawn as its own unit at its own sortingOrder.
   bool overrideSorting = false;
+  // The camera a world-space canvas is drawn and hit-tested through; null means the main camera.
+  Camera* worldCamera = nullptr;
   const char* TypeName() const override { return "Canvas"; }
   std::unique_ptr<Component> Clone() const override;
   void OnEnable() override;

@@ -488,6 +488,7 @@ std::unique_ptr<Component> Canvas::Clone() const {
   auto c = std::make_unique<Canvas>();
   c->sortingOrder = sortingOrder;
   c->overrideSorting = overrideSorting;
+  c->worldCamera = worldCamera;
   c->enabled = enabled;
   return c;
 }

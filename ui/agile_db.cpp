@@ -182,6 +182,11 @@ const UIWindowSchema* AgileDB::GetWindowSchema(std::string_view objectId) const 
   return nullptr;
 }
 
+std::shared_ptr<AgileComplex> AgileDB::GetComplex(std::string_view name) const {
+  auto it = m_complexMap.find(std::string(name));
+  return it == m_complexMap.end() ? nullptr : it->second;
+}
+
 void AgileDB::FillTweenerData() {
   for (const auto& agile : m_agiles)
     for (const auto& data : agile->datas) FillTweenerData(*data);
@@ -224,6 +229,13 @@ void AgileDBRuntime::Load() {
   }
   if (!db.m_agiles.empty())
     BuildMap("Agile", db.m_agiles, db.m_agileMap, [](const Agile& a) -> const std::string& { return a.Name; });
+
+  // Complex animations are optional content: no table means none, not an error.
+  if (TextAssetSource::Find("AgileComplex")) {
+    db.m_complexList = ReadTable<AgileComplex>("AgileComplex");
+    BuildMap("AgileComplex", db.m_complexList, db.m_complexMap,
+             [](const AgileComplex& c) -> const std::string& { return c.name; });
+  }
 
   db.FillTweenerData();
   AgileDB::m_instance = &db;

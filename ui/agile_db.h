@@ -263,7 +263,7 @@ class UIWindowSchema {
   LK_JSON_FIELDS(UIWindowSchema, objectId, window, Show, Hide, Idle, ShowSubs, HideSubs, IdleSubs)
 };
 
-// Read by the complex builder of the agile player; not loaded from any table.
+// Read by the complex builder of the agile player, from the optional table "AgileComplex".
 class AgileComplexData {
  public:
   std::string agileName;
@@ -297,6 +297,8 @@ class AgileDB {
   bool Contains(std::string_view agileName) const;
   // The first schema in table order whose objectId matches; null when none does.
   const UIWindowSchema* GetWindowSchema(std::string_view objectId) const;
+  // The complex animation of that name, or null.
+  std::shared_ptr<AgileComplex> GetComplex(std::string_view name) const;
   void FillTweenerData();
   void FillTweenerData(AnimationData& anim) const;
 
@@ -313,6 +315,8 @@ class AgileDB {
   std::unordered_map<std::string, std::shared_ptr<TweenerData_Rotation>> m_rotateMap;
   std::unordered_map<std::string, std::shared_ptr<TweenerData_Alpha>> m_alphaMap;
   std::unordered_map<std::string, std::shared_ptr<TweenerData_Color>> m_colorMap;
+  std::vector<std::shared_ptr<AgileComplex>> m_complexList;
+  std::unordered_map<std::string, std::shared_ptr<AgileComplex>> m_complexMap;
 
   static inline AgileDB* m_instance = nullptr;
 };
