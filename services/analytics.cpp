@@ -287,36 +287,41 @@ int32_t TAAnalytics::GetAnalyticsTime(int64_t ticks) {
   return static_cast<int32_t>(std::min<int64_t>(seconds, 86400));
 }
 
+namespace {
+
+// The fields an activity's start and finish traces share.
+std::map<std::string, std::string> ActivityValues(std::string uid, std::string_view ACT_TYPE, int32_t ACT_ID,
+                                                  int32_t ACT_STAGE, int32_t ACT_PROCESS, int32_t ACT_FINISH,
+                                                  int32_t ACT_SCORE, int32_t ACT_RANK, bool IS_PAY) {
+  return {{"uid", std::move(uid)},
+          {"merge_level", std::to_string(KestrovaPlugin::MergeLevel())},
+          {"ACT_TYPE", std::string(ACT_TYPE)},
+          {"ACT_ID", std::to_string(ACT_ID)},
+          {"ACT_STAGE", std::to_string(ACT_STAGE)},
+          {"ACT_PROCESS", std::to_string(ACT_PROCESS)},
+          {"ACT_FINISH", std::to_string(ACT_FINISH)},
+          {"ACT_SCORE", std::to_string(ACT_SCORE)},
+          {"ACT_RANK", std::to_string(ACT_RANK)},
+          {"IS_PAY", IS_PAY ? "1" : "0"}};
+}
+
+}  // namespace
+
 void TAAnalytics::TrackActicityStart(std::string_view ACT_TYPE, int32_t ACT_ID, int32_t ACT_STAGE, int32_t ACT_PROCESS,
                                      int32_t ACT_FINISH, int32_t ACT_SCORE, int32_t ACT_RANK, bool IS_PAY) {
-  TraceDictionary("T07", {{"uid", GetUID()},
-                          {"merge_level", std::to_string(KestrovaPlugin::MergeLevel())},
-                          {"ACT_TYPE", std::string(ACT_TYPE)},
-                          {"ACT_ID", std::to_string(ACT_ID)},
-                          {"ACT_STAGE", std::to_string(ACT_STAGE)},
-                          {"ACT_PROCESS", std::to_string(ACT_PROCESS)},
-                          {"ACT_FINISH", std::to_string(ACT_FINISH)},
-                          {"ACT_SCORE", std::to_string(ACT_SCORE)},
-                          {"ACT_RANK", std::to_string(ACT_RANK)},
-                          {"IS_PAY", IS_PAY ? "1" : "0"}});
+  TraceDictionary("T07", ActivityValues(GetUID(), ACT_TYPE, ACT_ID, ACT_STAGE, ACT_PROCESS, ACT_FINISH, ACT_SCORE,
+                                        ACT_RANK, IS_PAY));
 }
 
 void TAAnalytics::TrackActicityFinish(std::string_view ACT_TYPE, int32_t ACT_ID, int32_t ACT_STAGE, int32_t ACT_PROCESS,
                                       int32_t ACT_FINISH, int32_t ACT_SCORE, int32_t ACT_RANK, int32_t ACT_COST,
                                       int32_t S, int32_t T, bool IS_PAY) {
-  TraceDictionary("T07_F", {{"uid", GetUID()},
-                            {"merge_level", std::to_string(KestrovaPlugin::MergeLevel())},
-                            {"ACT_TYPE", std::string(ACT_TYPE)},
-                            {"ACT_ID", std::to_string(ACT_ID)},
-                            {"ACT_STAGE", std::to_string(ACT_STAGE)},
-                            {"ACT_PROCESS", std::to_string(ACT_PROCESS)},
-                            {"ACT_FINISH", std::to_string(ACT_FINISH)},
-                            {"ACT_SCORE", std::to_string(ACT_SCORE)},
-                            {"ACT_RANK", std::to_string(ACT_RANK)},
-                            {"ACT_COST", std::to_string(ACT_COST)},
-                            {"S", std::to_string(S)},
-                            {"T", std::to_string(T)},
-                            {"IS_PAY", IS_PAY ? "1" : "0"}});
+  auto values =
+      ActivityValues(GetUID(), ACT_TYPE, ACT_ID, ACT_STAGE, ACT_PROCESS, ACT_FINISH, ACT_SCORE, ACT_RANK, IS_PAY);
+  values["ACT_COST"] = std::to_string(ACT_COST);
+  values["S"] = std::to_string(S);
+  values["T"] = std::to_string(T);
+  TraceDictionary("T07_F", values);
 }
 
 }  // namespace lk

@@ -9,21 +9,11 @@
 #include "framework/cloud_flag.h"
 #include "framework/ks_setting.h"
 #include "services/remote_config_flag.h"
+#include "services/stored_ticks.h"
 
 namespace lk {
 
 namespace {
-
-bool ParseTicks(const std::string& text, int64_t& out) {
-  if (text.empty()) return false;
-  try {
-    size_t used = 0;
-    out = std::stoll(text, &used);
-    return used == text.size() && out >= 0 && out <= engine::DateTime::kMaxTicks;
-  } catch (...) {
-    return false;
-  }
-}
 
 template <typename T>
 std::shared_ptr<T> LoadRecord() {
@@ -48,7 +38,7 @@ void KestrovaPlugin::PrepareRegistration() {
   if (!prefs.HasKey(kRegDayKey)) {
     ticks = appReg.Ticks();
     prefs.SetString(kRegDayKey, std::to_string(ticks));
-  } else if (!ParseTicks(prefs.GetString(kRegDayKey, ""), ticks)) {
+  } else if (!ParseStoredTicks(prefs.GetString(kRegDayKey, ""), ticks)) {
     engine::Log::Error("RegDay preference unreadable; taken from the application's registration time");
     ticks = appReg.Ticks();
     prefs.SetString(kRegDayKey, std::to_string(ticks));
@@ -57,7 +47,7 @@ void KestrovaPlugin::PrepareRegistration() {
 
   const int64_t today = now.Date().Ticks();
   int64_t last = 0;
-  DayGap = ParseTicks(prefs.GetString(kLastStartDayKey, ""), last) ? static_cast<int32_t>((today - last) / engine::TimeSpan::kTicksPerDay) : 0;
+  DayGap = ParseStoredTicks(prefs.GetString(kLastStartDayKey, ""), last) ? static_cast<int32_t>((today - last) / engine::TimeSpan::kTicksPerDay) : 0;
   prefs.SetString(kLastStartDayKey, std::to_string(today));
   // The plugin's once-a-day bookkeeping: today's advert counts.
   if (DayGap > 0) prefs.DeleteKey(AdsAdapter::kDayCountKey);

@@ -17,6 +17,7 @@
 #include "framework/json_template.h"
 #include "framework/ks_json.h"
 #include "services/kestrova_plugin.h"
+#include "services/stored_ticks.h"
 
 namespace lk {
 
@@ -68,17 +69,6 @@ std::string SignedText(std::string_view productId, std::string_view transactionI
   text += '\n';
   text += payload;
   return text;
-}
-
-bool ParseTicks(const std::string& text, int64_t& out) {
-  if (text.empty()) return false;
-  try {
-    size_t used = 0;
-    out = std::stoll(text, &used);
-    return used == text.size() && out >= 0 && out <= engine::DateTime::kMaxTicks;
-  } catch (...) {
-    return false;
-  }
 }
 
 const char* StateName(PurchaseManager::OrderState s) {
@@ -238,7 +228,7 @@ PurchaseManager::PurchaseManager(std::unique_ptr<StoreProvider> store, std::stri
   totalPurchase_ = DB::GetFloat(kTotalPurchaseKey, 0);
   totalPayByConfigPrice_ = prefs.GetFloat(kTotalPayByConfigPriceKey, 0);
   int64_t ticks = 0;
-  if (ParseTicks(prefs.GetString(kLastPurchaseTimeKey, ""), ticks))
+  if (ParseStoredTicks(prefs.GetString(kLastPurchaseTimeKey, ""), ticks))
     lastPurchaseTime_ = engine::DateTime(ticks, engine::DateTimeKind::Local);
 }
 
@@ -459,7 +449,7 @@ void PurchaseManager::SetTotalPurchase(float total) {
 bool PurchaseManager::IsEarlyPurchaseUser() const {
   if (purchaseCount_ < 1) return false;
   int64_t ticks = 0;
-  if (!ParseTicks(engine::Prefs::Get().GetString(kFirstPurchaseTimeKey, ""), ticks)) return false;
+  if (!ParseStoredTicks(engine::Prefs::Get().GetString(kFirstPurchaseTimeKey, ""), ticks)) return false;
   const engine::DateTime first(ticks, engine::DateTimeKind::Local);
   const int days = (first.Date() - KestrovaPlugin::RegisterTime.Date()).Days();
   return days > 0 && days <= CloudFlag::GetInt("PurchaseLimitDay", 15);
