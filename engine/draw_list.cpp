@@ -336,26 +336,15 @@ void EmitImage(DrawList& out, const Entry& e, Image& img) {
       float x0 = r.x, x1 = r.x + r.width, y0 = r.y, y1 = r.y + r.height;
       Vector2 uv[4] = {proto.uv[0], proto.uv[1], proto.uv[2], proto.uv[3]};
       auto lerp2 = [](Vector2 p, Vector2 q, float k) { return p + (q - p) * k; };
-      if (hor) {
-        if (!fromEnd) {
-          x1 = r.x + r.width * a;
-          proto.uv[1] = lerp2(uv[0], uv[1], a);
-          proto.uv[2] = lerp2(uv[3], uv[2], a);
-        } else {
-          x0 = r.x + r.width * (1 - a);
-          proto.uv[0] = lerp2(uv[0], uv[1], 1 - a);
-          proto.uv[3] = lerp2(uv[3], uv[2], 1 - a);
-        }
+      // The two edges running along the fill direction, each as (corner at its start, corner at its end).
+      const int edges[2][2] = {{0, hor ? 1 : 3}, {hor ? 3 : 1, 2}};
+      const float start = hor ? r.x : r.y, length = hor ? r.width : r.height;
+      if (!fromEnd) {
+        (hor ? x1 : y1) = start + length * a;
+        for (const auto& e : edges) proto.uv[e[1]] = lerp2(uv[e[0]], uv[e[1]], a);
       } else {
-        if (!fromEnd) {
-          y1 = r.y + r.height * a;
-          proto.uv[3] = lerp2(uv[0], uv[3], a);
-          proto.uv[2] = lerp2(uv[1], uv[2], a);
-        } else {
-          y0 = r.y + r.height * (1 - a);
-          proto.uv[0] = lerp2(uv[0], uv[3], 1 - a);
-          proto.uv[1] = lerp2(uv[1], uv[2], 1 - a);
-        }
+        (hor ? x0 : y0) = start + length * (1 - a);
+        for (const auto& e : edges) proto.uv[e[0]] = lerp2(uv[e[0]], uv[e[1]], 1 - a);
       }
       Corners(proto, m, x0, y0, x1, y1);
       out.items.push_back(proto);

@@ -82,45 +82,35 @@ float LayoutUtility::GetFlexibleSize(const Transform* t, int axis) {
   return 0;
 }
 
-float LayoutGroup::PreferredSize(int axis) const {
-  const Transform* t = transform();
-  bool along = (axis == 1) == vertical();
-  float pad = axis == 0 ? padding.left + padding.right : padding.top + padding.bottom;
+namespace {
+
+// What a group asks for along an axis: the children's sizes by `measure` summed with spacing
+// along the group's direction, the largest across it, plus padding.
+float GroupSize(const LayoutGroup& g, int axis, float (*measure)(const Transform*, int)) {
+  const Transform* t = g.transform();
+  bool along = (axis == 1) == g.vertical();
+  float pad = axis == 0 ? g.padding.left + g.padding.right : g.padding.top + g.padding.bottom;
   float total = 0;
   int n = 0;
   for (const Transform* c : t->children()) {
     if (!TakesPart(c)) continue;
     // A child whose size the group does not control counts with the size it has.
-    bool controls = axis == 0 ? childControlWidth : childControlHeight;
+    bool controls = axis == 0 ? g.childControlWidth : g.childControlHeight;
     Vector2 cur = c->rectSize();
-    float s = controls ? LayoutUtility::GetPreferredSize(c, axis) : (axis == 0 ? cur.x : cur.y);
+    float s = controls ? measure(c, axis) : (axis == 0 ? cur.x : cur.y);
     if (along) total += s;
     else total = std::max(total, s);
     ++n;
   }
-  if (along && n > 1) total += spacing * (n - 1);
+  if (along && n > 1) total += g.spacing * (n - 1);
   return total + pad;
 }
 
-float LayoutGroup::MinSize(int axis) const {
-  const Transform* t = transform();
-  bool along = (axis == 1) == vertical();
-  float pad = axis == 0 ? padding.left + padding.right : padding.top + padding.bottom;
-  float total = 0;
-  int n = 0;
-  for (const Transform* c : t->children()) {
-    if (!TakesPart(c)) continue;
-    // A child whose size the group does not control counts with the size it has.
-    bool controls = axis == 0 ? childControlWidth : childControlHeight;
-    Vector2 cur = c->rectSize();
-    float s = controls ? LayoutUtility::GetMinSize(c, axis) : (axis == 0 ? cur.x : cur.y);
-    if (along) total += s;
-    else total = std::max(total, s);
-    ++n;
-  }
-  if (along && n > 1) total += spacing * (n - 1);
-  return total + pad;
-}
+}  // namespace
+
+float LayoutGroup::PreferredSize(int axis) const { return GroupSize(*this, axis, LayoutUtility::GetPreferredSize); }
+
+float LayoutGroup::MinSize(int axis) const { return GroupSize(*this, axis, LayoutUtility::GetMinSize); }
 
 void LayoutGroup::Arrange() {
   Transform* t = transform();

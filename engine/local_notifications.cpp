@@ -20,16 +20,11 @@ void LocalNotifications::Initialize() { initialized_ = true; }
 
 int LocalNotifications::Schedule(std::string title, std::string text, TimeSpan delay, std::string smallIcon,
                                  std::string largeIcon, std::string openTag) {
-  LocalNotification n;
-  n.title = std::move(title);
-  n.text = std::move(text);
-  n.smallIcon = std::move(smallIcon);
-  n.largeIcon = std::move(largeIcon);
-  n.openTag = std::move(openTag);
-  n.fireTimeUtc = Clock::Get().UtcNow() + delay;
-  return Add(std::move(n));
+  return ScheduleRepeating(std::move(title), std::move(text), delay, TimeSpan{}, std::move(smallIcon),
+                           std::move(largeIcon), std::move(openTag));
 }
 
+// A zero interval is a one-off notification.
 int LocalNotifications::ScheduleRepeating(std::string title, std::string text, TimeSpan delay, TimeSpan interval,
                                           std::string smallIcon, std::string largeIcon, std::string openTag) {
   LocalNotification n;
