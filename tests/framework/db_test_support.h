@@ -2,12 +2,12 @@
 // virtual clock and a captured log, all put back afterwards.
 #pragma once
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "common/private_data_dir.h"
 #include "engine/clock.h"
 #include "engine/log.h"
 #include "engine/paths.h"
@@ -20,18 +20,7 @@ namespace lk_test {
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    oldDataDir_ = engine::Paths::DataDir();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("lk_store_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    engine::Paths::SetDataDir(dir_.string());
-    engine::Prefs::UseFile(PrefsPath());
-    engine::Prefs::Get().DeleteAll();
-    engine::Clock::Get().Reset();
-    engine::Clock::Get().UseVirtual(engine::DateTime(2026, 3, 1, 12, 0, 0, 0, engine::DateTimeKind::Utc));
+    dir_ = data_.Open("lk_store_", engine::DateTime(2026, 3, 1, 12, 0, 0, 0, engine::DateTimeKind::Utc));
     engine::Log::SetSink([this](engine::LogLevel level, std::string_view t) {
       if (level == engine::LogLevel::Error) errors_.emplace_back(t);
       else infos_.emplace_back(t);
@@ -43,14 +32,10 @@ class StoreTest : public ::testing::Test {
     lk::DB::UnlockWrite();
     lk::DB::m_coreResourceKeys.clear();
     lk::DB::File().Clear();
-    engine::Prefs::Get().DeleteAll();
-    engine::Prefs::UseFile("");
+    data_.Close();
     engine::Log::SetSink({});
-    engine::Clock::Get().Reset();
-    engine::Paths::SetDataDir(oldDataDir_);
-    std::filesystem::remove_all(dir_);
   }
-  std::string PrefsPath() const { return (dir_ / "prefs.json").string(); }
+  std::string PrefsPath() const { return data_.PrefsPath(); }
   // A new process: the preference store is read back from its file and the save store reopened.
   void Restart() {
     engine::Prefs::UseFile(PrefsPath());
@@ -68,7 +53,7 @@ class StoreTest : public ::testing::Test {
     return false;
   }
 
-  std::string oldDataDir_;
+  PrivateDataDir data_;
   std::filesystem::path dir_;
   std::vector<std::string> errors_, infos_;
 };

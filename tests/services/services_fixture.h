@@ -3,7 +3,6 @@
 // reset before and after each test.
 #pragma once
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/private_data_dir.h"
 #include "engine/clock.h"
 #include "engine/device.h"
 #include "engine/log.h"
@@ -30,17 +30,8 @@ namespace lk_test {
 class ServicesTest : public ::testing::Test {
  public:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("lk_services_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    engine::Paths::SetDataDir(dir_.string());
+    dir_ = data_.Open("lk_services_", engine::DateTime(2026, 3, 1, 12, 0, 0, 0, engine::DateTimeKind::Utc));
     engine::Paths::SetContentDir(std::string(LK_BUILD_DIR) + "/content");
-    engine::Prefs::UseFile((dir_ / "prefs.json").string());
-    engine::Prefs::Get().DeleteAll();
-    engine::Clock::Get().Reset();
-    engine::Clock::Get().UseVirtual(engine::DateTime(2026, 3, 1, 12, 0, 0, 0, engine::DateTimeKind::Utc));
     engine::Log::SetSink([this](engine::LogLevel level, std::string_view t) {
       if (level == engine::LogLevel::Error) errors_.emplace_back(t);
       else infos_.emplace_back(t);
@@ -73,13 +64,10 @@ class ServicesTest : public ::testing::Test {
     lk::App::RegisterTime = engine::DateTime::MinValue();
     lk::App::ABUser = 0;
     lk::DB::File().Clear();
-    engine::Prefs::Get().DeleteAll();
-    engine::Prefs::UseFile("");
     engine::Device::ResetFacts();
     engine::Log::SetSink({});
-    engine::Clock::Get().Reset();
     engine::Paths::SetContentDir("content");
-    std::filesystem::remove_all(dir_);
+    data_.Close();
   }
 
   // Prepares the hub with the built-in records, then lets `edit` change the plugin settings the
@@ -130,6 +118,7 @@ class ServicesTest : public ::testing::Test {
     return false;
   }
 
+  PrivateDataDir data_;
   std::filesystem::path dir_;
   engine::TaskRunner runner_;
   std::vector<std::string> errors_, infos_;

@@ -1,12 +1,12 @@
 // Arming the heart reminder by the hour window, sending it on focus loss for the minutes still
 // left, the daily opened-from reports and the desktop notification service's file.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "common/private_data_dir.h"
 #include "engine/behaviour.h"
 #include "engine/clock.h"
 #include "engine/host.h"
@@ -47,15 +47,7 @@ class FlagDouble : public lk::CloudFlagInterface {
 class NotificationToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    oldDataDir_ = engine::Paths::DataDir();
-    dir_ = std::filesystem::temp_directory_path() / ("lk_notify_" + std::to_string(::getpid()) + "_" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    engine::Paths::SetDataDir(dir_.string());
-    engine::Prefs::UseFile((dir_ / "prefs.json").string());
-    engine::Clock::Get().Reset();
-    engine::Clock::Get().UseVirtual(engine::DateTime(2026, 3, 1, 9, 0, 0, 0, engine::DateTimeKind::Utc));
+    dir_ = data_.Open("lk_notify_", engine::DateTime(2026, 3, 1, 9, 0, 0, 0, engine::DateTimeKind::Utc));
     engine::Log::SetSink([this](engine::LogLevel, std::string_view t) { lines_.emplace_back(t); });
     engine::BehaviourSystem::Reset();
     engine::LocalNotifications::Get().Reset();
@@ -88,12 +80,8 @@ class NotificationToolTest : public ::testing::Test {
     lk::LocalizationManager::Reset();
     engine::LocalNotifications::Get().Reset();
     lk::DB::File().Clear();
-    engine::Prefs::Get().DeleteAll();
-    engine::Prefs::UseFile("");
+    data_.Close();
     engine::Log::SetSink({});
-    engine::Clock::Get().Reset();
-    engine::Paths::SetDataDir(oldDataDir_);
-    std::filesystem::remove_all(dir_);
   }
   void At(int hour, int minute = 0) { now_ = engine::DateTime(2026, 3, 1, hour, minute, 0); }
   // The tool in the scene, started by the first frame.
@@ -114,7 +102,7 @@ class NotificationToolTest : public ::testing::Test {
     return (n.fireTimeUtc - engine::Clock::Get().UtcNow()).TotalMinutes();
   }
 
-  std::string oldDataDir_;
+  lk_test::PrivateDataDir data_;
   std::filesystem::path dir_;
   engine::DateTime now_ = engine::DateTime(2026, 3, 1, 9, 0, 0);
   std::vector<std::string> lines_, ga_, app_;
