@@ -1,0 +1,130 @@
+// What the board's main road (touch, merging, production, tasks, collecting and the reward queue)
+// needs of the features above the board. Each feature registers its side when it is created;
+// until one is registered the board asks nobody and takes the neutral answer given with each
+// interface, so a board without its neighbours still plays.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board/config/merge_reward.h"
+#include "board/config/merge_task.h"
+#include "board/position.h"
+
+namespace lk {
+
+// The five task sources. Unregistered: no source is active or exists, nothing is dispatched.
+class IMergeTaskSources {
+ public:
+  static inline IMergeTaskSources* Instance = nullptr;
+  using TaskType = MergeTask::TaskType;
+  virtual ~IMergeTaskSources() = default;
+  // The source's static IsActive(); the special-generator source is made by the infinite one.
+  virtual bool IsActive(TaskType source) = 0;
+  // Whether the source's singleton exists now.
+  virtual bool Exists(TaskType source) = 0;
+  // Constructs the source; it registers itself and may hand its tasks to the task manager.
+  virtual void Create(TaskType source) = 0;
+  // Forgets the source's singleton so that it can be constructed again after a cloud restore.
+  virtual void ClearInstance(TaskType source) = 0;
+  // The source's FinishTask; the side source finishes its one task without an id.
+  virtual void FinishTask(TaskType source, int32_t taskId) = 0;
+  virtual void SubInitRunningData(bool reset) = 0;     // SubTaskManager.InitRunningData
+  virtual void EliteFillTask() = 0;                    // EliteTaskManager.FillTask
+  virtual void TryCreateCoverTask(const MergeTask::TaskItem& task) = 0;  // NewInfiniteTaskManager
+  virtual void TryCreateCoverTask(int32_t mergeId) = 0;                  // NewInfiniteTaskManager
+  virtual int32_t MainCurrentChapterId() = 0;          // MainTaskManager.GetCurrentChapterId
+  virtual int32_t MainCurrentGroupId() = 0;            // MainTaskManager.GetCurrentGroupId
+};
+
+// The chain rules as far as tasks depend on them. Unregistered: the old rule, nothing retired.
+class IMergeTaskChains {
+ public:
+  static inline IMergeTaskChains* Instance = nullptr;
+  struct Tree {
+    int32_t containerGroupId = -1;
+    std::vector<int32_t> coverGroupId;
+  };
+  virtual ~IMergeTaskChains() = default;
+  virtual bool IsNewRule() = 0;                                      // ChainSettingData.isNewRule
+  virtual bool IsDisuseTask(const MergeTask::TaskItem& task) = 0;    // ChainSettingData.IsDisuseTask
+  virtual bool IsRealDisuseTask(const MergeTask::TaskItem& task) = 0;  // ChainManager.IsRealDisuseTask
+  virtual bool GetTree(int32_t groupId, Tree& tree) = 0;             // ChainSettingData.GetTree; false for none
+};
+
+// The task strip UIMergeTask. Unregistered: nothing is drawn.
+class IMergeTaskStrip {
+ public:
+  static inline IMergeTaskStrip* Instance = nullptr;
+  virtual ~IMergeTaskStrip() = default;
+  virtual void OnTaskAdd(const std::shared_ptr<MergeTask::TaskItem>& item, bool needSort) = 0;
+  virtual void SetTmpId(int32_t id) = 0;  // the strip's tmp_id
+  virtual void OnTaskRemoveRefreshTask() = 0;
+  virtual void PlayCollect(int32_t collectIndex, const std::shared_ptr<MergeTask::TaskItem>& taskItem,
+                           Position collectPos, bool fromBag, bool isLast) = 0;
+  virtual void RefreshBuildBtn() = 0;
+};
+
+// The player's profile and the currencies (LocalUser). Unregistered: a level-0 player with no
+// money, whose credits go nowhere and whose spending fails.
+class IBoardProfile {
+ public:
+  static inline IBoardProfile* Instance = nullptr;
+  virtual ~IBoardProfile() = default;
+  virtual int32_t MergeLevel() = 0;
+  virtual int32_t Star() = 0;
+  virtual bool FinishMainChapter() = 0;  // m_finishMainChapter
+  virtual void AddCoin(int32_t count, std::string_view source, bool refresh) = 0;
+  virtual void AddMoney(int32_t count, std::string_view source) = 0;
+  virtual void AddStar(int32_t count, std::string_view source, bool refresh) = 0;
+  virtual void AddMergeExp(int32_t count, std::string_view source, bool refresh) = 0;
+  virtual bool UseDiamond(int32_t count, std::string_view source) = 0;
+  virtual void RefreshUseDiamond(int32_t count) = 0;
+  virtual int32_t FreeCDChance() = 0;
+  virtual void SetFreeCDChance(int32_t value) = 0;
+  virtual bool UsedInfiniteHeart() = 0;
+  virtual double TotalPurchase() = 0;                     // total paid, above 0 for a payer
+  virtual void SetPurchaseSource(std::string_view source) = 0;  // GlobalVars.PurchaseSource
+};
+
+// Analytics. Unregistered: nothing is sent.
+class IBoardRoadAnalytics {
+ public:
+  static inline IBoardRoadAnalytics* Instance = nullptr;
+  virtual ~IBoardRoadAnalytics() = default;
+  virtual void LogEvent(std::string_view name) = 0;                          // GA design event
+  virtual void LogEvent(std::string_view name, float value) = 0;             // GA design event with a value
+  virtual void LogSumEvent(std::string_view name, float value, float submitValue) = 0;
+  virtual void AppLogEvent(std::string_view name) = 0;                       // app analytics, no parameters
+  virtual std::string TAGetUID() = 0;
+  virtual void TraceDictionary(std::string_view key, const std::map<std::string, std::string>& values) = 0;
+  virtual void Track_first_merge() = 0;                                      // MergeEventAnalytics
+  virtual void Track_Unlock_space(int32_t spaceNumAfter, std::string_view spaceId) = 0;
+};
+
+// Seasonal events, race and ranking around a finished task or a merge. Unregistered: none runs.
+class IBoardEvents {
+ public:
+  static inline IBoardEvents* Instance = nullptr;
+  virtual ~IBoardEvents() = default;
+  virtual bool WeekChallengeActive() = 0;  // the manager exists and is active
+  virtual void WeekChallengeOnFinishTask() = 0;
+  virtual void WeekChallengeOnMergeItem() = 0;  // called whenever the manager exists
+  virtual bool WeekChallengeExists() = 0;
+  virtual int32_t ExtraStarAddCount() = 0;      // ExtraStarManager.AddCount
+  virtual bool RaceActive() = 0;                // MergeRaceManager.Instance.m_isActive
+  virtual void RaceAddPlayerScore(int32_t score) = 0;
+  virtual bool RankingRunning() = 0;            // RankingManager.IsRunningState
+  virtual int32_t RankingGetTaskValue(int32_t taskId) = 0;
+  virtual void RankingOnTaskComplete(int32_t value) = 0;
+  virtual bool TaskDailyRewardActive() = 0;     // exists and is active
+  virtual void TaskDailyRewardTrySendReward(int32_t taskId) = 0;
+  virtual bool DancePartyExists() = 0;
+  virtual bool DancePartyGenMergeItem() = 0;
+};
+
+}  // namespace lk
