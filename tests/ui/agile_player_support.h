@@ -67,7 +67,10 @@ class AgilePlayerFixture : public lktest::AppFixture {
       if (it == tables.end()) return std::nullopt;
       return TextAsset{it->first, it->second};
     });
-    for (const char* t : {"TweenerPos", "TweenerRotate", "TweenerColor", "WindowSchema"})
+    // "p05": half a second of a relative move by (10, 0), which leaves scale and rotation alone.
+    tables["TweenerPos"] = R"({"values": [{"id": "p05", "duration": 0.5, "type": 0, "posType": 0,
+      "from": {"x": 0, "y": 0, "z": 0}, "to": {"x": 10, "y": 0, "z": 0}}]})";
+    for (const char* t : {"TweenerRotate", "TweenerColor", "WindowSchema"})
       tables[t] = R"({"values": []})";
     // Agiles of 1 s, 0.5 s, three records (0.2 s each) and the fly pair.
     tables["TweenerScale"] = "{\"values\": [" + ScaleTweener("s1", 1) + "," + ScaleTweener("s05", 0.5f) + "," +
@@ -76,7 +79,8 @@ class AgilePlayerFixture : public lktest::AppFixture {
     tables["TweenerAlpha"] = "{\"values\": [" + AlphaTweener("a_r1", 0.2f) + "]}";
     tables["Agile"] = "{\"values\": [" + AgileRecord("One", {"s1"}) + "," + AgileRecord("Half", {"s05"}) + "," +
                       AgileRecord("Three", {"r1", "r2", "r3"}) + "," + AgileRecord("Two", {"r1", "a_r1"}) + "," +
-                      AgileRecord("ItemFly", {"s05"}) + "," + AgileRecord("ItemFly_Icon", {"r1"}) + "]}";
+                      AgileRecord("ItemFly", {"s05"}) + "," + AgileRecord("ItemFly_Icon", {"r1"}) + "," +
+                      R"({"Name": "Fly", "Id": "Fly", "datas": [{"name": "p05", "usePos": true}]})" + "]}";
 
     PutTemplate(kPanel);
     BundleAssets::SetSource(
