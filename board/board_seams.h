@@ -1,0 +1,181 @@
+// What the main board needs of the features above it. Each feature registers its side when it is
+// created (the shell, the tutorial, the chain managers and the collection book, analytics, the
+// board's windows, the side boards, the account layer, the task manager); until one is
+// registered the board asks nobody and takes the neutral answer given with each interface.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/config/merge_reward.h"
+#include "board/config/merge_task.h"
+#include "engine/datetime.h"
+#include "engine/math.h"
+
+namespace lk {
+
+class MergeLogic;
+class UserMergeData;
+
+// The shell's global values, switches, profile and dialogs. Unregistered: the engine's UTC clock,
+// a local wipe flag, every switch off, level 0, no dialogs.
+class IBoardShell {
+ public:
+  static inline IBoardShell* Instance = nullptr;
+  using Action = std::function<void()>;
+
+  virtual ~IBoardShell() = default;
+  virtual engine::DateTime TimeUtcNow() = 0;        // GlobalVars.TimeUtcNow
+  virtual bool IsClearingData() = 0;               // GlobalVars.IsClearingData
+  virtual void SetIsClearingData(bool value) = 0;
+  virtual bool IsEnergyBoostOn() = 0;              // ModuleSwitch EnergyBoost
+  virtual bool IsManualRewardOn() = 0;             // ModuleSwitch ManualReward
+  virtual bool FinishedMainChapter() = 0;          // the profile's flag
+  virtual int32_t MergeLevel() = 0;                // the profile's merge level
+  // The shared message box with default button labels; each action runs once.
+  virtual void ShowMessageBox(const std::string& title, const std::string& content, Action onLeft, Action onRight) = 0;
+  virtual void ShowTextTips(const std::string& text, float seconds) = 0;  // UIGameTips.ShowTextTips
+  virtual void QuitApplication() = 0;
+};
+
+// The tutorial engine. Unregistered: no tutorial runs and none is finished.
+class IBoardTutorial {
+ public:
+  static inline IBoardTutorial* Instance = nullptr;
+  virtual ~IBoardTutorial() = default;
+  virtual bool IsRunning() = 0;
+  virtual bool IsFinishedFTUE(int32_t id) = 0;
+};
+
+// The chain managers, their settings and the collection book. Unregistered: the old rule with no
+// active chain, no chain settings, no collection book.
+class IBoardChains {
+ public:
+  static inline IBoardChains* Instance = nullptr;
+  virtual ~IBoardChains() = default;
+  virtual bool IsNewRule() = 0;                                  // ChainSettingData.isNewRule
+  virtual std::vector<int32_t> GetCurrentChains() = 0;           // of the manager in force
+  virtual bool WaittingPopDisuseChain() = 0;                     // ChainManager (old rule)
+  virtual void OnEndDisuseChain() = 0;
+  virtual bool IsChainTreeContainerGroup(int32_t groupId) = 0;   // some chainTree's containerGroupId
+  virtual bool IsBaseContainer(int32_t groupId) = 0;             // ChainSettingData.IsBaseContainer
+  virtual bool IsSpContainerGroup(int32_t groupId) = 0;          // SpContainerSettingData.configs
+  // The generated-task difficulty time factor, or none while that manager does not exist.
+  virtual bool HasInfiniteTaskManager() = 0;
+  virtual float GetDifficultTime() = 0;
+  // ItemManualManager.
+  virtual void ItemManualLoadData() = 0;
+  virtual void ItemManualOnItemClaimed(int32_t itemId) = 0;
+  virtual void ItemManualOnItemMerged(int32_t itemId) = 0;
+};
+
+// Analytics. Unregistered: nothing is sent.
+class IBoardAnalytics {
+ public:
+  static inline IBoardAnalytics* Instance = nullptr;
+  virtual ~IBoardAnalytics() = default;
+  virtual void LogEvent(const std::string& name) = 0;  // KestrovaPlugin.GA.LogEvent
+  virtual void SetUser_cur_space(int32_t space) = 0;
+  virtual void SetUser_cur_storage_space(int32_t space) = 0;
+  virtual void CheckUnlockChain(int32_t groupId) = 0;
+  virtual void CheckUnlockContainer(int32_t mergeId) = 0;
+  virtual void CheckUnlockBook(int32_t mergeId) = 0;
+};
+
+// The board's windows and features around it. Unregistered: nothing opens.
+class IBoardScreens {
+ public:
+  static inline IBoardScreens* Instance = nullptr;
+  virtual ~IBoardScreens() = default;
+  virtual void TrySortFinishedItem() = 0;         // UIMergeTask
+  virtual void RefreshGiftBtn(bool hideImg) = 0;  // UIMergeTask
+  virtual void ShowEnergyBoosterTip() = 0;        // UIEnergyBoosterInfo.ShowTip
+  virtual void RebackBalloon() = 0;               // HotAirBalloonManager
+};
+
+// The side boards' geometry while one of them is in play. Unregistered: none is.
+class IBoardSideBoards {
+ public:
+  enum class Board { TimeMerge, SubGame, MiniGame };
+  // TimeMergeLogic.GameFlow values that count as in play.
+  static constexpr int32_t kTimeMergePlaying = 1;
+  static constexpr int32_t kTimeMergeWaittingAction = 3;
+
+  static inline IBoardSideBoards* Instance = nullptr;
+  virtual ~IBoardSideBoards() = default;
+  virtual int32_t TimeMergeFlow() = 0;  // -1 while no timed board exists
+  virtual bool SubGamePlaying() = 0;
+  virtual bool MiniGamePlaying() = 0;
+  virtual float GetXPos(Board board, float x) = 0;
+  virtual float GetYPos(Board board, float y) = 0;
+  virtual engine::Vector3 GameAreaOffset(Board board) = 0;
+};
+
+// The account layer's part of the developer wipe. Unregistered: no cloud login.
+class IBoardAccount {
+ public:
+  static inline IBoardAccount* Instance = nullptr;
+  virtual ~IBoardAccount() = default;
+  virtual bool IsLoginSuccess() = 0;  // CloudLoginManager state LoginSuccess
+  virtual std::string Account() = 0;
+  // CloudGameUser.Clear1 with the current account.
+  virtual void ClearServerData(const std::string& account, std::function<void()> onSuccess,
+                               std::function<void()> onFailure) = 0;
+  virtual void DeleteCloudData(const std::string& account) = 0;  // MergeSyncAdapter
+  virtual void MergeRaceClearData() = 0;
+  virtual void RankingDebugRemoveUser() = 0;
+};
+
+// The task manager's current tasks. Unregistered: no tasks, chapter 0.
+class IMergeTaskSource {
+ public:
+  static inline IMergeTaskSource* Instance = nullptr;
+  virtual ~IMergeTaskSource() = default;
+  virtual const std::vector<std::shared_ptr<MergeTask::TaskItem>>& currentTasks() = 0;
+  virtual int32_t GetCurrentChapterId() = 0;
+  virtual int32_t GetCurrentGroupId() = 0;
+  virtual void TryCreateCoverTask(int32_t mergeId) = 0;
+};
+
+// Rules of the board built on top of placement and the tick: the reward queue, merge analytics,
+// gift contents, baskets and touch input. The engine calls them through this interface so that
+// each can be supplied where it is built. Unregistered: a queued reward is logged as lost.
+class IMergeLogicParts {
+ public:
+  static inline IMergeLogicParts* Instance = nullptr;
+  virtual ~IMergeLogicParts() = default;
+  virtual void AddRewardItem(std::shared_ptr<MergeReward> reward, bool refreshView, const std::string& source) = 0;
+  virtual void MergeItemAnalytics(int32_t groupId, int32_t mergeLevel) = 0;
+  virtual std::vector<int32_t> GetGiftProducts(int32_t groupId, int32_t mergeLevel) = 0;
+  virtual void ResetContainerBasket() = 0;
+  virtual void SubscribeTouch(MergeLogic& logic) = 0;
+  virtual void UnsubscribeTouch(MergeLogic& logic) = 0;
+};
+
+// The repair run on every loaded board record and the one-time generator refresh.
+// Unregistered: the record is used as read.
+class IUserMergeDataRepair {
+ public:
+  static inline IUserMergeDataRepair* Instance = nullptr;
+  virtual ~IUserMergeDataRepair() = default;
+  virtual void CheckUserData(UserMergeData& data) = 0;
+  virtual void RefeshAllContainer(UserMergeData& data) = 0;
+  virtual void CheckBusketExist(UserMergeData& data) = 0;
+};
+
+// Board-side answers with the neutral defaults above.
+struct BoardShell {
+  static engine::DateTime TimeUtcNow();
+  static int64_t NowTicks() { return TimeUtcNow().Ticks(); }
+  static bool IsClearingData();
+  static void SetIsClearingData(bool value);
+  static bool IsTutorialRunning() { return IBoardTutorial::Instance && IBoardTutorial::Instance->IsRunning(); }
+  static void LogEvent(const std::string& name) {
+    if (IBoardAnalytics::Instance) IBoardAnalytics::Instance->LogEvent(name);
+  }
+  static inline bool s_clearingData = false;  // used while no shell is registered
+};
+
+}  // namespace lk

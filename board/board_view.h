@@ -1,0 +1,76 @@
+// The board rules reach the screen only through this view contract; the board screen above the
+// board supplies the main board's implementation by registering a factory. The rules never read
+// anything back from the view except the cell positions and item views they hand on.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "board/position.h"
+#include "engine/datetime.h"
+#include "engine/math.h"
+
+namespace lk {
+
+// The view of one item; the board only hands it on.
+class BlockView;
+
+class MergeView {
+ public:
+  using Callback = std::function<void()>;
+
+  // Makes the main board's view; registered by the board screen. With none registered the
+  // engine runs without a screen (headless tools and tests of the rules).
+  static inline std::function<std::unique_ptr<MergeView>()> CreateMainView;
+
+  virtual ~MergeView() = default;
+
+  // Template methods.
+  void Init() { OnInit(); }
+  void InitGame() {
+    RefreshSelectFrame(Position::UnAvailablePos, false);
+    OnInitGame();
+  }
+  void ClearView() { OnClearView(); }
+
+  virtual void OnInit() = 0;
+  virtual void OnInitGame() = 0;
+  virtual void OnClearView() = 0;
+
+  virtual void ShowView(Callback action) = 0;
+  virtual void HideView(bool showHud, Callback onComplete) = 0;
+  virtual void RefreshArea() = 0;
+  virtual void RefreshBag() = 0;
+  virtual void RefreshBag(int32_t x, int32_t y) = 0;
+  void RefreshBag(Position position) { RefreshBag(position.x, position.y); }
+  virtual void RefreshItem(int32_t x, int32_t y) = 0;
+  void RefreshItem(Position position) { RefreshItem(position.x, position.y); }
+  virtual void RefreshBg() = 0;
+  virtual void RefreshSelectFrame(Position position, bool hideFrame) = 0;
+  virtual void SetMergeMaskActive(bool active) = 0;
+  virtual void ResetHelpPos() = 0;
+  virtual void ResetHelpTime() = 0;
+  virtual void ProcessHelp() = 0;
+  virtual void PlayContainerHelp(int32_t x, int32_t y, bool loop) = 0;
+  virtual void StopBlockAgile(int32_t x, int32_t y) = 0;
+  virtual engine::Vector3 GetGridPos(int32_t x, int32_t y) = 0;
+  virtual BlockView* GetMergeTransform(Position position) = 0;
+  virtual void OnItemCountChange() = 0;
+  virtual void ShowBlockTips(const std::string& iconStr, Position blockPos, const std::string& blockAnim,
+                             const std::string& soundStr) = 0;
+  virtual void ShowTranslatorTip(Position targetPosition, int32_t materialMergeId) = 0;
+
+  // Time-driven drawing.
+  virtual void PlayContainerIdleEffect() = 0;
+  virtual void PlayContainerCdEnd(int32_t x, int32_t y) = 0;
+  virtual void UpdateBlockCd(int32_t x, int32_t y, engine::TimeSpan tempTimeSpan, engine::TimeSpan tempAutoTimeSpan) = 0;
+  virtual void UpdateBagBlockCd(int32_t x, int32_t y, engine::TimeSpan tempTimeSpan) = 0;
+  virtual void PlayBlockEffect(int32_t x, int32_t y, const std::string& effectName, bool uperBlock, bool animationEffect,
+                               Callback onComplete) = 0;
+  virtual void HideBlockEffect(int32_t x, int32_t y) = 0;
+  virtual void PlayEffect(const std::string& effectName, Position p, engine::Vector3 scale, float delay) = 0;
+  virtual void RefreshProduce(Position containerPos, Position producePos, Callback onFlyComplete) = 0;
+  virtual void PlayGiftOpenEnd(int32_t x, int32_t y) = 0;
+};
+
+}  // namespace lk

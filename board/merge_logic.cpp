@@ -1,0 +1,229 @@
+// The engine's life cycle, modes, geometry and save.
+#include "board/merge_logic.h"
+
+#include <stdexcept>
+
+#include "board/board_seams.h"
+#include "engine/clock.h"
+#include "framework/app.h"
+#include "framework/cloud_flag.h"
+#include "framework/db.h"
+#include "framework/game_debug.h"
+#include "framework/screen_adaption.h"
+
+namespace lk {
+
+engine::DateTime BoardShell::TimeUtcNow() {
+  if (IBoardShell::Instance) return IBoardShell::Instance->TimeUtcNow();
+  return engine::Clock::Get().UtcNow();
+}
+bool BoardShell::IsClearingData() {
+  return IBoardShell::Instance ? IBoardShell::Instance->IsClearingData() : s_clearingData;
+}
+void BoardShell::SetIsClearingData(bool value) {
+  if (IBoardShell::Instance) IBoardShell::Instance->SetIsClearingData(value);
+  else s_clearingData = value;
+}
+
+MergeLogic::MergeLogic() {
+  if (Instance) throw std::runtime_error("重复的单例：MergeLogic");
+  Instance = this;
+  try {
+    Init();
+  } catch (...) {
+    Instance = nullptr;
+    throw;
+  }
+}
+
+MergeLogic::~MergeLogic() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void MergeLogic::Init() {
+  // Computed afresh each time rather than accumulated, so a map-state reload that makes a new
+  // engine does not move the touch mapping by another offset.
+  AREA_OFFSET = ScreenAdaption::Instance().FringeSize() > 0 ? engine::Vector3(0, -20, 0) : engine::Vector3(0, 20, 0);
+  GameAreaOffset = kSceneRoot + AREA_OFFSET;
+  BLOCKWIDTH = BLOCK_SCALE.x * BLOCK_SIZE;
+  BLOCKHEIGHT = BLOCK_SCALE.y * BLOCK_SIZE;
+  BLOCKWIDTHHALF = BLOCKWIDTH * 0.5f;
+  BLOCKHEIGHTHALF = BLOCKHEIGHT * 0.5f;
+  gameAreaX = -0.5f * (BLOCKWIDTH * BlockCountX + BLOCK_SPACE * (BlockCountX - 1));
+  gameAreaY = -0.5f * (BLOCKHEIGHT * BlockCountY + BLOCK_SPACE * (BlockCountY - 1));
+  userMergeData = UserMergeData::LoadUserData();
+  if (IBoardChains::Instance) IBoardChains::Instance->ItemManualLoadData();
+  if (MergeView::CreateMainView) mergeView = MergeView::CreateMainView();
+  if (mergeView) mergeView->Init();
+  RefreshItemCount();
+  if (mergeView) mergeView->ResetHelpPos();
+}
+
+void MergeLogic::LoadUserData() {
+  userMergeData = UserMergeData::LoadUserData();
+  if (IBoardChains::Instance) IBoardChains::Instance->ItemManualLoadData();
+}
+
+void MergeLogic::LoadAreaData() { userMergeData = UserMergeData::LoadAreaData(); }
+
+void MergeLogic::ClearAreaData() { userMergeData = std::make_shared<UserMergeData>(); }
+
+void MergeLogic::InitGame() {
+  if (IMergeLogicParts::Instance) IMergeLogicParts::Instance->SubscribeTouch(*this);
+  if (mergeView) mergeView->InitGame();
+  m_selectPos = Position::UnAvailablePos;
+  if (mergeView) mergeView->RefreshSelectFrame(Position::UnAvailablePos, false);
+  if (IsBoosterAvaliable() && CloudFlag::GetInt("KeepBoosterMode", 1) == 1)
+    m_isBoosterMode = DB::GetInt("OpenBoosterMode", 0) == 1;
+  if (IBoardAnalytics::Instance) {
+    IBoardAnalytics::Instance->SetUser_cur_space(GetGameSpace());
+    if (IBoardShell::Instance && IBoardShell::Instance->MergeLevel() > 3)
+      IBoardAnalytics::Instance->SetUser_cur_storage_space(UnlockedBagCount());
+  }
+}
+
+int32_t MergeLogic::UnlockedBagCount() const {
+  int32_t n = 0;
+  if (!userMergeData) return 0;
+  const auto& locks = userMergeData->bagLockInfos;
+  for (int32_t x = 0; x < locks.GridRows(); ++x)
+    for (int32_t y = 0; y < locks.GridCols(); ++y)
+      if (locks(x, y) == 0) ++n;
+  return n;
+}
+
+void MergeLogic::StartGame() { RefreshItemCount(); }
+
+void MergeLogic::RestartGame(bool showView) {
+  ClearGame();
+  InitGame();
+  RefreshItemCount();
+  if (mergeView) {
+    mergeView->RefreshArea();
+    mergeView->RefreshBag();
+    if (showView) mergeView->ShowView(nullptr);
+  }
+}
+
+void MergeLogic::ClearGame() {
+  if (IMergeLogicParts::Instance) IMergeLogicParts::Instance->UnsubscribeTouch(*this);
+  if (mergeView) mergeView->ClearView();
+}
+
+void MergeLogic::UnloadGame() {
+  ClearGame();
+  if (Instance == this) Instance = nullptr;
+}
+
+void MergeLogic::SaveUserData() {
+  if (BoardShell::IsTutorialRunning()) return;
+  UserMergeData::SaveUserData(userMergeData);
+}
+
+void MergeLogic::ShowMergeArea() {
+  if (m_isPlaying) return;
+  m_selectPos = Position::UnAvailablePos;
+  if (mergeView) mergeView->RefreshSelectFrame(m_selectPos, false);
+  if (IBoardScreens::Instance) IBoardScreens::Instance->TrySortFinishedItem();
+  OnItemCountChange();
+  auto completion = [this] {
+    m_isPlaying = true;
+    OnItemCountChange();
+    IBoardChains* chains = IBoardChains::Instance;
+    if (chains && !chains->IsNewRule() && chains->WaittingPopDisuseChain()) {
+      chains->OnEndDisuseChain();
+    } else if (IsBoosterAvaliable() && !m_isBoosterMode && IBoardTutorial::Instance &&
+               IBoardTutorial::Instance->IsFinishedFTUE(13) && App::StartPerDayLogic("TipBoosterMode")) {
+      if (IBoardScreens::Instance) IBoardScreens::Instance->ShowEnergyBoosterTip();
+    }
+    if (IBoardScreens::Instance) IBoardScreens::Instance->RebackBalloon();
+  };
+  if (mergeView) mergeView->ShowView(completion);
+  else completion();
+}
+
+void MergeLogic::HideMergeArea(bool showHud, std::function<void()> onComplete) {
+  m_isBagOpen = false;
+  m_isPlaying = false;
+  if (mergeView) mergeView->HideView(showHud, std::move(onComplete));
+  else if (onComplete) onComplete();
+}
+
+void MergeLogic::ChangePlayingState(bool state) {
+  m_isPlaying = state;
+  if (state && IBoardScreens::Instance) IBoardScreens::Instance->RefreshGiftBtn(false);
+}
+
+engine::Vector3 MergeLogic::GetGridPos(int32_t x, int32_t y) {
+  return mergeView ? mergeView->GetGridPos(x, y) : engine::Vector3();
+}
+
+bool MergeLogic::IsBoosterAvaliable() const {
+  if (!IBoardShell::Instance || !IBoardShell::Instance->IsEnergyBoostOn()) return false;
+  if (!IMergeTaskSource::Instance) return false;
+  const int32_t chapter = IMergeTaskSource::Instance->GetCurrentChapterId();
+  return chapter > 6 || (chapter == 6 && IMergeTaskSource::Instance->GetCurrentGroupId() > 8);
+}
+
+void MergeLogic::SetBoosterAcitve(bool active) {
+  m_isBoosterMode = active;
+  DB::SetInt("OpenBoosterMode", active ? 1 : 0);
+}
+
+float MergeLogic::GetDifficultTime() const {
+  IBoardChains* chains = IBoardChains::Instance;
+  if (IBoardShell::Instance && IBoardShell::Instance->FinishedMainChapter() && chains &&
+      chains->HasInfiniteTaskManager())
+    return chains->GetDifficultTime();
+  return 1;
+}
+
+void MergeLogic::SetSelectPos(Position position, bool hideFrame) {
+  m_selectPos = position;
+  if (mergeView) mergeView->RefreshSelectFrame(position, hideFrame);
+}
+
+void MergeLogic::ShowSelectFrame(Position position) {
+  if (mergeView) mergeView->RefreshSelectFrame(position, false);
+}
+
+void MergeLogic::RefreshArea() {
+  if (mergeView) mergeView->RefreshArea();
+}
+void MergeLogic::RefreshBag() {
+  if (mergeView) mergeView->RefreshBag();
+}
+void MergeLogic::SetFtueMaskActive(bool active) {
+  if (mergeView) mergeView->SetMergeMaskActive(active);
+}
+void MergeLogic::ResetHelpPos() {
+  if (mergeView) mergeView->ResetHelpPos();
+}
+void MergeLogic::PlayContainerHelp(Position pos, bool loop) {
+  if (mergeView) mergeView->PlayContainerHelp(pos.x, pos.y, loop);
+}
+void MergeLogic::StopBlockAgile(Position pos) {
+  if (mergeView) mergeView->StopBlockAgile(pos.x, pos.y);
+}
+
+// ---- rules supplied through IMergeLogicParts ----
+
+void MergeLogic::AddRewardItem(std::shared_ptr<MergeReward> reward, bool refreshView, const std::string& source) {
+  if (IMergeLogicParts::Instance) {
+    IMergeLogicParts::Instance->AddRewardItem(std::move(reward), refreshView, source);
+    return;
+  }
+  GameDebug::LogError("MergeLogic", "no reward queue for item " + std::to_string(reward ? reward->mergeId : 0));
+}
+void MergeLogic::MergeItemAnalytics(int32_t groupId, int32_t mergeLevel) {
+  if (IMergeLogicParts::Instance) IMergeLogicParts::Instance->MergeItemAnalytics(groupId, mergeLevel);
+}
+std::vector<int32_t> MergeLogic::GetGiftProducts(int32_t groupId, int32_t mergeLevel) {
+  if (IMergeLogicParts::Instance) return IMergeLogicParts::Instance->GetGiftProducts(groupId, mergeLevel);
+  return {};
+}
+void MergeLogic::ResetContainerBasket() {
+  if (IMergeLogicParts::Instance) IMergeLogicParts::Instance->ResetContainerBasket();
+}
+
+}  // namespace lk

@@ -1,0 +1,260 @@
+// The saved board record: its shared JSON format, item kinds, generator fills, basket order and
+// loading with its fallbacks.
+#include <fstream>
+#include <sstream>
+
+#include "merge_logic_fixture.h"
+
+namespace lk {
+namespace {
+
+using test::EngineTest;
+using MI = UserMergeData::MergeItem;
+using Kind = UserMergeData::MergeItemType;
+
+std::string ReadData(const std::string& name) {
+  std::ifstream in(std::string(LK_TEST_DATA) + "/" + name);
+  std::stringstream s;
+  s << in.rdbuf();
+  std::string t = s.str();
+  while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
+  return t;
+}
+
+class UserMergeDataTest : public EngineTest {};
+
+TEST_F(UserMergeDataTest, EmptyCellIsWrittenAsDefaultItemAtItsFlatIndexAndReadsBackEmpty) {
+  UserMergeData data;
+  data.mergeItems(0, 0) = std::make_shared<MI>(1, 2);
+  const auto j = nlohmann::json::parse(data.ToJson());
+  const auto& grid = j["mergeItems"];
+  EXPECT_EQ(grid["row"], 7);
+  EXPECT_EQ(grid["col"], 9);
+  ASSERT_EQ(grid["values"].size(), 63u);
+  EXPECT_EQ(grid["values"][31]["groupId"], -1);  // cell (3, 4)
+  EXPECT_EQ(grid["values"][31].size(), 20u);
+  EXPECT_EQ(grid["values"][0]["groupId"], 1);
+  auto back = UserMergeData::Parse(data.ToJson());
+  ASSERT_TRUE(back);
+  EXPECT_FALSE(back->mergeItems(3, 4));
+  ASSERT_TRUE(back->mergeItems(0, 0));
+  EXPECT_EQ(back->mergeItems(0, 0)->MergeId(), 102);
+}
+
+TEST_F(UserMergeDataTest, FullFixtureLoadsAndSavesBackToTheSameText) {
+  const std::string text = ReadData("user_merge_data_full.json");
+  auto data = UserMergeData::Parse(text);
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->ToJson(), text);
+  // The bubble whose group is -1 is a live item, not an empty cell.
+  ASSERT_TRUE(data->mergeItems(3, 3));
+  EXPECT_EQ(data->mergeItems(3, 3)->GetMergeItemType(), Kind::Bubble);
+  EXPECT_EQ(data->mergedInfos.at(101), 3);
+  ASSERT_EQ(data->containerBag.size(), 1u);
+  EXPECT_EQ(data->GetContainerBag(3)->curSelectIndex, 1);
+  EXPECT_FALSE(data->GetContainerBag(0));
+  EXPECT_EQ(data->rewardItems[1]->products, (std::vector<int32_t>{101, 102}));
+}
+
+TEST_F(UserMergeDataTest, ItemKinds) {
+  struct Case {
+    const char* name;
+    std::function<void(MI&)> set;
+    int32_t id;
+    Kind kind;
+  };
+  const std::vector<Case> cases = {
+      {"basket with products", [](MI& i) { i.products = {101}; }, 5400, Kind::ContainerBag},
+      {"bubble by origin", [](MI& i) { i.rewardFromId = 7; }, 100, Kind::Bubble},
+      {"bubble by timer", [](MI& i) { i.rewardCd = 5; }, 100, Kind::Bubble},
+      {"gift by lock", [](MI& i) { i.giftLock = true; }, 100, Kind::Gift},
+      {"generator by parts", [](MI& i) { i.containerCdPart = {1}; }, 100, Kind::Container},
+      {"only prepared", [](MI& i) { i.prepareProducts = {101}; }, 100, Kind::Container},
+      {"products of a gift record", [](MI& i) { i.products = {101}; }, 2100, Kind::Gift},
+      {"products without gift record", [](MI& i) { i.products = {101}; }, 100, Kind::Container},
+      {"special item", [](MI&) {}, 5200, Kind::Booster},
+      {"plain", [](MI&) {}, 100, Kind::Normal},
+  };
+  for (const auto& c : cases) {
+    MI i(c.id / 100, c.id % 100);
+    c.set(i);
+    EXPECT_EQ(i.GetMergeItemType(), c.kind) << c.name;
+  }
+}
+
+TEST_F(UserMergeDataTest, LockTypesAndCopy) {
+  MI i(1, 1);
+  for (auto [lock, type] : std::vector<std::pair<int, UserMergeData::LockType>>{
+           {-1, UserMergeData::LockType::EmptyGrid}, {0, UserMergeData::LockType::Normal},
+           {1, UserMergeData::LockType::WeakLock}, {2, UserMergeData::LockType::Lock}, {5, UserMergeData::LockType::Lock}}) {
+    i.lockLevel = lock;
+    EXPECT_EQ(i.GetLockType(), type) << lock;
+  }
+  MI t(26, 0);
+  t.translateTimes = 3;
+  t.factoryDelay = 9;
+  t.products = {101};
+  t.giftCd = 4;
+  auto c = t.Copy();
+  EXPECT_EQ(c->translateTimes, 0);
+  EXPECT_EQ(c->factoryDelay, 0);
+  EXPECT_EQ(c->products, t.products);
+  EXPECT_EQ(c->giftCd, 4);
+  c->products.push_back(5);
+  EXPECT_EQ(t.products.size(), 1u);
+}
+
+TEST_F(UserMergeDataTest, FillByParts) {
+  struct Case {
+    int part;
+    int flag;
+    int inHand;
+    size_t expectAdded;
+  };
+  // Generator 300: times 12, cdPart 3 (4 per part).
+  for (const Case& c : std::vector<Case>{{0, 100, 5, 7}, {0, 150, 0, 12}, {1, 100, 0, 4}, {2, 100, 10, 2}, {0, 100, 12, 0}}) {
+    flags->ints["ProduceCountTime"] = c.flag;
+    MI i(3, 0);
+    i.products.assign(static_cast<size_t>(c.inHand), 101);
+    i.FillContainerByPart(c.part);
+    EXPECT_EQ(i.products.size() - static_cast<size_t>(c.inHand), c.expectAdded) << c.part << " " << c.flag;
+  }
+}
+
+TEST_F(UserMergeDataTest, FillByPartsOfTenInThreeAddsFour) {
+  MergeData d = manager->mergeData;
+  auto ten = *d.containerConfig.Get(300);
+  ten.times = 10;
+  d.containerConfig.Remove(300);
+  d.containerConfig.Add(300, ten);
+  manager.reset();
+  Load(d);
+  MI i(3, 0);
+  i.FillContainerByPart(1);
+  EXPECT_EQ(i.products.size(), 4u);
+}
+
+TEST_F(UserMergeDataTest, FillingAGeneratorThatDrawsNothingStopsInsteadOfReadingPastTheList) {
+  flags->ints["ProduceCountTime"] = 1;  // floor(0.01 * 12) = 0 products per pre-roll
+  MI i(3, 0);
+  i.FillContainerByCount(3);
+  EXPECT_TRUE(i.products.empty());
+  EXPECT_GE(Count(engine::LogLevel::Error, "draws no products"), 1);
+}
+
+TEST_F(UserMergeDataTest, BasketOrderAndIndex) {
+  UserMergeData::ContainerBag bag;
+  auto gen = [](int level, int refills) {
+    MI i(3, level);
+    i.refillProducts.assign(static_cast<size_t>(refills), 101);
+    return i;
+  };
+  bag.AddMergeItem(gen(3, 2));
+  bag.AddMergeItem(gen(5, 0));
+  bag.AddMergeItem(gen(3, 4));
+  ASSERT_EQ(bag.mergeItemList.size(), 3u);
+  EXPECT_EQ(bag.mergeItemList[0]->mergeLevel, 5);
+  EXPECT_EQ(bag.mergeItemList[1]->refillProducts.size(), 4u);
+  EXPECT_EQ(bag.mergeItemList[2]->refillProducts.size(), 2u);
+  EXPECT_EQ(bag.curSelectIndex, 0);
+
+  UserMergeData::ContainerBag two;
+  two.mergeItemList = {std::make_shared<MI>(3, 1), std::make_shared<MI>(3, 0)};
+  two.curSelectIndex = 5;
+  EXPECT_EQ(two.GetItem(), two.mergeItemList[0]);
+  EXPECT_EQ(two.curSelectIndex, 0);
+  EXPECT_EQ(two.GetItem(7), two.mergeItemList[0]);
+  EXPECT_EQ(two.GetItem(1), two.mergeItemList[1]);
+  UserMergeData::ContainerBag none;
+  EXPECT_FALSE(none.GetItem());
+}
+
+TEST_F(UserMergeDataTest, BlankSaveBuildsFromTheTemplateAndSetsTheFlag) {
+  auto data = UserMergeData::LoadUserData();
+  ASSERT_TRUE(data);
+  EXPECT_EQ(DB::GetInt("Fixed40200"), 1);
+  EXPECT_EQ(repair.calls, (std::vector<std::string>{"CheckUserData"}));
+}
+
+TEST_F(UserMergeDataTest, MissingOrBlankTemplateThrows) {
+  for (std::optional<std::string> text : {std::optional<std::string>(), std::optional<std::string>("  \n")}) {
+    areaText = text;
+    try {
+      UserMergeData::LoadUserData();
+      ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "加载游戏区数据失败，请检查游戏区数据配置文件");
+    }
+  }
+}
+
+TEST_F(UserMergeDataTest, OldSaveGetsTheGeneratorRefreshOnce) {
+  DB::SetString("UserMergeData", UserMergeData().ToJson());
+  UserMergeData::LoadUserData();
+  EXPECT_EQ(repair.calls, (std::vector<std::string>{"CheckUserData", "RefeshAllContainer"}));
+  EXPECT_EQ(DB::GetInt("Fixed40200"), 1);
+  repair.calls.clear();
+  UserMergeData::LoadUserData();
+  EXPECT_EQ(repair.calls, (std::vector<std::string>{"CheckUserData"}));
+}
+
+TEST_F(UserMergeDataTest, SavingNoRecordWritesNothingAndReportsIt) {
+  UserMergeData::SaveUserData(nullptr);
+  EXPECT_FALSE(DB::HasKey("UserMergeData"));
+  EXPECT_EQ(analytics.calls, (std::vector<std::string>{"Event PerhapLossData"}));
+  auto data = std::make_shared<UserMergeData>();
+  UserMergeData::SaveUserData(data);
+  EXPECT_EQ(DB::GetString("UserMergeData"), data->ToJson());
+}
+
+// A damaged save is kept aside and replaced by the backup copy when that one reads.
+TEST_F(UserMergeDataTest, CorruptSaveFallsBackToTheBackupThenToTheTemplate) {
+  UserMergeData good;
+  good.mergeItems(2, 2) = std::make_shared<MI>(4, 3);
+  DB::SetString("UserMergeData", good.ToJson());
+  DB::Save();  // the backup now holds the good board
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  for (const Case& c : std::vector<Case>{{"not json", "{\"mergeItems\":"},
+                                          {"wrong type", "{\"mergeItems\":{\"row\":\"x\"}}"},
+                                          {"short grid", "{\"mergeItems\":{\"row\":7,\"col\":9,\"values\":[]}}"},
+                                          {"other shape", "{\"mergeItems\":{\"row\":2,\"col\":2,\"values\":[null,null,null,null]}}"}}) {
+    DB::SetString("UserMergeData", c.text);
+    std::shared_ptr<UserMergeData> data;
+    ASSERT_NO_THROW(data = UserMergeData::LoadUserData()) << c.name;
+    ASSERT_TRUE(data) << c.name;
+    ASSERT_TRUE(data->mergeItems(2, 2)) << c.name;
+    EXPECT_EQ(data->mergeItems(2, 2)->MergeId(), 403) << c.name;
+    EXPECT_EQ(DB::GetString("UserMergeData_Corrupt"), c.text) << c.name;
+  }
+  EXPECT_GE(Count(engine::LogLevel::Error, "the saved board cannot be read"), 4);
+
+  engine::Prefs::Get().DeleteKey("SaveBackUpData");
+  DB::SetString("UserMergeData", "garbage");
+  auto fresh = UserMergeData::LoadUserData();
+  ASSERT_TRUE(fresh);
+  EXPECT_FALSE(fresh->mergeItems(2, 2));  // the (empty) template
+  EXPECT_EQ(DB::GetString("UserMergeData_Corrupt"), "garbage");
+}
+
+TEST_F(UserMergeDataTest, EngineStartsOnACorruptSave) {
+  DB::SetString("UserMergeData", "[1,2");
+  EXPECT_NO_THROW(Make());
+  EXPECT_TRUE(logic->userMergeData);
+}
+
+TEST_F(UserMergeDataTest, UnissuedRewardsKeepTheSameObjects) {
+  MI i(1, 0);
+  MergeRewards r;
+  r.mergeRewards = {std::make_shared<MergeReward>(), std::make_shared<MergeReward>()};
+  i.AddUnissuedReward(r);
+  ASSERT_EQ(i.unissuedRewards.mergeRewards.size(), 2u);
+  EXPECT_EQ(i.unissuedRewards.mergeRewards[0], r.mergeRewards[0]);
+  i.RemoveUnissuedReward();
+  EXPECT_EQ(i.unissuedRewards.mergeRewards[0], r.mergeRewards[1]);
+}
+
+}  // namespace
+}  // namespace lk
