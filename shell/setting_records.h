@@ -5,6 +5,9 @@
 // the fields read of it so far; the feature that owns a record adds the rest with the feature.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
 #include <memory>
 #include <optional>
 #include <string>
@@ -118,6 +121,7 @@ LK_EMPTY_FEATURE_RECORD(ABTestSettingData)
 
 class ChainSettingData : public KsSetting {
   LK_FEATURE_RECORD(ChainSettingData)
+  // Pieces of a chain's generator handed out at level-ups.
   struct ContainerCount {
     int32_t level = 0;
     int32_t count = 0;
@@ -128,19 +132,76 @@ class ChainSettingData : public KsSetting {
     LK_JSON_FIELDS(ContainerLevelReward, rewards)
   };
   struct ChainTree {
+    struct CanBuyCount {
+      int32_t minValue = 0;
+      int32_t count = 0;
+      LK_JSON_FIELDS(CanBuyCount, minValue, count)
+    };
+    struct FlashSaleGroup {
+      std::vector<int32_t> idList;
+      std::vector<CanBuyCount> canBuyCounts;
+      LK_JSON_FIELDS(FlashSaleGroup, idList, canBuyCounts)
+    };
     int32_t containerGroupId = 0;
     std::vector<int32_t> coverGroupId;
     int32_t startDisuseLevel = 0;
+    int32_t finishDisuseLevel = 0;
+    int32_t activeLevel = 0;
+    int32_t nextGroupId = -1;
+    int32_t nextContainerLevel = -1;
+    std::vector<FlashSaleGroup> flashSaleList;
+    std::vector<int32_t> infiniteGroup1;
+    std::vector<int32_t> infiniteGroup2;
+    std::vector<int32_t> subTaskId;
+    std::vector<int32_t> forceSubTaskId;
+    std::vector<float> difficultScore;
     std::vector<ContainerLevelReward> levelRewards;
     int32_t levelRewardCount = 0;
-    LK_JSON_FIELDS(ChainTree, containerGroupId, coverGroupId, startDisuseLevel, levelRewards, levelRewardCount)
+    LK_JSON_FIELDS(ChainTree, containerGroupId, coverGroupId, startDisuseLevel, finishDisuseLevel, activeLevel,
+                   nextGroupId, nextContainerLevel, flashSaleList, infiniteGroup1, infiniteGroup2, subTaskId,
+                   forceSubTaskId, difficultScore, levelRewards, levelRewardCount)
+
+    // The replacing chain's generator level the player receives; a negative setting means 3.
+    int32_t GetNextContainerLevel() const { return nextContainerLevel < 0 ? 3 : nextContainerLevel; }
   };
+  // A chain stays closed before 00:00 UTC of this day.
+  struct ChainDate {
+    int32_t groupId = 0;
+    int32_t year = 0;
+    int32_t month = 0;
+    int32_t day = 0;
+    LK_JSON_FIELDS(ChainDate, groupId, year, month, day)
+  };
+
   // True selects the new chain rules.
   bool isNewRule = false;
   std::vector<ChainTree> chainTree;
   std::vector<ContainerLevelReward> levelRewards;
-  int32_t levelRewardCount = 0;
-  LK_JSON_FIELDS(ChainSettingData, isNewRule, chainTree, levelRewards, levelRewardCount)
+  int32_t levelRewardCount = 4;
+  int32_t inStoreReward = 1;
+  std::vector<ChainDate> chainsOpenDate;
+  LK_JSON_FIELDS(ChainSettingData, isNewRule, chainTree, levelRewards, levelRewardCount, inStoreReward,
+                 chainsOpenDate)
+
+  // The chain manager of the rule in force answers what depends on the player's progress; it
+  // registers these when it is made. With none registered no chain is current or retired.
+  static inline std::function<std::vector<int32_t>()> CurrentChainsSource;
+  static inline std::function<bool(int32_t mergeId)> DisuseTaskSource;
+
+  const ChainTree* GetTree(int32_t groupId) const;
+  // One entry per current chain, in the manager's order; a chain without a tree gives nullptr.
+  std::vector<const ChainTree*> GetCurrentTrees() const;
+  int32_t GetContainerId(int32_t groupId) const;
+  bool IsDisuseTask(int32_t mergeId) const;
+  const std::vector<ContainerLevelReward>& GetLevelRewards(const ChainTree* tree) const;
+  int32_t GetLevelRewardCount(int32_t groupId) const;
+  bool IsBaseContainer(int32_t groupId) const;
+  bool IsChainDateOpen(int32_t groupId) const;
+
+ private:
+  // Built on first use; the record never changes after loading.
+  mutable std::set<int32_t> m_baseContainers;
+  mutable std::map<int32_t, int64_t> m_dictChainsOpenDate;
 };
 
 LK_EMPTY_FEATURE_RECORD(RewardCalenderSettingData)

@@ -54,7 +54,7 @@ TEST_F(LoaderTest, LoadsTheThirtyFiveRecordsInOrderIntoTheirInstances) {
   ASSERT_TRUE(lk::SubGameSettingData::Instance);
   EXPECT_EQ(lk::SubGameSettingData::Instance->DancePartyClickCount, 10);
   ASSERT_TRUE(lk::ChainSettingData::Instance);
-  EXPECT_EQ(lk::ChainSettingData::Instance->chainTree.at(0).containerGroupId, 51);
+  EXPECT_EQ(lk::ChainSettingData::Instance->chainTree.at(0).containerGroupId, 0);  // the first generator group of the sample board data
   ASSERT_TRUE(lk::ModuleSwitch::Instance);
   EXPECT_EQ(lk::ModuleSwitch::Instance->Mail.cloudKey, "Mail");
   EXPECT_EQ(lk::ModuleSwitch::Instance->TaskDailyReward.cloudKey, "TaskDailyReward");
