@@ -118,6 +118,14 @@ class IRewardPopup {
   virtual void ShowRewardPopup(const MergeRewardList& rewards, std::string_view source) = 0;
 };
 
+// UIGameTips: a short toast with a localised text.
+class IGameTips {
+ public:
+  static inline IGameTips* Instance = nullptr;
+  virtual ~IGameTips() = default;
+  virtual void ShowTips(std::string_view text) = 0;
+};
+
 // Shorthands that answer neutrally without a neighbour.
 namespace economy {
 inline int32_t MergeLevel() { return IEconomyProfile::Instance ? IEconomyProfile::Instance->MergeLevel() : 0; }

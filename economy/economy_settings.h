@@ -60,7 +60,13 @@ class ShopSettingData : public EconomySetting<ShopSettingData> {
   std::string noviceGiftId;
   int32_t noviceGiftLimit = 1;
   std::string battlePassId;
-  LK_JSON_FIELDS(ShopSettingData, products, noviceGiftId, noviceGiftLimit, battlePassId)
+  // The daily deals: free energy and a free pack once a day, and the same again for an advert.
+  int32_t dailyFreeEnergy = 0;
+  MergeRewardList dailyFreeReward;
+  int32_t dailyAdsEnergy = 0;
+  MergeRewardList dailyAdsReward;
+  LK_JSON_FIELDS(ShopSettingData, products, noviceGiftId, noviceGiftLimit, battlePassId, dailyFreeEnergy,
+                 dailyFreeReward, dailyAdsEnergy, dailyAdsReward)
 
   // The popup of the novice gift has been shown this run.
   static inline bool m_noviceGiftPoped = false;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "board/config/merge_settings.h"
+#include "economy/battle_pass_manager.h"
 #include "economy/economy_seams.h"
 #include "economy/economy_settings.h"
 #include "engine/clock.h"
@@ -42,6 +43,7 @@ int32_t HeartManager::RecoverSeconds() {
 
 void HeartManager::RefreshMaxCount() {
   int32_t max = HeartConfig::Instance ? HeartConfig::Instance->maxHeart : 100;
+  if (HeartConfig::Instance && BattlePassManager::IsPaidUser()) max += HeartConfig::Instance->bpExtraMax;
   MaxCount = max;
 }
 

@@ -1,0 +1,247 @@
+#include "economy/offer_windows.h"
+
+#include "economy/battle_pass_manager.h"
+#include "economy/economy_seams.h"
+#include "economy/economy_settings.h"
+#include "economy/offer_managers.h"
+#include "economy/piggy_bank_manager.h"
+#include "economy/shop_manager.h"
+#include "economy/shop_windows.h"
+#include "framework/db.h"
+#include "services/kestrova_plugin.h"
+
+namespace lk {
+
+namespace {
+std::string GoodsText(std::string_view productId) {
+  std::string out;
+  const auto* p = ShopSettingData::Instance ? ShopSettingData::Instance->Find(productId) : nullptr;
+  if (!p) return out;
+  for (const auto& r : p->goods) {
+    if (!r) continue;
+    if (!out.empty()) out += ' ';
+    out += r->GetRewardIcon() + r->GetCountStr();
+  }
+  return out;
+}
+
+std::string PriceText(std::string_view productId) {
+  if (productId.empty() || !KestrovaPlugin::purchase) return std::string();
+  auto price = KestrovaPlugin::purchase->Store().GetPrice(productId);
+  return price ? price->text : std::string();
+}
+
+void SetText(engine::Text* t, const std::string& s) {
+  if (t && t->text() != s) t->SetText(s);
+}
+
+UIWindowManager* Mgr() { return UIWindowManager::Instance; }
+}  // namespace
+
+// ---- Base -----------------------------------------------------------------------------------------
+
+void UIOfferWindow::OnCreate() {
+  if (auto* t = transform()) {
+    if (Find("BtnBuy", t)) AddClickEvent("BtnBuy", [this] { OnBuy(); });
+    if (Find("BtnClose", t)) AddClickEvent("BtnClose", [this] { OnBackKey(); });
+    if (Find("TxtTime", t)) m_txtTime = Find<engine::Text>("TxtTime");
+    if (Find("TxtPrice", t)) m_txtPrice = Find<engine::Text>("TxtPrice");
+    if (Find("TxtGoods", t)) m_txtGoods = Find<engine::Text>("TxtGoods");
+  }
+}
+
+void UIOfferWindow::Fill() {
+  const std::string id = ProductId();
+  m_price = PriceText(id);
+  m_goods = GoodsText(id);
+  m_time = TimeText();
+  SetText(m_txtPrice, m_price);
+  SetText(m_txtGoods, m_goods);
+  SetText(m_txtTime, m_time);
+}
+
+void UIOfferWindow::OnPreShow() { Fill(); }
+
+void UIOfferWindow::OnUpdate() {
+  std::string t = TimeText();
+  if (t != m_time) {
+    m_time = std::move(t);
+    SetText(m_txtTime, m_time);
+  }
+}
+
+void UIOfferWindow::OnBuy() {
+  const std::string id = ProductId();
+  if (id.empty() || !ShopManager::Instance) return;
+  ShopManager::Instance->Buy(id, PurchaseSource(), [this](ShopManager::PurchaseOrder& o) {
+    if (o.state == ShopManager::OrderState::Complete && Activite()) Hide();
+  });
+}
+
+void UIOfferWindow::OnBackKey() { Hide(); }
+
+// ---- Offers ---------------------------------------------------------------------------------------
+
+std::string UIStarterGift::ProductId() {
+  return StartGiftSettingData::Instance ? StartGiftSettingData::Instance->productId : std::string();
+}
+std::string UIStarterGift::TimeText() { return StartGiftManager::GetTimeStr(); }
+
+std::string UINoviceGift::ProductId() {
+  return ShopSettingData::Instance ? ShopSettingData::Instance->noviceGiftId : std::string();
+}
+
+std::string UIEnergyGift::ProductId() {
+  return EnergyGiftSettingData::Instance ? EnergyGiftSettingData::Instance->productId : std::string();
+}
+std::string UIEnergyGift::TimeText() { return EnergyGiftManager::GetTimeStr(); }
+
+// The discount tip offers the first diamond pack.
+std::string UIDiscountTip::ProductId() {
+  if (!ShopSettingData::Instance) return std::string();
+  auto packs = ShopSettingData::Instance->Section("Diamond");
+  return packs.empty() ? std::string() : packs.front()->id;
+}
+
+std::string UIWeeklyGift::ProductId() {
+  const auto* g = WeeklyGiftManager::Instance ? WeeklyGiftManager::Instance->TodayGift() : nullptr;
+  return g ? g->productId : std::string();
+}
+std::string UIWeeklyGift::TimeText() { return WeeklyGiftManager::GetTimeStr(); }
+
+std::string UIBattlePass::TimeText() {
+  return BattlePassManager::Instance ? BattlePassManager::Instance->GetDeltaTime(true) : std::string();
+}
+void UIBattlePass::OnPreShow() {
+  UIOfferWindow::OnPreShow();
+  if (BattlePassManager::Instance && BattlePassManager::Instance->CurrentData) {
+    BattlePassManager::Instance->CurrentData->levelUpEffect = false;
+    BattlePassManager::Instance->Save();
+  }
+  DB::SetInt(BattlePassManager::kPopTipKey, 1);
+}
+
+std::string UIBattlePassTicket::ProductId() {
+  return ShopSettingData::Instance ? ShopSettingData::Instance->battlePassId : std::string();
+}
+std::string UIBattlePassTicket::TimeText() {
+  return BattlePassManager::Instance ? BattlePassManager::Instance->GetDeltaTime(true) : std::string();
+}
+
+std::string UIPiggyBank::ProductId() {
+  const auto& s = PiggyBankSettingData::Instance;
+  if (!s || s->levels.empty()) return std::string();
+  const int32_t lv = PiggyBankManager::Instance ? PiggyBankManager::Instance->CurrentLevel() : 0;
+  return s->levels[std::min<size_t>(lv, s->levels.size() - 1)].productId;
+}
+std::string UIPiggyBank::TimeText() {
+  return PiggyBankManager::Instance ? PiggyBankManager::Instance->GetTimeString() : std::string();
+}
+void UIPiggyBank::OnPreShow() {
+  UIOfferWindow::OnPreShow();
+  if (PiggyBankManager::Instance) {
+    m_goods = std::to_string(PiggyBankManager::Instance->CurrentData ? PiggyBankManager::Instance->CurrentData->diamonds : 0);
+    SetText(m_txtGoods, m_goods);
+  }
+  DB::SetInt(PiggyBankManager::kPopTipKey, 1);
+}
+
+void UIPiggyBankFull::OnCreate() {
+  UIOfferWindow::OnCreate();
+  if (auto* t = transform(); t && Find("Mask", t)) AddClickEvent("Mask", [this] { CloseToNext(); });
+}
+void UIPiggyBankFull::OnPreShow() {
+  UIOfferWindow::OnPreShow();
+  DB::SetInt(PiggyBankManager::kPopFullKey, 1);
+}
+void UIPiggyBankFull::OnBackKey() { CloseToNext(); }
+
+void UIPiggyBankFull::CloseToNext() {
+  Hide();
+  UIWindowManager* m = Mgr();
+  if (!m) return;
+  const bool last = PiggyBankManager::Instance && PiggyBankManager::Instance->IsMaxLevel();
+  UIWindow* next = last ? static_cast<UIWindow*>(m->Pop<UIPiggyBank>()) : static_cast<UIWindow*>(m->Pop<UIPiggyBankBuy>());
+  if (next && nextWindowHideOver) {
+    next->SetOnHideOver(nextWindowHideOver);
+    nextWindowHideOver = nullptr;
+  }
+}
+
+std::string UIInfiniteReward::TimeText() {
+  return InfiniteRewardManager::Instance ? InfiniteRewardManager::Instance->GetCountDown() : std::string();
+}
+void UIInfiniteReward::OnPreShow() {
+  UIOfferWindow::OnPreShow();
+  if (InfiniteRewardManager::Instance) InfiniteRewardManager::Instance->SetPoped();
+}
+void UIInfiniteReward::OnBuy() {
+  if (InfiniteRewardManager::Instance) InfiniteRewardManager::Instance->TakeStep();
+}
+
+void UIEnergyBooster::OnPreShow() {
+  UIOfferWindow::OnPreShow();
+  if (EnergyBoosterManager::Instance) EnergyBoosterManager::Instance->SetPoped();
+}
+// The buy button switches the booster on or off.
+void UIEnergyBooster::OnBuy() {
+  if (EnergyBoosterManager::Instance)
+    EnergyBoosterManager::Instance->SetBoosterOpen(!EnergyBoosterManager::Instance->IsBoosterOpen());
+}
+void UIEnergyBooster::OnBackKey() {
+  Hide();
+  if (IUIMergeTask::Instance) IUIMergeTask::Instance->RefreshEnergyBooster();
+}
+
+UIEnergyBoosterInfo* UIEnergyBoosterInfo::ShowTip() {
+  UIWindowManager* m = Mgr();
+  if (!m) return nullptr;
+  auto* w = m->Get<UIEnergyBoosterInfo>();
+  if (!w) return nullptr;
+  w->ftueMode = false;
+  return m->Pop(w);
+}
+
+UIEnergyBoosterInfo* UIEnergyBoosterInfo::ShowFTUEMode() {
+  UIWindowManager* m = Mgr();
+  if (!m) return nullptr;
+  auto* w = m->Get<UIEnergyBoosterInfo>();
+  if (!w) return nullptr;
+  w->ftueMode = true;
+  return m->Pop(w);
+}
+
+void UIEnergyBoosterInfo::OnHideOver() {
+  if (!ftueMode) return;
+  ftueMode = false;
+  if (IUIMergeTask::Instance) {
+    flewTo = IUIMergeTask::Instance->GetBoosterButtonPos();
+    flew = true;
+  }
+}
+
+// ---- What the managers ask ------------------------------------------------------------------------
+
+void OfferWindows::RefreshShopIfVisible() {
+  UIWindowManager* m = Mgr();
+  if (!m || !m->HasLoad<UIShop>() || !m->IsActive<UIShop>()) return;
+  m->Get<UIShop>()->Refresh();
+}
+
+void OfferWindows::OpenWeeklyGift(std::string_view /*type*/, bool popSub) {
+  UIWindowManager* m = Mgr();
+  if (!m) return;
+  if (popSub) m->PopSub<UIWeeklyGift>();
+  else m->Pop<UIWeeklyGift>();
+}
+
+void OfferWindows::CloseWeeklyGift() {
+  UIWindowManager* m = Mgr();
+  if (m && m->HasLoad<UIWeeklyGift>() && m->IsActive<UIWeeklyGift>()) m->Get<UIWeeklyGift>()->Hide();
+}
+
+void OfferWindows::OpenBattlePass() {
+  if (UIWindowManager* m = Mgr()) m->Pop<UIBattlePass>();
+}
+
+}  // namespace lk

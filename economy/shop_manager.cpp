@@ -1,0 +1,152 @@
+#include "economy/shop_manager.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "economy/battle_pass_manager.h"
+#include "economy/economy_seams.h"
+#include "economy/economy_settings.h"
+#include "economy/offer_managers.h"
+#include "economy/piggy_bank_manager.h"
+#include "framework/db.h"
+#include "framework/game_debug.h"
+#include "framework/message_center.h"
+#include "framework/message_name.h"
+#include "services/kestrova_plugin.h"
+
+namespace lk {
+
+namespace {
+constexpr const char* kTag = "ShopManager";
+
+const ShopSettingData::ShopProduct* FindProduct(std::string_view productId) {
+  return ShopSettingData::Instance ? ShopSettingData::Instance->Find(productId) : nullptr;
+}
+}  // namespace
+
+ShopManager::ShopManager() {
+  if (Instance) throw std::runtime_error("重复的单例：ShopManager");
+  Instance = this;
+  if (PurchaseManager* pm = KestrovaPlugin::purchase.get()) {
+    m_subscribed = pm;
+    m_supplementHandle = pm->OnSupplement.Add([this](PurchaseOrder& o) { OnSupplement(o); });
+    m_refillHandle = pm->OnRefillOrder.Add([this](PurchaseOrder& o) { OnRefillOrder(o); });
+  }
+}
+
+ShopManager::~ShopManager() {
+  if (m_subscribed && KestrovaPlugin::purchase.get() == m_subscribed) {
+    m_subscribed->OnSupplement.Remove(m_supplementHandle);
+    m_subscribed->OnRefillOrder.Remove(m_refillHandle);
+  }
+  if (Instance == this) Instance = nullptr;
+}
+
+std::vector<std::shared_ptr<PurchaseSetting::IReward>> ShopManager::BuildGoods(std::string_view productId) {
+  std::vector<std::shared_ptr<PurchaseSetting::IReward>> goods;
+  if (const auto* p = FindProduct(productId))
+    for (const auto& r : p->goods)
+      if (r) goods.push_back(std::make_shared<ShopGoods>(r->Copy()));
+  return goods;
+}
+
+bool ShopManager::Buy(std::string_view productId, std::string_view source, std::function<void(PurchaseOrder&)> onResult) {
+  const auto* product = FindProduct(productId);
+  PurchaseManager* pm = KestrovaPlugin::purchase.get();
+  if (!product || !pm) {
+    GameDebug::LogError(kTag, std::string("order of ") + std::string(productId) +
+                                  (product ? " refused: no purchase service" : " refused: not a shop product"));
+    PurchaseOrder ended;
+    ended.productId = std::string(productId);
+    ended.source = std::string(source);
+    ended.state = OrderState::Error;
+    if (onResult) onResult(ended);
+    return false;
+  }
+  if (IEconomyProfile::Instance) IEconomyProfile::Instance->SetPurchaseSource(source);
+  auto order = PurchaseManager::MakeOrder(productId, source);
+  order->goods = BuildGoods(productId);
+  pm->BuyProduct(order, [this, onResult = std::move(onResult)](PurchaseOrder& o) {
+    OnResult(o);
+    if (onResult) onResult(o);
+  });
+  return true;
+}
+
+void ShopManager::OnResult(PurchaseOrder& order) {
+  switch (order.state) {
+    case OrderState::Complete:
+      Grant(order);
+      break;
+    case OrderState::ServerValidateFaile:
+      DB::SetString(kValidateFailPurchaseKey, order.productId);
+      DB::SetString(kValidateFailTransactionKey, order.transactionId);
+      GameDebug::LogError(kTag, "receipt of " + order.productId + " refused by validation; nothing granted");
+      break;
+    default:
+      GameDebug::Log(kTag, "order of " + order.productId + " ended without payment");
+      break;
+  }
+}
+
+void ShopManager::OnSupplement(PurchaseOrder& order) {
+  if (order.goods.empty()) order.goods = BuildGoods(order.productId);
+  Grant(order);
+}
+
+void ShopManager::OnRefillOrder(PurchaseOrder& order) {
+  order.goods = BuildGoods(order.productId);
+  Grant(order);
+}
+
+bool ShopManager::WasGranted(std::string_view transactionId) {
+  if (transactionId.empty()) return false;
+  for (const auto& t : DB::GetStringArray(kGrantedKey))
+    if (t == transactionId) return true;
+  return false;
+}
+
+void ShopManager::RememberGranted(const std::string& transactionId) {
+  if (transactionId.empty()) return;
+  auto list = DB::GetStringArray(kGrantedKey);
+  list.push_back(transactionId);
+  if (list.size() > kGrantedKept) list.erase(list.begin(), list.end() - kGrantedKept);
+  DB::SetStringArray(kGrantedKey, list);
+}
+
+void ShopManager::Grant(PurchaseOrder& order) {
+  if (WasGranted(order.transactionId)) {
+    GameDebug::Log(kTag, "transaction " + order.transactionId + " of " + order.productId + " was granted already");
+    return;
+  }
+  const auto* product = FindProduct(order.productId);
+  if (!product) {
+    // Paid but not in this build's shop: kept for support rather than silently dropped.
+    GameDebug::LogError(kTag, "paid order of unknown product " + order.productId + " (transaction " +
+                                  order.transactionId + ") could not be granted");
+    return;
+  }
+  RememberGranted(order.transactionId);
+  const std::string& source = product->source;
+  MergeRewardList credited;
+  for (const auto& g : order.goods)
+    if (auto* goods = dynamic_cast<ShopGoods*>(g.get()); goods && goods->reward) {
+      goods->reward->Accept(source);
+      credited.push_back(goods->reward);
+    }
+  // Offers whose purchase does more than credit goods.
+  if (product->section == "BattlePass") {
+    if (BattlePassManager::Instance) BattlePassManager::Instance->Supplement();
+    else GameDebug::LogError(kTag, "battle-pass ticket paid with no pass manager");
+  } else if (product->section == "PiggyBank") {
+    if (PiggyBankManager::Instance) PiggyBankManager::Instance->OnBought();
+    else GameDebug::LogError(kTag, "piggy bank paid with no piggy-bank manager");
+  }
+  OfferManagers::OnProductBought(order.productId);
+  if (!credited.empty() && IRewardPopup::Instance) IRewardPopup::Instance->ShowRewardPopup(credited, source);
+  if (IEconomyProfile::Instance) IEconomyProfile::Instance->SaveUserData();
+  DB::Save();
+  MessageCenter::SendMessage(MessageName::ON_SHOP_REFRESH);
+}
+
+}  // namespace lk

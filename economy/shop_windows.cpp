@@ -1,0 +1,299 @@
+#include "economy/shop_windows.h"
+
+#include "economy/economy_seams.h"
+#include "economy/heart_manager.h"
+#include "economy/offer_managers.h"
+#include "economy/shop_manager.h"
+#include "engine/clock.h"
+#include "framework/count_down_manager.h"
+#include "framework/db.h"
+#include "framework/game_debug.h"
+#include "framework/localization_manager.h"
+#include "services/kestrova_plugin.h"
+
+namespace lk {
+
+namespace {
+constexpr const char* kTag = "Shop";
+const HeartConfig::HeartBoard kNoBoard{};
+
+void SetActive(engine::Transform* root, const std::string& path, bool active) {
+  if (!root) return;
+  if (engine::Transform* t = root->Find(path)) t->gameObject()->SetActive(active);
+}
+
+void Tip(const char* key) {
+  if (IGameTips::Instance) IGameTips::Instance->ShowTips(LocalizationManager::GetLocalizationStr(key));
+  else GameDebug::Log(kTag, key);
+}
+}  // namespace
+
+// ---- Out-of-energy window -------------------------------------------------------------------------
+
+bool UIGetMoreHeart::IsPaidUser() const { return KestrovaPlugin::purchase && KestrovaPlugin::purchase->TotalPurchase() > 0; }
+
+const HeartConfig::HeartBoard& UIGetMoreHeart::Board() const {
+  if (!HeartConfig::Instance) return kNoBoard;
+  return IsPaidUser() ? HeartConfig::Instance->paidUserBoard : HeartConfig::Instance->freeUserBoard;
+}
+
+int32_t UIGetMoreHeart::AdsAmount() const {
+  return DB::GetInt(HeartManager::kWatchAdsTimeKey, 0) == 0 ? Board().adsCount1 : Board().adsCount2;
+}
+
+void UIGetMoreHeart::OnCreate() {
+  for (const char* board : {"FreeUserView", "PaidUserView"}) {
+    const std::string b = board;
+    engine::Transform* root = transform();
+    if (!root || !root->Find(b)) continue;
+    if (root->Find(b + "/BoardBuy/BuyBtn")) AddClickEvent(b + "/BoardBuy/BuyBtn", [this] { OnBuy(); });
+    if (root->Find(b + "/BoardBuy/FreeBtn")) AddClickEvent(b + "/BoardBuy/FreeBtn", [this] { OnFree(); });
+    if (root->Find(b + "/BoardAds/AdsBtn")) AddClickEvent(b + "/BoardAds/AdsBtn", [this] { OnAds(); });
+  }
+  if (transform() && transform()->Find("BtnClose")) AddClickEvent("BtnClose", [this] { OnBackKey(); });
+}
+
+void UIGetMoreHeart::FillBoard() {
+  m_board = IsPaidUser() ? "PaidUserView" : "FreeUserView";
+  engine::Transform* root = transform();
+  SetActive(root, "FreeUserView", m_board == "FreeUserView");
+  SetActive(root, "PaidUserView", m_board == "PaidUserView");
+  const auto& b = Board();
+  m_priceText = m_free ? "0" : std::to_string(b.buyPrice);
+  SetActive(root, m_board + "/BoardBuy/BuyBtn", !m_free);
+  SetActive(root, m_board + "/BoardBuy/FreeBtn", m_free);
+  if (!root) return;
+  auto set = [&](const std::string& path, const std::string& text) {
+    if (engine::Transform* t = root->Find(m_board + path))
+      if (auto* txt = t->gameObject()->GetComponent<engine::Text>()) txt->SetText(text);
+  };
+  set("/BoardBuy/TxtPrice", m_priceText);
+  set("/BoardBuy/TxtCount", std::to_string(b.buyCount));
+  set("/BoardAds/TxtCount1", std::to_string(b.adsCount1));
+  set("/BoardAds/TxtCount2", std::to_string(b.adsCount2));
+}
+
+void UIGetMoreHeart::OnPreShow() { FillBoard(); }
+
+void UIGetMoreHeart::SetFreeChance() {
+  m_free = true;
+  FillBoard();
+}
+
+void UIGetMoreHeart::OnBuy() {
+  if (m_free) {
+    OnFree();
+    return;
+  }
+  const auto& b = Board();
+  IEconomyProfile* profile = IEconomyProfile::Instance;
+  if (profile && profile->UseDiamond(b.buyPrice, "GetMoreHeart")) {
+    HeartManager::AddHeart(b.buyCount, "Buy", true);
+    DB::SetInt(HeartManager::kAddHeartTimeKey, DB::GetInt(HeartManager::kAddHeartTimeKey, 0) + 1);
+    return;
+  }
+  // Short of diamonds: without the HUD the best diamond offer opens over this window.
+  if (!IHudManager::Instance || !IHudManager::Instance->IsShow()) {
+    if (profile) profile->SetPurchaseSource(kPurchaseSource);
+    if (IShopPopManager::Instance) IShopPopManager::Instance->PopWindow(true, false);
+  }
+}
+
+void UIGetMoreHeart::OnFree() {
+  if (!m_free) return;
+  m_free = false;
+  HeartManager::AddHeart(Board().buyCount, "Buy", true);
+  Hide();
+}
+
+void UIGetMoreHeart::OnAds() {
+  if (!KestrovaPlugin::Ads) return;
+  const int32_t amount = AdsAmount();
+  KestrovaPlugin::Ads->ShowAds(kAdsPoint, [amount] {
+    DB::SetInt(HeartManager::kWatchAdsTimeKey, DB::GetInt(HeartManager::kWatchAdsTimeKey, 0) + 1);
+    if (amount > 0) HeartManager::AddHeart(amount, "GetMoreHeartAds", true);
+  });
+}
+
+void UIGetMoreHeart::OnBackKey() {
+  if (IShopPopManager::Instance && IShopPopManager::Instance->PopWindow(false, true)) return;
+  Hide();
+}
+
+// ---- Shop view ------------------------------------------------------------------------------------
+
+void UIShopView::Init(PopFrom from, engine::Transform* transform, AddClick addClick) {
+  m_from = from;
+  m_root = transform ? transform->gameObject() : nullptr;
+  m_addClick = std::move(addClick);
+  if (!transform) return;
+  engine::GameObject* scrollObj = nullptr;
+  if (engine::Transform* t = transform->Find("Scroll")) scrollObj = t->gameObject();
+  if (!scrollObj) {
+    scrollObj = engine::Scene::Main().Create("Scroll", transform);
+    scrollObj->transform()->SetIsRect(true);
+  }
+  m_scroll = scrollObj->GetComponent<engine::ScrollRect>();
+  if (!m_scroll) m_scroll = scrollObj->AddComponent<engine::ScrollRect>();
+  m_scroll->horizontal = false;
+  Build();
+}
+
+engine::GameObject* UIShopView::Section(const char* name) {
+  engine::GameObject* s = engine::Scene::Main().Create(name, m_content->transform());
+  s->transform()->SetIsRect(true);
+  return s;
+}
+
+engine::Button* UIShopView::AddButton(engine::GameObject* section, const std::string& name, std::function<void()> action) {
+  engine::GameObject* o = engine::Scene::Main().Create(name, section->transform());
+  o->transform()->SetIsRect(true);
+  auto* b = o->AddComponent<engine::Button>();
+  if (m_addClick) m_addClick(b, std::move(action));
+  else b->onClick.Add(std::move(action));
+  return b;
+}
+
+engine::Text* UIShopView::AddText(engine::GameObject* section, const std::string& name, const std::string& text) {
+  engine::GameObject* o = engine::Scene::Main().Create(name, section->transform());
+  o->transform()->SetIsRect(true);
+  auto* t = o->AddComponent<engine::Text>();
+  t->SetText(text);
+  return t;
+}
+
+void UIShopView::Build() {
+  if (!m_scroll) return;
+  if (m_content) {
+    m_content->SetActive(false);
+    engine::Scene::Main().Destroy(m_content.get());
+  }
+  engine::GameObject* content = engine::Scene::Main().Create("Content", m_scroll->transform());
+  content->transform()->SetIsRect(true);
+  m_content = content;
+  m_scroll->content = content;
+  m_flashTimeText = nullptr;
+  m_flashTime.clear();
+
+  if (DailyRewardManager::IsActive()) {
+    engine::GameObject* s = Section("DailyDeals");
+    if (DailyRewardManager::CanGetFreeEnergy())
+      AddButton(s, "BtnFreeEnergy", [this] { if (DailyRewardManager::GetFreeEnergy()) Refresh(); });
+    if (DailyRewardManager::CanGetFreeReward())
+      AddButton(s, "BtnFreeReward", [this] { if (DailyRewardManager::GetFreeReward()) Refresh(); });
+    if (DailyRewardManager::CanGetAdsEnergy()) AddButton(s, "BtnAdsEnergy", [] { DailyRewardManager::WatchAdsEnergy(); });
+    if (DailyRewardManager::CanGetAdsPack()) AddButton(s, "BtnAdsPack", [] { DailyRewardManager::WatchAdsPack(); });
+  }
+  if (FlashSalesManager::IsActive()) {
+    FlashSalesManager::Init();
+    engine::GameObject* s = Section("FlashSales");
+    m_flashTimeText = AddText(s, "TxtTime", "");
+    for (int32_t i = 0; i < FlashSalesManager::kSlots; ++i) {
+      const auto* d = FlashSalesManager::currentSales.GetSaleData(i);
+      if (!d || d->item == 0) continue;
+      AddButton(s, "BtnSale" + std::to_string(i), [this, i] { BuyFlashSale(i); });
+    }
+  }
+  if (ShopSettingData::Instance) {
+    engine::GameObject* packs = Section("Packs");
+    for (const char* section : {"Pack", "Diamond"})
+      for (const auto* p : ShopSettingData::Instance->Section(section)) {
+        const std::string id = p->id;
+        AddButton(packs, "Btn_" + p->title, [id] {
+          if (ShopManager::Instance) ShopManager::Instance->Buy(id, "Shop");
+        });
+      }
+    engine::GameObject* offers = nullptr;
+    auto offer = [&](const std::string& id, const std::string& title) {
+      if (id.empty()) return;
+      if (!offers) offers = Section("Offers");
+      AddButton(offers, "Btn_" + title, [id] {
+        if (ShopManager::Instance) ShopManager::Instance->Buy(id, "Shop");
+      });
+    };
+    if (StartGiftManager::CanBuy() && StartGiftSettingData::Instance) offer(StartGiftSettingData::Instance->productId, "StarterGift");
+    if (ShopSettingData::Instance->IsNoviceGiftActive()) offer(ShopSettingData::Instance->noviceGiftId, "NoviceGift");
+    if (EnergyGiftManager::CanBuy() && EnergyGiftSettingData::Instance) offer(EnergyGiftSettingData::Instance->productId, "EnergyGift");
+  }
+}
+
+std::vector<std::string> UIShopView::Sections() const {
+  std::vector<std::string> out;
+  if (!m_content) return out;
+  for (engine::Transform* t : m_content->transform()->children())
+    if (t->gameObject()->activeSelf()) out.push_back(t->gameObject()->name());
+  return out;
+}
+
+void UIShopView::Refresh(bool /*extraView*/) { Build(); }
+
+void UIShopView::Update() {
+  if (!m_flashTimeText || !CountDownManager::Instance) return;
+  // The countdown keeps its text cached; only a changed text is written.
+  const std::string& text = CountDownManager::Instance->GetCountDownStandardStr(
+      FlashSalesManager::kRefreshCountdown, CountDownManager::CountDownType::Local);
+  if (text != m_flashTime) {
+    m_flashTime = text;
+    m_flashTimeText->SetText(m_flashTime);
+  }
+}
+
+void UIShopView::SetTop() {
+  if (!m_scroll) return;
+  m_scroll->StopMovement();
+  m_scroll->SetVerticalNormalizedPosition(1.0f);
+  m_scroll->StopMovement();
+}
+
+void UIShopView::BuyFlashSale(int32_t slot) {
+  const auto* d = FlashSalesManager::currentSales.GetSaleData(slot);
+  if (!d || d->item == 0 || FlashSalesManager::GetCanBuyCount(slot) <= 0) return;
+  IEconomyProfile* profile = IEconomyProfile::Instance;
+  if (!profile) return;
+  const bool diamond = FlashSalesManager::GetSaleItemCostType(d->item) == MergeReward::RewardType::Diamond;
+  const int32_t item = d->item;
+  const bool paid = diamond ? profile->UseDiamond(d->cost, "FlashSale") : profile->UseCoin(d->cost, "FlashSale");
+  if (!paid) {
+    Tip(diamond ? "UIShopView_NoDiamondTip" : "UIShopView_NoCoinTip");
+    return;
+  }
+  MergeReward r;
+  r.type = MergeReward::RewardType::MergeItem;
+  r.mergeId = item;
+  r.count = 1;
+  r.Accept("FlashSale");
+  FlashSalesManager::OnBuyId(item);
+}
+
+void UIShopView::OnShowPage() {
+  m_openTime = engine::Clock::Get().UnscaledTime();
+  economy::Trace(kOpenTrace, {});
+}
+
+void UIShopView::OnClosePage() {
+  if (m_openTime < 0) return;
+  const double seconds = engine::Clock::Get().UnscaledTime() - m_openTime;
+  m_openTime = -1;
+  const int32_t t = TAAnalytics::GetAnalyticsTime(static_cast<int64_t>(seconds * engine::TimeSpan::kTicksPerSecond));
+  economy::Trace(kTimeTrace, {{"time", std::to_string(t)}});
+}
+
+// ---- Shop window ----------------------------------------------------------------------------------
+
+void UIShop::OnCreate() {
+  engine::Transform* root = transform();
+  engine::Transform* view = root ? root->Find("UIShopView") : nullptr;
+  shopView.Init(UIShopView::PopFrom::UIShop, view ? view : root,
+                [this](engine::Button* b, std::function<void()> action) { AddClickEvent(b, std::move(action)); });
+  if (root && root->Find("BtnClose")) AddClickEvent("BtnClose", [this] { Hide(); });
+}
+
+void UIShop::OnPreShow() {
+  shopView.Refresh();
+  shopView.SetTop();
+  UIShopView::OnShowPage();
+}
+
+void UIShop::OnHideOver() { UIShopView::OnClosePage(); }
+
+}  // namespace lk

@@ -1,0 +1,222 @@
+// Paid orders through the shop against the simulated store and a local validation server:
+// crediting, refused receipts, cancels, recovery after a restart and redelivered orders.
+#include "economy/battle_pass_manager.h"
+#include "economy/offer_managers.h"
+#include "economy/piggy_bank_manager.h"
+#include "economy/shop_manager.h"
+#include "economy_fixture.h"
+#include "engine/web.h"
+#include "engine/web_test_server.h"
+
+namespace econtest {
+namespace {
+
+using lk::PurchaseManager;
+using lk::ShopManager;
+using lk::HeartManager;
+using State = PurchaseManager::OrderState;
+
+const char* kD100 = "com.kestrova.larkespire.diamond1";
+const char* kPass = "com.kestrova.larkespire.battlepass";
+
+std::shared_ptr<lk::MergeReward> Reward(lk::MergeReward::RewardType t, int n) {
+  auto r = std::make_shared<lk::MergeReward>();
+  r->type = t;
+  r->count = n;
+  return r;
+}
+
+class ShopTest : public EconomyTest {
+ protected:
+  void SetUp() override {
+    EconomyTest::SetUp();
+    auto catalogue = std::make_shared<lk::PurchaseSetting>();
+    catalogue->products = {{kD100, "Diamond_1", 0.99f, true}, {kPass, "BattlePassVIP", 9.99f, true},
+                           {"com.kestrova.larkespire.orphan", "Orphan", 1.99f, true}};
+    lk::PurchaseSetting::Instance = catalogue;
+    auto shop = std::make_shared<lk::ShopSettingData>();
+    shop->products.push_back({kD100, "Diamond_1", "Diamond", {Reward(lk::MergeReward::RewardType::Diamond, 100)}, "Shop_Diamond100"});
+    shop->products.push_back({kPass, "BattlePassVIP", "BattlePass", {}, "BattlePassVIP"});
+    shop->battlePassId = kPass;
+    lk::ShopSettingData::Instance = shop;
+    auto pass = std::make_shared<lk::BattlePassSettingData>();
+    for (int i = 0; i < 20; ++i) {
+      lk::BattlePassSettingData::LevelRow row;
+      row.exp = 10;
+      row.freeRewards = {Reward(lk::MergeReward::RewardType::Coin, 5)};
+      row.paidRewards = {Reward(lk::MergeReward::RewardType::Diamond, 7)};
+      pass->levels.push_back(row);
+    }
+    lk::BattlePassSettingData::Instance = pass;
+    server_.http().Post("/validate", [this](const httplib::Request&, httplib::Response& res) {
+      ++validations_;
+      res.set_content(reply_, "application/json");
+    });
+    server_.Start();
+  }
+  void TearDown() override {
+    shop_.reset();
+    lk::KestrovaPlugin::purchase.reset();
+    for (int i = 0; i < 200 && engine::web::ActiveCount() > 0; ++i) engine::web::PollWait(10);
+    lk::PurchaseSetting::Instance.reset();
+    lk::ShopSettingData::Instance.reset();
+    lk::BattlePassSettingData::Instance.reset();
+    EconomyTest::TearDown();
+  }
+  // A process start: the purchase manager over the local store, then the shop.
+  void Start(lk::LocalStore::Answer answer = lk::LocalStore::Answer::Pay) {
+    shop_.reset();
+    lk::KestrovaPlugin::purchase.reset();
+    auto store = std::make_unique<lk::LocalStore>("test-key");
+    store->nextAnswer = answer;
+    store_ = store.get();
+    lk::KestrovaPlugin::purchase =
+        std::make_unique<PurchaseManager>(std::move(store), server_.Url("/validate"), "test-app", "", 5.0);
+    shop_ = std::make_unique<ShopManager>();
+    lk::KestrovaPlugin::purchase->Prepare();
+  }
+  template <typename Fn>
+  bool Until(Fn done) {
+    for (int i = 0; i < 500 && !done(); ++i) {
+      engine::web::PollWait(10);
+      engine::Clock::Get().Advance(0.01);
+      lk::KestrovaPlugin::purchase->Update();
+    }
+    return done();
+  }
+  State Buy(const char* product) {
+    State end = State::None;
+    bool ended = false;
+    shop_->Buy(product, "InGame", [&](PurchaseManager::PurchaseOrder& o) {
+      end = o.state;
+      ended = true;
+    });
+    Until([&] { return ended; });
+    return end;
+  }
+  int Diamonds(const std::string& source) {
+    int n = 0;
+    for (const auto& c : n_credits())
+      if (c.type == lk::MergeReward::RewardType::Diamond && c.source == source) n += c.count;
+    return n;
+  }
+  std::vector<Credit>& n_credits() { return n.credits; }
+
+  lktest::WebTestServer server_;
+  std::string reply_ = R"({"code":0,"type":"ok","data":{}})";
+  int validations_ = 0;
+  std::unique_ptr<ShopManager> shop_;
+  lk::LocalStore* store_ = nullptr;
+};
+
+TEST_F(ShopTest, ACompletedOrderCreditsItsGoodsUnderTheProductsTag) {
+  Start();
+  int* refresh = Listen("ON_SHOP_REFRESH");
+  EXPECT_EQ(Buy(kD100), State::Complete);
+  EXPECT_EQ(validations_, 1);
+  EXPECT_EQ(Diamonds("Shop_Diamond100"), 100);
+  EXPECT_EQ(n.popups, (std::vector<std::string>{"Shop_Diamond100:1"}));
+  EXPECT_EQ(n.saves, 1);
+  EXPECT_EQ(*refresh, 1);
+  EXPECT_EQ(n.purchaseSource, "InGame");
+  EXPECT_EQ(lk::KestrovaPlugin::purchase->PurchaseCount(), 1);
+}
+
+TEST_F(ShopTest, OrdersThatEndUnpaidOrRefusedCreditNothing) {
+  reply_ = R"({"code":1,"type":"fail","data":{}})";
+  Start();
+  EXPECT_EQ(Buy(kD100), State::ServerValidateFaile);
+  EXPECT_EQ(lk::DB::GetString(ShopManager::kValidateFailPurchaseKey), kD100);
+  EXPECT_FALSE(lk::DB::GetString(ShopManager::kValidateFailTransactionKey).empty());
+  reply_ = R"({"code":0})";
+  for (auto answer : {lk::LocalStore::Answer::Cancel, lk::LocalStore::Answer::Fail}) {
+    store_->nextAnswer = answer;
+    const State s = Buy(kD100);
+    EXPECT_TRUE(s == State::Cancel || s == State::Error);
+  }
+  EXPECT_TRUE(n.credits.empty());
+  EXPECT_TRUE(n.popups.empty());
+  EXPECT_EQ(n.saves, 0);
+
+  // A product the shop does not sell ends before the store is asked.
+  bool ended = false;
+  EXPECT_FALSE(shop_->Buy("com.kestrova.larkespire.orphan", "InGame", [&](PurchaseManager::PurchaseOrder& o) {
+    ended = true;
+    EXPECT_EQ(o.state, State::Error);
+  }));
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(HasError("not a shop product"));
+}
+
+TEST_F(ShopTest, APaidOrderFoundAtTheNextStartIsGrantedOnce) {
+  // Paid, but the validation got no answer: the order stays pending at the store.
+  reply_ = "not json";
+  Start();
+  EXPECT_EQ(Buy(kD100), State::Error);
+  EXPECT_TRUE(n.credits.empty());
+  ASSERT_EQ(store_->Unconfirmed().size(), 1u);
+  const lk::StoreReceipt receipt = store_->Unconfirmed()[0];
+
+  reply_ = R"({"code":0})";
+  Start();  // recovery validates it again and hands it to OnSupplement
+  Until([&] { return !n.credits.empty(); });
+  EXPECT_EQ(Diamonds("Shop_Diamond100"), 100);
+  EXPECT_TRUE(ShopManager::WasGranted(receipt.transactionId));
+
+  // The same transaction delivered again (a second device, a replayed receipt): ignored.
+  PurchaseManager::PurchaseOrder again;
+  again.productId = kD100;
+  again.transactionId = receipt.transactionId;
+  again.state = State::Complete;
+  shop_->OnSupplement(again);
+  shop_->OnRefillOrder(again);
+  EXPECT_EQ(Diamonds("Shop_Diamond100"), 100);
+}
+
+TEST_F(ShopTest, ARefilledOrderRebuildsItsGoodsFromTheProduct) {
+  Start();
+  PurchaseManager::PurchaseOrder order;
+  order.productId = kD100;
+  order.transactionId = "T-refill";
+  order.state = State::Complete;
+  shop_->OnRefillOrder(order);
+  EXPECT_EQ(order.goods.size(), 1u);
+  EXPECT_EQ(Diamonds("Shop_Diamond100"), 100);
+  // A paid product this build does not know is logged, not granted, and not marked granted.
+  PurchaseManager::PurchaseOrder unknown;
+  unknown.productId = "com.kestrova.larkespire.gone";
+  unknown.transactionId = "T-gone";
+  shop_->OnSupplement(unknown);
+  EXPECT_TRUE(HasError("unknown product"));
+  EXPECT_FALSE(ShopManager::WasGranted("T-gone"));
+}
+
+TEST_F(ShopTest, ABattlePassTicketOrderRunsTheSupplement) {
+  Start();
+  n.activities["B001"] = true;
+  lk::BattlePassManager pass;
+  pass.OnUpdate();
+  ASSERT_TRUE(pass.CurrentData);
+  pass.OnGetExp(25);  // two levels done
+  HeartManager::LoadHeart();
+  HeartManager::heartCount = 10;
+  PurchaseManager::PurchaseOrder order;
+  order.productId = kPass;
+  order.transactionId = "T-pass";
+  shop_->OnSupplement(order);
+  EXPECT_TRUE(pass.CurrentData->paid);
+  EXPECT_TRUE(lk::BattlePassManager::IsPaidUser());
+  EXPECT_NE(lk::DB::GetString(lk::BattlePassManager::kDataKey).find("\"paid\":true"), std::string::npos);
+  EXPECT_EQ(HeartManager::heartCount, 60);
+  EXPECT_EQ(HeartManager::MaxCount, 120);
+  EXPECT_EQ(CountSent("Heart:Get:BuyBattlePass"), 1);
+  EXPECT_EQ(CountSent("BattlePassBuy:0"), 1);
+  EXPECT_EQ(CountSent("BattlePassBuy_0"), 1);
+  // The first level's paid reward was due and is collected.
+  EXPECT_EQ(Diamonds("BattlePassVIP"), 7);
+  EXPECT_TRUE(pass.CurrentData->paidCollected[0]);
+  EXPECT_EQ(n.bpProgress.back(), "Buy:2");
+}
+
+}  // namespace
+}  // namespace econtest
