@@ -1,0 +1,105 @@
+// What the reward pipeline, the currency panel and the reward popup need of neighbours that are
+// either above this layer (energy, shop and offers, seasonal events, analytics) or not yet in the
+// tree (the board's rules engine, the level table, the map HUD, the task strip, the level-up
+// window). Each neighbour registers its side when it is created and clears it when it goes away;
+// a seam left empty stands for a neighbour that does not exist, and the caller then skips what it
+// would have asked of it (a missing credit is logged, never silent).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/math.h"
+
+namespace engine {
+class Transform;
+}
+
+namespace lk {
+
+class MergeReward;
+
+// The energy store.
+class IHudHearts {
+ public:
+  virtual ~IHudHearts() = default;
+  virtual void AddHeart(int32_t count, std::string_view source, bool refresh) = 0;
+  virtual int32_t HeartCount() = 0;
+  virtual bool IsFullHeart() = 0;
+  virtual std::string GetHeartTimeStr() = 0;
+  virtual bool HasInfiniteEnergy() = 0;
+  virtual std::string GetInfiniteEnergyStr() = 0;
+};
+
+// The main board's rules engine and the level table.
+class IHudBoard {
+ public:
+  virtual ~IHudBoard() = default;
+  // Puts `count` pending reward items of the reward at the head of the board's reward queue.
+  virtual void AddRewardItem(const MergeReward& reward, bool refresh, std::string_view source) = 0;
+  // Adds merge experience, raising the level as the level table allows.
+  virtual void AddMergeExp(int32_t exp, std::string_view source, bool refresh) = 0;
+  // The main board exists and is on screen and playable.
+  virtual bool IsPlaying() = 0;
+  // The experience needed to complete a level.
+  virtual int32_t GetLevelExp(int32_t level) = 0;
+};
+
+// The map screen's HUD.
+class IHudScreen {
+ public:
+  enum class TraceBtnType : int32_t { Level = 7, Energy = 8, Coin = 9, Diamond = 10, Star = 11 };
+  virtual ~IHudScreen() = default;
+  virtual void Show(std::function<void()> callBack) = 0;
+  virtual bool IsAcitve() = 0;
+  // Where rewarded items fly when the board is not being played (world position).
+  virtual engine::Vector3 itemPos() = 0;
+  // The HUD's start button, target of the item landing effects; none while the HUD is not built.
+  virtual engine::Transform* startBtn() = 0;
+  virtual void TraceClick(TraceBtnType type) = 0;
+  // Turns the HUD pager to a page (0 is the shop).
+  virtual void PageTo(int32_t index) = 0;
+};
+
+// The task strip of the board screen and the level-up window.
+class IHudTaskStrip {
+ public:
+  virtual ~IHudTaskStrip() = default;
+  virtual engine::Vector3 GetGiftBtnPos() = 0;
+  virtual void RefreshGiftBtn(bool hideImg) = 0;
+  // Pops the level-up window; the callback runs when it has hidden.
+  virtual void ShowLevelUp(std::function<void()> onHideOver) = 0;
+};
+
+// The offers and events the currency panel opens.
+class IHudOffers {
+ public:
+  virtual ~IHudOffers() = default;
+  virtual bool ExtraStarActive() = 0;
+  virtual void PopExtraStar() = 0;
+  virtual void PopShop() = 0;
+  virtual void PopGetMoreHeart() = 0;
+};
+
+struct HudSeams {
+  static inline IHudHearts* Hearts = nullptr;
+  static inline IHudBoard* Board = nullptr;
+  static inline IHudScreen* Hud = nullptr;
+  static inline IHudTaskStrip* TaskStrip = nullptr;
+  static inline IHudOffers* Offers = nullptr;
+  // A light-impact haptic when a fly-in lands; empty while no haptics package is registered.
+  static inline std::function<void()> LightImpact;
+
+  static bool BoardIsPlaying() { return Board && Board->IsPlaying(); }
+  static void Reset() {
+    Hearts = nullptr;
+    Board = nullptr;
+    Hud = nullptr;
+    TaskStrip = nullptr;
+    Offers = nullptr;
+    LightImpact = nullptr;
+  }
+};
+
+}  // namespace lk
