@@ -354,6 +354,8 @@ class EngineTest : public BoardTest {
     logic->InitGame();
     logic->SetIsPlaying(true);
     viewCalls.clear();
+    analytics.calls.clear();
+    parts.calls.clear();
     return *logic;
   }
 
