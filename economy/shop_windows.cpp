@@ -46,9 +46,14 @@ void UIGetMoreHeart::OnCreate() {
     const std::string b = board;
     engine::Transform* root = transform();
     if (!root || !root->Find(b)) continue;
-    if (root->Find(b + "/BoardBuy/BuyBtn")) AddClickEvent(b + "/BoardBuy/BuyBtn", [this] { OnBuy(); });
-    if (root->Find(b + "/BoardBuy/FreeBtn")) AddClickEvent(b + "/BoardBuy/FreeBtn", [this] { OnFree(); });
-    if (root->Find(b + "/BoardAds/AdsBtn")) AddClickEvent(b + "/BoardAds/AdsBtn", [this] { OnAds(); });
+    // The boards repeat their part names, so the buttons are found by path.
+    auto wire = [&](const std::string& path, std::function<void()> action) {
+      engine::Transform* t = root->Find(b + path);
+      if (auto* bt = t ? t->gameObject()->GetComponent<engine::Button>() : nullptr) AddClickEvent(bt, std::move(action));
+    };
+    wire("/BoardBuy/BuyBtn", [this] { OnBuy(); });
+    wire("/BoardBuy/FreeBtn", [this] { OnFree(); });
+    wire("/BoardAds/AdsBtn", [this] { OnAds(); });
   }
   if (transform() && transform()->Find("BtnClose")) AddClickEvent("BtnClose", [this] { OnBackKey(); });
 }

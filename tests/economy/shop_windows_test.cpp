@@ -1,0 +1,283 @@
+// The out-of-energy window and the shop view, headless, from the shipped templates.
+#include "economy/offer_managers.h"
+#include "economy/offer_windows.h"
+#include "economy/shop_windows.h"
+#include "economy_fixture.h"
+#include "engine/bundle.h"
+#include "engine/component_registry.h"
+#include "engine/prefab.h"
+#include "framework/scene_object_pool.h"
+#include "ui/ui_window_animation.h"
+#include "economy/piggy_bank_manager.h"
+
+namespace econtest {
+namespace {
+
+using lk::HeartManager;
+using lk::UIGetMoreHeart;
+using lk::UIShopView;
+
+class ShopWindowTest : public EconomyTest {
+ protected:
+  void SetUp() override {
+    EconomyTest::SetUp();
+    engine::Scene::Main().Clear();
+    lk::UIWindowAnimation::RegisterComponent();
+    for (const char* b : {"ui/ui_shop", "ui/ui_piggybank", "ui/ui_energybooster"}) {
+      auto bundle = engine::AssetBundle::LoadFromFile(std::string(LK_BUILD_DIR) + "/content/" + b + ".bundle");
+      ASSERT_TRUE(bundle) << b;
+      bundles_.push_back(bundle);
+    }
+    lk::BundleAssets::SetSource(
+        [this](const std::string& name) -> engine::GameObject* {
+          for (auto& b : bundles_)
+            if (auto* t = b->LoadPrefab(name)) return t;
+          return nullptr;
+        },
+        {}, {});
+    ui_ = engine::Scene::Main().Create("UI");
+    ui_->transform()->SetIsRect(true);
+    for (const char* l : {"Normal", "PopUp"}) engine::Scene::Main().Create(l, ui_->transform())->transform()->SetIsRect(true);
+    mgr_ = std::make_unique<lk::UIWindowManager>();
+    mgr_->InitLayer(ui_);
+    HeartManager::LoadHeart();
+    lk::KestrovaPlugin::purchase = std::make_unique<lk::PurchaseManager>(std::make_unique<lk::LocalStore>("k"), "", "a", "", 1.0);
+  }
+  void TearDown() override {
+    mgr_.reset();
+    lk::KestrovaPlugin::purchase.reset();
+    lk::SceneObjectPool::ResetInstance();
+    lk::BundleAssets::SetSource({}, {}, {});
+    bundles_.clear();
+    engine::Scene::Main().Clear();
+    lk::FlashSalesManager::Reset();
+    lk::FlashSalesSettingData::Instance.reset();
+    EconomyTest::TearDown();
+  }
+  void Click(lk::UIWindow* w, const std::string& path) {
+    engine::Transform* t = w->transform()->Find(path);
+    ASSERT_NE(t, nullptr) << path;
+    auto* b = t->gameObject()->GetComponent<engine::Button>();
+    ASSERT_NE(b, nullptr) << path;
+    engine::Clock::Get().Advance(1.0);  // past the fast-click guard
+    b->onClick.Invoke();
+    SettleAll();
+  }
+  bool Active(lk::UIWindow* w, const std::string& path) {
+    engine::Transform* t = w->transform()->Find(path);
+    return t && t->gameObject()->activeSelf();
+  }
+  // No animation database is loaded here: a show or hide under way is ended by hand.
+  template <typename W>
+  W* Settle(W* w) {
+    using S = lk::UIWindowManager::UIWindowState;
+    for (int i = 0; w && i < 2 && (w->State == S::Showing || w->State == S::Hiding); ++i) w->OnPlayOver();
+    return w;
+  }
+  void SettleAll() {
+    for (const auto& w : mgr_->GetUIWindows()) Settle(w.get());
+  }
+  UIGetMoreHeart* Heart() {
+    auto* w = Settle(mgr_->Pop<UIGetMoreHeart>());
+    EXPECT_NE(w, nullptr);
+    return w;
+  }
+
+  std::vector<std::shared_ptr<engine::AssetBundle>> bundles_;
+  engine::GameObject* ui_ = nullptr;
+  std::unique_ptr<lk::UIWindowManager> mgr_;
+};
+
+TEST_F(ShopWindowTest, TheBoardFollowsThePurchaseTotalAndBuysWithDiamonds) {
+  auto* w = Heart();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->BoardName(), "FreeUserView");
+  EXPECT_TRUE(Active(w, "FreeUserView"));
+  EXPECT_FALSE(Active(w, "PaidUserView"));
+  HeartManager::heartCount = 0;
+  n.diamonds = 25;
+  Click(w, "FreeUserView/BoardBuy/BuyBtn");
+  EXPECT_EQ(n.diamonds, 5);
+  EXPECT_EQ(HeartManager::heartCount, 30);
+  EXPECT_EQ(CountSent("Heart:Get:Buy"), 1);
+  EXPECT_EQ(HeartManager::totalBuyHeart, 30);
+
+  // Short of diamonds without the HUD: the shop's best offer opens over the window.
+  Click(w, "FreeUserView/BoardBuy/BuyBtn");
+  EXPECT_EQ(HeartManager::heartCount, 30);
+  EXPECT_EQ(n.purchaseSource, "GetMoreHeart");
+  ASSERT_EQ(n.shopPops.size(), 1u);
+  EXPECT_EQ(n.shopPops[0], std::make_pair(true, false));
+  // With the HUD up nothing more opens.
+  n.hudShown = true;
+  Click(w, "FreeUserView/BoardBuy/BuyBtn");
+  EXPECT_EQ(n.shopPops.size(), 1u);
+
+  mgr_->ClosePop();
+  SettleAll();
+  lk::KestrovaPlugin::purchase->SetTotalPurchase(4.99f);
+  w = Heart();
+  EXPECT_EQ(w->BoardName(), "PaidUserView");
+  EXPECT_TRUE(Active(w, "PaidUserView"));
+  EXPECT_FALSE(Active(w, "FreeUserView"));
+}
+
+TEST_F(ShopWindowTest, TheBackKeyAsksTheShopFirst) {
+  auto* w = Heart();
+  n.shopPopAnswer = true;
+  w->OnBackKey();
+  SettleAll();
+  EXPECT_EQ(n.shopPops.back(), std::make_pair(false, true));
+  EXPECT_TRUE(w->Activite());
+  n.shopPopAnswer = false;
+  w->OnBackKey();
+  SettleAll();
+  EXPECT_FALSE(w->Activite());
+}
+
+TEST_F(ShopWindowTest, TheFreeChanceGrantsTheAmountAndCloses) {
+  auto* w = Heart();
+  HeartManager::heartCount = 0;
+  w->SetFreeChance();
+  EXPECT_EQ(w->PriceText(), "0");
+  EXPECT_TRUE(Active(w, "FreeUserView/BoardBuy/FreeBtn"));
+  EXPECT_FALSE(Active(w, "FreeUserView/BoardBuy/BuyBtn"));
+  Click(w, "FreeUserView/BoardBuy/FreeBtn");
+  EXPECT_EQ(HeartManager::heartCount, 30);
+  EXPECT_TRUE(n.spends.empty());
+  EXPECT_FALSE(w->Activite());
+  EXPECT_EQ(CountSent("Heart:Get:Buy"), 1);
+}
+
+TEST_F(ShopWindowTest, TheAdvertGrantsOnlyWhenItCompletes) {
+  auto setting = std::make_shared<lk::AdsPlaySetting>();
+  setting->logicUnits.push_back({"GetMoreHeart", lk::AdType::Video, 0, 0, 0, 0});
+  auto provider = std::make_unique<lk::LocalAdsProvider>(0.01, "local");
+  auto* ads = provider.get();
+  lk::KestrovaPlugin::Ads = std::make_unique<lk::AdsAdapter>(setting, std::move(provider));
+  lk::KestrovaPlugin::Ads->Init();
+  auto* w = Heart();
+  HeartManager::heartCount = 0;
+  ads->mode = lk::LocalAdsProvider::Mode::Skip;
+  Click(w, "FreeUserView/BoardAds/AdsBtn");
+  lk::KestrovaPlugin::Ads->Update();
+  EXPECT_EQ(HeartManager::heartCount, 0);
+  ads->mode = lk::LocalAdsProvider::Mode::Fill;
+  Click(w, "FreeUserView/BoardAds/AdsBtn");
+  lk::KestrovaPlugin::Ads->Update();
+  EXPECT_EQ(HeartManager::heartCount, 10);  // the first advert of the day
+  EXPECT_EQ(HeartManager::totalAdsHeart, 10);
+  Click(w, "FreeUserView/BoardAds/AdsBtn");
+  lk::KestrovaPlugin::Ads->Update();
+  EXPECT_EQ(HeartManager::heartCount, 15);
+  lk::KestrovaPlugin::Ads.reset();
+}
+
+TEST_F(ShopWindowTest, TheShopViewBuildsItsOpenSections) {
+  auto flash = std::make_shared<lk::FlashSalesSettingData>();
+  flash->OpenFlashSalesLevel = 4;
+  flash->coinItems = {{101, 200, 3}, {102, 400, 2}, {201, 150, 3}};
+  flash->diamondItems = {{103, 20, 1}, {203, 25, 1}, {402, 15, 2}};
+  lk::FlashSalesSettingData::Instance = flash;
+  engine::GameObject* host = engine::Scene::Main().Create("Host");
+  host->transform()->SetIsRect(true);
+  struct Case {
+    int level;
+    bool dailySwitch;
+    std::vector<std::string> sections;
+  } cases[] = {
+      {10, true, {"DailyDeals", "FlashSales"}},
+      {10, false, {"FlashSales"}},
+      {4, true, {"FlashSales"}},
+      {3, true, {}},
+  };
+  for (const auto& c : cases) {
+    n.mergeLevel = c.level;
+    n.switches["DailyReward"] = c.dailySwitch;
+    UIShopView view;
+    int wired = 0;
+    view.Init(UIShopView::PopFrom::HUDShopBoard, host->transform(), [&](engine::Button* b, std::function<void()> a) {
+      ++wired;
+      b->onClick.Add(std::move(a));
+    });
+    EXPECT_EQ(view.Sections(), c.sections) << c.level << " " << c.dailySwitch;
+    EXPECT_EQ(wired > 0, !c.sections.empty());
+  }
+
+  // The shop window's view scrolls back to the top, and so does the window.
+  n.mergeLevel = 10;
+  auto* shop = Settle(mgr_->Pop<lk::UIShop>());
+  ASSERT_NE(shop, nullptr);
+  ASSERT_NE(shop->shopView.Scroll(), nullptr);
+  shop->shopView.Scroll()->velocity = {0, 300};
+  shop->SetTop();
+  EXPECT_EQ(shop->shopView.Scroll()->velocity.y, 0);
+  shop->shopView.Update();
+  EXPECT_FALSE(shop->shopView.FlashTimeText().empty());
+}
+
+TEST_F(ShopWindowTest, FreeEnergyAndPageTraces) {
+  n.mergeLevel = 10;
+  auto shopData = std::make_shared<lk::ShopSettingData>();
+  shopData->dailyFreeEnergy = 10;
+  lk::ShopSettingData::Instance = shopData;
+  engine::GameObject* host = engine::Scene::Main().Create("Host");
+  host->transform()->SetIsRect(true);
+  UIShopView view;
+  std::map<std::string, std::function<void()>> buttons;
+  view.Init(UIShopView::PopFrom::UIShop, host->transform(), [&](engine::Button* b, std::function<void()> a) {
+    buttons[b->gameObject()->name()] = std::move(a);
+  });
+  ASSERT_TRUE(buttons.count("BtnFreeEnergy"));
+  buttons["BtnFreeEnergy"]();
+  EXPECT_EQ(lk::DB::GetInt("GetDailyRewardB", 0), 1);
+  EXPECT_FALSE(lk::DailyRewardManager::CanGetFreeEnergy());
+  EXPECT_EQ(HeartManager::heartCount, 110);
+  lk::DailyRewardManager::PreDayLogic();
+  EXPECT_TRUE(lk::DailyRewardManager::CanGetFreeEnergy());
+
+  // Page traces wait in the trace queue until the service is active.
+  const size_t before = lk::KestrovaPlugin::TAAnalytics->QueueCount();
+  UIShopView::OnShowPage();
+  Frame(12);
+  UIShopView::OnClosePage();
+  EXPECT_EQ(lk::KestrovaPlugin::TAAnalytics->QueueCount(), before + 2);
+  lk::ShopSettingData::Instance.reset();
+}
+
+TEST_F(ShopWindowTest, OfferWindowsAndTheirNextWindows) {
+  // The energy booster's back key refreshes the item bar's booster.
+  auto* booster = Settle(mgr_->Pop<lk::UIEnergyBooster>());
+  ASSERT_NE(booster, nullptr);
+  booster->OnBackKey();
+  SettleAll();
+  EXPECT_EQ(n.boosterRefreshes, 1);
+  // The tutorial mode flies to the booster button when the window closes.
+  auto* info = Settle(lk::UIEnergyBoosterInfo::ShowFTUEMode());
+  ASSERT_NE(info, nullptr);
+  EXPECT_TRUE(info->ftueMode);
+  info->Hide();
+  SettleAll();
+  EXPECT_TRUE(info->flew);
+  EXPECT_EQ(info->flewTo.x, 1);
+  // Closing the full piggy bank opens the purchase window below the last level.
+  auto piggy = std::make_shared<lk::PiggyBankSettingData>();
+  piggy->levels = {{1.5f, 100, "p", 3600}, {2.0f, 200, "p", 3600}};
+  lk::PiggyBankSettingData::Instance = piggy;
+  lk::PiggyBankManager bank;
+  bank.ResetData();
+  auto* full = Settle(mgr_->Pop<lk::UIPiggyBankFull>());
+  ASSERT_NE(full, nullptr);
+  bool hidden = false;
+  full->nextWindowHideOver = [&] { hidden = true; };
+  full->OnBackKey();
+  SettleAll();
+  EXPECT_TRUE(mgr_->IsActive<lk::UIPiggyBankBuy>());
+  mgr_->Get<lk::UIPiggyBankBuy>()->Hide();
+  SettleAll();
+  EXPECT_TRUE(hidden);
+  lk::PiggyBankSettingData::Instance.reset();
+}
+
+}  // namespace
+}  // namespace econtest
