@@ -102,7 +102,7 @@ class IMergeEventAnalytics {
   virtual void Track_bp_progress(std::string_view kind, int32_t level) = 0;
 };
 
-// NotificationTool.SetHeartMaxMinutes: arms the hearts-full reminder.
+// Who arms the hearts-full reminder; NotificationTool.SetHeartMaxMinutes when none is registered.
 class IHeartNotification {
  public:
   static inline IHeartNotification* Instance = nullptr;

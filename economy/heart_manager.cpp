@@ -15,6 +15,7 @@
 #include "framework/game_debug.h"
 #include "framework/message_center.h"
 #include "framework/message_name.h"
+#include "ui/notification_tool.h"
 
 namespace lk {
 
@@ -53,10 +54,11 @@ void HeartManager::MarkChanged() {
 }
 
 void HeartManager::ArmNotification() {
-  if (!IHeartNotification::Instance) return;
   const double full = Remaining(kHeartFullCountdown);
   const int32_t minutes = heartCount >= MaxCount || full <= 0 ? 60 : static_cast<int32_t>(std::ceil(full / 60.0));
-  IHeartNotification::Instance->SetHeartMaxMinutes(minutes);
+  // The reminder tool itself unless another receiver was registered.
+  if (IHeartNotification::Instance) IHeartNotification::Instance->SetHeartMaxMinutes(minutes);
+  else NotificationTool::SetHeartMaxMinutes(minutes);
 }
 
 void HeartManager::RestartFullCountdown() {
