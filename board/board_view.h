@@ -6,7 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "board/config/merge_data.h"
+#include "board/config/merge_reward.h"
 #include "board/position.h"
+#include "board/user_merge_data.h"
 #include "engine/datetime.h"
 #include "engine/math.h"
 
@@ -71,6 +74,30 @@ class MergeView {
   virtual void PlayEffect(const std::string& effectName, Position p, engine::Vector3 scale, float delay) = 0;
   virtual void RefreshProduce(Position containerPos, Position producePos, Callback onFlyComplete) = 0;
   virtual void PlayGiftOpenEnd(int32_t x, int32_t y) = 0;
+
+  // ---- touch, merging, production, tasks and the reward queue ----
+  // Drawing of the board's main road. A view that draws none of it keeps the empty defaults.
+  virtual void MergeItem(Position position, const UserMergeData::MergeItem& mergeItem) {}
+  virtual void MergeReward(Position fromPos, Position rewardPos) {}
+  virtual void OnAreaFull() {}
+  virtual void OnAreaNotFull() {}
+  virtual void CollectItem(const MergeData::CollectItem& collectItem, Position position) {}
+  virtual void PlayCollectResEffect(Position position, MergeReward::RewardType type, int32_t count,
+                                    Callback onAllComplete) {}
+  virtual void AddItemToMergeArea(int32_t mergeId, Position toPos) {}
+  virtual void RefreshRewardItems() {}
+  virtual void ExchangeBlock(Position selectPosition, Position position) {}
+  virtual void MoveSelectBlock(Position selectPosition, engine::Vector2 gesPosition) {}
+  virtual void ResetSelectBlock(Position selectPosition, bool refresh) {}
+  virtual void PlayBlockClickAnim(int32_t x, int32_t y) {}
+  virtual void HideHelp() {}
+  virtual bool IsInBagBtnArea(engine::Vector3 position) { return false; }
+  virtual void OnPushToBag(bool success, Position pos) {}
+  virtual void ShowTips(const std::string& content) {}
+  virtual void PlayBlockAnimation(int32_t x, int32_t y, const std::string& name) {}
+  virtual void PlayContainerCdStart(int32_t x, int32_t y) {}
+  virtual void UnlockGrid(Position position) {}
+  // ---- end of the main road's drawing ----
 };
 
 }  // namespace lk

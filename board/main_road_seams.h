@@ -14,6 +14,11 @@
 #include "board/config/merge_reward.h"
 #include "board/config/merge_task.h"
 #include "board/position.h"
+#include "engine/math.h"
+
+namespace engine {
+class Camera;
+}
 
 namespace lk {
 
@@ -126,5 +131,160 @@ class IBoardEvents {
   virtual bool DancePartyExists() = 0;
   virtual bool DancePartyGenMergeItem() = 0;
 };
+
+
+// Hearts (HeartManager). Unregistered: energy is free and never runs out.
+class IBoardHearts {
+ public:
+  static inline IBoardHearts* Instance = nullptr;
+  virtual ~IBoardHearts() = default;
+  virtual bool CanUseHeart(int32_t count) = 0;
+  virtual void UseHeart(std::string_view source, int32_t count, bool refresh) = 0;
+  virtual void AddHeart(int32_t count, std::string_view source, bool refresh) = 0;
+  virtual bool IsNewHeartRuleUser() = 0;
+};
+
+// Offers and passes of the economy. Unregistered: none is open or active.
+class IBoardOffers {
+ public:
+  static inline IBoardOffers* Instance = nullptr;
+  virtual ~IBoardOffers() = default;
+  // EnergyBoosterManager.
+  virtual bool EnergyBoosterIsBoosterOpen() = 0;
+  virtual bool EnergyBoosterIsActive() = 0;
+  virtual int32_t EnergyBoosterGetEnergy() = 0;
+  virtual int32_t EnergyBoosterGetMergeLevel(int32_t groupId, int32_t level) = 0;
+  // BattlePassManager and BattlePassSettingData.
+  virtual bool BattlePassIsActive() = 0;
+  virtual bool BattlePassFinishPass() = 0;
+  virtual void BattlePassOnGetExp(int32_t count) = 0;
+  virtual int32_t BattlePassBasePercent() = 0;
+  virtual int32_t BattlePassHighLevelPercent() = 0;
+  // PiggyBankManager.
+  virtual bool PiggyBankIsActive() = 0;
+  virtual void PiggyBankOnGetStar(int32_t count) = 0;
+  virtual void PiggyBankResetPopFull() = 0;
+  // ShopPopManager.PopWindow.
+  virtual void ShopPopWindow(bool popSub, bool fromBackKey) = 0;
+};
+
+// The board's windows beyond the view contract. Unregistered: nothing opens.
+class IBoardWindows {
+ public:
+  static inline IBoardWindows* Instance = nullptr;
+  virtual ~IBoardWindows() = default;
+  // UINewContainerFirst (first) or UINewContainer: SetData then popped.
+  virtual void PopNewContainer(bool first, int32_t groupId, int32_t mergeLevel) = 0;
+  virtual void PopGetMoreHeart() = 0;                            // UIGetMoreHeart
+  virtual void ItemBarSetSelectPos(Position pos, bool hideBoard) = 0;  // UIMergeItemBar.SetSelectPos
+  virtual void ItemBarChangeTypeMergeItem() = 0;                 // ChangeType(MergeItem, true, false)
+  virtual void MenuOnPushToBag(bool success) = 0;                // UIMergeMenu.OnPushToBag
+  virtual void ShowTips(std::string_view key) = 0;               // UIGameTips.ShowTips
+  virtual void PlayCollectDancePartyItemEffect(int32_t x, int32_t y) = 0;  // MergeViewNormal
+};
+
+// The running tutorial step, by its kind. Unregistered: no step runs.
+class IBoardTutorialStep {
+ public:
+  enum class Kind {
+    None,
+    WaitingMerge,
+    DragItemToBag,
+    WaitingClick,
+    WaitingSelectMergeItem,
+    WaittingGenerate,
+    WaitingDoubleClickItem,
+    Other
+  };
+  static inline IBoardTutorialStep* Instance = nullptr;
+  virtual ~IBoardTutorialStep() = default;
+  virtual Kind CurrentKind() = 0;
+  virtual bool CanMove(Position cell) = 0;     // WaitingMerge, DragItemToBag
+  virtual bool CanMerge(Position cell) = 0;    // WaitingMerge
+  virtual bool CanClick(Position cell) = 0;    // WaitingSelectMergeItem, WaittingGenerate, WaitingDoubleClickItem
+  virtual bool CanClickId(int32_t mergeId) = 0;  // WaitingSelectMergeItem
+  virtual void OnSelected() = 0;
+  virtual void DoClick() = 0;
+  virtual void DoMerge() = 0;
+  virtual void CallBack() = 0;
+  virtual void OnDragEnd() = 0;
+};
+
+// Chain rules and the container store. Unregistered: the old rule, no base generators, nothing
+// retires, the store takes nothing.
+class IBoardChainRules {
+ public:
+  enum class StoreState { None, NewGrid, OutStore, InStore };
+  static inline IBoardChainRules* Instance = nullptr;
+  virtual ~IBoardChainRules() = default;
+  virtual bool IsNewRule() = 0;
+  virtual bool IsBaseContainer(int32_t groupId) = 0;
+  virtual bool EndDisuseChain(int32_t groupId, int32_t level) = 0;  // ChainManager
+  virtual void OnEndDisuseChain() = 0;
+  virtual void OnContainerLevelUp(int32_t groupId) = 0;             // NewChainManager
+  virtual StoreState GetItemState(int32_t groupId) = 0;             // ContainerStoreManager
+  virtual void MoveToStore(int32_t groupId, int32_t x, int32_t y) = 0;
+};
+
+// The reward pipeline's popup step after a batch of Append calls. Unregistered: nothing shows.
+class IBoardRewardPopup {
+ public:
+  static inline IBoardRewardPopup* Instance = nullptr;
+  virtual ~IBoardRewardPopup() = default;
+  virtual void Finished() = 0;  // GameRewardManager.Finished
+};
+
+// One gesture event as the board reads it.
+struct BoardGesture {
+  int32_t fingerIndex = 0;
+  bool isOverGui = false;
+  engine::Vector2 position;  // screen
+};
+
+// Rules of later board features that the main road calls. Each is supplied where it is built;
+// unregistered, each answers "not handled".
+class IBoardLaterRules {
+ public:
+  static inline IBoardLaterRules* Instance = nullptr;
+  virtual ~IBoardLaterRules() = default;
+  // Gifts, factories, translators and growing items.
+  virtual bool GiftProduce(Position cell) = 0;
+  virtual bool FactoryProduce(Position cell) = 0;
+  virtual bool DoubleClickTranslator(Position cell) = 0;
+  virtual bool DoubleClickGrow(Position cell) = 0;
+  // Special items and magic hats.
+  virtual bool ProcessSpecialItem(Position from, Position to, int32_t specialKind, int32_t level) = 0;
+  virtual void ProcessMagicHat(int32_t energy, int32_t groupId, int32_t level) = 0;
+  // The bag page.
+  virtual Position GetEmptyBagPos() = 0;
+  virtual void PushToBag(Position from, Position slot) = 0;
+  virtual void CloseMergeBag() = 0;
+  virtual void OnBagTouchBegin(const BoardGesture& g) = 0;
+  virtual void OnBagTouchMove(const BoardGesture& g) = 0;
+  virtual void OnBagTouchEnd(const BoardGesture& g) = 0;
+  // Booster drag highlight.
+  virtual void OnDragBoosterStart(int32_t specialKind) = 0;
+  virtual void OnDragBoosterEnd() = 0;
+  // Baskets: true when the basket merged anything.
+  virtual bool ContainerBagAutoMerge(int32_t bagGroupId) = 0;
+  // Bubble settings.
+  virtual bool BubbleCanGen(int32_t groupId) = 0;
+  virtual bool NeedGenBubble(int32_t value, int32_t level, bool subGame) = 0;
+  virtual int32_t GetBubbleType(int32_t value, bool subGame) = 0;
+  virtual int32_t BubbleExistTime() = 0;
+  virtual int32_t CanWatchBubbleCost() = 0;
+};
+
+// The shell's switches and developer flags the road reads. Unregistered: all off, project 0.
+class IBoardRoadShell {
+ public:
+  static inline IBoardRoadShell* Instance = nullptr;
+  virtual ~IBoardRoadShell() = default;
+  virtual int64_t ProjectCode() = 0;
+  virtual bool IsManualRewardOn() = 0;
+  virtual bool OpenBubbleTest() = 0;  // developer mode with DebugSwitch.OpenBubbleTest
+  virtual engine::Camera* GameCamera() = 0;  // GlobalVars.cameraGame
+};
+
 
 }  // namespace lk

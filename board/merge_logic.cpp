@@ -208,16 +208,7 @@ void MergeLogic::StopBlockAgile(Position pos) {
 
 // ---- rules supplied through IMergeLogicParts ----
 
-void MergeLogic::AddRewardItem(std::shared_ptr<MergeReward> reward, bool refreshView, const std::string& source) {
-  if (IMergeLogicParts::Instance) {
-    IMergeLogicParts::Instance->AddRewardItem(std::move(reward), refreshView, source);
-    return;
-  }
-  GameDebug::LogError("MergeLogic", "no reward queue for item " + std::to_string(reward ? reward->mergeId : 0));
-}
-void MergeLogic::MergeItemAnalytics(int32_t groupId, int32_t mergeLevel) {
-  if (IMergeLogicParts::Instance) IMergeLogicParts::Instance->MergeItemAnalytics(groupId, mergeLevel);
-}
+// AddRewardItem and MergeItemAnalytics are built with the reward queue and the merge rule.
 std::vector<int32_t> MergeLogic::GetGiftProducts(int32_t groupId, int32_t mergeLevel) {
   if (IMergeLogicParts::Instance) return IMergeLogicParts::Instance->GetGiftProducts(groupId, mergeLevel);
   return {};

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board/board_view.h"
+#include "board/main_road_seams.h"
 #include "board/config/merge_data.h"
 #include "board/config/merge_reward.h"
 #include "board/config/merge_task.h"
@@ -24,7 +25,6 @@ namespace lk {
 
 class MergeLogic {
  public:
-  using MergeItem = UserMergeData::MergeItem;
   using MergeItemPtr = UserMergeData::MergeItemPtr;
 
   static inline MergeLogic* Instance = nullptr;
@@ -202,6 +202,65 @@ class MergeLogic {
   std::vector<int32_t> GetGiftProducts(int32_t groupId, int32_t mergeLevel);
   void ResetContainerBasket();
 
+  // ---- main road: touch input, merging, production, tasks, collecting and the reward queue ----
+  void SubscribeTouchEvents();
+  void UnsubscribeTouchEvents();
+  void OnTouchBegin(const BoardGesture& ges);
+  void OnTouchMove(const BoardGesture& ges);
+  void OnTouchEnd(const BoardGesture& ges);
+  void OnAreaTouchBegin(const BoardGesture& ges);
+  void OnAreaTouchMove(const BoardGesture& ges);
+  void OnAreaTouchEnd(const BoardGesture& ges);
+  Position GetBlockByTouch(engine::Vector2 pos) const;
+  bool AreaTouchBeginFtue(Position position);
+  bool AreaTouchMoveFtue(Position position);
+  MergeItemPtr GetAreaItem(Position position) const { return GetMergeItem(position.x, position.y, false); }
+  int32_t GetGridLockLevel(Position position) const { return GetGridLockLevel(position.x, position.y); }
+  bool TranslateItem(const MergeItemPtr& material, const MergeItemPtr& translator, Position materialPos,
+                     Position translatorPos);
+  void ExchangeMergeItem(Position position1, Position position2);
+  void PlaySelectSound(const MergeItemPtr& item);
+
+  void MergeItem(Position selectPosition, Position targetPosition, bool needReduceCount);
+  void GenMergedRewards(Position position);
+  bool NeedGenFly(int32_t level);
+  void SetGridLockLevel(Position position, int32_t lockLevel);
+  static void ShowNewContainerUI(int32_t groupId, int32_t mergeLevel);
+  int32_t GetMaxInfoLevel(int32_t groupId) const;
+  float GetProduceCountTime() const;
+
+  bool ContainerProduce(Position containerPos);
+  void SkipCd(int32_t normalCost);
+  void ReduceCd(int32_t minute);
+  int32_t GetContainerTimePrice(int64_t containerCd) const;
+  bool IsContainerGroup(int32_t groupId) const;
+  void GetContainerInfo(int32_t groupId, int32_t& containerCount, int32_t& maxCount, int32_t& maxContainerLevel) const;
+  int32_t GetFromContainer(int32_t mergeId) const;
+  int32_t GetMinContainerLevel() const;
+  int32_t GetMinContainerLevel(int32_t groupId) const;
+  bool CanRemove(const UserMergeData::MergeItem& item) const;
+
+  bool CollectItem(Position position);
+  void FinishTask(const std::shared_ptr<MergeTask::TaskItem>& taskItem);
+  void FinishTaskNoAnim(const std::shared_ptr<MergeTask::TaskItem>& taskItem);
+  void ForceFinishTask(const std::shared_ptr<MergeTask::TaskItem>& taskItem);
+  void SendTaskRewards(const std::shared_ptr<MergeTask::TaskItem>& taskItem);
+  bool CanCollect(int32_t mergeId) const;
+  bool CanFinishTask(int32_t mergeId) const;
+  bool IsTaskNeedItem(int32_t groupId, int32_t level) const;
+
+  void ForceAddRewardItem(const std::shared_ptr<MergeReward>& mergeReward, const std::string& source);
+  bool AddRewardToArea();
+  Position GetMinValueNoTaskPos() const;
+  std::vector<std::shared_ptr<UserMergeData::RewardItem>>& GetRewardItems();
+  int32_t GetRewardItemCount() const;
+  bool HasRewardItem(int32_t id) const;
+  void SaveLevelReward(const MergeRewardList& configRewards);
+  void SendLevelReward();
+  void LogAddRewardEvent(int32_t id, const std::string& source);
+  void LogAddGiftEvent(int32_t id, const std::string& source);
+  // ---- end of main road ----
+
   static bool PositionLess(const Position& a, const Position& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; }
 
  private:
@@ -228,6 +287,24 @@ class MergeLogic {
   std::vector<std::pair<int32_t, int32_t>> m_needScratch;
   std::vector<int32_t> m_weakIds, m_freeIds;
   std::vector<int32_t> m_autoPool;
+  // ---- main road (private) ----
+  bool AcceptsTouch(const BoardGesture& ges) const;
+  bool AreaTouchEndFtue(Position dropPos, engine::Vector2 point);
+  void SelectCell(Position cell);
+  void ClearSelection();
+  void SnapBack(bool refresh);
+  void SnapBackAndSelect();
+  void DropOnBagButton(engine::Vector2 point, const MergeItemPtr& beginItem);
+  void TapCell(Position cell, const MergeItemPtr& item);
+  bool MergeDrop(Position begin, Position drop, const MergeItemPtr& beginItem, const MergeItemPtr& dropItem);
+  MergeItemPtr ProducerAt(Position cell) const;
+  void Explode(Position containerPos, const MergeItemPtr& producer, const MergeData::ContainerItem& config);
+  void SkipCd(int32_t normalCost, bool useFreeChance);
+  bool TakeTaskItems(const std::shared_ptr<MergeTask::TaskItem>& taskItem, bool animate);
+  std::shared_ptr<UserMergeData::RewardItem> BuildRewardEntry(const MergeReward& mergeReward, const std::string& source);
+  std::array<uint64_t, 3> m_touchHandles{0, 0, 0};
+  std::vector<int32_t> m_taskNeed;  // scratch of FinishTask
+  // ---- end of main road ----
 };
 
 }  // namespace lk

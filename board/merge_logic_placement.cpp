@@ -178,7 +178,7 @@ void MergeLogic::AddMergeItem(Position position, int32_t groupId, int32_t mergeL
     (*grid)(position.x, position.y) = nullptr;
     return;
   }
-  auto item = std::make_shared<MergeItem>(groupId, mergeLevel);
+  auto item = std::make_shared<UserMergeData::MergeItem>(groupId, mergeLevel);
   const MergeDataManager* config = Config();
   const int64_t now = BoardShell::NowTicks();
   constexpr int64_t kSecond = engine::TimeSpan::kTicksPerSecond;

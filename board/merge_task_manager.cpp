@@ -6,6 +6,7 @@
 
 #include "board/config/item_values.h"
 #include "board/main_road_seams.h"
+#include "board/merge_logic.h"
 #include "framework/db.h"
 #include "framework/game_bundle_manager.h"
 #include "framework/game_debug.h"
@@ -34,12 +35,14 @@ MergeTaskManager::MergeTaskManager() : MergeTaskManager(&BundleText) {}
 MergeTaskManager::MergeTaskManager(TextLoader loader) : loader_(std::move(loader)) {
   if (Instance) throw std::runtime_error(kDuplicate);
   Instance = this;
+  IMergeTaskSource::Instance = &source_;
   LoadTaskConfig();
   InitCurrentTasks();
 }
 
 MergeTaskManager::~MergeTaskManager() {
   if (Instance == this) Instance = nullptr;
+  if (IMergeTaskSource::Instance == &source_) IMergeTaskSource::Instance = nullptr;
 }
 
 void MergeTaskManager::LoadTaskConfig() {
@@ -139,7 +142,8 @@ void MergeTaskManager::AddCurrentTasks(int32_t id, TaskType type) {
     return;
   }
   currentTasks.push_back(record);
-  if (BoardEngineExists && BoardEngineExists() && IMergeTaskStrip::Instance)
+  const bool boardExists = BoardEngineExists ? BoardEngineExists() : MergeLogic::Instance != nullptr;
+  if (boardExists && IMergeTaskStrip::Instance)
     IMergeTaskStrip::Instance->OnTaskAdd(record, true);
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board/board_seams.h"
 #include "board/config/merge_task.h"
 #include "framework/serializable.h"
 
@@ -30,7 +31,8 @@ class MergeTaskManager {
   using TextLoader = std::function<std::optional<std::string>(std::string_view assetName)>;
 
   static inline MergeTaskManager* Instance = nullptr;
-  // Whether the board engine exists, so that added tasks reach the strip; the engine sets it.
+  // Whether the board engine exists, so that added tasks reach the strip; unset, the engine's
+  // own instance is asked.
   static inline std::function<bool()> BoardEngineExists;
 
   std::shared_ptr<MergeTask> mergeTask;
@@ -78,7 +80,21 @@ class MergeTaskManager {
   static void AfterDispatch();
   bool RemoveFirst(int32_t id);
 
+  // The board engine reads the current tasks through its own seam; this answers it.
+  class SourceAdapter : public IMergeTaskSource {
+   public:
+    explicit SourceAdapter(MergeTaskManager& owner) : owner_(owner) {}
+    const std::vector<std::shared_ptr<MergeTask::TaskItem>>& currentTasks() override { return owner_.currentTasks; }
+    int32_t GetCurrentChapterId() override { return owner_.GetCurrentChapterId(); }
+    int32_t GetCurrentGroupId() override { return owner_.GetCurrentGroupId(); }
+    void TryCreateCoverTask(int32_t mergeId) override { owner_.TryCreateCoverTask(mergeId); }
+
+   private:
+    MergeTaskManager& owner_;
+  };
+
   TextLoader loader_;
+  SourceAdapter source_{*this};
 };
 
 }  // namespace lk

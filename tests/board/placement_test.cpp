@@ -12,15 +12,15 @@ class PlacementTest : public EngineTest {};
 TEST_F(PlacementTest, OutsideTheGridQueuesARewardAndLeavesBothGrids) {
   MakePlaying();
   const std::string before = logic->userMergeData->ToJson();
+  auto& queue = logic->userMergeData->rewardItems;
   for (Position p : {Position(7, 0), Position(-1, 3)}) {
-    parts.calls.clear();
     logic->SetMergeItem(p, 12, 3, false);
     logic->SetMergeItem(p, 12, 3, true);
-    EXPECT_EQ(parts.calls, (std::vector<std::string>{"AddRewardItem 1203 x1 true ''", "AddRewardItem 1203 x1 true ''"}));
-    parts.calls.clear();
     logic->SetMergeItem(p, Item(1203), false);
     logic->SetMergeItem(p, UserMergeData::MergeItemPtr(), false);
-    EXPECT_EQ(parts.calls, (std::vector<std::string>{"AddRewardItem 1203 x1 true ''"}));
+    ASSERT_EQ(queue.size(), 3u);
+    for (const auto& entry : queue) EXPECT_EQ(entry->mergeId, 1203);
+    queue.clear();
   }
   EXPECT_EQ(logic->userMergeData->ToJson(), before);
   EXPECT_TRUE(logic->dictItemCount.empty());
@@ -147,10 +147,10 @@ TEST_F(PlacementTest, CountIncreasesReportAnalyticsAndCoverTasks) {
   logic->SetMergeItem({0, 0}, 1, 5, false);
   logic->SetMergeItem({0, 1}, 1, 4, false);
   logic->SetMergeItem({0, 2}, 52, 0, false);
-  EXPECT_EQ(std::count(parts.calls.begin(), parts.calls.end(), "MergeItemAnalytics 105"), 1);
-  EXPECT_EQ(std::count_if(parts.calls.begin(), parts.calls.end(),
-                          [](const std::string& c) { return c.rfind("MergeItemAnalytics", 0) == 0; }),
-            1);
+  // Only the plain level-5 item is counted for the merge analytics.
+  ASSERT_EQ(logic->m_mergeAnalytics.size(), 1u);
+  EXPECT_EQ(logic->m_mergeAnalytics[1][5], 1);
+  EXPECT_EQ(logic->m_mergeAnalytics[1][4], 0);
   EXPECT_EQ(tasks.cover, (std::vector<int32_t>{105, 104, 5200}));
 }
 
