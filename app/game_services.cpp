@@ -1,0 +1,146 @@
+#include "app/game_services.h"
+
+#include <memory>
+
+#include "board/config/merge_data_manager.h"
+#include "board/config/merge_settings.h"
+#include "board/shell_bridge.h"
+#include "economy/economy_settings.h"
+#include "economy/heart_manager.h"
+#include "economy/shell_bridge.h"
+#include "economy/shop_manager.h"
+#include "engine/task.h"
+#include "services/kestrova_plugin.h"
+#include "services/kestrova_plugin_setting.h"
+#include "services/shell_bridge.h"
+#include "shell/game_services.h"
+#include "shell/larkespire_app.h"
+#include "shell/map_state.h"
+#include "shell/start_state.h"
+#include "shell/step_table.h"
+
+namespace app {
+
+namespace {
+
+class Services : public lk::IGameServices {
+ public:
+  using P = lk::KestrovaPlugin;
+
+  void PreparePlugin(bool withAds) override { P::Prepare(withAds); }
+  void InitTraceAnalytics() override {
+    if (P::TAAnalytics) P::TAAnalytics->Init();
+  }
+  void SetPluginDevelopMode(bool developMode) override { P::DevelopMode = developMode; }
+  void SetPluginTaskHost() override { P::SetTaskHost(&engine::TaskRunner::Main()); }
+  void SetupPurchaseRecovery(std::function<bool()> condition) override {
+    if (!P::purchase) return;
+    P::purchase->OnSupplement.Add([](lk::PurchaseManager::PurchaseOrder& o) {
+      if (lk::ShopManager::Instance) lk::ShopManager::Instance->OnSupplement(o);
+    });
+    P::purchase->OnRefillOrder.Add([](lk::PurchaseManager::PurchaseOrder& o) {
+      if (lk::ShopManager::Instance) lk::ShopManager::Instance->OnRefillOrder(o);
+    });
+    P::purchase->m_supplementCondition = std::move(condition);
+  }
+  void StartIpLookup() override {
+    if (P::IpDetector) P::IpDetector->GetUserIpInformation();
+  }
+  std::string CountryCode() override { return P::IpDetector ? P::IpDetector->GetCountryCode() : ""; }
+  std::string PackageName() override {
+    auto s = lk::KestrovaPluginSetting::Instance;
+    return s ? s->GetPackageName() : "";
+  }
+  std::string UserServiceUrl() override {
+    auto s = lk::KestrovaPluginSetting::Instance;
+    return s ? s->GetUserServiceUrl() : "";
+  }
+  std::string PrivacyPolicyUrl() override {
+    auto s = lk::KestrovaPluginSetting::Instance;
+    return s ? s->GetPrivacyPolicyUrl() : "";
+  }
+  void TraceKey(std::string_view key) override {
+    if (P::TAAnalytics) P::TAAnalytics->TraceKey(key);
+  }
+  void AttributionEvent(std::string_view name) override {
+    if (P::AF) P::AF->LogEvent(name, {});
+  }
+  void SetAppUserProperty(std::string_view name, std::string_view value) override {
+    if (P::AppAnalytics) P::AppAnalytics->SetUserProperty(name, value);
+  }
+  void ReportException(std::string_view text) override {
+    if (P::AppAnalytics) P::AppAnalytics->ReportException(text);
+  }
+  void NotifyAppPause(bool pause) override {
+    if (P::TAAnalytics) P::TAAnalytics->NotifyAppPause(pause);
+  }
+  std::string LoginType() override {
+    return P::TAAnalytics ? std::to_string(static_cast<int32_t>(P::TAAnalytics->GetLoginType())) : "0";
+  }
+  void GuestLogin(std::string_view device) override {
+    if (P::TAAnalytics) P::TAAnalytics->GuestLogin(device);
+  }
+  void GooglePlayLogin(std::string_view account, std::string_view token) override {
+    if (P::TAAnalytics) P::TAAnalytics->CommonLogin(lk::TAAnalytics::LoginType::GooglePlay, account, token);
+  }
+  int32_t PurchaseCount() override { return P::purchase ? P::purchase->PurchaseCount() : 0; }
+  std::optional<int64_t> LastPurchaseTicks() override {
+    if (!P::purchase || P::purchase->PurchaseCount() < 1) return std::nullopt;
+    return P::purchase->LastPurchaseTime().Ticks();
+  }
+  void SubscribeAfterBuySuccess(std::function<void()> hook) override {
+    if (P::purchase) P::purchase->OnAfterBuySuccess.Add([hook](lk::PurchaseManager::PurchaseOrder&) { hook(); });
+  }
+  void TagPurchaseForAds() override {
+    if (P::Ads) P::Ads->TagPurchase();
+  }
+  void PluginUpdate() override { P::Update(); }
+
+  int32_t CurrentHearts() override { return lk::HeartManager::heartCount; }
+  std::optional<DiscountRule> Discount() override {
+    auto d = lk::DiscountSettingData::Instance;
+    if (!d) return std::nullopt;
+    return DiscountRule{d->purchaseCountLimit, d->unpaidUserDay, d->noPurchaseDay};
+  }
+  int32_t PerDayUseHeart() override { return lk::HeartManager::PerDayUseHeart(); }
+  void SetPerDayUseHeart(int32_t value) override { lk::HeartManager::SetPerDayUseHeart(value); }
+
+  std::vector<std::string> RemoteBundles() override {
+    auto s = lk::MergeBaseSettingData::Instance;
+    return s ? s->remoteBundle : std::vector<std::string>{};
+  }
+  int32_t MaxRoomCount() override {
+    auto s = lk::MergeBaseSettingData::Instance;
+    return s ? s->maxRoomCount : 1;
+  }
+};
+
+std::unique_ptr<lk::MergeDataManager> g_mergeData;
+
+}  // namespace
+
+void RegisterGame() {
+  static Services services;
+  lk::GameServices::Set(&services);
+  lk::RegisterServicesWithShell();
+  lk::RegisterBoardWithShell();
+  lk::RegisterEconomyWithShell();
+
+  lk::LarkespireApp::RegisterShellSteps();
+  lk::StartState::RegisterShellManagers();
+  lk::ShellTables::Conditions().Register("MergeBaseSettingData.Loaded",
+                                         [] { return lk::MergeBaseSettingData::Instance != nullptr; });
+
+  lk::StepTable& managers = lk::ShellTables::StartManagers();
+  managers.Register("MergeDataManager", [] {
+    if (!lk::MergeDataManager::Instance) g_mergeData = std::make_unique<lk::MergeDataManager>();
+  });
+
+  lk::ShellTables::FrameTicks().Register("HeartManager.Update", [] {
+    if (lk::HeartManager::LoadedHeart) lk::HeartManager::Update();
+  });
+  lk::ShellTables::DailyResets().Register("HeartManager.PerDayLogic", [] { lk::HeartManager::PerDayLogic(); });
+  lk::MapState::Steps().Register("HeartManager.LoadHeart", [] { lk::HeartManager::LoadHeart(); });
+}
+
+}  // namespace app

@@ -1,0 +1,11 @@
+// The binary's side of the shell's seams: forwards what the shell asks to the features this build
+// has (the mobile-services hub, the energy and shop, the board's records) and puts each real
+// manager into its slot of the shell's tables.
+#pragma once
+
+namespace app {
+
+// Registers everything once, before the loader is created.
+void RegisterGame();
+
+}  // namespace app

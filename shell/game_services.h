@@ -1,0 +1,132 @@
+// What the application class, the two states and the system screens ask of the features above the
+// shell: the mobile-services hub, the energy and shop, the rooms, the tutorial, the board, the cloud
+// account and the event analytics. The binary installs one implementation that forwards to the
+// real features it has (GameServices::Set); every operation of the base answers neutrally, which is
+// what a build without that feature gets. Design and app-analytics events and traces go through
+// ShellSeams::Analytics.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace lk {
+
+class IGameServices {
+ public:
+  virtual ~IGameServices() = default;
+
+  // ---- Mobile-services hub
+  virtual void PreparePlugin(bool withAds) {}
+  virtual void InitTraceAnalytics() {}
+  virtual void SetPluginDevelopMode(bool developMode) {}
+  // The hub starts its multi-frame tasks on the main task runner from here on.
+  virtual void SetPluginTaskHost() {}
+  // Purchase recovery: grants of paid but never granted orders and rebuilt pending orders go to
+  // the shop; `supplementCondition` says when a grant may run.
+  virtual void SetupPurchaseRecovery(std::function<bool()> supplementCondition) {}
+  virtual void StartIpLookup() {}
+  virtual std::string CountryCode() { return ""; }
+  virtual std::string PackageName() { return ""; }
+  virtual std::string UserServiceUrl() { return ""; }
+  virtual std::string PrivacyPolicyUrl() { return ""; }
+  virtual void TraceKey(std::string_view key) {}
+  virtual void AttributionEvent(std::string_view name) {}
+  virtual void SetAppUserProperty(std::string_view name, std::string_view value) {}
+  virtual void ReportException(std::string_view text) {}
+  virtual void NotifyAppPause(bool pause) {}
+  // The trace service's login type as its decimal value.
+  virtual std::string LoginType() { return "0"; }
+  virtual void GuestLogin(std::string_view deviceAccountId) {}
+  virtual void GooglePlayLogin(std::string_view accountId, std::string_view token) {}
+  virtual int32_t PurchaseCount() { return 0; }
+  // The last purchase instant in ticks; none before a first purchase.
+  virtual std::optional<int64_t> LastPurchaseTicks() { return std::nullopt; }
+  // Runs `hook` after every successful purchase, once its totals are stored.
+  virtual void SubscribeAfterBuySuccess(std::function<void()> hook) {}
+  virtual void TagPurchaseForAds() {}
+  virtual void PluginUpdate() {}
+  // The platform's link opener.
+  virtual void OpenURL(std::string_view url) {}
+
+  // ---- Cloud client and account (absent until those features exist)
+  virtual void InitCloudClient(std::string_view appId, std::string_view site, bool isDebug) {}
+  virtual void AutoLogin() {}
+  virtual bool CloudLoginSuccess() { return false; }
+  enum class SocialLogin { None, GooglePlay, Other };
+  // The social login state after the cloud login has been told; None when it is not Success.
+  virtual SocialLogin SocialLoginState() { return SocialLogin::None; }
+  virtual std::string PlayGamesToken() { return ""; }
+  virtual std::string CloudAccountId() { return ""; }
+  // True when a field-level download from the cloud started.
+  virtual bool SyncDataToClient() { return false; }
+
+  // ---- Energy and offers
+  virtual int32_t CurrentHearts() { return 0; }
+  struct DiscountRule {
+    int32_t purchaseCountLimit = 0;
+    int32_t unpaidUserDay = 0;
+    int32_t noPurchaseDay = 0;
+  };
+  // The discount-user rules; none when the record is not loaded.
+  virtual std::optional<DiscountRule> Discount() { return std::nullopt; }
+  virtual int32_t PerDayUseHeart() { return 0; }
+  virtual void SetPerDayUseHeart(int32_t value) {}
+  virtual std::optional<int32_t> BattlePassLogIndex() { return std::nullopt; }
+
+  // ---- Rooms and dialogs
+  virtual void LoadRoomAtlas(int32_t roomIndex) {}
+  virtual void PrepareLoadRoom(int32_t roomIndex) {}
+  virtual void PrepareUnLoadRoom(int32_t roomIndex) {}
+  virtual void EnterAvaliableRoom(int32_t roomIndex) {}
+  virtual void TriggerOnEnterRoom(int32_t roomIndex) {}
+  // The room id at a room order index; -1 when there is none.
+  virtual int32_t GetRoomId(int32_t orderIndex) { return -1; }
+  virtual bool IsInPackageRoom(int32_t roomId) { return false; }
+  virtual std::string DialogAudiosBundle() { return ""; }
+
+  // ---- Board
+  virtual int32_t CurrentChapterId() { return 0; }
+  virtual void SendContainerBasket() {}
+  // One merge-item reward: the gift box `mergeId` holding `products` (merge id, value), accepted
+  // with `source`.
+  virtual void AcceptMergeItemReward(int32_t mergeId, const std::vector<std::pair<int32_t, int32_t>>& products,
+                                     std::string_view source) {}
+  virtual void RewardsFinished() {}
+  virtual int32_t EmptyAreaCount() { return 0; }
+  virtual int32_t BagUnlockCount() { return 0; }
+  // The board's remote pre-download list.
+  virtual std::vector<std::string> RemoteBundles() { return {}; }
+  virtual int32_t MaxRoomCount() { return 1; }
+
+  // ---- HUD, shared dialogs
+  virtual void HudUnLockEvent() {}
+  virtual void ShowLocalizationTips(std::string_view key, float seconds) {}
+  // The shared message box with a title, a text and two buttons (localisation keys); the left
+  // button hides the box, the right one runs `onRight`.
+  virtual void ShowMessageBox(std::string_view title, std::string_view text, std::string_view left,
+                              std::string_view right, std::function<void()> onRight) {}
+
+  // ---- Event analytics
+  virtual void TrackFirstClickEnter() {}
+  virtual void TrackLogout(int32_t playTime) {}
+  virtual int32_t UnlockChainCount() { return 0; }
+
+  // ---- Feature open levels for the level-gated bundle fetch; none when the feature is absent.
+  virtual std::optional<int32_t> OpenLevel(std::string_view feature) { return std::nullopt; }
+};
+
+class GameServices {
+ public:
+  // The installed implementation, else the neutral base.
+  static IGameServices& Get();
+  static void Set(IGameServices* services) { s_current = services; }
+
+ private:
+  static inline IGameServices* s_current = nullptr;
+};
+
+}  // namespace lk
