@@ -49,7 +49,7 @@ class IHudBoard {
 // The map screen's HUD.
 class IHudScreen {
  public:
-  enum class TraceBtnType : int32_t { Level = 7, Energy = 8, Coin = 9, Diamond = 10, Star = 11 };
+  enum class TraceBtnType : int32_t { Level = 7, Heart = 8, Coin = 9, Diamond = 10, Star = 11 };
   virtual ~IHudScreen() = default;
   virtual void Show(std::function<void()> callBack) = 0;
   virtual bool IsAcitve() = 0;

@@ -21,6 +21,10 @@
 #include "hud/game_reward_manager.h"
 #include "hud/hud_seams.h"
 #include "hud/res_fly_anim.h"
+#include "hud/ui_res_panel.h"
+#include "shell/merge_project_setting.h"
+#include "ui/effect_base.h"
+#include "ui/effect_manager.h"
 #include "shell/local_user.h"
 #include "ui/game_audio_manager.h"
 #include "ui/ui_agile_object.h"
@@ -324,15 +328,17 @@ void UINewItem::RefreshBox() {
         if (auto item = AnimationExtensions::CustomPlay(m_boxAnim, "AniUINewItem_BoxCloseIdle")) item->Start();
     });
   };
-  if (icon && ResFlyAnim::HasAgile("UI_BoxFly")) {
-    UIAgileObject* agile = ResFlyAnim::AgileOf(icon);
-    agile->ScaleFromTo(m_flyBoxTrans->localScale(), {1, 1, 1})
-        .MoveFromTo(m_flyBoxTrans->position(), icon->transform()->position())
-        .OnAllComplete(landed);
-    agile->Play("UI_BoxFly");
-  } else {
-    ResFlyAnim::PlayAgile(icon, "UI_BoxFly", landed);
-  }
+  FlySpec spec;
+  spec.agile = "UI_BoxFly";
+  spec.object = icon;
+  spec.scale = true;
+  spec.scaleFrom = m_flyBoxTrans->localScale();
+  spec.scaleTo = {1, 1, 1};
+  spec.move = true;
+  spec.from = m_flyBoxTrans->position();
+  spec.to = icon ? icon->transform()->position() : engine::Vector3{0, 0, 0};
+  spec.onComplete = landed;
+  ResFlyAnim::Play(std::move(spec));
 }
 
 void UINewItem::OnShowOver() {
@@ -369,22 +375,15 @@ void UINewItem::PlayRewardsAnimation() {
         if (done) done();
         continue;
       }
-      const engine::Vector3 to = cell.trans->position();
-      if (ResFlyAnim::HasAgile("Reward_Jump_Parent")) {
-        UIAgileObject* agile = ResFlyAnim::AgileOf(cell.trans->gameObject());
-        Timer::AddDelayFunc(0.2f, [agile = engine::Ref<UIAgileObject>(agile), from, to, done]() {
-          if (!agile) {
-            if (done) done();
-            return;
-          }
-          agile->gameObject()->SetActive(true);
-          agile->MoveFromTo(from, to).OnAllComplete(done);
-          agile->Play("Reward_Jump_Parent");
-        });
-      } else {
-        cell.SetActive(true);
-        ResFlyAnim::PlayAgile(nullptr, "Reward_Jump_Parent", done);
-      }
+      FlySpec spec;
+      spec.agile = "Reward_Jump_Parent";
+      spec.object = cell.trans->gameObject();
+      spec.move = true;
+      spec.from = from;
+      spec.to = cell.trans->position();
+      spec.delay = 0.2f;
+      spec.onComplete = done;
+      ResFlyAnim::Play(std::move(spec));
     }
     return;
   }
@@ -435,11 +434,89 @@ void UINewItem::OnHideOver() {
   m_aimObj.clear();
 }
 
-}  // namespace lk
+bool UINewItem::PlayFlyEffect() {
+  if (m_mask) {
+    FlySpec mask;
+    mask.agile = "UINewItem_MaskAlpha";
+    mask.object = m_mask;
+    mask.autoOriginal = true;
+    ResFlyAnim::Play(std::move(mask));
+  }
+  // One copy of the callback for this claim: the next presentation may set the field again while
+  // these flights are still landing.
+  auto complete = std::make_shared<std::function<void()>>(std::move(m_onGetRewardComplete));
+  m_onGetRewardComplete = nullptr;
+  lk::State* state = CurrentState();
+  UIResPanel* panel = UIWindowManager::Instance ? UIWindowManager::Instance->Get<UIResPanel>() : nullptr;
+  // The claim ends at the landing of the last cell that flies: a cell that is not shown never
+  // lands, and waiting for it would leave the presentation unfinished.
+  int last = -1;
+  for (int i = 0; i < m_totalGetCount && i < static_cast<int>(m_items.size()); ++i)
+    if (m_items[static_cast<size_t>(i)].IsActive()) last = i;
+  bool flew = false;
+  for (int i = 0; i <= last; ++i) {
+    NewItemObj& cell = m_items[static_cast<size_t>(i)];
+    if (!cell.IsActive()) continue;
+    cell.HideText();
+    cell.SetActive(false);
+    flew = true;
+    const bool isLast = i == last;
+    if (cell.rewardType != MergeReward::RewardType::MergeItem) {
+      auto landing = [isLast, complete]() {
+        PlaySound("sound_collect");
+        if (!isLast) return;
+        if (GameRewardManager::Instance) GameRewardManager::Instance->Finished();
+        SafeCall::Call(*complete);
+      };
+      if (panel)
+        panel->PlayCollectEffect(cell.trans, cell.rewardType, cell.count, landing, false, 4, false);
+      else
+        landing();
+      continue;
+    }
+    const bool playing = HudSeams::BoardIsPlaying();
+    engine::Vector3 target{0, 0, 0};
+    if (playing && HudSeams::TaskStrip) {
+      target = HudSeams::TaskStrip->GetGiftBtnPos();
+      HudSeams::TaskStrip->RefreshGiftBtn(true);
+    } else if (HudSeams::Hud) {
+      target = HudSeams::Hud->itemPos();
+    }
+    engine::Transform* start = HudSeams::Hud ? HudSeams::Hud->startBtn() : nullptr;
+    engine::GameObject* copy =
+        state ? state->Pool().CreateObject(cell.trans->gameObject(), SceneObjectPool::CacheLevel::NoCache) : nullptr;
+    FlySpec fly;
+    fly.kind = FlySpec::Kind::Carrier;
+    fly.agile = "ItemFly";
+    fly.object = copy;
+    if (!copy) fly.sprite = cell.m_img && cell.m_img->sprite ? cell.m_img->sprite->name : std::string();
+    fly.move = true;
+    fly.from = cell.trans->position();
+    fly.to = target;
+    fly.endTrigger = "ItemFly_Icon";
+    fly.triggerObj = start ? start->gameObject() : nullptr;
+    engine::Ref<engine::GameObject> startRef(start ? start->gameObject() : nullptr);
+    fly.onComplete = [playing, isLast, complete, startRef]() {
+      PlaySound("sound_collect");
+      if (playing && HudSeams::TaskStrip) HudSeams::TaskStrip->RefreshGiftBtn(false);
+      if (!isLast) return;
+      if (GameRewardManager::Instance) GameRewardManager::Instance->Finished();
+      SafeCall::Call(*complete);
+      engine::GameObject* btn = startRef.get();
+      if (!btn || !EffectManager::Instance) return;
+      const int64_t code = MergeProjectSetting::CurrentCode();
+      const bool noOffset = code == 319 || code == 351 || code == 3192;
+      auto hit = EffectManager::Instance->CreateEffect<ParticleEffect>("UIEffect_HUDButton_Hit");
+      hit->SetTarget(btn, true, false)
+          .SetOffset(noOffset ? engine::Vector3{0, 0, 0} : engine::Vector3{0, 125, 0})
+          .SetScale({100, 100, 100})
+          .Play();
+    };
+    ResFlyAnim::Play(std::move(fly));
+    PlaySound("sound_getreward");
+  }
+  CloseWindow();
+  return flew;
+}
 
-namespace lk {
-// Flights of the claimed cells come with the currency panel's fly-ins; until then the claim
-// closes at once and refreshes the panel.
-bool UINewItem::PlayFlyEffect() { return false; }
-void UINewItem::OnLastLanding(bool) {}
 }  // namespace lk

@@ -126,7 +126,6 @@ class UINewItem : public UIWindowManager::UIWindow {
   void Claim();
   bool PlayFlyEffect();
   void CloseWindow();
-  void OnLastLanding(bool itemCell);
   NewItemObj& CellAt(size_t k);
   engine::Transform* AimAt(size_t k);
 

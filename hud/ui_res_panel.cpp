@@ -1,0 +1,318 @@
+#include "hud/ui_res_panel.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/clock.h"
+#include "engine/legacy_animation.h"
+#include "engine/object.h"
+#include "engine/ui_button.h"
+#include "engine/ui_image.h"
+#include "engine/ui_text.h"
+#include "framework/app.h"
+#include "framework/app_extensions.h"
+#include "framework/game_debug.h"
+#include "framework/message_name.h"
+#include "framework/state.h"
+#include "hud/hud_seams.h"
+#include "shell/global_vars.h"
+#include "shell/local_user.h"
+#include "ui/number_effect.h"
+
+namespace lk {
+
+namespace {
+constexpr const char* kInfiniteLoop = "Ani_InfinitePowerFlashloop";
+
+engine::Transform* FindT(engine::Transform* parent, std::string_view name) {
+  return parent ? AppExtensions::FindTransform(parent, name) : nullptr;
+}
+template <typename T>
+T* FindC(engine::Transform* parent, std::string_view name) {
+  return parent ? AppExtensions::FindComponent<T>(parent, name) : nullptr;
+}
+engine::Transform* TransOf(engine::Component* c) { return c ? c->transform() : nullptr; }
+
+void AnimateCounter(engine::Text* text, int32_t value) {
+  if (!text) return;
+  const int32_t shown = AppExtensions::ToInt(text->text());
+  const float duration = std::abs(static_cast<int64_t>(value) - shown) < 2 ? 0.01f : 0.5f;
+  GameExtensions::DONumber(text, static_cast<float>(value), duration);
+}
+
+void PopByName(const char* name) {
+  lk::State* state = App::Instance ? App::Instance->CurentState() : nullptr;
+  UIWindowManager::UIWindow* w = UIWindowManager::Instance ? UIWindowManager::Instance->TryGetWindow(name) : nullptr;
+  if (!w && UIWindowManager::Instance && state) {
+    // Windows without a class of their own yet are made from their template by name.
+    GameDebug::LogError(UIResPanel::kTag, std::string("Window ") + name + " is not registered");
+    return;
+  }
+  if (w && state) state->UI().Pop(w);
+}
+}  // namespace
+
+void UIResPanel::SetActiveIfChanged(engine::Transform* t, bool active) {
+  if (t && t->gameObject()->activeSelf() != active) t->gameObject()->SetActive(active);
+}
+
+void UIResPanel::OnCreate() {
+  engine::Transform* root = transform();
+  buttonLevel = FindC<engine::Button>(root, "ButtonLevel");
+  engine::Transform* lv = TransOf(buttonLevel);
+  levelProgress = FindC<engine::Image>(lv, "LevelProgress");
+  levelText = FindC<engine::Text>(lv, "TextLevel");
+  levelTrans = FindT(lv, "ImageLevelIcon");
+  buttonHeart = FindC<engine::Button>(root, "ButtonHeart");
+  engine::Transform* ht = TransOf(buttonHeart);
+  heartAnim = ht ? ht->gameObject()->GetComponent<engine::LegacyAnimation>() : nullptr;
+  addHeartTrans = FindT(ht, "ImageAddHeart");
+  heartText = FindC<engine::Text>(ht, "TextHeartCount");
+  heartCountDown = FindC<engine::Text>(ht, "TextHeartTime");
+  unfullHeartTrans = FindT(ht, "BgCountDown");
+  infiniteEnergyTrans = FindT(ht, "BgInfinite");
+  infiniteCountDown = FindC<engine::Text>(ht, "TextInfiniteTime");
+  heartImg = FindC<engine::Image>(ht, "ImageHeartIcon");
+  infiniteHeartImg = FindC<engine::Image>(ht, "ImageHeartInfiniteIcon");
+  infiniteIcon = FindT(ht, "InfiniteImg");
+  infiniteEffect = FindT(root, "UIEffect_power_flash");
+  buttonCoin = FindC<engine::Button>(root, "ButtonCoin");
+  engine::Transform* ct = TransOf(buttonCoin);
+  addCoinTrans = FindT(ct, "ImageAddCoin");
+  coinText = FindC<engine::Text>(ct, "TextCoinCount");
+  coinTrans = FindT(ct, "ImageCoinIcon");
+  buttonDiamond = FindC<engine::Button>(root, "ButtonDiamond");
+  engine::Transform* dt = TransOf(buttonDiamond);
+  addDiamondTrans = FindT(dt, "ImageAddDiamond");
+  diamondText = FindC<engine::Text>(dt, "TextDiamondCount");
+  diamondTrans = FindT(dt, "ImageDiamondIcon");
+  buttonStar = FindC<engine::Button>(root, "ButtonStar");
+  engine::Transform* st = TransOf(buttonStar);
+  starText = FindC<engine::Text>(st, "TextStarCount");
+  starTrans = FindT(st, "ImageStarIcon");
+  aimPos = FindT(root, "AimPos");
+  aimPos2 = FindT(root, "AimPos2");
+  effectParent = FindT(root, "ResFlyParent");
+
+  AddClickEvent(buttonLevel, [this] { OnTap(static_cast<int>(IHudScreen::TraceBtnType::Level)); });
+  AddClickEvent(buttonHeart, [this] { OnTap(static_cast<int>(IHudScreen::TraceBtnType::Heart)); });
+  AddClickEvent(buttonCoin, [this] { OnTap(static_cast<int>(IHudScreen::TraceBtnType::Coin)); });
+  AddClickEvent(buttonDiamond, [this] { OnTap(static_cast<int>(IHudScreen::TraceBtnType::Diamond)); });
+  AddClickEvent(buttonStar, [this] { OnTap(static_cast<int>(IHudScreen::TraceBtnType::Star)); });
+
+  m_lastLevel = LocalUser::Current->MergeLevel;
+  if (infiniteEffect) infiniteEffect->gameObject()->SetActive(false);
+  MessageCenter::AddListener(MessageName::ON_HEART_CHANGE, MessageCenter::MessageNoParam(this, &UIResPanel::OnHeartMessage));
+  m_heartHandlerOn = true;
+  RefreshHeart();
+}
+
+void UIResPanel::OnDestroy() {
+  if (m_heartHandlerOn)
+    MessageCenter::RemoveListener(MessageName::ON_HEART_CHANGE, MessageCenter::MessageNoParam(this, &UIResPanel::OnHeartMessage));
+  m_heartHandlerOn = false;
+  if (m_handlersOn) OnHideOver();
+}
+
+void UIResPanel::OnPreShow() {
+  if (!m_handlersOn) {
+    MessageCenter::AddListener(MessageName::ON_DIAMOND_ADD, MessageCenter::Message(this, &UIResPanel::OnDiamondChange));
+    MessageCenter::AddListener(MessageName::ON_DIAMOND_USE, MessageCenter::Message(this, &UIResPanel::OnDiamondChange));
+    MessageCenter::AddListener(MessageName::ON_COIN_ADD, MessageCenter::Message(this, &UIResPanel::OnCoinChange));
+    MessageCenter::AddListener(MessageName::ON_COIN_USE, MessageCenter::Message(this, &UIResPanel::OnCoinChange));
+    MessageCenter::AddListener(MessageName::ON_STAR_ADD, MessageCenter::Message(this, &UIResPanel::OnStarChange));
+    MessageCenter::AddListener(MessageName::ON_STAR_USE, MessageCenter::Message(this, &UIResPanel::OnStarChange));
+    MessageCenter::AddListener(MessageName::ON_EXP_CHANGE, MessageCenter::Message(this, &UIResPanel::OnExpChange));
+    m_handlersOn = true;
+  }
+  SetTexts();
+}
+
+void UIResPanel::OnHideOver() {
+  if (!m_handlersOn) return;
+  MessageCenter::RemoveListener(MessageName::ON_DIAMOND_ADD, MessageCenter::Message(this, &UIResPanel::OnDiamondChange));
+  MessageCenter::RemoveListener(MessageName::ON_DIAMOND_USE, MessageCenter::Message(this, &UIResPanel::OnDiamondChange));
+  MessageCenter::RemoveListener(MessageName::ON_COIN_ADD, MessageCenter::Message(this, &UIResPanel::OnCoinChange));
+  MessageCenter::RemoveListener(MessageName::ON_COIN_USE, MessageCenter::Message(this, &UIResPanel::OnCoinChange));
+  MessageCenter::RemoveListener(MessageName::ON_STAR_ADD, MessageCenter::Message(this, &UIResPanel::OnStarChange));
+  MessageCenter::RemoveListener(MessageName::ON_STAR_USE, MessageCenter::Message(this, &UIResPanel::OnStarChange));
+  MessageCenter::RemoveListener(MessageName::ON_EXP_CHANGE, MessageCenter::Message(this, &UIResPanel::OnExpChange));
+  m_handlersOn = false;
+}
+
+float UIResPanel::ExpFill() const {
+  const int32_t need = HudSeams::Board ? HudSeams::Board->GetLevelExp(LocalUser::Current->MergeLevel) : 0;
+  return need > 0 ? static_cast<float>(LocalUser::Current->MergeExp) / static_cast<float>(need) : 0.0f;
+}
+
+void UIResPanel::SetTexts() {
+  const LocalUser& user = *LocalUser::Current;
+  if (diamondText) diamondText->SetText(std::to_string(user.Diamond));
+  if (coinText) coinText->SetText(std::to_string(user.Coins));
+  if (levelText) levelText->SetText(std::to_string(user.MergeLevel));
+  if (starText) starText->SetText(std::to_string(user.Star));
+  if (levelProgress) levelProgress->SetFillAmount(ExpFill());
+}
+
+void UIResPanel::RefreshAll() {
+  SetTexts();
+  if (heartText && HudSeams::Hearts) heartText->SetText(std::to_string(HudSeams::Hearts->HeartCount()));
+}
+
+void UIResPanel::ShowPanel(engine::Transform* parent, bool showHeart, bool showCoin, bool showDiamond, bool showStar) {
+  AppExtensions::SetActive(buttonHeart, showHeart);
+  AppExtensions::SetActive(buttonDiamond, showDiamond);
+  AppExtensions::SetActive(buttonCoin, showCoin);
+  AppExtensions::SetActive(buttonStar, showStar);
+  if (parent && transform() && transform()->parent() != parent) transform()->SetParent(parent, false);
+  Show();
+}
+
+void UIResPanel::HidePanel() {
+  if (UIWindowManager::Instance && transform()) {
+    if (engine::Transform* normal = UIWindowManager::Instance->LayerRoot(IWindowAnimation::LayerType::Normal))
+      if (transform()->parent() != normal) transform()->SetParent(normal, false);
+  }
+  Hide();
+}
+
+void UIResPanel::SetLockEvent(bool lockEvent) {
+  if (lockEvent)
+    LockEvent();
+  else
+    UnLockEvent();
+}
+
+engine::GameObject* UIResPanel::IconOf(MergeReward::RewardType type) const {
+  engine::Transform* t = nullptr;
+  switch (type) {
+    case MergeReward::RewardType::Star: t = starTrans; break;
+    case MergeReward::RewardType::Diamond: t = diamondTrans; break;
+    case MergeReward::RewardType::Heart: t = TransOf(heartImg); break;
+    case MergeReward::RewardType::Exp: t = levelTrans; break;
+    case MergeReward::RewardType::Coin: t = coinTrans; break;
+    default: break;
+  }
+  return t ? t->gameObject() : nullptr;
+}
+
+engine::Vector3 UIResPanel::GetRewardPos(MergeReward::RewardType type) const {
+  engine::GameObject* g = IconOf(type);
+  return g ? g->transform()->position() : engine::Vector3{0, 0, 0};
+}
+
+engine::GameObject* UIResPanel::GetRewardObj(MergeReward::RewardType type) const { return IconOf(type); }
+
+void UIResPanel::OnDiamondChange(const MessageCenter::Values&) { AnimateCounter(diamondText, LocalUser::Current->Diamond); }
+void UIResPanel::OnCoinChange(const MessageCenter::Values&) { AnimateCounter(coinText, LocalUser::Current->Coins); }
+void UIResPanel::OnStarChange(const MessageCenter::Values&) { AnimateCounter(starText, LocalUser::Current->Star); }
+
+void UIResPanel::RefreshHeart() {
+  if (!HudSeams::Hearts) return;
+  const int32_t count = HudSeams::Hearts->HeartCount();
+  if (heartText) {
+    if (std::abs(count - tmp_heartCount) < 2)
+      GameExtensions::DONumber(heartText, static_cast<float>(count), 0);
+    else
+      GameExtensions::DONumber(heartText, static_cast<float>(count), 0.5f);
+  }
+  tmp_heartCount = count;
+}
+
+void UIResPanel::RefreshHeartTime() {
+  if (!HudSeams::Hearts) return;
+  IHudHearts& hearts = *HudSeams::Hearts;
+  if (hearts.HasInfiniteEnergy()) {
+    SetActiveIfChanged(infiniteEnergyTrans, true);
+    if (infiniteCountDown) infiniteCountDown->SetText(hearts.GetInfiniteEnergyStr());
+    SetActiveIfChanged(TransOf(infiniteHeartImg), true);
+    SetActiveIfChanged(infiniteIcon, true);
+    SetActiveIfChanged(infiniteEffect, true);
+    SetActiveIfChanged(TransOf(heartImg), false);
+    SetActiveIfChanged(unfullHeartTrans, false);
+    SetActiveIfChanged(TransOf(heartText), false);
+    SetActiveIfChanged(addHeartTrans, false);
+    if (heartAnim && !heartAnim->IsPlaying(kInfiniteLoop)) heartAnim->Play(kInfiniteLoop);
+    return;
+  }
+  SetActiveIfChanged(infiniteEnergyTrans, false);
+  SetActiveIfChanged(infiniteIcon, false);
+  SetActiveIfChanged(TransOf(infiniteHeartImg), false);
+  SetActiveIfChanged(infiniteEffect, false);
+  SetActiveIfChanged(TransOf(heartText), true);
+  SetActiveIfChanged(TransOf(heartImg), true);
+  if (heartAnim && heartAnim->isPlaying()) heartAnim->Stop();
+  const bool unfull = !hearts.IsFullHeart();
+  if (unfull && heartCountDown) heartCountDown->SetText(hearts.GetHeartTimeStr());
+  SetActiveIfChanged(unfullHeartTrans, unfull);
+  SetActiveIfChanged(addHeartTrans, unfull);
+}
+
+void UIResPanel::OnExpChange(const MessageCenter::Values&) {
+  const int32_t L0 = m_lastLevel;
+  const int32_t L = LocalUser::Current->MergeLevel;
+  const float F = levelProgress ? levelProgress->fillAmount() : 0.0f;
+  for (int32_t i = 0; i < L - L0; ++i) {
+    const float S = i == 0 ? F : 0.0f;
+    m_animQueue.emplace_back(1 - S, S, 1.0f, L0 + i + 1);
+  }
+  const float E = ExpFill();
+  const float S = L == L0 ? F : 0.0f;
+  m_animQueue.emplace_back(E - S, S, E, L);
+  m_lastLevel = L;
+}
+
+void UIResPanel::ProcessProgress() {
+  auto& clock = engine::Clock::Get();
+  if (m_playingProgress) {
+    if (m_curAnim.startTime < 0) m_curAnim.startTime = static_cast<float>(clock.Time()) - clock.DeltaTime();
+    const float t = static_cast<float>(clock.Time()) - m_curAnim.startTime;
+    if (t <= m_curAnim.duration && m_curAnim.duration > 0) {
+      if (levelProgress)
+        levelProgress->SetFillAmount(m_curAnim.startFill + t / m_curAnim.duration * (m_curAnim.endFill - m_curAnim.startFill));
+    } else {
+      if (levelText) levelText->SetText(std::to_string(m_curAnim.endLevel));
+      if (levelProgress) levelProgress->SetFillAmount(m_curAnim.endFill);
+      m_playingProgress = false;
+    }
+  }
+  if (!m_playingProgress && !m_animQueue.empty()) {
+    m_curAnim = m_animQueue.front();
+    m_animQueue.pop_front();
+    m_playingProgress = true;
+  }
+}
+
+void UIResPanel::OnUpdate() {
+  RefreshHeartTime();
+  ProcessProgress();
+}
+
+void UIResPanel::OnTap(int traceKind) {
+  const auto kind = static_cast<IHudScreen::TraceBtnType>(traceKind);
+  if (HudSeams::Hud) HudSeams::Hud->TraceClick(kind);
+  switch (kind) {
+    case IHudScreen::TraceBtnType::Level: PopByName("UIMergeLevel"); break;
+    case IHudScreen::TraceBtnType::Heart:
+      if (HudSeams::Offers) HudSeams::Offers->PopGetMoreHeart();
+      break;
+    case IHudScreen::TraceBtnType::Coin:
+    case IHudScreen::TraceBtnType::Diamond:
+      if (HudSeams::Hud && HudSeams::Hud->IsAcitve()) {
+        GlobalVars::PurchaseSource = "HUD";
+        HudSeams::Hud->PageTo(0);
+      } else {
+        GlobalVars::PurchaseSource = "InGame";
+        if (HudSeams::Offers) HudSeams::Offers->PopShop();
+      }
+      break;
+    case IHudScreen::TraceBtnType::Star:
+      if (HudSeams::Offers && HudSeams::Offers->ExtraStarActive())
+        HudSeams::Offers->PopExtraStar();
+      else
+        PopByName("UINoStar");
+      break;
+  }
+}
+
+}  // namespace lk
