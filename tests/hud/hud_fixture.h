@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "framework/timer.h"
 #include "hud/game_reward_manager.h"
 #include "hud/hud_seams.h"
+#include "hud/res_fly_anim.h"
 #include "shell/global_vars.h"
 #include "shell/local_user.h"
 #include "shell/shell_seams.h"
@@ -65,7 +67,11 @@ class Neighbours : public lk::IHudHearts,
     Rec("AddMergeExp " + std::to_string(exp) + " " + std::string(source) + (refresh ? " refresh" : ""));
   }
   bool IsPlaying() override { return playing; }
-  int32_t GetLevelExp(int32_t level) override { return level * 10; }
+  std::map<int32_t, int32_t> levelExp;  // level → experience needed; else level × 10
+  int32_t GetLevelExp(int32_t level) override {
+    auto it = levelExp.find(level);
+    return it == levelExp.end() ? level * 10 : it->second;
+  }
 
   void Show(std::function<void()> cb) override {
     Rec("Hud.Show");
@@ -151,6 +157,153 @@ class HudTest : public wintest::WindowTest {
   std::unique_ptr<TestApp> app;
   std::unique_ptr<lk::GameRewardManager> rewards;
   lk::LocalUser& User() { return *lk::LocalUser::Current; }
+};
+
+}  // namespace hudtest
+
+namespace hudtest {
+
+// Flights recorded instead of played: a test lands them (runs their start and completion) when
+// it wants, with the game time of each start derived from its delay.
+class RecordingFlyPlayer : public lk::IResFlyPlayer {
+ public:
+  struct Flight {
+    lk::FlySpec spec;
+    double at = 0;  // game time at which the flight would start
+    bool started = false, done = false;
+  };
+  std::vector<Flight> flights;
+  void Play(lk::FlySpec spec) override {
+    Flight f;
+    f.at = engine::Clock::Get().Time() + spec.delay;
+    f.spec = std::move(spec);
+    flights.push_back(std::move(f));
+  }
+  // Starts every flight whose start time has come (in order of start time).
+  void StartDue() {
+    for (size_t k = 0; k < flights.size(); ++k) {
+      size_t best = flights.size();
+      for (size_t i = 0; i < flights.size(); ++i)
+        if (!flights[i].started && flights[i].at <= engine::Clock::Get().Time() + 1e-6 &&
+            (best == flights.size() || flights[i].at < flights[best].at))
+          best = i;
+      if (best == flights.size()) return;
+      flights[best].started = true;
+      if (flights[best].spec.onStart) flights[best].spec.onStart();
+    }
+  }
+  void Land(size_t i) {
+    Flight& f = flights.at(i);
+    if (!f.started) {
+      f.started = true;
+      if (f.spec.onStart) f.spec.onStart();
+    }
+    f.done = true;
+    auto cb = f.spec.onComplete;
+    if (cb) cb();
+  }
+  // Lands every flight not yet landed, including ones the landings start.
+  void LandAll() {
+    for (size_t i = 0; i < flights.size(); ++i)
+      if (!flights[i].done) Land(i);
+  }
+  size_t Count(const std::string& agile) const {
+    size_t n = 0;
+    for (auto& f : flights) n += f.spec.agile == agile;
+    return n;
+  }
+};
+
+}  // namespace hudtest
+
+#include "engine/bundle.h"
+#include "engine/legacy_animation.h"
+#include "framework/app_extensions.h"
+#include "engine/ui_button.h"
+#include "engine/ui_image.h"
+#include "engine/ui_text.h"
+#include "hud/ui_new_item.h"
+#include "hud/ui_res_panel.h"
+#include "ui/number_effect.h"
+#include "ui/ui_window_animation.h"
+
+namespace hudtest {
+
+// The shipped panel and popup templates, flights recorded, and frames that run the timers, the
+// number animations and the window tick.
+class HudWindowTest : public HudTest {
+ protected:
+  void SetUp() override {
+    HudTest::SetUp();
+    lk::UIWindowAnimation::RegisterComponent();
+    bundle = engine::AssetBundle::LoadFromFile(std::string(LK_BUILD_DIR) + "/content/ui/ui_hud.bundle");
+    ASSERT_TRUE(bundle);
+    lk::BundleAssets::SetSource(
+        [this](const std::string& name) -> engine::GameObject* {
+          if (auto* t = bundle->LoadPrefab(name)) return t;
+          auto it = templates.find(name);
+          return it == templates.end() ? nullptr : it->second;
+        },
+        {}, {});
+    lk::ResFlyAnim::SetPlayer(&fly);
+    lk::UIResPanel::RandomSeed = 7;
+  }
+  void TearDown() override {
+    lk::ResFlyAnim::SetPlayer(nullptr);
+    lk::UIResPanel::RandomSeed = 0;
+    lk::NumberEffect::Reset();
+    mgr.reset();
+    lk::BundleAssets::SetSource({}, {}, {});
+    bundle.reset();
+    HudTest::TearDown();
+  }
+  // A show or hide under way is ended by hand: no animation database is loaded here.
+  template <typename W>
+  W* Settle(W* w) {
+    using S = lk::UIWindowManager::UIWindowState;
+    for (int i = 0; w && i < 2 && (w->State == S::Showing || w->State == S::Hiding); ++i) w->OnPlayOver();
+    return w;
+  }
+  void SettleAll() {
+    for (const auto& w : mgr->GetUIWindows()) Settle(w.get());
+  }
+  // Frames of 1/60 s for `seconds`.
+  void Run(double seconds) {
+    const double end = engine::Clock::Get().Time() + seconds - 1e-9;
+    while (engine::Clock::Get().Time() < end) {
+      const double dt = std::min(1.0 / 60, end - engine::Clock::Get().Time() + 1e-9);
+      engine::Clock::Get().Advance(dt);
+      lk::Timer::AdvanceClocks(static_cast<float>(dt));
+      lk::Timer::Update();
+      lk::NumberEffect::OnUpdate();
+      fly.StartDue();
+      mgr->Update();
+    }
+  }
+  lk::UIResPanel* Panel() {
+    auto* p = mgr->Get<lk::UIResPanel>();
+    if (!p->Activite()) {
+      p->ShowPanel(mgr->LayerRoot(lk::IWindowAnimation::LayerType::PopUp), true, true, true, true);
+      Settle(p);
+    }
+    return p;
+  }
+  void Tap(lk::UIWindowManager::UIWindow* w, const std::string& path) {
+    engine::Transform* t = w->transform()->Find(path);
+    ASSERT_NE(t, nullptr) << path;
+    auto* b = t->gameObject()->GetComponent<engine::Button>();
+    ASSERT_NE(b, nullptr) << path;
+    engine::Clock::Get().Advance(1.0);  // past the fast-click guard
+    b->onClick.Invoke();
+  }
+  bool Shown(lk::UIWindowManager::UIWindow* w, const std::string& path) {
+    engine::Transform* t = w->transform()->Find(path);
+    return t && t->gameObject()->activeSelf();
+  }
+  static std::string Text(engine::Text* t) { return t ? t->text() : "<none>"; }
+
+  std::shared_ptr<engine::AssetBundle> bundle;
+  RecordingFlyPlayer fly;
 };
 
 }  // namespace hudtest
