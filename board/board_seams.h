@@ -1,5 +1,5 @@
 // What the main board needs of the features above it. Each feature registers its side when it is
-// created (the shell, the tutorial, the chain managers and the collection book, analytics, the
+// created (the dialogs, the tutorial, the chain managers and the collection book, analytics, the
 // board's windows, the side boards, the account layer, the task manager); until one is
 // registered the board asks nobody and takes the neutral answer given with each interface.
 #pragma once
@@ -19,22 +19,15 @@ namespace lk {
 class MergeLogic;
 class UserMergeData;
 
-// The shell's global values, switches, profile and dialogs. Unregistered: the engine's UTC clock,
-// a local wipe flag, every switch off, level 0, no dialogs.
-class IBoardShell {
+// The shared dialogs and quitting. Unregistered: the shell's message box and toast windows of the
+// current state, and the application's quit.
+class IBoardDialogs {
  public:
-  static inline IBoardShell* Instance = nullptr;
+  static inline IBoardDialogs* Instance = nullptr;
   using Action = std::function<void()>;
 
-  virtual ~IBoardShell() = default;
-  virtual engine::DateTime TimeUtcNow() = 0;        // GlobalVars.TimeUtcNow
-  virtual bool IsClearingData() = 0;               // GlobalVars.IsClearingData
-  virtual void SetIsClearingData(bool value) = 0;
-  virtual bool IsEnergyBoostOn() = 0;              // ModuleSwitch EnergyBoost
-  virtual bool IsManualRewardOn() = 0;             // ModuleSwitch ManualReward
-  virtual bool FinishedMainChapter() = 0;          // the profile's flag
-  virtual int32_t MergeLevel() = 0;                // the profile's merge level
-  // The shared message box with default button labels; each action runs once.
+  virtual ~IBoardDialogs() = default;
+  // The shared message box with default button labels; each action runs once, after the box hid.
   virtual void ShowMessageBox(const std::string& title, const std::string& content, Action onLeft, Action onRight) = 0;
   virtual void ShowTextTips(const std::string& text, float seconds) = 0;  // UIGameTips.ShowTextTips
   virtual void QuitApplication() = 0;
@@ -49,18 +42,15 @@ class IBoardTutorial {
   virtual bool IsFinishedFTUE(int32_t id) = 0;
 };
 
-// The chain managers, their settings and the collection book. Unregistered: the old rule with no
-// active chain, no chain settings, no collection book.
+// The chain managers, the special-generator settings, the generated tasks and the collection
+// book. Unregistered: no retired-chain announcement, no special generator, no generated-task
+// manager, no collection book. (The chain settings themselves are read from ChainSettingData.)
 class IBoardChains {
  public:
   static inline IBoardChains* Instance = nullptr;
   virtual ~IBoardChains() = default;
-  virtual bool IsNewRule() = 0;                                  // ChainSettingData.isNewRule
-  virtual std::vector<int32_t> GetCurrentChains() = 0;           // of the manager in force
   virtual bool WaittingPopDisuseChain() = 0;                     // ChainManager (old rule)
   virtual void OnEndDisuseChain() = 0;
-  virtual bool IsChainTreeContainerGroup(int32_t groupId) = 0;   // some chainTree's containerGroupId
-  virtual bool IsBaseContainer(int32_t groupId) = 0;             // ChainSettingData.IsBaseContainer
   virtual bool IsSpContainerGroup(int32_t groupId) = 0;          // SpContainerSettingData.configs
   // The generated-task difficulty time factor, or none while that manager does not exist.
   virtual bool HasInfiniteTaskManager() = 0;
@@ -165,17 +155,29 @@ class IUserMergeDataRepair {
   virtual void CheckBusketExist(UserMergeData& data) = 0;
 };
 
-// Board-side answers with the neutral defaults above.
+// What the board reads of the shell, and the dialogs through the seam above.
 struct BoardShell {
-  static engine::DateTime TimeUtcNow();
+  static engine::DateTime TimeUtcNow();  // GlobalVars.TimeUtcNow
   static int64_t NowTicks() { return TimeUtcNow().Ticks(); }
   static bool IsClearingData();
   static void SetIsClearingData(bool value);
+  static bool IsEnergyBoostOn();
+  static bool IsManualRewardOn();
+  static bool FinishedMainChapter();
+  static int32_t MergeLevel();
+  static void ShowMessageBox(const std::string& title, const std::string& content, std::function<void()> onLeft,
+                             std::function<void()> onRight);
+  static void ShowTextTips(const std::string& text, float seconds);
+  static void QuitApplication();
+  // ChainSettingData: the rule in force, the active chains of its manager, the chain trees.
+  static bool IsNewChainRule();
+  static std::vector<int32_t> GetCurrentChains();
+  static bool IsChainTreeContainerGroup(int32_t groupId);
+  static bool IsBaseContainer(int32_t groupId);
   static bool IsTutorialRunning() { return IBoardTutorial::Instance && IBoardTutorial::Instance->IsRunning(); }
   static void LogEvent(const std::string& name) {
     if (IBoardAnalytics::Instance) IBoardAnalytics::Instance->LogEvent(name);
   }
-  static inline bool s_clearingData = false;  // used while no shell is registered
 };
 
 }  // namespace lk

@@ -144,7 +144,7 @@ bool GameUtils::IsSpContainerContainerGroup(int32_t groupId) {
 
 bool GameUtils::CanCopyCamItem(int32_t groupId) {
   if (groupId == 26) return false;
-  if (IBoardChains::Instance && IBoardChains::Instance->IsBaseContainer(groupId)) return false;
+  if (BoardShell::IsBaseContainer(groupId)) return false;
   return !IsSpContainerContainerGroup(groupId);
 }
 
@@ -172,12 +172,8 @@ void GameUtils::WipeLocal() {
 
 void GameUtils::FinishWipe() {
   WipeLocal();
-  if (IBoardShell::Instance) {
-    IBoardShell::Instance->ShowTextTips("Delete Data Success!", 2);
-    Timer::AddDelayFunc(0.5f, [] {
-      if (IBoardShell::Instance) IBoardShell::Instance->QuitApplication();
-    });
-  }
+  BoardShell::ShowTextTips("Delete Data Success!", 2);
+  Timer::AddDelayFunc(0.5f, [] { BoardShell::QuitApplication(); });
 }
 
 void GameUtils::ClearUserData() {
@@ -193,8 +189,7 @@ void GameUtils::ClearUserData() {
     ClearLocalData();
     return;
   }
-  if (!IBoardShell::Instance) return;
-  IBoardShell::Instance->ShowMessageBox(
+  BoardShell::ShowMessageBox(
       "Delete Alert", "Do you want to delete all data?", nullptr, [] {
         IBoardAccount* acc = IBoardAccount::Instance;
         if (!acc) return;
@@ -220,8 +215,7 @@ void GameUtils::ClearUserData() {
 }
 
 void GameUtils::ClearLocalData() {
-  if (!IBoardShell::Instance) return;
-  IBoardShell::Instance->ShowMessageBox("Delete Alert", "Do you want to delete all data?", nullptr, [] {
+  BoardShell::ShowMessageBox("Delete Alert", "Do you want to delete all data?", nullptr, [] {
     BoardShell::SetIsClearingData(true);
     FinishWipe();
   });

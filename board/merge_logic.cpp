@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "board/board_seams.h"
-#include "engine/clock.h"
 #include "framework/app.h"
 #include "framework/cloud_flag.h"
 #include "framework/db.h"
@@ -12,18 +11,6 @@
 #include "framework/screen_adaption.h"
 
 namespace lk {
-
-engine::DateTime BoardShell::TimeUtcNow() {
-  if (IBoardShell::Instance) return IBoardShell::Instance->TimeUtcNow();
-  return engine::Clock::Get().UtcNow();
-}
-bool BoardShell::IsClearingData() {
-  return IBoardShell::Instance ? IBoardShell::Instance->IsClearingData() : s_clearingData;
-}
-void BoardShell::SetIsClearingData(bool value) {
-  if (IBoardShell::Instance) IBoardShell::Instance->SetIsClearingData(value);
-  else s_clearingData = value;
-}
 
 MergeLogic::MergeLogic() {
   if (Instance) throw std::runtime_error("重复的单例：MergeLogic");
@@ -77,7 +64,7 @@ void MergeLogic::InitGame() {
     m_isBoosterMode = DB::GetInt("OpenBoosterMode", 0) == 1;
   if (IBoardAnalytics::Instance) {
     IBoardAnalytics::Instance->SetUser_cur_space(GetGameSpace());
-    if (IBoardShell::Instance && IBoardShell::Instance->MergeLevel() > 3)
+    if (BoardShell::MergeLevel() > 3)
       IBoardAnalytics::Instance->SetUser_cur_storage_space(UnlockedBagCount());
   }
 }
@@ -130,7 +117,7 @@ void MergeLogic::ShowMergeArea() {
     m_isPlaying = true;
     OnItemCountChange();
     IBoardChains* chains = IBoardChains::Instance;
-    if (chains && !chains->IsNewRule() && chains->WaittingPopDisuseChain()) {
+    if (chains && !BoardShell::IsNewChainRule() && chains->WaittingPopDisuseChain()) {
       chains->OnEndDisuseChain();
     } else if (IsBoosterAvaliable() && !m_isBoosterMode && IBoardTutorial::Instance &&
                IBoardTutorial::Instance->IsFinishedFTUE(13) && App::StartPerDayLogic("TipBoosterMode")) {
@@ -159,7 +146,7 @@ engine::Vector3 MergeLogic::GetGridPos(int32_t x, int32_t y) {
 }
 
 bool MergeLogic::IsBoosterAvaliable() const {
-  if (!IBoardShell::Instance || !IBoardShell::Instance->IsEnergyBoostOn()) return false;
+  if (!BoardShell::IsEnergyBoostOn()) return false;
   if (!IMergeTaskSource::Instance) return false;
   const int32_t chapter = IMergeTaskSource::Instance->GetCurrentChapterId();
   return chapter > 6 || (chapter == 6 && IMergeTaskSource::Instance->GetCurrentGroupId() > 8);
@@ -172,7 +159,7 @@ void MergeLogic::SetBoosterAcitve(bool active) {
 
 float MergeLogic::GetDifficultTime() const {
   IBoardChains* chains = IBoardChains::Instance;
-  if (IBoardShell::Instance && IBoardShell::Instance->FinishedMainChapter() && chains &&
+  if (BoardShell::FinishedMainChapter() && chains &&
       chains->HasInfiniteTaskManager())
     return chains->GetDifficultTime();
   return 1;

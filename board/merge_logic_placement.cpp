@@ -153,9 +153,8 @@ int32_t MergeLogic::GetGameSpace() const {
 
 int32_t MergeLogic::ChooseBasketGroup() const {
   std::vector<int32_t> candidates(GameUtils::BaseContainer.begin(), GameUtils::BaseContainer.end());
-  if (IBoardChains::Instance)
-    for (int32_t g : IBoardChains::Instance->GetCurrentChains())
-      if (!Contains(candidates, g)) candidates.push_back(g);
+  for (int32_t g : BoardShell::GetCurrentChains())
+    if (!Contains(candidates, g)) candidates.push_back(g);
   auto groupHoldsStock = [this](int32_t group) {
     for (const auto& item : userMergeData->mergeItems.Cells())
       if (item && item->groupId == group && (!item->products.empty() || !item->refillProducts.empty())) return true;
@@ -248,7 +247,7 @@ void MergeLogic::AddMergeItem(Position position, int32_t groupId, int32_t mergeL
   (*grid)(position.x, position.y) = item;
   AddItemCount(item->MergeId(), 1);
   if (GetUserMergedInfo(groupId, mergeLevel) > 1) return;
-  if (IBoardShell::Instance && IBoardShell::Instance->IsManualRewardOn() && mergeView)
+  if (BoardShell::IsManualRewardOn() && mergeView)
     mergeView->ShowBlockTips("tip_new_item", position, "ContainerNotGenerate", "");
   SetUserMergedInfo(groupId, mergeLevel, 2);
 }
@@ -364,11 +363,9 @@ void MergeLogic::SetUserMergedInfo(int32_t groupId, int32_t mergeLevel, int32_t 
     return;
   }
   if (state == 2) {
-    if (chains) {
-      chains->ItemManualOnItemMerged(id);
-      if (chains->IsChainTreeContainerGroup(groupId))
-        BoardShell::LogEvent("ContainerMerge:" + std::to_string(groupId) + ":" + std::to_string(mergeLevel));
-    }
+    if (chains) chains->ItemManualOnItemMerged(id);
+    if (BoardShell::IsChainTreeContainerGroup(groupId))
+      BoardShell::LogEvent("ContainerMerge:" + std::to_string(groupId) + ":" + std::to_string(mergeLevel));
   } else if (state != 1) {
     return;
   }

@@ -168,12 +168,12 @@ TEST_F(GameUtilsTest, LocalWipeAsksFirstAndCancelDeletesNothing) {
   GameUtils::ClearUserData();
   EXPECT_EQ(shell.boxTitle, "Delete Alert");
   EXPECT_EQ(shell.boxText, "Do you want to delete all data?");
-  EXPECT_FALSE(shell.clearing);  // saving goes on until the wipe is confirmed
+  EXPECT_FALSE(GlobalVars::IsClearingData);  // saving goes on until the wipe is confirmed
   if (shell.boxLeft) shell.boxLeft();
   RunTimers(1);
   EXPECT_EQ(DB::GetInt("UserCoin"), 5);
   EXPECT_EQ(engine::Prefs::Get().GetInt("Keep"), 1);
-  EXPECT_FALSE(shell.clearing);
+  EXPECT_FALSE(GlobalVars::IsClearingData);
   EXPECT_TRUE(shell.tips.empty());
 }
 
@@ -183,7 +183,7 @@ TEST_F(GameUtilsTest, ConfirmedLocalWipeDeletesToastsAndQuitsHalfASecondLater) {
   GameUtils::ClearLocalData();
   ASSERT_TRUE(shell.boxRight);
   shell.boxRight();
-  EXPECT_TRUE(shell.clearing);
+  EXPECT_TRUE(GlobalVars::IsClearingData);
   EXPECT_FALSE(DB::HasKey("UserCoin"));
   EXPECT_FALSE(engine::Prefs::Get().HasKey("Keep"));
   EXPECT_EQ(shell.tips, (std::vector<std::string>{"Delete Data Success!@2"}));
@@ -196,13 +196,13 @@ TEST_F(GameUtilsTest, ConfirmedLocalWipeDeletesToastsAndQuitsHalfASecondLater) {
 TEST_F(GameUtilsTest, CloudWipeClearsTheServerFirstAndAFailureLeavesSavingOn) {
   DB::SetInt("UserCoin", 5);
   GameUtils::ClearUserData();
-  EXPECT_FALSE(shell.clearing);
+  EXPECT_FALSE(GlobalVars::IsClearingData);
   ASSERT_TRUE(shell.boxRight);
   shell.boxRight();
   EXPECT_EQ(account.calls, (std::vector<std::string>{"Clear1 acc1"}));
   ASSERT_TRUE(account.onFailure);
   account.onFailure();
-  EXPECT_FALSE(shell.clearing);
+  EXPECT_FALSE(GlobalVars::IsClearingData);
   EXPECT_EQ(DB::GetInt("UserCoin"), 5);
 
   account.calls.clear();
@@ -211,7 +211,7 @@ TEST_F(GameUtilsTest, CloudWipeClearsTheServerFirstAndAFailureLeavesSavingOn) {
   account.onSuccess();
   EXPECT_EQ(account.calls, (std::vector<std::string>{"Clear1 acc1", "DeleteCloudData acc1", "MergeRaceClearData",
                                                      "RankingDebugRemoveUser"}));
-  EXPECT_TRUE(shell.clearing);
+  EXPECT_TRUE(GlobalVars::IsClearingData);
   EXPECT_FALSE(DB::HasKey("UserCoin"));
   EXPECT_EQ(shell.tips, (std::vector<std::string>{"Delete Data Success!@2"}));
   RunTimers(0.7f);

@@ -26,6 +26,10 @@
 #include "framework/db.h"
 #include "framework/screen_adaption.h"
 #include "framework/timer.h"
+#include "shell/global_vars.h"
+#include "shell/local_user.h"
+#include "shell/module_switch.h"
+#include "shell/setting_records.h"
 
 namespace lk::test {
 
@@ -85,20 +89,11 @@ class RecordingView : public MergeView {
   void PlayGiftOpenEnd(int32_t x, int32_t y) override { Add("PlayGiftOpenEnd " + P(x, y)); }
 };
 
-struct FakeShell : IBoardShell {
-  bool clearing = false, energyBoost = true, manualReward = false, finishedMain = false;
-  int32_t level = 5;
+struct FakeShell : IBoardDialogs {
   std::vector<std::string> tips;
   std::string boxTitle, boxText;
   Action boxLeft, boxRight;
   int quits = 0;
-  engine::DateTime TimeUtcNow() override { return engine::Clock::Get().UtcNow(); }
-  bool IsClearingData() override { return clearing; }
-  void SetIsClearingData(bool v) override { clearing = v; }
-  bool IsEnergyBoostOn() override { return energyBoost; }
-  bool IsManualRewardOn() override { return manualReward; }
-  bool FinishedMainChapter() override { return finishedMain; }
-  int32_t MergeLevel() override { return level; }
   void ShowMessageBox(const std::string& t, const std::string& c, Action l, Action r) override {
     boxTitle = t;
     boxText = c;
@@ -117,15 +112,10 @@ struct FakeTutorial : IBoardTutorial {
 };
 
 struct FakeChains : IBoardChains {
-  bool newRule = false, waitingDisuse = false;
-  std::vector<int32_t> chains;
+  bool waitingDisuse = false;
   std::vector<std::string> calls;
-  bool IsNewRule() override { return newRule; }
-  std::vector<int32_t> GetCurrentChains() override { return chains; }
   bool WaittingPopDisuseChain() override { return waitingDisuse; }
   void OnEndDisuseChain() override { calls.push_back("OnEndDisuseChain"); }
-  bool IsChainTreeContainerGroup(int32_t g) override { return g == 3; }
-  bool IsBaseContainer(int32_t g) override { return g == 3; }
   bool IsSpContainerGroup(int32_t g) override { return g == 57; }
   bool HasInfiniteTaskManager() override { return true; }
   float GetDifficultTime() override { return 1.5f; }
@@ -237,7 +227,16 @@ class EngineTest : public BoardTest {
     CloudFlag::m_instance = std::move(f);
     ScreenAdaption::ResetInstance();
     Timer::ResetForTests();
-    IBoardShell::Instance = &shell;
+    IBoardDialogs::Instance = &shell;
+    // The shell: energy booster on, the collection book's switch off, level 5, one chain tree
+    // whose generator group is 3, the chain manager's active chains from currentChains.
+    ModuleSwitch::Instance = std::make_shared<ModuleSwitch>();
+    SetSwitch(&ModuleSwitch::EnergyBoost, true);
+    SetSwitch(&ModuleSwitch::ManualReward, false);
+    LocalUser::Current->MergeLevel = 5;
+    ChainSettingData::Instance = std::make_shared<ChainSettingData>();
+    ChainSettingData::Instance->chainTree.emplace_back().containerGroupId = 3;
+    ChainSettingData::CurrentChainsSource = [this] { return currentChains; };
     IBoardTutorial::Instance = &tutorial;
     IBoardChains::Instance = &chains;
     IBoardAnalytics::Instance = &analytics;
@@ -259,7 +258,13 @@ class EngineTest : public BoardTest {
     MergeLogic::Instance = nullptr;
     MergeView::CreateMainView = nullptr;
     UserMergeData::AreaTextLoader = nullptr;
-    IBoardShell::Instance = nullptr;
+    IBoardDialogs::Instance = nullptr;
+    ModuleSwitch::Instance.reset();
+    ChainSettingData::Instance.reset();
+    ChainSettingData::CurrentChainsSource = nullptr;
+    LocalUser::Current->MergeLevel = 0;
+    LocalUser::Current->SetFinishMainChapter(false);
+    GlobalVars::IsClearingData = false;
     IBoardTutorial::Instance = nullptr;
     IBoardChains::Instance = nullptr;
     IBoardAnalytics::Instance = nullptr;
@@ -269,7 +274,6 @@ class EngineTest : public BoardTest {
     IMergeTaskSource::Instance = nullptr;
     IMergeLogicParts::Instance = nullptr;
     IUserMergeDataRepair::Instance = nullptr;
-    BoardShell::s_clearingData = false;
     CloudFlag::m_instance.reset();
     ScreenAdaption::ResetInstance();
     Timer::ResetForTests();
@@ -345,6 +349,12 @@ class EngineTest : public BoardTest {
     MergeBaseSettingData::Instance = settings;
   }
 
+  static void SetSwitch(ModuleSwitch::SwitchItem ModuleSwitch::*item, bool on) {
+    auto& sw = (*ModuleSwitch::Instance).*item;
+    sw.cloudKey = "Switch";
+    sw.m_active = on ? 1 : 0;
+  }
+
   MergeLogic& Make() {
     logic = std::make_unique<MergeLogic>();
     return *logic;
@@ -397,6 +407,7 @@ class EngineTest : public BoardTest {
   FakeParts parts;
   FakeRepair repair;
   FakeFlags* flags = nullptr;
+  std::vector<int32_t> currentChains;
   std::vector<std::string> viewCalls;
   std::function<void()> pendingShow;
   std::optional<std::string> areaText;

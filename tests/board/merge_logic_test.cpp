@@ -93,7 +93,7 @@ TEST_F(MergeLogicTest, BoosterAvailability) {
   };
   for (const Case& c : std::vector<Case>{{true, 6, 8, false}, {true, 6, 9, true}, {true, 7, 0, true},
                                          {true, 5, 20, false}, {false, 7, 0, false}, {false, 6, 9, false}}) {
-    shell.energyBoost = c.on;
+    SetSwitch(&ModuleSwitch::EnergyBoost, c.on);
     tasks.chapter = c.chapter;
     tasks.group = c.group;
     EXPECT_EQ(logic->IsBoosterAvaliable(), c.expect) << c.on << " " << c.chapter << " " << c.group;
@@ -170,7 +170,7 @@ TEST_F(MergeLogicTest, PlayingStateAndDifficulty) {
   EXPECT_TRUE(logic->IsPlaying());
   EXPECT_EQ(screens.calls, (std::vector<std::string>{"RefreshGiftBtn"}));
   EXPECT_FLOAT_EQ(logic->GetDifficultTime(), 1);
-  shell.finishedMain = true;
+  LocalUser::Current->SetFinishMainChapter(true);
   EXPECT_FLOAT_EQ(logic->GetDifficultTime(), 1.5f);
 }
 

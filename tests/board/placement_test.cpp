@@ -86,7 +86,7 @@ TEST_F(PlacementTest, GiftsTimersFactoriesAndTranslators) {
 
 TEST_F(PlacementTest, BasketGroupsAreTriedInOrderAndAFullSetIsRefused) {
   MakePlaying();
-  chains.chains = {3, 21, 22};
+  currentChains = {3, 21, 22};
   Put(5, 5, [] {
     auto g = Item(600);
     g->products = {701};
@@ -109,7 +109,7 @@ TEST_F(PlacementTest, BasketGroupsAreTriedInOrderAndAFullSetIsRefused) {
 TEST_F(PlacementTest, NewItemTipAndDiscoveryState) {
   for (bool manual : {true, false}) {
     MakePlaying();
-    shell.manualReward = manual;
+    SetSwitch(&ModuleSwitch::ManualReward, manual);
     logic->userMergeData->mergedInfos[101] = 1;  // seen under a cobweb
     logic->userMergeData->mergedInfos[102] = 2;
     viewCalls.clear();
