@@ -24,6 +24,7 @@ MergeLogic::MergeLogic() {
 }
 
 MergeLogic::~MergeLogic() {
+  UnsubscribeTouchEvents();
   if (Instance == this) Instance = nullptr;
 }
 
@@ -56,7 +57,7 @@ void MergeLogic::LoadAreaData() { userMergeData = UserMergeData::LoadAreaData();
 void MergeLogic::ClearAreaData() { userMergeData = std::make_shared<UserMergeData>(); }
 
 void MergeLogic::InitGame() {
-  if (IMergeLogicParts::Instance) IMergeLogicParts::Instance->SubscribeTouch(*this);
+  SubscribeTouchEvents();
   if (mergeView) mergeView->InitGame();
   m_selectPos = Position::UnAvailablePos;
   if (mergeView) mergeView->RefreshSelectFrame(Position::UnAvailablePos, false);
@@ -93,7 +94,7 @@ void MergeLogic::RestartGame(bool showView) {
 }
 
 void MergeLogic::ClearGame() {
-  if (IMergeLogicParts::Instance) IMergeLogicParts::Instance->UnsubscribeTouch(*this);
+  UnsubscribeTouchEvents();
   if (mergeView) mergeView->ClearView();
 }
 

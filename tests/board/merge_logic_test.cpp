@@ -1,5 +1,6 @@
 // The board engine: singleton life cycle, geometry, screen switching, modes and save.
 #include "framework/app.h"
+#include "engine/input.h"
 #include "merge_logic_fixture.h"
 
 namespace lk {
@@ -36,7 +37,9 @@ TEST_F(MergeLogicTest, ConstructionLoadsCountsAndPreparesTheView) {
   EXPECT_EQ(viewCalls, (std::vector<std::string>{"OnInit", "ResetHelpPos"}));
   EXPECT_EQ(chains.calls, (std::vector<std::string>{"LoadData"}));
   logic->InitGame();
-  EXPECT_EQ(parts.calls, (std::vector<std::string>{"SubscribeTouch"}));
+  EXPECT_EQ(engine::Input::Get().onTouchStart.Count(), 1u);
+  EXPECT_EQ(engine::Input::Get().onSwipe.Count(), 1u);
+  EXPECT_EQ(engine::Input::Get().onTouchUp.Count(), 1u);
   EXPECT_EQ(analytics.calls, (std::vector<std::string>{"cur_space 63", "cur_storage_space 63"}));
 }
 
