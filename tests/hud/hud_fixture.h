@@ -238,9 +238,13 @@ class HudWindowTest : public HudTest {
     lk::UIWindowAnimation::RegisterComponent();
     bundle = engine::AssetBundle::LoadFromFile(std::string(LK_BUILD_DIR) + "/content/ui/ui_hud.bundle");
     ASSERT_TRUE(bundle);
+    effects = engine::AssetBundle::LoadFromFile(std::string(LK_BUILD_DIR) + "/content/effect/effects_reward.bundle");
+    ASSERT_TRUE(effects);
     lk::BundleAssets::SetSource(
         [this](const std::string& name) -> engine::GameObject* {
           if (auto* t = bundle->LoadPrefab(name)) return t;
+          if (effects && withEffects)
+            if (auto* t = effects->LoadPrefab(name)) return t;
           auto it = templates.find(name);
           return it == templates.end() ? nullptr : it->second;
         },
@@ -255,6 +259,7 @@ class HudWindowTest : public HudTest {
     mgr.reset();
     lk::BundleAssets::SetSource({}, {}, {});
     bundle.reset();
+    effects.reset();
     HudTest::TearDown();
   }
   // A show or hide under way is ended by hand: no animation database is loaded here.
@@ -302,7 +307,8 @@ class HudWindowTest : public HudTest {
   }
   static std::string Text(engine::Text* t) { return t ? t->text() : "<none>"; }
 
-  std::shared_ptr<engine::AssetBundle> bundle;
+  std::shared_ptr<engine::AssetBundle> bundle, effects;
+  bool withEffects = true;
   RecordingFlyPlayer fly;
 };
 
