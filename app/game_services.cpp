@@ -2,7 +2,15 @@
 
 #include <memory>
 
+#include "board/board_seams.h"
 #include "board/config/merge_data_manager.h"
+#include "board/config/merge_reward.h"
+#include "board/merge_logic.h"
+#include "board/merge_task_manager.h"
+#include "engine/launch.h"
+#include "shell/global_vars.h"
+#include "shell/local_user.h"
+#include "shell/module_switch.h"
 #include "board/config/merge_settings.h"
 #include "board/shell_bridge.h"
 #include "economy/economy_settings.h"
@@ -105,6 +113,25 @@ class Services : public lk::IGameServices {
   int32_t PerDayUseHeart() override { return lk::HeartManager::PerDayUseHeart(); }
   void SetPerDayUseHeart(int32_t value) override { lk::HeartManager::SetPerDayUseHeart(value); }
 
+  int32_t CurrentChapterId() override {
+    return lk::MergeTaskManager::Instance ? lk::MergeTaskManager::Instance->GetCurrentChapterId() : 0;
+  }
+  int32_t EmptyAreaCount() override { return lk::MergeLogic::Instance ? lk::MergeLogic::Instance->GetEmptyAreaCount() : 0; }
+  void AcceptMergeItemReward(int32_t mergeId, const std::vector<std::pair<int32_t, int32_t>>& products,
+                             std::string_view source) override {
+    lk::MergeReward reward;
+    reward.type = lk::MergeReward::RewardType::MergeItem;
+    reward.count = 1;
+    reward.mergeId = mergeId;
+    for (const auto& [id, value] : products) {
+      auto item = std::make_shared<lk::MergeData::ProductItem>();
+      item->mergeId = id;
+      item->value = value;
+      reward.products.push_back(std::move(item));
+    }
+    reward.Accept(source);
+  }
+
   std::vector<std::string> RemoteBundles() override {
     auto s = lk::MergeBaseSettingData::Instance;
     return s ? s->remoteBundle : std::vector<std::string>{};
@@ -116,6 +143,23 @@ class Services : public lk::IGameServices {
 };
 
 std::unique_ptr<lk::MergeDataManager> g_mergeData;
+std::unique_ptr<lk::MergeLogic> g_mergeLogic;
+std::unique_ptr<lk::MergeTaskManager> g_mergeTasks;
+
+// What the board asks of the shell.
+class BoardShell : public lk::IBoardShell {
+ public:
+  engine::DateTime TimeUtcNow() override { return lk::GlobalVars::TimeUtcNow(); }
+  bool IsClearingData() override { return lk::GlobalVars::IsClearingData; }
+  void SetIsClearingData(bool value) override { lk::GlobalVars::IsClearingData = value; }
+  bool IsEnergyBoostOn() override { return lk::ModuleSwitch::IsOn(&lk::ModuleSwitch::EnergyBoost); }
+  bool IsManualRewardOn() override { return lk::ModuleSwitch::IsOn(&lk::ModuleSwitch::ManualReward); }
+  bool FinishedMainChapter() override { return lk::LocalUser::Current->FinishMainChapter(); }
+  int32_t MergeLevel() override { return lk::LocalUser::Current->MergeLevel; }
+  void ShowMessageBox(const std::string&, const std::string&, Action, Action) override {}
+  void ShowTextTips(const std::string&, float) override {}
+  void QuitApplication() override { engine::RequestQuit(); }
+};
 
 }  // namespace
 
@@ -141,6 +185,25 @@ void RegisterGame() {
   });
   lk::ShellTables::DailyResets().Register("HeartManager.PerDayLogic", [] { lk::HeartManager::PerDayLogic(); });
   lk::MapState::Steps().Register("HeartManager.LoadHeart", [] { lk::HeartManager::LoadHeart(); });
+
+  static BoardShell boardShell;
+  lk::IBoardShell::Instance = &boardShell;
+  lk::StepTable& map = lk::MapState::Steps();
+  map.Register("MergeLogic.Create", [] {
+    if (!lk::MergeLogic::Instance) g_mergeLogic = std::make_unique<lk::MergeLogic>();
+  });
+  map.Register("MergeTaskManager.Create", [] {
+    if (!lk::MergeTaskManager::Instance) g_mergeTasks = std::make_unique<lk::MergeTaskManager>();
+  });
+  map.Register("MergeLogic.InitGame", [] {
+    if (lk::MergeLogic::Instance) lk::MergeLogic::Instance->InitGame();
+  });
+  map.Register("MergeLogic.UnloadGame", [] {
+    if (lk::MergeLogic::Instance) lk::MergeLogic::Instance->UnloadGame();
+  });
+  lk::ShellTables::MapBoardTicks().Register("MergeLogic.Update", [] {
+    if (lk::MergeLogic::Instance) lk::MergeLogic::Instance->Update();
+  });
 }
 
 }  // namespace app
