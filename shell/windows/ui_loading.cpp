@@ -141,12 +141,12 @@ void UILoading::OnUpdate() {
   }
   if (m_needHide && EndShow()) {
     m_needHide = false;
-    Hide();
+    HideSelf();
     return;
   }
   if (m_autoHideCondition && EndShow() && m_autoHideCondition()) {
     m_autoHideCondition = nullptr;
-    Hide();
+    HideSelf();
   }
 }
 
@@ -165,8 +165,15 @@ UILoading* UILoading::ShowLoading() {
   return this;
 }
 
+// Shown as a panel, so hidden as one: the window base refuses a hide whose mode differs from
+// the show's.
+void UILoading::HideSelf() {
+  if (UIWindowManager::Instance) UIWindowManager::Instance->Hide<UILoading>(this);
+  else Hide();
+}
+
 UILoading* UILoading::HideLoading() {
-  if (EndShow()) Hide();
+  if (EndShow()) HideSelf();
   else m_needHide = true;
   return this;
 }

@@ -52,6 +52,7 @@ class UILoading : public UIWindow {
 
  private:
   void RefreshPhotos();
+  void HideSelf();
   void SetPhoto(engine::Image* image, int orderIndex);
   void Unsubscribe();
 
