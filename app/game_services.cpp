@@ -2,15 +2,12 @@
 
 #include <memory>
 
-#include "board/board_seams.h"
 #include "board/config/merge_data_manager.h"
 #include "board/config/merge_reward.h"
 #include "board/merge_logic.h"
 #include "board/merge_task_manager.h"
-#include "engine/launch.h"
 #include "shell/global_vars.h"
 #include "shell/local_user.h"
-#include "shell/module_switch.h"
 #include "board/config/merge_settings.h"
 #include "board/shell_bridge.h"
 #include "economy/economy_settings.h"
@@ -146,21 +143,6 @@ std::unique_ptr<lk::MergeDataManager> g_mergeData;
 std::unique_ptr<lk::MergeLogic> g_mergeLogic;
 std::unique_ptr<lk::MergeTaskManager> g_mergeTasks;
 
-// What the board asks of the shell.
-class BoardShell : public lk::IBoardShell {
- public:
-  engine::DateTime TimeUtcNow() override { return lk::GlobalVars::TimeUtcNow(); }
-  bool IsClearingData() override { return lk::GlobalVars::IsClearingData; }
-  void SetIsClearingData(bool value) override { lk::GlobalVars::IsClearingData = value; }
-  bool IsEnergyBoostOn() override { return lk::ModuleSwitch::IsOn(&lk::ModuleSwitch::EnergyBoost); }
-  bool IsManualRewardOn() override { return lk::ModuleSwitch::IsOn(&lk::ModuleSwitch::ManualReward); }
-  bool FinishedMainChapter() override { return lk::LocalUser::Current->FinishMainChapter(); }
-  int32_t MergeLevel() override { return lk::LocalUser::Current->MergeLevel; }
-  void ShowMessageBox(const std::string&, const std::string&, Action, Action) override {}
-  void ShowTextTips(const std::string&, float) override {}
-  void QuitApplication() override { engine::RequestQuit(); }
-};
-
 }  // namespace
 
 void RegisterGame() {
@@ -186,8 +168,6 @@ void RegisterGame() {
   lk::ShellTables::DailyResets().Register("HeartManager.PerDayLogic", [] { lk::HeartManager::PerDayLogic(); });
   lk::MapState::Steps().Register("HeartManager.LoadHeart", [] { lk::HeartManager::LoadHeart(); });
 
-  static BoardShell boardShell;
-  lk::IBoardShell::Instance = &boardShell;
   lk::StepTable& map = lk::MapState::Steps();
   map.Register("MergeLogic.Create", [] {
     if (!lk::MergeLogic::Instance) g_mergeLogic = std::make_unique<lk::MergeLogic>();
