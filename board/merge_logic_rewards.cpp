@@ -117,6 +117,9 @@ Position MergeLogic::GetMinValueNoTaskPos() const {
     for (int32_t y = 0; y < BlockCountY; ++y) {
       MergeItemPtr item = GetAreaItem(x, y);
       if (!item || item->GetMergeItemType() != UserMergeData::MergeItemType::Normal || !CanRemove(*item)) continue;
+      // A forced item never gives way to another: queued again it would be forced back at once,
+      // displacing itself without end.
+      if (GameUtils::IsForceAddMergeItem(item->MergeId())) continue;
       const int32_t value = data->GetItemSellValue(item->MergeId());
       if (value < bestValue) {
         bestValue = value;
