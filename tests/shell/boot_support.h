@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +73,11 @@ class FakeServices : public lk::IGameServices {
   std::function<void()> afterBuy;
   int32_t chapter = 0;
   bool syncStarted = false;
+  bool recordRoomIds = false;
+  int32_t maxRooms = 1;
+  std::set<int32_t> inPackage;
+  int32_t MaxRoomCount() override { return maxRooms; }
+  bool IsInPackageRoom(int32_t id) override { return inPackage.count(id) > 0; }
 
   void Rec(const std::string& s) {
     if (journal) journal->push_back(s);
@@ -96,6 +102,7 @@ class FakeServices : public lk::IGameServices {
     Rec("Cloud.Init " + std::string(appId) + " " + std::string(site));
   }
   int32_t GetRoomId(int32_t index) override {
+    if (recordRoomIds) Rec("RoomId " + std::to_string(index));
     auto it = roomIds.find(index);
     return it == roomIds.end() ? index : it->second;
   }
