@@ -14,6 +14,7 @@
 #include "economy/heart_manager.h"
 #include "economy/shell_bridge.h"
 #include "economy/shop_manager.h"
+#include "progression/shell_bridge.h"
 #include "engine/task.h"
 #include "services/kestrova_plugin.h"
 #include "services/kestrova_plugin_setting.h"
@@ -151,6 +152,7 @@ void RegisterGame() {
   lk::RegisterServicesWithShell();
   lk::RegisterBoardWithShell();
   lk::RegisterEconomyWithShell();
+  lk::RegisterProgressionWithShell();
 
   lk::LarkespireApp::RegisterShellSteps();
   lk::StartState::RegisterShellManagers();

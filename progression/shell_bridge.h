@@ -1,0 +1,8 @@
+// Puts the chain and value managers into the shell's start-up, map and frame tables.
+#pragma once
+
+namespace lk {
+
+void RegisterProgressionWithShell();
+
+}  // namespace lk
