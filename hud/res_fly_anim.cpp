@@ -30,6 +30,8 @@ class AgilePlayer : public IResFlyPlayer {
   void Play(FlySpec spec) override {
     if (!ResFlyAnim::HasAgile(spec.agile) || (spec.kind == FlySpec::Kind::OnObject && !spec.object)) {
       GameDebug::LogError(ResFlyAnim::kTag, "Can't play agile " + spec.agile + ", counted as finished");
+      // The play would have shown its target.
+      if (spec.kind == FlySpec::Kind::OnObject && spec.object) spec.object->SetActive(true);
       if (spec.onStart) spec.onStart();
       if (spec.onComplete) spec.onComplete();
       return;

@@ -392,11 +392,12 @@ void UINewItem::PlayRewardsAnimation() {
 }
 
 void UINewItem::CloseWindow() {
-  if (ShowMode == WindowMode::Normal) {
-    Hide();
-    return;
-  }
-  if (lk::State* state = CurrentState()) state->UI().ClosePop();
+  lk::State* state = CurrentState();
+  if (!state) return;
+  if (ShowMode == WindowMode::Normal)
+    state->UI().Hide(this);
+  else
+    state->UI().ClosePop();
 }
 
 void UINewItem::Claim() {
@@ -426,10 +427,16 @@ void UINewItem::OnPreHide() {
 
 void UINewItem::OnHideOver() {
   lk::State* state = CurrentState();
-  for (auto& cell : m_items)
+  // Hidden first: the pool may keep a disposed copy in the scene until its own tidy-up, and a
+  // placeholder left shown under a row group would take a place in the next layout.
+  for (auto& cell : m_items) {
+    cell.SetActive(false);
     if (cell.trans && state) state->Pool().Dispose(cell.trans->gameObject());
-  for (auto* aim : m_aimObj)
+  }
+  for (auto* aim : m_aimObj) {
+    AppExtensions::SetActive(aim, false);
     if (aim && state) state->Pool().Dispose(aim->gameObject());
+  }
   m_items.clear();
   m_aimObj.clear();
 }

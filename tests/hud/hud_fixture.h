@@ -189,6 +189,7 @@ class RecordingFlyPlayer : public lk::IResFlyPlayer {
           best = i;
       if (best == flights.size()) return;
       flights[best].started = true;
+      Activate(flights[best]);
       if (flights[best].spec.onStart) flights[best].spec.onStart();
     }
   }
@@ -196,6 +197,7 @@ class RecordingFlyPlayer : public lk::IResFlyPlayer {
     Flight& f = flights.at(i);
     if (!f.started) {
       f.started = true;
+      Activate(f);
       if (f.spec.onStart) f.spec.onStart();
     }
     f.done = true;
@@ -206,6 +208,10 @@ class RecordingFlyPlayer : public lk::IResFlyPlayer {
   void LandAll() {
     for (size_t i = 0; i < flights.size(); ++i)
       if (!flights[i].done) Land(i);
+  }
+  // Playing on an object shows it, as the agile player does.
+  static void Activate(Flight& f) {
+    if (f.spec.kind == lk::FlySpec::Kind::OnObject && f.spec.object) f.spec.object->SetActive(true);
   }
   size_t Count(const std::string& agile) const {
     size_t n = 0;
@@ -224,7 +230,15 @@ class RecordingFlyPlayer : public lk::IResFlyPlayer {
 #include "engine/ui_text.h"
 #include "hud/ui_new_item.h"
 #include "hud/ui_res_panel.h"
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "engine/tween.h"
+#include "framework/text_asset_source.h"
+#include "ui/agile_db.h"
 #include "ui/number_effect.h"
+#include "ui/ui_agile_object.h"
 #include "ui/ui_window_animation.h"
 
 namespace hudtest {
@@ -248,13 +262,39 @@ class HudWindowTest : public HudTest {
           auto it = templates.find(name);
           return it == templates.end() ? nullptr : it->second;
         },
-        {}, {});
+        // Every sprite exists and carries the name it was asked by.
+        [](const std::string& name) -> engine::SpritePtr {
+          auto sp = std::make_shared<engine::Sprite>();
+          sp->name = name;
+          return sp;
+        },
+        {});
     lk::ResFlyAnim::SetPlayer(&fly);
     lk::UIResPanel::RandomSeed = 7;
+    // The shipped animation tables, with the start-up's default window animation.
+    lk::TextAssetSource::Install([](std::string_view name) -> std::optional<lk::TextAsset> {
+      std::ifstream in(std::string(LK_SOURCE_DIR) + "/content/datas/gamedatas/" + std::string(name) + ".json");
+      if (!in) return std::nullopt;
+      std::stringstream ss;
+      ss << in.rdbuf();
+      return lk::TextAsset{std::string(name), ss.str()};
+    });
+    lk::AgileDBRuntime::ResetForTests();
+    lk::UIAgileObject::m_playingAgiles.clear();
+    engine::TweenManager::Main().Reset();
+    lk::AgileDB::Load();
+    lk::UIWindowAnimation::DefaultAnimation = "20211130022507960UIStage";
   }
+  // No animation database: nothing the reward road asks for can play.
+  void DropAgiles() { lk::AgileDBRuntime::ResetForTests(); }
   void TearDown() override {
     lk::ResFlyAnim::SetPlayer(nullptr);
     lk::UIResPanel::RandomSeed = 0;
+    engine::TweenManager::Main().Reset();
+    lk::UIAgileObject::m_playingAgiles.clear();
+    lk::AgileDBRuntime::ResetForTests();
+    lk::TextAssetSource::Install(nullptr);
+    lk::UIWindowAnimation::DefaultAnimation.clear();
     lk::NumberEffect::Reset();
     mgr.reset();
     lk::BundleAssets::SetSource({}, {}, {});
@@ -281,6 +321,7 @@ class HudWindowTest : public HudTest {
       lk::Timer::AdvanceClocks(static_cast<float>(dt));
       lk::Timer::Update();
       lk::NumberEffect::OnUpdate();
+      engine::TweenManager::Main().Update(static_cast<float>(dt), static_cast<float>(dt));
       fly.StartDue();
       mgr->Update();
     }

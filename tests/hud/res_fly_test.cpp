@@ -150,6 +150,7 @@ TEST_F(ResFlyTest, MissingParticleTemplatesCountAsLanded) {
 // at once (logged) instead of never calling back.
 TEST_F(ResFlyTest, FlightsThatCannotPlayFinishAtOnce) {
   lk::ResFlyAnim::SetPlayer(nullptr);
+  DropAgiles();
   auto* p = Panel();
   int done = 0;
   p->PlayCollectEffect(Source(), RT::Coin, 10, [&] { ++done; }, false, 4, false);
