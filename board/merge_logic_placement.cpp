@@ -259,8 +259,11 @@ void MergeLogic::SetMergeItem(Position position, int32_t groupId, int32_t mergeL
   }
   auto* grid = Grid(toBag);
   if (!grid) return;
-  if (auto old = (*grid)(position.x, position.y)) RemoveItemCount(old->MergeId(), 1);
+  MergeItemPtr old = (*grid)(position.x, position.y);
+  if (old) RemoveItemCount(old->MergeId(), 1);
   AddMergeItem(position, groupId, mergeLevel, toBag);
+  // A refused basket leaves the old item in its cell: it is still on the board.
+  if (old && (*grid)(position.x, position.y) == old) ++dictItemCount[old->MergeId()];
 }
 
 void MergeLogic::SetMergeItem(Position position, MergeItemPtr item, bool toBag) {

@@ -102,8 +102,13 @@ TEST_F(PlacementTest, BasketGroupsAreTriedInOrderAndAFullSetIsRefused) {
   EXPECT_EQ(logic->userMergeData->containerBag.size(), 8u);
   logic->AddMergeItem({3, 3}, 54, 0, false);
   EXPECT_FALSE(logic->GetAreaItem(3, 3));
+  Put(4, 4, Item(101));
+  logic->SetMergeItem({4, 4}, 54, 0, false);  // refused: the cell and its count stay
+  ASSERT_TRUE(logic->GetAreaItem(4, 4));
+  EXPECT_EQ(logic->GetAreaItem(4, 4)->MergeId(), 101);
+  EXPECT_EQ(logic->GetAreaItemCount(101), 1);
   EXPECT_EQ(logic->userMergeData->containerBag.size(), 8u);
-  EXPECT_EQ(Count(engine::LogLevel::Error, "<MergeLogic>---[0]---Too Much ContainerBag id"), 1);
+  EXPECT_EQ(Count(engine::LogLevel::Error, "<MergeLogic>---[0]---Too Much ContainerBag id"), 2);
 }
 
 TEST_F(PlacementTest, NewItemTipAndDiscoveryState) {

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "board/game_utils.h"
+#include "engine/bundle.h"
 #include "merge_logic_fixture.h"
 
 namespace lk {
@@ -254,6 +256,60 @@ TEST_F(UserMergeDataTest, UnissuedRewardsKeepTheSameObjects) {
   EXPECT_EQ(i.unissuedRewards.mergeRewards[0], r.mergeRewards[0]);
   i.RemoveUnissuedReward();
   EXPECT_EQ(i.unissuedRewards.mergeRewards[0], r.mergeRewards[1]);
+}
+
+}  // namespace
+}  // namespace lk
+
+namespace lk {
+namespace {
+
+// The new-board template as the content build packs it.
+class ShippedAreaTest : public test::EngineTest {};
+
+TEST_F(ShippedAreaTest, TheTemplateIsAFullBoardOfTheSharedShape) {
+  auto datas = engine::AssetBundle::LoadFromFile(std::string(LK_BUILD_DIR) + "/content/datas/gamedatas.bundle");
+  ASSERT_TRUE(datas);
+  auto text = datas->LoadText("MergeAreaData");
+  ASSERT_TRUE(text);
+  areaText = *text;
+  auto data = UserMergeData::LoadAreaData();
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->ToJson(), nlohmann::ordered_json::parse(*text).dump());
+  std::set<int32_t> generators, mainGroups;
+  int cobwebs = 0, crates = 0;
+  for (const auto& item : data->mergeItems.Cells()) {
+    if (!item) continue;
+    if (item->lockLevel == 1) ++cobwebs;
+    if (item->lockLevel >= 2) ++crates;
+    if (item->lockLevel == 0 && item->GetMergeItemType() == UserMergeData::MergeItemType::Container)
+      generators.insert(item->groupId);
+    if (GameUtils::IsBaseContainerMainItem(item->groupId)) mainGroups.insert(item->groupId);
+  }
+  for (int32_t g : generators)
+    EXPECT_TRUE(std::count(GameUtils::BaseContainer.begin(), GameUtils::BaseContainer.end(), g)) << g;
+  EXPECT_GE(generators.size(), 3u);
+  EXPECT_EQ(mainGroups, (std::set<int32_t>{1, 4, 7, 10}));
+  EXPECT_GT(cobwebs, 0);
+  EXPECT_GT(crates, 0);
+  // Open bag slots, ringed by unlockable ones, then the rest further away.
+  const auto& locks = data->bagLockInfos;
+  int open = 0;
+  for (int x = 0; x < 7; ++x)
+    for (int y = 0; y < 9; ++y) {
+      const int l = locks(x, y);
+      bool nextToOpen = false;
+      for (auto [dx, dy] : std::vector<std::pair<int, int>>{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        const int nx = x + dx, ny = y + dy;
+        if (nx >= 0 && ny >= 0 && nx < 7 && ny < 9 && locks(nx, ny) == 0) nextToOpen = true;
+      }
+      if (l == 0) ++open;
+      else EXPECT_EQ(l, nextToOpen ? 1 : 2) << x << "," << y;
+    }
+  EXPECT_GT(open, 0);
+  for (const auto& item : data->bagItems.Cells()) EXPECT_FALSE(item);
+  EXPECT_TRUE(data->rewardItems.empty());
+  EXPECT_TRUE(data->containerBag.empty());
 }
 
 }  // namespace
