@@ -9,8 +9,10 @@ std::string DefaultDataDir() {
   if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/larkespire";
   return ".larkespire";
 }
-std::string& Data() { static std::string d = DefaultDataDir(); return d; }
-std::string& Content() { static std::string d = "content"; return d; }
+// Never destroyed: objects that flush files from their destructors at process exit (analytics
+// logs, stores) still find the folder after the statics of this file would have gone.
+std::string& Data() { static auto* d = new std::string(DefaultDataDir()); return *d; }
+std::string& Content() { static auto* d = new std::string("content"); return *d; }
 }  // namespace
 const std::string& DataDir() { return Data(); }
 void SetDataDir(std::string dir) { Data() = std::move(dir); }
