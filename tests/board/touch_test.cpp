@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "framework/window_service.h"
 #include "main_road_fixture.h"
 
 namespace lk {
@@ -81,6 +82,46 @@ TEST_F(TouchTest, OnlyFingerZeroWithoutPopupWhilePlayingIsHandled) {
   logic->OnTouchBegin(G(Centre(1, 1)));
   EXPECT_NE(logic->m_lastClickTime, before);
   EXPECT_EQ(logic->m_touchBeginPos, Position(1, 1));
+}
+
+// A window manager whose only state is the current popup.
+struct PopupService : IWindowService {
+  struct Window : WindowObject {
+    std::string GetUIName() override { return "UIPopup"; }
+  } window;
+  WindowObject* current = nullptr;
+  std::string name = "UIPopup";
+  const std::string& WindowName(const WindowClass&) override { return name; }
+  WindowObject* FindWindow(const std::string&) override { return nullptr; }
+  WindowObject* CreateWindow(const WindowClass&, const std::string&) override { return nullptr; }
+  WindowObject* CreateWindow(const WindowClass&, engine::GameObject*) override { return nullptr; }
+  WindowObject* PopWindow(WindowObject* w) override { return current = w; }
+  WindowObject* PopSubWindow(WindowObject* w) override { return current = w; }
+  void ShowWindow(WindowObject*, bool) override {}
+  void HideWindow(WindowObject*, bool) override {}
+  bool IsWindowActive(const WindowObject*) const override { return false; }
+  void DestoryWindow(WindowObject*) override {}
+  void ClosePop() override { current = nullptr; }
+  void ClearWindowStack() override {}
+  WindowObject* CurrentPopWindow() const override { return current; }
+};
+
+TEST_F(TouchTest, NothingHappensUnderAPopupNotEvenTheDoubleTapTiming) {
+  Board();
+  Put(1, 1, 101);
+  PopupService popups;
+  IWindowService::Register(&popups);
+  popups.PopWindow(&popups.window);
+  engine::Clock::Get().Advance(5);
+  const float before = logic->m_lastClickTime;
+  Tap(1, 1);
+  EXPECT_EQ(logic->m_lastClickTime, before);
+  EXPECT_FALSE(logic->m_selectPos.IsAvailable());
+  EXPECT_TRUE(viewCalls.empty());
+  popups.ClosePop();
+  Tap(1, 1);
+  EXPECT_EQ(logic->m_selectPos, Position(1, 1));
+  IWindowService::Unregister(&popups);
 }
 
 TEST_F(TouchTest, TapsSelectAndPlayTheSelectionSounds) {
