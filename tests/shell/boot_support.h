@@ -239,6 +239,12 @@ class BootTest : public ::testing::Test {
     lk::App::installState = lk::App::InstallState::Normal;
     lk::App::m_netState = lk::App::NetState::None;
     lk::App::m_loader = nullptr;
+    lk::GameDebug::CloseLog = false;
+    lk::ScreenAdaption::ResetInstance();
+    lk::LocalizationManager::Reset();
+    lk::MergeProjectSetting::m_current = nullptr;
+    lk::MergeProjectSetting::Instance = std::make_shared<lk::MergeProjectSetting>();
+    lk::TextAssetSource::Install(nullptr);
     engine::Prefs::Get().DeleteAll();
     engine::Prefs::UseFile("");
     engine::Device::ResetFacts();

@@ -70,8 +70,9 @@ TEST_F(LoginWindow, TheButtonAppearsWhenTheShowEnds) {
   Boot();
   ASSERT_TRUE(RunUntil([&] { return Login() != nullptr; }));
   lk::UILogin* login = Login();
-  if (login->State == lk::UIWindowManager::UIWindowState::Showing)
+  if (login->State == lk::UIWindowManager::UIWindowState::Showing) {
     EXPECT_FALSE(login->LoginButton()->gameObject()->activeSelf());
+  }
   ASSERT_TRUE(RunUntil([&] { return LoginShown(); }));
   EXPECT_TRUE(login->LoginButton()->gameObject()->activeSelf());
 }
