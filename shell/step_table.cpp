@@ -2,10 +2,21 @@
 
 namespace lk {
 
+namespace {
+// Every table of the process, so that ClearAll empties them all.
+std::vector<StepTable*>& AllTables() {
+  static std::vector<StepTable*> tables;
+  return tables;
+}
+}  // namespace
+
 StepTable::StepTable(std::string name, std::initializer_list<std::string_view> order) : m_name(std::move(name)) {
   m_steps.reserve(order.size());
   for (std::string_view s : order) m_steps.emplace_back(s, nullptr);
+  AllTables().push_back(this);
 }
+
+StepTable::~StepTable() { std::erase(AllTables(), this); }
 
 bool StepTable::Register(std::string_view step, std::function<void()> fn) {
   for (auto& [name, f] : m_steps)
@@ -123,11 +134,7 @@ ConditionTable& ShellTables::Conditions() {
 }
 
 void ShellTables::ClearAll() {
-  StartManagers().Clear();
-  FrameTicks().Clear();
-  DailyResets().Clear();
-  MapBoardTicks().Clear();
-  MapFeatureTicks().Clear();
+  for (StepTable* t : AllTables()) t->Clear();
   Conditions().Clear();
 }
 

@@ -15,6 +15,9 @@ namespace lk {
 class StepTable {
  public:
   StepTable(std::string name, std::initializer_list<std::string_view> order);
+  ~StepTable();
+  StepTable(const StepTable&) = delete;
+  StepTable& operator=(const StepTable&) = delete;
 
   // Fills (or, with an empty function, empties) one slot; false for a name the table lacks.
   bool Register(std::string_view step, std::function<void()> fn);
@@ -59,7 +62,7 @@ struct ShellTables {
   static StepTable& MapFeatureTicks();
   // Questions of the map state (bundle conditions, tutorial state...).
   static ConditionTable& Conditions();
-  // Empties every slot of every table (tests).
+  // Empties every slot of every table of the process, these and the states' own (tests).
   static void ClearAll();
 };
 
