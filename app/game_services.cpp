@@ -9,6 +9,7 @@
 #include "shell/global_vars.h"
 #include "shell/local_user.h"
 #include "board/config/merge_settings.h"
+#include "board/merge_level_manager.h"
 #include "board/shell_bridge.h"
 #include "economy/economy_settings.h"
 #include "economy/heart_manager.h"
@@ -143,6 +144,7 @@ class Services : public lk::IGameServices {
 std::unique_ptr<lk::MergeDataManager> g_mergeData;
 std::unique_ptr<lk::MergeLogic> g_mergeLogic;
 std::unique_ptr<lk::MergeTaskManager> g_mergeTasks;
+std::unique_ptr<lk::MergeLevelManager> g_mergeLevels;
 
 }  // namespace
 
@@ -162,6 +164,9 @@ void RegisterGame() {
   lk::StepTable& managers = lk::ShellTables::StartManagers();
   managers.Register("MergeDataManager", [] {
     if (!lk::MergeDataManager::Instance) g_mergeData = std::make_unique<lk::MergeDataManager>();
+  });
+  managers.Register("MergeLevelManager", [] {
+    if (!lk::MergeLevelManager::Instance()) g_mergeLevels = std::make_unique<lk::MergeLevelManager>();
   });
 
   lk::ShellTables::FrameTicks().Register("HeartManager.Update", [] {

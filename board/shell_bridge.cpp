@@ -1,6 +1,7 @@
 #include "board/shell_bridge.h"
 
 #include "board/config/merge_settings.h"
+#include "board/config/new_bubble_setting_data.h"
 #include "shell/game_setting_loader.h"
 #include "shell/shell_seams.h"
 
@@ -9,10 +10,12 @@ namespace lk {
 void RegisterBoardWithShell() {
   GameSettingLoader::RegisterExternal<MergeBaseSettingData>();
   GameSettingLoader::RegisterExternal<MergeItemSortSettingData>();
+  GameSettingLoader::RegisterExternal<NewBubbleSettingData>();
   ShellSeams::BaseSettings = [] {
     const MergeBaseSettingData& s = MergeBaseSettingData::Current();
     return BaseSettingValues{s.DefaultCoin, s.DefaultMoney, s.DefaultStar, s.maxRoomCount, s.FreeCdChance};
   };
+  RegisterLevelsWithShell();
 }
 
 }  // namespace lk

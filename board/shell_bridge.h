@@ -5,5 +5,7 @@
 namespace lk {
 
 void RegisterBoardWithShell();
+// The level table and the level-reward queue for the profile's level-ups (part of the above).
+void RegisterLevelsWithShell();
 
 }  // namespace lk

@@ -123,6 +123,15 @@ void AppAnalytics::Update() {
 
 // ---- AF ------------------------------------------------------------------------------------------
 
+void FB::LogAppEvent(std::string_view name, const std::vector<AppAnalytics::EventParameter>& parameters) {
+  nlohmann::ordered_json data;
+  for (const auto& p : parameters) {
+    if (const auto* text = std::get_if<std::string>(&p.value)) data[p.name] = *text;
+    else data[p.name] = std::get<int64_t>(p.value);
+  }
+  AnalyticsProvider::Emit("app_event", name, data);
+}
+
 void AF::LogEvent(std::string_view name, const std::map<std::string, std::string>& values) {
   queue_.push_back({std::string(name), ToJson(values)});
 }

@@ -115,6 +115,12 @@ class AppAnalytics {
   std::string messagingToken_;
 };
 
+// The social platform's app events (sent at once, kind "app_event"; null data without parameters).
+class FB {
+ public:
+  static void LogAppEvent(std::string_view name, const std::vector<AppAnalytics::EventParameter>& parameters = {});
+};
+
 class AF {
  public:
   static constexpr double kSendInterval = 0.3;

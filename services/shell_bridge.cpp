@@ -34,6 +34,17 @@ class HubAnalytics : public IShellAnalytics {
     if (!KestrovaPlugin::TAAnalytics) return;
     KestrovaPlugin::TAAnalytics->TraceDictionary(key, std::map<std::string, std::string>(values.begin(), values.end()));
   }
+  void FBLogAppEvent(std::string_view name, const std::vector<Parameter>& parameters) override {
+    std::vector<AppAnalytics::EventParameter> ps;
+    for (const auto& p : parameters) {
+      if (const auto* s = std::get_if<std::string>(&p.value)) ps.emplace_back(p.name, *s);
+      else ps.emplace_back(p.name, std::get<int64_t>(p.value));
+    }
+    FB::LogAppEvent(name, ps);
+  }
+  void AFLogEvent(std::string_view name) override {
+    if (KestrovaPlugin::AF) KestrovaPlugin::AF->LogEvent(name);
+  }
   std::string TraceUID() override { return KestrovaPlugin::TAAnalytics ? KestrovaPlugin::TAAnalytics->GetUID() : ""; }
   int32_t LT() override { return KestrovaPlugin::LT; }
   double TotalPurchase() override { return KestrovaPlugin::purchase ? KestrovaPlugin::purchase->TotalPurchase() : 0.0; }

@@ -135,6 +135,15 @@ class LocalUser {
   static bool IsPaidDiamondSource(std::string_view source);
   static bool IsPayingSource(std::string_view source);
 
+  // ---- experience and level (local_user_exp.cpp) ----
+  void AddMergeExp(int32_t exp, std::string_view source, bool refresh);
+  void OnLevelUp();
+  void TryLogLevelEvent(int32_t levelExp);
+  void LogLevelUp();
+  void LogExpStep(int32_t step);
+  int32_t GetCurrentLevelTotalExp() const;
+  // ---- end of experience and level ----
+
   // Back to the state of a newly started process (every field at its constructor value, the
   // statics at their initial values); the store is left alone.
   void ResetState();

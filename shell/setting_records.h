@@ -173,6 +173,15 @@ class ChainSettingData : public KsSetting {
     LK_JSON_FIELDS(ChainDate, groupId, year, month, day)
   };
 
+  // An item reward of the level gift when no chain overflows or upgrades (type and count of a
+  // merge reward; only the merge id and the count are used).
+  struct ExtraReward {
+    int32_t type = 4;
+    int32_t count = 1;
+    int32_t mergeId = 0;
+    LK_JSON_FIELDS(ExtraReward, type, count, mergeId)
+  };
+
   // True selects the new chain rules.
   bool isNewRule = false;
   std::vector<ChainTree> chainTree;
@@ -180,8 +189,9 @@ class ChainSettingData : public KsSetting {
   int32_t levelRewardCount = 4;
   int32_t inStoreReward = 1;
   std::vector<ChainDate> chainsOpenDate;
+  std::vector<ExtraReward> extraRewards;
   LK_JSON_FIELDS(ChainSettingData, isNewRule, chainTree, levelRewards, levelRewardCount, inStoreReward,
-                 chainsOpenDate)
+                 chainsOpenDate, extraRewards)
 
   // The chain manager of the rule in force answers what depends on the player's progress; it
   // registers these when it is made. With none registered no chain is current or retired.

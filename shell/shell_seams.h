@@ -42,6 +42,9 @@ class IShellAnalytics {
   virtual double TotalPurchase() = 0;
   // The platform's unique device identifier.
   virtual std::string DeviceId() = 0;
+  // The social platform's app event, with integer parameters; and the attribution event.
+  virtual void FBLogAppEvent(std::string_view /*name*/, const std::vector<Parameter>& /*parameters*/) {}
+  virtual void AFLogEvent(std::string_view /*name*/) {}
 };
 
 // The game's own event analytics.
