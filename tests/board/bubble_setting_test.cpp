@@ -6,6 +6,7 @@
 #include "board/board_seams.h"
 #include "board/config/merge_settings.h"
 #include "board/config/new_bubble_setting_data.h"
+#include "board/game_random.h"
 #include "board_test_util.h"
 #include "engine/random.h"
 #include "shell/local_user.h"

@@ -203,7 +203,8 @@ TEST_F(LevelTableTest, LevelGiftIsShuffled) {
   std::set<std::vector<int32_t>> orders;
   for (int i = 0; i < 20; ++i) {
     std::vector<int32_t> ids;
-    for (const auto& p : m.GetLevelReward(40, false).back()->products) ids.push_back(p->mergeId);
+    const MergeRewardList rewards = m.GetLevelReward(40, false);
+    for (const auto& p : rewards.back()->products) ids.push_back(p->mergeId);
     orders.insert(ids);
   }
   EXPECT_GT(orders.size(), 1u);
