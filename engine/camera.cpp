@@ -29,6 +29,21 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
           (screen.y - Screen::height() * 0.5f) / ppu + position.y, screen.z + position.z};
 }
 
+Vector3 Camera::ScreenToViewportPoint(Vector3 screen) {
+  const float w = float(Screen::width()), h = float(Screen::height());
+  return {w > 0 ? screen.x / w : 0, h > 0 ? screen.y / h : 0, screen.z};
+}
+
+Vector3 Camera::ViewportToScreenPoint(Vector3 viewport) {
+  return {viewport.x * float(Screen::width()), viewport.y * float(Screen::height()), viewport.z};
+}
+
+Vector3 Camera::WorldToViewportPoint(Vector3 world) const { return ScreenToViewportPoint(WorldToScreenPoint(world)); }
+
+Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
+  return ScreenToWorldPoint(ViewportToScreenPoint(viewport));
+}
+
 Vector2 Camera::WorldToPixelTopLeft(Vector2 world) const {
   Vector3 s = WorldToScreenPoint(Vector3(world));
   return {s.x, float(Screen::height()) - s.y};

@@ -25,6 +25,11 @@ class Camera {
   // distance in front of the camera.
   Vector3 WorldToScreenPoint(Vector3 world) const;
   Vector3 ScreenToWorldPoint(Vector3 screen) const;
+  // Viewport points run from (0, 0) at the bottom-left to (1, 1) at the top-right of the screen.
+  Vector3 WorldToViewportPoint(Vector3 world) const;
+  Vector3 ViewportToWorldPoint(Vector3 viewport) const;
+  static Vector3 ScreenToViewportPoint(Vector3 screen);
+  static Vector3 ViewportToScreenPoint(Vector3 viewport);
   // Pixels with the origin at the top-left, the way windows and textures count rows.
   Vector2 WorldToPixelTopLeft(Vector2 world) const;
   // The visible world rectangle.

@@ -232,15 +232,14 @@ void EmitSliced(DrawList& out, const DrawItem& proto, const Transform::Matrix& m
 
 // A radial fill as triangles from the centre, split at the rectangle's corners so each triangle
 // lies against one edge.
-void EmitRadial(DrawList& out, const DrawItem& proto, const Transform::Matrix& m, Rect r, const Image& img,
-                const Vector2 uvQuad[4]) {
-  float amount = img.fillAmount();
+void EmitRadial(DrawList& out, const DrawItem& proto, const Transform::Matrix& m, Rect r, float amount, int origin,
+                bool clockwise, const Vector2 uvQuad[4]) {
   if (amount <= 0) return;
   float cx = r.x + r.width * 0.5f, cy = r.y + r.height * 0.5f;
   // Start direction by origin: bottom, right, top, left (angles in degrees, counter-clockwise from +x).
   static const float kStart[4] = {270, 0, 90, 180};
-  float start = kStart[std::clamp(img.fillOrigin, 0, 3)];
-  float sweep = amount * 360.0f * (img.fillClockwise ? -1.0f : 1.0f);
+  float start = kStart[std::clamp(origin, 0, 3)];
+  float sweep = amount * 360.0f * (clockwise ? -1.0f : 1.0f);
   auto boundary = [&](float deg) {
     float a = deg * kDeg2Rad, dx = std::cos(a), dy = std::sin(a);
     float hx = r.width * 0.5f, hy = r.height * 0.5f;
@@ -353,7 +352,7 @@ void EmitImage(DrawList& out, const Entry& e, Image& img) {
     if (a < 1) {
       // Radial fills of any kind are drawn as the full-circle sweep from their origin.
       Vector2 uvq[4] = {proto.uv[0], proto.uv[1], proto.uv[2], proto.uv[3]};
-      EmitRadial(out, proto, m, r, img, uvq);
+      EmitRadial(out, proto, m, r, img.fillAmount(), img.fillOrigin, img.fillClockwise, uvq);
       return;
     }
   }
@@ -458,6 +457,15 @@ void EmitSpriteRenderer(DrawList& out, const Entry& e, SpriteRenderer& sr) {
     if (sr.flipY) y0 = -(h + y0);
     Corners(d, m, x0, y0, x0 + w, y0 + h);
     SetUvFromTexRect(d, d.texture, sp->rect, sr.flipX, sr.flipY);
+    if (sr.HasFloat("_Angle")) {
+      // A dial: the part of the sprite swept clockwise from the top by the angle.
+      const float amount = std::clamp(sr.GetFloat("_Angle") / 360.0f, 0.0f, 1.0f);
+      if (amount < 1) {
+        Vector2 uvq[4] = {d.uv[0], d.uv[1], d.uv[2], d.uv[3]};
+        EmitRadial(out, d, m, Rect{x0, y0, w, h}, amount, 2, true, uvq);
+        return;
+      }
+    }
     if (greyMat) {
       // The grey copy underneath at full opacity, the own colours over it by the tint's alpha.
       const float own = sr.color.a;

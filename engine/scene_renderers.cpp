@@ -13,6 +13,7 @@ std::unique_ptr<Component> SpriteRenderer::Clone() const {
   c->flipX = flipX;
   c->flipY = flipY;
   c->drawMode = drawMode;
+  c->m_floats = m_floats;
   c->size = size;
   c->material = material;
   c->enabled = enabled;
@@ -61,6 +62,32 @@ void TrailRenderer::Tick(float dt) {
   }
   points_[(head_ + count_) % kMax] = {p, 0};
   ++count_;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void SpriteRenderer::SetFloat(std::string_view name, float value) {
+  for (auto& [key, v] : m_floats) {
+    if (key == name) {
+      v = value;
+      return;
+    }
+  }
+  m_floats.emplace_back(std::string(name), value);
+}
+
+float SpriteRenderer::GetFloat(std::string_view name) const {
+  for (const auto& [key, v] : m_floats)
+    if (key == name) return v;
+  return 0;
+}
+
+bool SpriteRenderer::HasFloat(std::string_view name) const {
+  for (const auto& [key, v] : m_floats)
+    if (key == name) return true;
+  return false;
 }
 
 }  // namespace engine

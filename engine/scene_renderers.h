@@ -1,5 +1,10 @@
 // World-space 2D renderers (outside canvases): sprites, their sorting groups and trails.
 #pragma once
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "engine/material.h"
 #include "engine/math.h"
 #include "engine/object.h"
@@ -25,6 +30,16 @@ class SpriteRenderer : public Component {
   std::unique_ptr<Component> Clone() const override;
   void SetSprite(SpritePtr s) { sprite = std::move(s); }
   void SetAlpha(float a) { color.a = a; }
+
+  // Float properties of this renderer's own material instance, so that two renderers sharing a
+  // template never share a value. "_Angle" (degrees, 0 to 360) draws the sprite as a clockwise
+  // radial fill from the top, the dial of a countdown.
+  void SetFloat(std::string_view name, float value);
+  float GetFloat(std::string_view name) const;
+  bool HasFloat(std::string_view name) const;
+
+ private:
+  std::vector<std::pair<std::string, float>> m_floats;
 };
 
 // Renderers below a sorting group are drawn together at the group's order, sorted among
