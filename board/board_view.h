@@ -2,6 +2,8 @@
 // board supplies the main board's implementation by registering a factory. The rules never read
 // anything back from the view except the cell positions and item views they hand on.
 #pragma once
+#include "board/config/merge_task.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +19,8 @@ namespace lk {
 
 // The view of one item; the board only hands it on.
 class BlockView;
+// The view of one bag slot; the tutorial lifts it.
+class BagGridView;
 
 class MergeView {
  public:
@@ -35,6 +39,21 @@ class MergeView {
     OnInitGame();
   }
   void ClearView() { OnClearView(); }
+
+  // The bag page, task flights and single-item touches. A board without a bag (the timed board)
+  // keeps these empty; its rules never call them.
+  virtual void OpenMergeBag(Callback onComplete) {}
+  virtual void CloseMergeBag(Callback onComplete) {}
+  virtual void PlayUnlockBag(int32_t x, int32_t y, bool success) {}
+  virtual void MoveBagBlock(Position selectPosition, engine::Vector2 gesPosition) {}
+  virtual void ResetSelectBagBlock(Position selectPosition) {}
+  virtual void ExchangeBagBlock(Position touchBeginPos, Position position) {}
+  virtual void PlayCollect(int32_t collectIndex, const MergeTask::TaskItem& taskItem, Position collectPos,
+                           Callback onComplete, bool fromBag) {}
+  virtual void InitMergeMask() {}
+  virtual BagGridView* GetBagGridView(int32_t x, int32_t y) { return nullptr; }
+  virtual void SetMergeItemAlpha(int32_t x, int32_t y, float alpha) {}
+  virtual void PlayChangeContainerBagItem(int32_t x, int32_t y) {}
 
   virtual void OnInit() = 0;
   virtual void OnInitGame() = 0;
