@@ -643,6 +643,12 @@ void BlockView::MoveFromTo(Position from, Position to, Callback onFinish, Callba
   auto first = Once(std::move(onFirstFinish));
   auto finish = Once(std::move(onFinish));
   if (!m_body) return;
+  if (!BoardViewQueries::HasAgile("ContainerBlockFlyNew")) {
+    LandAtOnce();
+    if (first) first();
+    if (finish) finish();
+    return;
+  }
   auto& mode = AgileManager::Mode2("ContainerBlockFlyNew", m_body->gameObject());
   mode.MoveFromTo(start, end);
   mode.TimeAction(0.55f, [first](engine::GameObject*) {
@@ -681,6 +687,11 @@ void BlockView::MoveFromTo(engine::Vector3 from, engine::Vector3 to, Callback on
   SetSortingOrder(BlockOrder::High, false);
   auto finish = Once(std::move(onFinish));
   if (!m_body) return;
+  if (!BoardViewQueries::HasAgile("ContainerBlockFlyNew")) {
+    LandAtOnce();
+    if (finish) finish();
+    return;
+  }
   auto& mode = AgileManager::Mode2("ContainerBlockFlyNew", m_body->gameObject());
   mode.MoveFromTo(from, to);
   mode.OnSubItemComplete([this](int index) {
@@ -706,6 +717,20 @@ void BlockView::MoveFromTo(engine::Vector3 from, engine::Vector3 to, Callback on
     if (finish) finish();
   });
   mode.Play();
+}
+
+void BlockView::LandAtOnce() {
+  // Without the flight animation the item simply stands in its cell.
+  m_body->gameObject()->SetActive(true);
+  m_body->SetLocalScale({1, 1, 1});
+  isMoving = false;
+  SetSortingOrder(BlockOrder::Normal, false);
+  ResetLayer();
+  PlayIdleAnimation();
+}
+
+void BlockView::PlayAgileOn(const std::string& name, engine::GameObject* target) {
+  if (target && BoardViewQueries::HasAgile(name)) AgileManager::Mode2(name, target).Play();
 }
 
 void BlockView::StopEffect() {
@@ -751,7 +776,7 @@ void BlockView::PlayEffect(const std::string& effectName, bool isParticle, Callb
 
 void BlockView::PlayMergeSuccess(const std::string& effectName) {
   StopBodyAgile();
-  AgileManager::Mode2("MergeAnim", transform->gameObject()).Play();
+  PlayAgileOn("MergeAnim", transform->gameObject());
   SetSortingOrder(BlockOrder::Normal, false);
   PlayEffect(effectName, true, [this] { SetSortingOrder(BlockOrder::Normal, false); });
 }
@@ -777,7 +802,7 @@ void BlockView::PlayGiftOpenEnd() {
     if (!mergeItem) return;
     Redraw();
     StopBodyAgile();
-    AgileManager::Mode2("MergeAnim", transform->gameObject()).Play();
+    PlayAgileOn("MergeAnim", transform->gameObject());
     PlayEffect("Effect_ContainerToGenerate", true, [this] {
       if (mergeItem) Redraw();
     });
@@ -787,6 +812,11 @@ void BlockView::PlayGiftOpenEnd() {
 void BlockView::PlayHelp(engine::Vector3 from, engine::Vector3 to, Callback onComplete) {
   if (isMoving || !m_body) return;
   auto done = Once(std::move(onComplete));
+  if (!BoardViewQueries::HasAgile("Help")) {
+    if (done) done();
+    PlayIdleAnimation();
+    return;
+  }
   auto& mode = AgileManager::Mode2("Help", m_body->gameObject());
   mode.MoveFromTo(from, to);
   mode.OnAllComplete([this, done] {
@@ -799,10 +829,11 @@ void BlockView::PlayHelp(engine::Vector3 from, engine::Vector3 to, Callback onCo
 void BlockView::PlayHelpContainer(bool loop) {
   if (isMoving || !m_body) return;
   if (loop) {
-    AgileManager::Mode2("HelpContainerLoop", m_body->gameObject()).Play();
+    PlayAgileOn("HelpContainerLoop", m_body->gameObject());
     return;
   }
   StopBodyAgile();
+  if (!BoardViewQueries::HasAgile("HelpContainer")) return;
   auto& mode = AgileManager::Mode2("HelpContainer", m_body->gameObject());
   mode.OnAllComplete([this] {
     if (mergeItem) Redraw();
@@ -813,6 +844,10 @@ void BlockView::PlayHelpContainer(bool loop) {
 
 void BlockView::PlayChangeContainerBagItem() {
   if (!m_body) return;
+  if (!BoardViewQueries::HasAgile("Container_gather")) {
+    if (mergeItem) RefreshItem(false);
+    return;
+  }
   auto& mode = AgileManager::Mode2("Container_gather", m_body->gameObject());
   mode.TimeAction(0.3f, [this](engine::GameObject*) {
     if (mergeItem) RefreshItem(false);
@@ -844,7 +879,7 @@ void BlockView::PlayClickAnimation() {
     if (mergeItem->groupId == 50 && mergeItem->mergeLevel == 3) clickAgile = "InfiniteEnergy_Click";
     else if (mergeItem->groupId == 31) clickAgile = "Scissors_Click";
   }
-  if (clickAgile.empty()) {
+  if (clickAgile.empty() || !BoardViewQueries::HasAgile(clickAgile)) {
     PlayAnimation("Ani_ItemClick");
     return;
   }

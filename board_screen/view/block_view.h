@@ -156,6 +156,8 @@ class BlockView {
 
  private:
   void ResetLayer();
+  void LandAtOnce();
+  void PlayAgileOn(const std::string& name, engine::GameObject* target);
   void SetEffectOrderRaw(int32_t value);
   void Redraw();
   void StopBodyAgile();

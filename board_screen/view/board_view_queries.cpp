@@ -5,6 +5,7 @@
 
 #include "board/merge_logic.h"
 #include "board_screen/view/board_screen_seams.h"
+#include "ui/agile_db.h"
 
 namespace lk {
 
@@ -105,6 +106,11 @@ int32_t BoardViewQueries::GetMaxInfoLevel(int32_t groupId) {
 bool BoardViewQueries::IsBoosterModeOn() {
   if (IBoardScreenParts::Instance && IBoardScreenParts::Instance->IsBoosterOpen()) return true;
   return MergeLogic::Instance && MergeLogic::Instance->IsBoosterMode();
+}
+
+bool BoardViewQueries::HasAgile(const std::string& name) {
+  AgileDB* db = AgileDB::Instance();
+  return db && db->Contains(name);
 }
 
 bool BoardViewQueries::IsDisusedItem(int32_t groupId) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "board/user_merge_data.h"
 
@@ -26,6 +27,8 @@ class BoardViewQueries {
   static int32_t GetMaxInfoLevel(int32_t groupId);
   static bool IsBoosterModeOn();
   static bool IsDisusedItem(int32_t groupId);
+  // Whether the animation database holds the named agile; content without one is skipped.
+  static bool HasAgile(const std::string& name);
   // Registered by the chain manager of the rule in force; with none no chain is retired.
   static inline std::function<bool(int32_t groupId)> DisusedItemSource;
 

@@ -4,6 +4,7 @@
 
 #include "board/config/merge_data_manager.h"
 #include "board/merge_logic.h"
+#include "board_screen/view/board_view_queries.h"
 #include "framework/app.h"
 #include "framework/app_extensions.h"
 #include "framework/state.h"
@@ -117,6 +118,10 @@ void BagGridView::Refresh() {
 void BagGridView::PlayUnlockAnim() {
   if (price) price->SetText("0");
   GameAudioManager::PlaySound("sound_bagunclock");
+  if (!BoardViewQueries::HasAgile("UnlockGrid")) {
+    Refresh();
+    return;
+  }
   auto& mode = AgileManager::Mode2("UnlockGrid", transform->gameObject());
   mode.OnAllComplete([this] { Refresh(); });
   mode.Play();
@@ -125,7 +130,7 @@ void BagGridView::PlayUnlockAnim() {
 void BagGridView::PlayLockShake() {
   Refresh();
   GameAudioManager::PlaySound("sound_bagunclock1");
-  AgileManager::Mode2("ShakeGrid", transform->gameObject()).Play();
+  if (BoardViewQueries::HasAgile("ShakeGrid")) AgileManager::Mode2("ShakeGrid", transform->gameObject()).Play();
 }
 
 void BagGridView::Destroy() { Release(transform); }

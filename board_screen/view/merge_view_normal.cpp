@@ -305,15 +305,29 @@ void MergeViewNormal::SetGameAreaActive(bool show, Callback action) {
   if (!m_gameArea) return;
   m_gameArea->SetLocalPosition(MergeLogic::AREA_OFFSET);
   if (show) m_gameArea->gameObject()->SetActive(true);
-  auto& area = AgileManager::Mode2(show ? "MergeArea_Show" : "MergeArea_Hide", m_gameArea->gameObject());
-  area.AutoOriginal();
-  if (auto done = Once(std::move(action))) area.OnAllComplete(done);
-  area.Play();
+  const std::string areaAgile = show ? "MergeArea_Show" : "MergeArea_Hide";
+  auto done = Once(std::move(action));
+  if (BoardViewQueries::HasAgile(areaAgile)) {
+    auto& area = AgileManager::Mode2(areaAgile, m_gameArea->gameObject());
+    area.AutoOriginal();
+    if (done) area.OnAllComplete(done);
+    area.Play();
+  } else if (done) {
+    done();
+  }
 
   // The area's end follows the last renderer that really animates: a transparent one is skipped.
   std::vector<engine::SpriteRenderer*> renderers;
   for (auto* r : m_gameArea->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(false))
     if (r->enabled && r->color.a != 0) renderers.push_back(r);
+  const std::string itemAgile = show ? "MergeArea_Item_Show" : "MergeArea_Item_Hide";
+  if (!BoardViewQueries::HasAgile(itemAgile)) {
+    for (auto* r : renderers) {
+      if (show) Sound("sound_swtichboard");
+      r->SetAlpha(1);
+    }
+    renderers.clear();
+  }
   auto finish = [this, show] {
     if (show) RefreshArea();
     else if (m_gameArea) m_gameArea->gameObject()->SetActive(false);
@@ -324,7 +338,7 @@ void MergeViewNormal::SetGameAreaActive(bool show, Callback action) {
     if (show) Sound("sound_swtichboard");
     const bool last = i + 1 == renderers.size();
     engine::Ref<engine::GameObject> obj(r->gameObject());
-    auto& item = AgileManager::Mode2(show ? "MergeArea_Item_Show" : "MergeArea_Item_Hide", r->gameObject());
+    auto& item = AgileManager::Mode2(itemAgile, r->gameObject());
     item.OnAllComplete([obj, last, finish] {
       if (auto* g = obj.get())
         if (auto* sr = g->GetComponent<engine::SpriteRenderer>()) sr->SetAlpha(1);
@@ -332,7 +346,7 @@ void MergeViewNormal::SetGameAreaActive(bool show, Callback action) {
     });
     item.Play();
   }
-  if (m_underMask) {
+  if (m_underMask && BoardViewQueries::HasAgile(show ? "Dialog_MaskShow" : "Dialog_MaskHide")) {
     auto& mask = AgileManager::Mode2(show ? "Dialog_MaskShow" : "Dialog_MaskHide", m_underMask);
     mask.AutoOriginal();
     mask.Play();
@@ -415,7 +429,11 @@ void MergeViewNormal::SetMergeMaskActive(bool active) {
   engine::GameObject* mask = m_mergeMask->gameObject();
   if (active) {
     mask->SetActive(true);
-    AgileManager::Mode2("Dialog_MaskShow", mask).Play();
+    if (BoardViewQueries::HasAgile("Dialog_MaskShow")) AgileManager::Mode2("Dialog_MaskShow", mask).Play();
+    return;
+  }
+  if (!BoardViewQueries::HasAgile("Dialog_MaskHide")) {
+    mask->SetActive(false);
     return;
   }
   engine::Ref<engine::GameObject> held(mask);
@@ -598,6 +616,11 @@ void MergeViewNormal::PlayCollect(int32_t collectIndex, const MergeTask::TaskIte
   }
   auto done = Once(std::move(onComplete));
   auto task = std::make_shared<MergeTask::TaskItem>(taskItem);
+  if (!BoardViewQueries::HasAgile("CollectElement")) {
+    if (auto* p = Parts()) p->TaskOnCollectFlyEnd(*task);
+    if (done) done();
+    return;
+  }
   auto& mode = AgileManager::Mode1("CollectElement");
   mode.Object(fly).SetTimeScale(0.5f).MoveFromTo(start, target);
   mode.OnAllComplete([task, done] {

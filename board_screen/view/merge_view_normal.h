@@ -103,28 +103,27 @@ class MergeViewNormal : public MergeView {
   engine::Vector3 GetGridPos(int32_t x, int32_t y) override;
   BagGridView* GetBagGridView(int32_t x, int32_t y) override;
 
-  // Moves, merges, production and collection. The board's rules call the ones without
-  // `override` through the same contract once it declares them.
-  void MoveSelectBlock(Position selectPosition, engine::Vector2 gesPosition);
-  void ResetSelectBlock(Position selectPosition, bool refresh);
-  void ExchangeBlock(Position position1, Position position2);
-  void MergeItem(Position position, const UserMergeData::MergeItem& mergeItem);
-  void UnlockGrid(Position position);
-  void MergeReward(Position fromPos, Position rewardPos);
+  // Moves, merges, production and collection.
+  void MoveSelectBlock(Position selectPosition, engine::Vector2 gesPosition) override;
+  void ResetSelectBlock(Position selectPosition, bool refresh) override;
+  void ExchangeBlock(Position position1, Position position2) override;
+  void MergeItem(Position position, const UserMergeData::MergeItem& mergeItem) override;
+  void UnlockGrid(Position position) override;
+  void MergeReward(Position fromPos, Position rewardPos) override;
   void RefreshProduce(Position containerPos, Position producePos, Callback onFlyComplete) override;
   void PlayContainerCdEnd(int32_t x, int32_t y) override;
   void PlayGiftOpenEnd(int32_t x, int32_t y) override;
-  void PlayContainerCdStart(int32_t x, int32_t y);
-  void CollectItem(const MergeData::CollectItem& collectItem, Position position);
-  void PlayCollectResEffect(Position position, MergeReward::RewardType type, int32_t count, Callback onAllComplete);
+  void PlayContainerCdStart(int32_t x, int32_t y) override;
+  void CollectItem(const MergeData::CollectItem& collectItem, Position position) override;
+  void PlayCollectResEffect(Position position, MergeReward::RewardType type, int32_t count, Callback onAllComplete) override;
   void PlayCollect(int32_t collectIndex, const MergeTask::TaskItem& taskItem, Position collectPos, Callback onComplete,
                    bool fromBag) override;
-  void AddItemToMergeArea(int32_t mergeId, Position toPos);
-  void OnAreaFull();
-  void OnAreaNotFull();
-  void RefreshRewardItems();
+  void AddItemToMergeArea(int32_t mergeId, Position toPos) override;
+  void OnAreaFull() override;
+  void OnAreaNotFull() override;
+  void RefreshRewardItems() override;
   void OnItemCountChange() override;
-  void ShowTips(const std::string& content);
+  void ShowTips(const std::string& content) override;
   void ShowBlockTips(const std::string& iconStr, Position blockPos, const std::string& blockAnim,
                      const std::string& soundStr) override;
   void ShowImgTips(const std::string& imgName, engine::Transform* parent);
@@ -136,8 +135,8 @@ class MergeViewNormal : public MergeView {
   void PlayContainerHelp(int32_t x, int32_t y, bool loop) override;
   void StopBlockAgile(int32_t x, int32_t y) override;
   void PlayChangeContainerBagItem(int32_t x, int32_t y) override;
-  void PlayBlockClickAnim(int32_t x, int32_t y);
-  void PlayBlockAnimation(int32_t x, int32_t y, const std::string& name);
+  void PlayBlockClickAnim(int32_t x, int32_t y) override;
+  void PlayBlockAnimation(int32_t x, int32_t y, const std::string& name) override;
   void ShowTranslatorTip(Position targetPosition, int32_t materialMergeId) override;
   void PlayCollectDancePartyItemEffect(Position position);
   void PlayCollectDancePartyItemEffect(int32_t x, int32_t y) { PlayCollectDancePartyItemEffect(Position(x, y)); }
