@@ -173,14 +173,14 @@ class BoardViewFixture : public lktest::AppFixture {
       return TextAsset{it->first, it->second};
     });
     tables["TweenerScale"] = "{\"values\": [" + ScaleTweener("s05", 0.5f) + "," + ScaleTweener("s02", 0.2f) + "," +
-                             ScaleTweener("s03", 0.3f) + "]}";
+                             ScaleTweener("s03", 0.3f) + "," + ScaleTweener("s1", 1.0f) + "]}";
     for (const char* t : {"TweenerPos", "TweenerRotate", "TweenerColor", "TweenerAlpha", "WindowSchema"})
       tables[t] = R"({"values": []})";
     std::string agiles;
     for (const char* name : {"MergeArea_Show", "MergeArea_Hide", "MergeArea_Item_Show", "MergeArea_Item_Hide",
                              "Dialog_MaskShow", "Dialog_MaskHide", "MergeAnim", "ItemFly", "ItemFly_Icon"})
       agiles += AgileRecord(name, {"s05"}) + ",";
-    agiles += AgileRecord("ContainerBlockFlyNew", {"s03", "s05"});
+    agiles += AgileRecord("ContainerBlockFlyNew", {"s03", "s1"});
     tables["Agile"] = "{\"values\": [" + agiles + "]}";
     for (const char* t : {kPanel, kMergeArea, kSelectFrame, kMergeGrid, kBagGrid, kMergeBlock}) PutTemplate(t);
     for (const char* fx : {"Effect_MergeBlock_Show", "Effect_TouchdownPar", "Effect_TouchdownParViolet",

@@ -174,7 +174,7 @@ TEST_F(MergeViewTest, ProductionClicksTheSourceAndFliesTheItem) {
   EXPECT_EQ(journal.Count("haptic light"), 1);
   EXPECT_EQ(journal.Count("sound sound_create"), 1);
   EXPECT_TRUE(view->GetBlock(0, 0)->IsPlayingAnimation());
-  Run(1.0f);
+  Run(1.5f);
   EXPECT_EQ(flown, 1);
   EXPECT_EQ(view->GetBlock(1, 0)->GetSortingOrder(), BlockView::BlockOrder::Normal);
   // No source view: nothing, and no call back.
@@ -184,18 +184,31 @@ TEST_F(MergeViewTest, ProductionClicksTheSourceAndFliesTheItem) {
 }
 
 TEST_F(MergeViewTest, BoosterProductionShowsTheLowerLevelUntilTheFirstArrival) {
-  Put(0, 0, 0, 2);
+  Put(0, 0, 0, 2);  // group 0 heads a chain of the sample record
   view->InitGame();
   Put(1, 0, 1, 3);
   logic->SetIsBoosterMode(true);
   journal.lines.clear();
-  view->RefreshProduce(Position(0, 0), Position(1, 0), nullptr);
+  int flown = 0;
+  view->RefreshProduce(Position(0, 0), Position(1, 0), [&] { ++flown; });
   BlockView* made = view->GetBlock(1, 0);
-  EXPECT_EQ(made->icon->sprite ? 0 : 0, 0);
+  auto iconName = [&] { return made->icon->sprite ? made->icon->sprite->name : std::string(); };
+  EXPECT_EQ(iconName(), config->GetItemIcon(1, 2));
   EXPECT_EQ(journal.Count("sound sound_energyboostdrop"), 1);
   EXPECT_EQ(journal.Count("sound sound_create"), 0);
-  Run(1.2f);
-  EXPECT_TRUE(made->IsPlayingEffect() || true);
+  Run(0.6f);
+  EXPECT_EQ(iconName(), config->GetItemIcon(1, 3));
+  EXPECT_EQ(flown, 0);
+  Run(0.8f);
+  EXPECT_EQ(flown, 1);
+  EXPECT_TRUE(made->IsPlayingEffect());  // "Effect_Doubleup" while the rules stay in booster mode
+  // A chain that is not a base container flies plainly.
+  Put(2, 0, 1, 4);  // group 1 is produced, it heads no chain
+  Put(3, 0, 1, 1);
+  view->RefreshItem(2, 0);
+  journal.lines.clear();
+  view->RefreshProduce(Position(2, 0), Position(3, 0), nullptr);
+  EXPECT_EQ(journal.Count("sound sound_create"), 1);
 }
 
 TEST_F(MergeViewTest, BlockTipsAreThrottledByRealTime) {
