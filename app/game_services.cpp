@@ -11,6 +11,7 @@
 #include "board/config/merge_settings.h"
 #include "board/merge_level_manager.h"
 #include "board/shell_bridge.h"
+#include "board_screen/view/merge_view_normal.h"
 #include "economy/economy_settings.h"
 #include "economy/heart_manager.h"
 #include "economy/shell_bridge.h"
@@ -177,6 +178,7 @@ void RegisterGame() {
 
   lk::StepTable& map = lk::MapState::Steps();
   map.Register("MergeLogic.Create", [] {
+    lk::MergeViewNormal::Register();
     if (!lk::MergeLogic::Instance) g_mergeLogic = std::make_unique<lk::MergeLogic>();
   });
   map.Register("MergeTaskManager.Create", [] {
@@ -189,7 +191,12 @@ void RegisterGame() {
     if (lk::MergeLogic::Instance) lk::MergeLogic::Instance->UnloadGame();
   });
   lk::ShellTables::MapBoardTicks().Register("MergeLogic.Update", [] {
-    if (lk::MergeLogic::Instance) lk::MergeLogic::Instance->Update();
+    if (!lk::MergeLogic::Instance) return;
+    if (EnterBoardOnLoad) {
+      EnterBoardOnLoad = false;
+      lk::MergeLogic::Instance->ShowMergeArea();
+    }
+    lk::MergeLogic::Instance->Update();
   });
 }
 

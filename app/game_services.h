@@ -8,4 +8,8 @@ namespace app {
 // Registers everything once, before the loader is created.
 void RegisterGame();
 
+// Developer option: enter the main board once the map state has first loaded (until the HUD's
+// start button does it).
+inline bool EnterBoardOnLoad = false;
+
 }  // namespace app

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/boot.h"
+#include "app/game_services.h"
 #include "engine/launch.h"
 #include "engine/local_notifications.h"
 #include "engine/paths.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   cli.add_option("--font", config.fontPath, "TrueType font for all text");
   std::string openedFrom;
   cli.add_option("--opened-from", openedFrom, "open tag of the local notification the game was opened from");
+  cli.add_flag("--enter-board", app::EnterBoardOnLoad, "enter the main board once the map has loaded");
   CLI11_PARSE(cli, argc, argv);
 
   if (!dataDir.empty()) engine::Paths::SetDataDir(dataDir);
