@@ -1,6 +1,8 @@
 // The engine's life cycle, modes, geometry and save.
 #include "board/merge_logic.h"
 
+#include "board/config/merge_data_manager.h"
+
 #include <stdexcept>
 
 #include "board/board_seams.h"
@@ -199,7 +201,10 @@ void MergeLogic::StopBlockAgile(Position pos) {
 // AddRewardItem and MergeItemAnalytics are built with the reward queue and the merge rule.
 std::vector<int32_t> MergeLogic::GetGiftProducts(int32_t groupId, int32_t mergeLevel) {
   if (IMergeLogicParts::Instance) return IMergeLogicParts::Instance->GetGiftProducts(groupId, mergeLevel);
-  return {};
+  // The board's own rule when no part supplies it.
+  const MergeData::GiftItem* gift =
+      MergeDataManager::Instance ? MergeDataManager::Instance->GetGiftConfig(groupId, mergeLevel) : nullptr;
+  return gift ? GetGiftProducts(*gift) : std::vector<int32_t>{};
 }
 void MergeLogic::ResetContainerBasket() {
   if (IMergeLogicParts::Instance) IMergeLogicParts::Instance->ResetContainerBasket();

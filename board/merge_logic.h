@@ -261,6 +261,23 @@ class MergeLogic {
   void LogAddGiftEvent(int32_t id, const std::string& source);
   // ---- end of main road ----
 
+  // ---- factories, translators, grow items and gift boxes (merge_logic_factory.cpp) ----
+  bool FactoryProduce(Position factoryPos);
+  bool DoubleClickTranslator(Position translatorPos, const MergeItemPtr& translatorItem);
+  bool DoubleClickGrow(Position position, const MergeItemPtr& item);
+  bool GiftProduce(Position giftPos);
+  bool StartUnlockGift();
+  void UnlockGift(Position position);
+  bool DoubleClickUnlockGift(Position pos);
+  void OpenGiftNow(int32_t cost);
+  std::vector<int32_t> GetGiftProducts(const MergeData::GiftItem& giftItem);
+  void ReduceGiftTime(int32_t minute);
+  int32_t GetGiftTimePrice(int64_t containerCd) const;
+  // Open items of the id, x outer and y inner; `board` false searches the bag.
+  std::vector<Position> FindAllItemPos(int32_t id, bool board) const;
+  void ShowBoardFull(Position pos);
+  // ---- end of factories and gift boxes ----
+
   static bool PositionLess(const Position& a, const Position& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; }
 
  private:

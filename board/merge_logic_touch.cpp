@@ -350,7 +350,8 @@ void MergeLogic::TapCell(Position cell, const MergeItemPtr& item) {
       IBoardWindows::Instance->PlayCollectDancePartyItemEffect(cell.x, cell.y);
     return;
   }
-  if (later && (later->GiftProduce(cell) || later->FactoryProduce(cell) || later->DoubleClickTranslator(cell))) {
+  if ((later && (later->GiftProduce(cell) || later->FactoryProduce(cell) || later->DoubleClickTranslator(cell))) ||
+      GiftProduce(cell) || FactoryProduce(cell) || DoubleClickTranslator(cell, GetMergeItem(cell))) {
     ResetHelpPos();
     return;
   }
@@ -359,7 +360,7 @@ void MergeLogic::TapCell(Position cell, const MergeItemPtr& item) {
       ResetHelpPos();
       return;
     }
-    if (later && later->DoubleClickGrow(cell)) {
+    if ((later && later->DoubleClickGrow(cell)) || DoubleClickGrow(cell, GetMergeItem(cell))) {
       ShowSelectFrame(cell);
       ResetHelpPos();
       return;
