@@ -16,6 +16,9 @@
 #include "economy/heart_manager.h"
 #include "economy/shell_bridge.h"
 #include "economy/shop_manager.h"
+#include "hud/game_reward_manager.h"
+#include "hud/ui_res_panel.h"
+#include "ui/ui_window_manager.h"
 #include "progression/shell_bridge.h"
 #include "engine/task.h"
 #include "services/kestrova_plugin.h"
@@ -146,6 +149,7 @@ std::unique_ptr<lk::MergeDataManager> g_mergeData;
 std::unique_ptr<lk::MergeLogic> g_mergeLogic;
 std::unique_ptr<lk::MergeTaskManager> g_mergeTasks;
 std::unique_ptr<lk::MergeLevelManager> g_mergeLevels;
+std::unique_ptr<lk::GameRewardManager> g_rewards;
 
 }  // namespace
 
@@ -170,6 +174,10 @@ void RegisterGame() {
     if (!lk::MergeLevelManager::Instance()) g_mergeLevels = std::make_unique<lk::MergeLevelManager>();
   });
 
+  managers.Register("GameRewardManager", [] {
+    if (!lk::GameRewardManager::Instance) g_rewards = std::make_unique<lk::GameRewardManager>();
+  });
+
   lk::ShellTables::FrameTicks().Register("HeartManager.Update", [] {
     if (lk::HeartManager::LoadedHeart) lk::HeartManager::Update();
   });
@@ -189,6 +197,17 @@ void RegisterGame() {
   });
   map.Register("MergeLogic.UnloadGame", [] {
     if (lk::MergeLogic::Instance) lk::MergeLogic::Instance->UnloadGame();
+  });
+  // The currency panel sits on the popup layer with all four groups from the map's first load on.
+  map.Register("UIResPanel.ShowPanel", [] {
+    auto* ui = lk::UIWindowManager::Instance;
+    if (!ui) return;
+    if (auto* panel = ui->Get<lk::UIResPanel>())
+      panel->ShowPanel(ui->LayerRoot(lk::IWindowAnimation::LayerType::PopUp), true, true, true, true);
+  });
+  map.Register("UIResPanel.RefreshAll", [] {
+    auto* ui = lk::UIWindowManager::Instance;
+    if (ui && ui->HasLoad<lk::UIResPanel>()) ui->Get<lk::UIResPanel>()->RefreshAll();
   });
   lk::ShellTables::MapBoardTicks().Register("MergeLogic.Update", [] {
     if (!lk::MergeLogic::Instance) return;
