@@ -1,5 +1,6 @@
 // The whole boot on the built content: loader, application, start state with its base bundles,
 // the login window, a press of its button, and the map state.
+#include "shell/setting_records.h"
 #include "tests/shell/boot_support.h"
 
 namespace {
@@ -47,7 +48,9 @@ TEST_F(BootTest, BootsToTheLoginWindowAndItsButtonEntersTheMap) {
 
   EXPECT_EQ(Count("TraceKey T01"), 1);
   EXPECT_EQ(Count("TraceKey T_LoginA"), 1);
-  EXPECT_EQ(Count("SendContainerBasket"), 1);
+  // Under the new chain rule every player already has the basket.
+  const bool newRule = lk::ChainSettingData::Instance && lk::ChainSettingData::Instance->isNewRule;
+  EXPECT_EQ(Count("SendContainerBasket"), newRule ? 0 : 1);
   EXPECT_GE(IndexOf("EnterRoom 0"), 0);
   EXPECT_LT(IndexOf("PrepareLoadRoom 0"), IndexOf("EnterRoom 0"));
   // The start state is gone with its login window once the map's loading window covered it.
