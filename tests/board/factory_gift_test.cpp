@@ -154,5 +154,91 @@ TEST_F(FactoryGiftTest, EmptiedGiftVanishes) {
   EXPECT_EQ(CountOf(101), 1);
 }
 
+class Around : public IBoardHearts, public IBoardWindows, public IBoardOffers {
+ public:
+  std::vector<std::string> calls;
+  int32_t hearts = 0;
+  bool CanUseHeart(int32_t c) override { return hearts >= c; }
+  void UseHeart(std::string_view s, int32_t c, bool r) override {
+    calls.push_back("UseHeart " + std::string(s) + " " + std::to_string(c) + (r ? " refresh" : ""));
+  }
+  void AddHeart(int32_t, std::string_view, bool) override {}
+  bool IsNewHeartRuleUser() override { return false; }
+  void PopNewContainer(bool, int32_t, int32_t) override {}
+  void PopGetMoreHeart() override { calls.push_back("UIGetMoreHeart"); }
+  void ItemBarSetSelectPos(Position, bool) override {}
+  void ItemBarChangeTypeMergeItem() override {}
+  void MenuOnPushToBag(bool) override {}
+  void ShowTips(std::string_view) override {}
+  void PlayCollectDancePartyItemEffect(int32_t, int32_t) override {}
+  bool EnergyBoosterIsBoosterOpen() override { return false; }
+  bool EnergyBoosterIsActive() override { return false; }
+  int32_t EnergyBoosterGetEnergy() override { return 0; }
+  int32_t EnergyBoosterGetMergeLevel(int32_t, int32_t) override { return 0; }
+  bool BattlePassIsActive() override { return false; }
+  bool BattlePassFinishPass() override { return false; }
+  void BattlePassOnGetExp(int32_t) override {}
+  int32_t BattlePassBasePercent() override { return 0; }
+  int32_t BattlePassHighLevelPercent() override { return 0; }
+  bool PiggyBankIsActive() override { return false; }
+  void PiggyBankOnGetStar(int32_t) override {}
+  void PiggyBankResetPopFull() override { calls.push_back("ResetPopFull"); }
+  void ShopPopWindow(bool a, bool b) override {
+    calls.push_back(std::string("PopWindow ") + (a ? "1" : "0") + (b ? "1" : "0"));
+  }
+};
+
+class GrowAndOpenTest : public FactoryGiftTest {
+ protected:
+  void SetUp() override {
+    FactoryGiftTest::SetUp();
+    IBoardHearts::Instance = &around;
+    IBoardWindows::Instance = &around;
+    IBoardOffers::Instance = &around;
+  }
+  void TearDown() override {
+    IBoardHearts::Instance = nullptr;
+    IBoardWindows::Instance = nullptr;
+    IBoardOffers::Instance = nullptr;
+    FactoryGiftTest::TearDown();
+  }
+  void LoadTables() override {
+    FactoryGiftTest::LoadTables();
+    MergeData d = manager->mergeData;
+    d.groupConfig.Add(29, Group(3, "grow_"));
+    MergeData::GrowItem grow;
+    grow.energy = 3;
+    d.growConfig.Add(2900, grow);
+    manager.reset();
+    Load(d);
+  }
+  Around around;
+};
+
+TEST_F(GrowAndOpenTest, GrowingCostsEnergyAndWithoutItOpensTheEnergyWindow) {
+  MakePlaying();
+  Put(2, 2, Item(2900));
+  logic->m_selectPos = {2, 2};
+  EXPECT_FALSE(logic->DoubleClickGrow({2, 2}, logic->GetAreaItem(2, 2)));
+  EXPECT_EQ(around.calls, std::vector<std::string>{"UIGetMoreHeart"});
+  EXPECT_FALSE(logic->m_selectPos.IsAvailable());
+  around.calls.clear();
+  around.hearts = 5;
+  EXPECT_TRUE(logic->DoubleClickGrow({2, 2}, logic->GetAreaItem(2, 2)));
+  EXPECT_EQ(around.calls, std::vector<std::string>{"UseHeart GrowItem 3 refresh"});
+  EXPECT_EQ(logic->GetAreaItem(2, 2)->MergeId(), 2901);
+}
+
+TEST_F(GrowAndOpenTest, OpenGiftNowWithoutDiamondsOpensTheOffers) {
+  MakePlaying();
+  auto box = Item(2101);
+  box->giftLock = true;
+  Put(2, 2, box);
+  logic->m_selectPos = {2, 2};
+  logic->OpenGiftNow(11);  // no profile: the spend fails
+  EXPECT_EQ(around.calls, (std::vector<std::string>{"PopWindow 10", "ResetPopFull"}));
+  EXPECT_TRUE(box->giftLock);
+}
+
 }  // namespace
 }  // namespace lk::test
