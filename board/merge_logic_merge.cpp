@@ -10,6 +10,7 @@
 #include "board/board_seams.h"
 #include "board/main_road_seams.h"
 #include "board/merge_logic.h"
+#include "board/bubble_rules.h"
 #include "board/merge_task_manager.h"
 #include "engine/clock.h"
 #include "framework/app_extensions.h"
@@ -182,17 +183,16 @@ void MergeLogic::GenMergedRewards(Position position) {
     }
   }
 
-  IBoardLaterRules* bubbles = IBoardLaterRules::Instance;
-  if (bubbles && bubbles->BubbleCanGen(group)) {
+  if (BubbleRules::CanGen(group)) {
     const Position cell = GetNearestEmptyPos(position);
     if (!cell.IsAvailable()) {
       LogEvent("Bubble:Gen:AreaFull");
     } else {
       const int32_t value = data->GetItemDifficultyValue(id);
-      bool make = bubbles->NeedGenBubble(value, level, false);
+      bool make = BubbleRules::NeedGenBubble(value, level, false);
       const bool payer = IBoardProfile::Instance && IBoardProfile::Instance->TotalPurchase() > 0;
       if (make && payer) make = GameRandom::Range(0, 2) == 0;
-      int32_t type = make ? bubbles->GetBubbleType(value, false) : 0;
+      int32_t type = make ? BubbleRules::GetBubbleType(value, false) : 0;
       int32_t content = id;
       if (make) {
         switch (type) {
@@ -220,12 +220,12 @@ void MergeLogic::GenMergedRewards(Position position) {
       if (make) {
         if (type == 0 && GameUtils::IsBaseContainerMainItem(group)) {
           LogEvent("Bubble:GenType:MergeObject:" + std::to_string(group) + ":" + std::to_string(level));
-          const bool noAds = bubbles->CanWatchBubbleCost() < data->GetBuyBubblePrice(group, level);
+          const bool noAds = BubbleRules::CanWatchBubbleCost() < data->GetBuyBubblePrice(group, level);
           LogEvent(std::string("Bubble:") + (noAds ? "NoAds:Generate:" : "Ads:Generate:") + std::to_string(level));
         }
         LogEvent(std::string("Bubble:Gen:GenSuccessType:") + kBubbleTypeNames[type]);
         auto bubble = std::make_shared<UserMergeData::MergeItem>();
-        bubble->rewardCd = UtcTicks() + static_cast<int64_t>(bubbles->BubbleExistTime()) * kTicksPerSecond;
+        bubble->rewardCd = UtcTicks() + static_cast<int64_t>(BubbleRules::BubbleExistTime()) * kTicksPerSecond;
         bubble->rewardFromId = content;
         userMergeData->mergeItems(cell.x, cell.y) = bubble;
         if (mergeView) mergeView->MergeReward(position, cell);
