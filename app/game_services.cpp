@@ -10,6 +10,7 @@
 #include "shell/local_user.h"
 #include "board/config/merge_settings.h"
 #include "board/merge_level_manager.h"
+#include "board/config/new_bubble_setting_data.h"
 #include "board/shell_bridge.h"
 #include "board_screen/view/merge_view_normal.h"
 #include "economy/economy_settings.h"
@@ -149,6 +150,19 @@ std::unique_ptr<lk::MergeDataManager> g_mergeData;
 std::unique_ptr<lk::MergeLogic> g_mergeLogic;
 std::unique_ptr<lk::MergeTaskManager> g_mergeTasks;
 std::unique_ptr<lk::MergeLevelManager> g_mergeLevels;
+
+// The purchase history for the bubble rules; the developer switches are not built yet and stay off.
+class BubblePlayer : public lk::IBubblePlayer {
+ public:
+  int32_t PurchaseCount() override {
+    return lk::KestrovaPlugin::purchase ? lk::KestrovaPlugin::purchase->PurchaseCount() : 0;
+  }
+  bool IsEarlyPurchaseUser() override {
+    return lk::KestrovaPlugin::purchase && lk::KestrovaPlugin::purchase->IsEarlyPurchaseUser();
+  }
+  bool TestRepeatBubble() override { return false; }
+  bool OpenBubbleTest() override { return false; }
+};
 std::unique_ptr<lk::GameRewardManager> g_rewards;
 
 }  // namespace
@@ -165,6 +179,9 @@ void RegisterGame() {
   lk::StartState::RegisterShellManagers();
   lk::ShellTables::Conditions().Register("MergeBaseSettingData.Loaded",
                                          [] { return lk::MergeBaseSettingData::Instance != nullptr; });
+
+  static BubblePlayer bubblePlayer;
+  lk::IBubblePlayer::Instance = &bubblePlayer;
 
   lk::StepTable& managers = lk::ShellTables::StartManagers();
   managers.Register("MergeDataManager", [] {
