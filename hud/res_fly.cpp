@@ -160,17 +160,17 @@ void UIResPanel::PlayCollectEffect(engine::Transform* from, MergeReward::RewardT
     engine::Ref<engine::GameObject> pref(particle);
     auto land = [this, type, pref, landed, n, done]() { Land(type, pref.get(), landed, n, done, true); };
     if (simpleMode) {
-      FlySpec spec;
-      spec.agile = "UIEffect_DiamondFlyToPanel";
-      spec.object = particle;
-      spec.move = true;
-      spec.from = fromPos;
-      spec.to = iconPos;
-      spec.delay = 0.4f / static_cast<float>(n) * static_cast<float>(i);
-      spec.endTrigger = "ItemFly_Icon";
-      spec.triggerObj = icon;
-      spec.onComplete = land;
-      ResFlyAnim::Play(std::move(spec));
+      FlySpec flySpec;
+      flySpec.agile = "UIEffect_DiamondFlyToPanel";
+      flySpec.object = particle;
+      flySpec.move = true;
+      flySpec.from = fromPos;
+      flySpec.to = iconPos;
+      flySpec.delay = 0.4f / static_cast<float>(n) * static_cast<float>(i);
+      flySpec.endTrigger = "ItemFly_Icon";
+      flySpec.triggerObj = icon;
+      flySpec.onComplete = land;
+      ResFlyAnim::Play(std::move(flySpec));
       continue;
     }
     engine::Camera* cam = inGame ? GlobalVars::cameraGame : GlobalVars::cameraUI;
@@ -349,24 +349,24 @@ void UIResPanel::PlayUseStar(engine::Vector3 to, int32_t count, std::function<vo
         state ? state->Pool().CreatePrefab("Effect_StarFly", nullptr, SceneObjectPool::CacheLevel::NoRelease) : nullptr;
     if (particle) particle->SetActive(false);
     engine::Ref<engine::GameObject> pref(particle);
-    FlySpec spec;
-    spec.kind = FlySpec::Kind::Carrier;
-    spec.agile = "UIEffect_UseCoinFly";
-    spec.object = particle;
-    if (!particle) spec.sprite = "c_build_1";
-    spec.move = true;
-    spec.from = fromPos;
-    spec.to = to;
-    spec.delay = 0.4f / static_cast<float>(count) * static_cast<float>(i);
-    spec.startTrigger = "UI_ItemToButton";
-    spec.triggerObj = starBtn;
-    spec.sound = "sound_coin_use";
-    spec.onStart = [text, i, count, lastStart]() {
+    FlySpec flySpec;
+    flySpec.kind = FlySpec::Kind::Carrier;
+    flySpec.agile = "UIEffect_UseCoinFly";
+    flySpec.object = particle;
+    if (!particle) flySpec.sprite = "c_build_1";
+    flySpec.move = true;
+    flySpec.from = fromPos;
+    flySpec.to = to;
+    flySpec.delay = 0.4f / static_cast<float>(count) * static_cast<float>(i);
+    flySpec.startTrigger = "UI_ItemToButton";
+    flySpec.triggerObj = starBtn;
+    flySpec.sound = "sound_coin_use";
+    flySpec.onStart = [text, i, count, lastStart]() {
       if (text)
         GameExtensions::DONumber(text.get(), static_cast<float>(LocalUser::Current->Star + count - i - 1), 0.2f);
       if (i == count - 1) SafeCall::Call(*lastStart);
     };
-    spec.onComplete = [pref, to, arrived, allComplete]() {
+    flySpec.onComplete = [pref, to, arrived, allComplete]() {
       Haptic();
       if (pref)
         if (lk::State* s = CurrentState()) s->Pool().BackToPool(pref.get(), SceneObjectPool::BackPoolMode::Hide);
@@ -377,7 +377,7 @@ void UIResPanel::PlayUseStar(engine::Vector3 to, int32_t count, std::function<vo
         SafeCall::Call(*allComplete);
       }
     };
-    ResFlyAnim::Play(std::move(spec));
+    ResFlyAnim::Play(std::move(flySpec));
   }
 }
 

@@ -10,44 +10,44 @@ namespace lk {
 namespace {
 
 template <typename B>
-void Configure(B& b, FlySpec& spec) {
-  if (spec.move) b.MoveFromTo(spec.from, spec.to);
-  if (spec.scale) b.ScaleFromTo(spec.scaleFrom, spec.scaleTo);
-  if (spec.delay > 0) b.Delay(spec.delay);
-  if (spec.timeScale != 1) b.SetTimeScale(spec.timeScale);
-  if (spec.banOriginal) b.BanOriginal();
-  if (spec.autoOriginal) b.AutoOriginal();
-  if (!spec.endTrigger.empty() && spec.triggerObj) b.OpenEndTrigger().SetTriggers(spec.endTrigger, spec.triggerObj, false);
-  if (!spec.startTrigger.empty() && spec.triggerObj)
-    b.OpenStartTrigger().SetTriggers(spec.startTrigger, spec.triggerObj, false);
-  if (!spec.sound.empty()) b.Sound(spec.sound);
-  if (spec.onStart) b.OnStart([cb = std::move(spec.onStart)](engine::GameObject*) { cb(); });
-  b.OnAllComplete(std::move(spec.onComplete));
+void Configure(B& b, FlySpec& flySpec) {
+  if (flySpec.move) b.MoveFromTo(flySpec.from, flySpec.to);
+  if (flySpec.scale) b.ScaleFromTo(flySpec.scaleFrom, flySpec.scaleTo);
+  if (flySpec.delay > 0) b.Delay(flySpec.delay);
+  if (flySpec.timeScale != 1) b.SetTimeScale(flySpec.timeScale);
+  if (flySpec.banOriginal) b.BanOriginal();
+  if (flySpec.autoOriginal) b.AutoOriginal();
+  if (!flySpec.endTrigger.empty() && flySpec.triggerObj) b.OpenEndTrigger().SetTriggers(flySpec.endTrigger, flySpec.triggerObj, false);
+  if (!flySpec.startTrigger.empty() && flySpec.triggerObj)
+    b.OpenStartTrigger().SetTriggers(flySpec.startTrigger, flySpec.triggerObj, false);
+  if (!flySpec.sound.empty()) b.Sound(flySpec.sound);
+  if (flySpec.onStart) b.OnStart([cb = std::move(flySpec.onStart)](engine::GameObject*) { cb(); });
+  b.OnAllComplete(std::move(flySpec.onComplete));
 }
 
 class AgilePlayer : public IResFlyPlayer {
  public:
-  void Play(FlySpec spec) override {
-    if (!ResFlyAnim::HasAgile(spec.agile) || (spec.kind == FlySpec::Kind::OnObject && !spec.object)) {
-      GameDebug::LogError(ResFlyAnim::kTag, "Can't play agile " + spec.agile + ", counted as finished");
+  void Play(FlySpec flySpec) override {
+    if (!ResFlyAnim::HasAgile(flySpec.agile) || (flySpec.kind == FlySpec::Kind::OnObject && !flySpec.object)) {
+      GameDebug::LogError(ResFlyAnim::kTag, "Can't play agile " + flySpec.agile + ", counted as finished");
       // The play would have shown its target.
-      if (spec.kind == FlySpec::Kind::OnObject && spec.object) spec.object->SetActive(true);
-      if (spec.onStart) spec.onStart();
-      if (spec.onComplete) spec.onComplete();
+      if (flySpec.kind == FlySpec::Kind::OnObject && flySpec.object) flySpec.object->SetActive(true);
+      if (flySpec.onStart) flySpec.onStart();
+      if (flySpec.onComplete) flySpec.onComplete();
       return;
     }
-    if (spec.kind == FlySpec::Kind::OnObject) {
-      auto& b = AgileManager::Mode2(spec.agile, spec.object);
-      Configure(b, spec);
+    if (flySpec.kind == FlySpec::Kind::OnObject) {
+      auto& b = AgileManager::Mode2(flySpec.agile, flySpec.object);
+      Configure(b, flySpec);
       b.Play();
       return;
     }
-    auto& b = AgileManager::Mode1(spec.agile);
-    if (spec.object)
-      b.Object(spec.object);
+    auto& b = AgileManager::Mode1(flySpec.agile);
+    if (flySpec.object)
+      b.Object(flySpec.object);
     else
-      b.Image(spec.sprite);
-    Configure(b, spec);
+      b.Image(flySpec.sprite);
+    Configure(b, flySpec);
     b.Play();
   }
 };
@@ -65,12 +65,12 @@ bool ResFlyAnim::HasAgile(std::string_view agileName) {
 }
 
 void ResFlyAnim::PlayAgile(engine::GameObject* target, std::string_view agileName, std::function<void()> onComplete) {
-  FlySpec spec;
-  spec.kind = FlySpec::Kind::OnObject;
-  spec.agile = std::string(agileName);
-  spec.object = target;
-  spec.onComplete = std::move(onComplete);
-  Play(std::move(spec));
+  FlySpec flySpec;
+  flySpec.kind = FlySpec::Kind::OnObject;
+  flySpec.agile = std::string(agileName);
+  flySpec.object = target;
+  flySpec.onComplete = std::move(onComplete);
+  Play(std::move(flySpec));
 }
 
 }  // namespace lk

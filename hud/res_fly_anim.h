@@ -1,4 +1,4 @@
-// Plays the named animations the reward road waits on: a fly spec goes to the agile player, as a
+// Plays the named animations the reward road waits on: a fly request goes to the agile player, as a
 // carrier flight (Mode1: the animation runs on a pooled carrier that shows a sprite or carries an
 // object) or on the object itself (Mode2). Every wait here ends: an animation the database lacks
 // or a target that is gone counts as finished at once (logged), so a presentation never stays
@@ -44,7 +44,7 @@ struct FlySpec {
 class IResFlyPlayer {
  public:
   virtual ~IResFlyPlayer() = default;
-  virtual void Play(FlySpec spec) = 0;
+  virtual void Play(FlySpec flySpec) = 0;
 };
 
 class ResFlyAnim {
@@ -53,7 +53,7 @@ class ResFlyAnim {
   // The player in use; the agile player unless a test installed another.
   static IResFlyPlayer& Player();
   static void SetPlayer(IResFlyPlayer* player) { s_player = player; }
-  static void Play(FlySpec spec) { Player().Play(std::move(spec)); }
+  static void Play(FlySpec flySpec) { Player().Play(std::move(flySpec)); }
   // Plays an agile animation on the object and calls `onComplete` once when it has finished.
   static void PlayAgile(engine::GameObject* target, std::string_view agileName, std::function<void()> onComplete);
   static bool HasAgile(std::string_view agileName);

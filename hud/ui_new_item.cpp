@@ -328,17 +328,17 @@ void UINewItem::RefreshBox() {
         if (auto item = AnimationExtensions::CustomPlay(m_boxAnim, "AniUINewItem_BoxCloseIdle")) item->Start();
     });
   };
-  FlySpec spec;
-  spec.agile = "UI_BoxFly";
-  spec.object = icon;
-  spec.scale = true;
-  spec.scaleFrom = m_flyBoxTrans->localScale();
-  spec.scaleTo = {1, 1, 1};
-  spec.move = true;
-  spec.from = m_flyBoxTrans->position();
-  spec.to = icon ? icon->transform()->position() : engine::Vector3{0, 0, 0};
-  spec.onComplete = landed;
-  ResFlyAnim::Play(std::move(spec));
+  FlySpec flySpec;
+  flySpec.agile = "UI_BoxFly";
+  flySpec.object = icon;
+  flySpec.scale = true;
+  flySpec.scaleFrom = m_flyBoxTrans->localScale();
+  flySpec.scaleTo = {1, 1, 1};
+  flySpec.move = true;
+  flySpec.from = m_flyBoxTrans->position();
+  flySpec.to = icon ? icon->transform()->position() : engine::Vector3{0, 0, 0};
+  flySpec.onComplete = landed;
+  ResFlyAnim::Play(std::move(flySpec));
 }
 
 void UINewItem::OnShowOver() {
@@ -375,15 +375,15 @@ void UINewItem::PlayRewardsAnimation() {
         if (done) done();
         continue;
       }
-      FlySpec spec;
-      spec.agile = "Reward_Jump_Parent";
-      spec.object = cell.trans->gameObject();
-      spec.move = true;
-      spec.from = from;
-      spec.to = cell.trans->position();
-      spec.delay = 0.2f;
-      spec.onComplete = done;
-      ResFlyAnim::Play(std::move(spec));
+      FlySpec flySpec;
+      flySpec.agile = "Reward_Jump_Parent";
+      flySpec.object = cell.trans->gameObject();
+      flySpec.move = true;
+      flySpec.from = from;
+      flySpec.to = cell.trans->position();
+      flySpec.delay = 0.2f;
+      flySpec.onComplete = done;
+      ResFlyAnim::Play(std::move(flySpec));
     }
     return;
   }

@@ -285,7 +285,7 @@ TEST_F(FlowManagerTest, SignalBetweenCompletionAndNextTickIsIgnored) {
   EXPECT_EQ(Joined(), "A.then A.done C1.complete B.then B.done C2.complete");
 }
 
-// The spec'd shortcut: a second signal after the last steps finished completes at once.
+// The documented shortcut: a second signal after the last steps finished completes at once.
 TEST_F(FlowManagerTest, SecondSignalAfterLastStepCompletesAtOnce) {
   Ctx("C");
   Step("A");

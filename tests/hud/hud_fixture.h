@@ -168,15 +168,15 @@ namespace hudtest {
 class RecordingFlyPlayer : public lk::IResFlyPlayer {
  public:
   struct Flight {
-    lk::FlySpec spec;
+    lk::FlySpec flySpec;
     double at = 0;  // game time at which the flight would start
     bool started = false, done = false;
   };
   std::vector<Flight> flights;
-  void Play(lk::FlySpec spec) override {
+  void Play(lk::FlySpec flySpec) override {
     Flight f;
-    f.at = engine::Clock::Get().Time() + spec.delay;
-    f.spec = std::move(spec);
+    f.at = engine::Clock::Get().Time() + flySpec.delay;
+    f.flySpec = std::move(flySpec);
     flights.push_back(std::move(f));
   }
   // Starts every flight whose start time has come (in order of start time).
@@ -190,7 +190,7 @@ class RecordingFlyPlayer : public lk::IResFlyPlayer {
       if (best == flights.size()) return;
       flights[best].started = true;
       Activate(flights[best]);
-      if (flights[best].spec.onStart) flights[best].spec.onStart();
+      if (flights[best].flySpec.onStart) flights[best].flySpec.onStart();
     }
   }
   void Land(size_t i) {
@@ -198,10 +198,10 @@ class RecordingFlyPlayer : public lk::IResFlyPlayer {
     if (!f.started) {
       f.started = true;
       Activate(f);
-      if (f.spec.onStart) f.spec.onStart();
+      if (f.flySpec.onStart) f.flySpec.onStart();
     }
     f.done = true;
-    auto cb = f.spec.onComplete;
+    auto cb = f.flySpec.onComplete;
     if (cb) cb();
   }
   // Lands every flight not yet landed, including ones the landings start.
@@ -211,11 +211,11 @@ class RecordingFlyPlayer : public lk::IResFlyPlayer {
   }
   // Playing on an object shows it, as the agile player does.
   static void Activate(Flight& f) {
-    if (f.spec.kind == lk::FlySpec::Kind::OnObject && f.spec.object) f.spec.object->SetActive(true);
+    if (f.flySpec.kind == lk::FlySpec::Kind::OnObject && f.flySpec.object) f.flySpec.object->SetActive(true);
   }
   size_t Count(const std::string& agile) const {
     size_t n = 0;
-    for (auto& f : flights) n += f.spec.agile == agile;
+    for (auto& f : flights) n += f.flySpec.agile == agile;
     return n;
   }
 };

@@ -61,18 +61,18 @@ TEST_F(ResFlyTest, EachParticleIsACappedCopyOfItsFamilyScaledFromSevenToNine) {
     p->PlayCollectEffect(Source(), c.type, c.count, nullptr, false, 4, false);
     ASSERT_EQ(fly.flights.size(), c.particles) << c.family;
     for (auto& f : fly.flights) {
-      EXPECT_EQ(f.spec.agile, "UIEffect_DiamondFlyToPanel1");
-      EXPECT_TRUE(f.spec.banOriginal);
-      ASSERT_NE(f.spec.object, nullptr);
-      const std::string& name = f.spec.object->name();
+      EXPECT_EQ(f.flySpec.agile, "UIEffect_DiamondFlyToPanel1");
+      EXPECT_TRUE(f.flySpec.banOriginal);
+      ASSERT_NE(f.flySpec.object, nullptr);
+      const std::string& name = f.flySpec.object->name();
       EXPECT_EQ(name.rfind(c.family, 0), 0u) << name;
       const char digit = name[std::string(c.family).size()];
       EXPECT_TRUE(digit >= '1' && digit <= '4') << name;
-      const float s = f.spec.object->transform()->localScale().x;
+      const float s = f.flySpec.object->transform()->localScale().x;
       EXPECT_TRUE(s == 70.f || s == 80.f || s == 90.f) << s;
-      EXPECT_GE(f.spec.timeScale, 1.0f);
-      EXPECT_LT(f.spec.timeScale, 3.0f);
-      EXPECT_EQ(f.spec.delay, 0.f);  // all start in the same frame
+      EXPECT_GE(f.flySpec.timeScale, 1.0f);
+      EXPECT_LT(f.flySpec.timeScale, 3.0f);
+      EXPECT_EQ(f.flySpec.delay, 0.f);  // all start in the same frame
     }
   }
 }
@@ -87,11 +87,11 @@ TEST_F(ResFlyTest, FirstLandingAnnouncesAndTheLastEndsTheCallWhateverTheOrder) {
   for (size_t i : {2u, 0u, 1u}) fly.Land(i);  // the bursts: each starts its final flight
   ASSERT_EQ(fly.flights.size(), 6u);
   for (size_t i = 3; i < 6; ++i) {
-    EXPECT_EQ(fly.flights[i].spec.agile, "UIEffect_DiamondFlyToPanel");
-    EXPECT_FLOAT_EQ(fly.flights[i].spec.timeScale, 0.75f);
-    EXPECT_EQ(fly.flights[i].spec.endTrigger, "ItemFly_Icon");
-    EXPECT_EQ(fly.flights[i].spec.triggerObj, p->GetRewardObj(RT::Coin));
-    EXPECT_EQ(fly.flights[i].spec.to, p->GetRewardPos(RT::Coin));
+    EXPECT_EQ(fly.flights[i].flySpec.agile, "UIEffect_DiamondFlyToPanel");
+    EXPECT_FLOAT_EQ(fly.flights[i].flySpec.timeScale, 0.75f);
+    EXPECT_EQ(fly.flights[i].flySpec.endTrigger, "ItemFly_Icon");
+    EXPECT_EQ(fly.flights[i].flySpec.triggerObj, p->GetRewardObj(RT::Coin));
+    EXPECT_EQ(fly.flights[i].flySpec.to, p->GetRewardPos(RT::Coin));
   }
   fly.Land(5);
   EXPECT_EQ(Count("Msg ON_COIN_ADD"), 1);
@@ -108,9 +108,9 @@ TEST_F(ResFlyTest, SimpleModeFliesStraightAndStaggersTheStarts) {
   p->PlayCollectEffect(Source(), RT::Diamond, 4, nullptr, true, 0, false);
   ASSERT_EQ(fly.flights.size(), 4u);
   for (size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(fly.flights[i].spec.agile, "UIEffect_DiamondFlyToPanel");
-    EXPECT_FLOAT_EQ(fly.flights[i].spec.delay, 0.1f * static_cast<float>(i));
-    EXPECT_EQ(fly.flights[i].spec.from, Source()->position());
+    EXPECT_EQ(fly.flights[i].flySpec.agile, "UIEffect_DiamondFlyToPanel");
+    EXPECT_FLOAT_EQ(fly.flights[i].flySpec.delay, 0.1f * static_cast<float>(i));
+    EXPECT_EQ(fly.flights[i].flySpec.from, Source()->position());
   }
 }
 
@@ -165,12 +165,12 @@ TEST_F(ResFlyTest, CollectStarFliesOnePerStarAndTheFirstArrivalCounts) {
   p->PlayCollectEffect(Source(), RT::Star, 5, [&] { n.Rec("done"), ++done; }, false, 4, false);
   ASSERT_EQ(fly.flights.size(), 5u);
   for (size_t k = 0; k < 5; ++k) {
-    EXPECT_EQ(fly.flights[k].spec.agile, "ItemFly");
-    EXPECT_EQ(fly.flights[k].spec.sprite, "c_build_1");
-    EXPECT_EQ(fly.flights[k].spec.kind, lk::FlySpec::Kind::Carrier);
-    EXPECT_FLOAT_EQ(fly.flights[k].spec.delay, 0.1f * static_cast<float>(k));
-    EXPECT_EQ(static_cast<bool>(fly.flights[k].spec.onComplete), k == 0);
-    EXPECT_EQ(fly.flights[k].spec.endTrigger.empty(), k != 0);
+    EXPECT_EQ(fly.flights[k].flySpec.agile, "ItemFly");
+    EXPECT_EQ(fly.flights[k].flySpec.sprite, "c_build_1");
+    EXPECT_EQ(fly.flights[k].flySpec.kind, lk::FlySpec::Kind::Carrier);
+    EXPECT_FLOAT_EQ(fly.flights[k].flySpec.delay, 0.1f * static_cast<float>(k));
+    EXPECT_EQ(static_cast<bool>(fly.flights[k].flySpec.onComplete), k == 0);
+    EXPECT_EQ(fly.flights[k].flySpec.endTrigger.empty(), k != 0);
   }
   fly.Land(0);
   EXPECT_EQ(done, 1);
@@ -194,12 +194,12 @@ TEST_F(ResFlyTest, UseStarStepsTheCounterDownAsStarsLeave) {
   p->PlayUseStar({100, 200, 0}, 3, [&] { n.Rec("lastStart " + Text(p->StarText())); }, [&] { n.Rec("allComplete"); });
   ASSERT_EQ(fly.flights.size(), 3u);
   for (size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(fly.flights[i].spec.agile, "UIEffect_UseCoinFly");
-    EXPECT_EQ(fly.flights[i].spec.startTrigger, "UI_ItemToButton");
-    EXPECT_EQ(fly.flights[i].spec.sound, "sound_coin_use");
-    EXPECT_NEAR(fly.flights[i].spec.delay, 0.4f / 3 * static_cast<float>(i), 1e-5f);
-    ASSERT_NE(fly.flights[i].spec.object, nullptr);
-    EXPECT_EQ(fly.flights[i].spec.object->name().rfind("Effect_StarFly", 0), 0u);
+    EXPECT_EQ(fly.flights[i].flySpec.agile, "UIEffect_UseCoinFly");
+    EXPECT_EQ(fly.flights[i].flySpec.startTrigger, "UI_ItemToButton");
+    EXPECT_EQ(fly.flights[i].flySpec.sound, "sound_coin_use");
+    EXPECT_NEAR(fly.flights[i].flySpec.delay, 0.4f / 3 * static_cast<float>(i), 1e-5f);
+    ASSERT_NE(fly.flights[i].flySpec.object, nullptr);
+    EXPECT_EQ(fly.flights[i].flySpec.object->name().rfind("Effect_StarFly", 0), 0u);
   }
   for (int frame = 0; frame < 40; ++frame) {
     Run(1.0 / 60);
@@ -241,13 +241,13 @@ TEST_F(ResFlyTest, ActivityAreaUsesCarriersAndWaitsBeforeTheFinalFlight) {
   int done = 0;
   p->ActivityAreaPlayCollectEffect(Source(), RT::Coin, 2, [&] { ++done; }, 0, false);
   ASSERT_EQ(fly.flights.size(), 2u);
-  EXPECT_EQ(fly.flights[0].spec.kind, lk::FlySpec::Kind::Carrier);
+  EXPECT_EQ(fly.flights[0].flySpec.kind, lk::FlySpec::Kind::Carrier);
   fly.Land(0);
   fly.Land(1);
   EXPECT_EQ(fly.flights.size(), 2u);
   Run(0.12);
   ASSERT_EQ(fly.flights.size(), 4u);
-  EXPECT_FLOAT_EQ(fly.flights[2].spec.timeScale, 0.5f);
+  EXPECT_FLOAT_EQ(fly.flights[2].flySpec.timeScale, 0.5f);
   fly.LandAll();
   EXPECT_EQ(done, 1);
   EXPECT_EQ(Count("Msg ON_COIN_ADD"), 1);

@@ -112,7 +112,7 @@ TEST_F(NewItemTest, ClaimFliesEachCurrencyIntoThePanelAndTheLastLandingEndsIt) {
   EXPECT_NE(mgr->CurrentPop, w);  // closed at once, the flights go on
   ASSERT_EQ(fly.Count("UIEffect_DiamondFlyToPanel1"), 3u + 25u);
   EXPECT_EQ(fly.Count("UINewItem_MaskAlpha"), 1u);
-  EXPECT_EQ(fly.flights[1].spec.agile, "UIEffect_DiamondFlyToPanel1");
+  EXPECT_EQ(fly.flights[1].flySpec.agile, "UIEffect_DiamondFlyToPanel1");
   EXPECT_EQ(rewards->Flow(), lk::RewardFlow::PlayAnimation);
   fly.LandAll();
   EXPECT_EQ(Count("callback"), 1);
@@ -122,7 +122,7 @@ TEST_F(NewItemTest, ClaimFliesEachCurrencyIntoThePanelAndTheLastLandingEndsIt) {
   EXPECT_TRUE(Journaled("Hud.Show"));  // the board is not being played
   // Final flights run at the popup's speed row 4.
   for (auto& f : fly.flights)
-    if (f.spec.agile == "UIEffect_DiamondFlyToPanel") EXPECT_FLOAT_EQ(f.spec.timeScale, 0.75f);
+    if (f.flySpec.agile == "UIEffect_DiamondFlyToPanel") EXPECT_FLOAT_EQ(f.flySpec.timeScale, 0.75f);
   (void)heartCell;
 }
 
@@ -138,12 +138,12 @@ TEST_F(NewItemTest, ItemsFlyToTheHudOrTheGiftButtonByWhetherTheBoardIsPlayed) {
     Tap(w, "Board");
     ASSERT_EQ(fly.Count("ItemFly"), 2u);
     for (auto& f : fly.flights) {
-      if (f.spec.agile != "ItemFly") continue;
-      EXPECT_EQ(f.spec.to, playing ? engine::Vector3(-200, -600, 0) : engine::Vector3(300, -800, 0));
-      EXPECT_EQ(f.spec.endTrigger, "ItemFly_Icon");
-      EXPECT_EQ(f.spec.triggerObj, start->gameObject());
-      EXPECT_EQ(f.spec.kind, lk::FlySpec::Kind::Carrier);
-      EXPECT_NE(f.spec.object, nullptr);
+      if (f.flySpec.agile != "ItemFly") continue;
+      EXPECT_EQ(f.flySpec.to, playing ? engine::Vector3(-200, -600, 0) : engine::Vector3(300, -800, 0));
+      EXPECT_EQ(f.flySpec.endTrigger, "ItemFly_Icon");
+      EXPECT_EQ(f.flySpec.triggerObj, start->gameObject());
+      EXPECT_EQ(f.flySpec.kind, lk::FlySpec::Kind::Carrier);
+      EXPECT_NE(f.flySpec.object, nullptr);
     }
     EXPECT_EQ(Journaled("Hud.Show"), !playing);
     EXPECT_EQ(Count("RefreshGiftBtn true"), playing ? 2 : 0);
@@ -193,8 +193,8 @@ TEST_F(NewItemTest, StandingBoxOpensOnTheFirstTapAndClaimsOnTheSecond) {
   ASSERT_EQ(fly.Count("Reward_Jump_Parent"), 2u);
   const engine::Vector3 boxPos = w->transform()->Find("BoxRoot/Box/Box_Close")->position();
   for (auto& f : fly.flights) {
-    EXPECT_FLOAT_EQ(f.spec.delay, 0.2f);
-    EXPECT_EQ(f.spec.from, boxPos);
+    EXPECT_FLOAT_EQ(f.flySpec.delay, 0.2f);
+    EXPECT_EQ(f.flySpec.from, boxPos);
   }
   fly.LandAll();
   EXPECT_FALSE(w->IsEventLocked());
@@ -234,8 +234,8 @@ TEST_F(NewItemTest, BoxFlyingInLocksInputUntilItLands) {
   EXPECT_TRUE(w->IsEventLocked());
   EXPECT_FALSE(Shown(w, "ClaimText"));
   ASSERT_EQ(fly.Count("UI_BoxFly"), 1u);
-  EXPECT_EQ(fly.flights[0].spec.scaleFrom, engine::Vector3(0.5f, 0.5f, 1));
-  EXPECT_EQ(fly.flights[0].spec.scaleTo, engine::Vector3(1, 1, 1));
+  EXPECT_EQ(fly.flights[0].flySpec.scaleFrom, engine::Vector3(0.5f, 0.5f, 1));
+  EXPECT_EQ(fly.flights[0].flySpec.scaleTo, engine::Vector3(1, 1, 1));
   fly.Land(0);
   EXPECT_FALSE(w->IsBoxFlying());
   EXPECT_FALSE(w->IsEventLocked());
