@@ -118,6 +118,29 @@ void UIResPanel::Land(MergeReward::RewardType type, engine::GameObject* particle
     HudSeams::TaskStrip->ShowLevelUp(nullptr);
 }
 
+// One burst particle of a family, drawn in the fixed order digit, speed, size; a particle that
+// can't be made counts as landed at once so the call still ends.
+engine::GameObject* UIResPanel::MakeFlyParticle(lk::State* state, const char* family, MergeReward::RewardType type,
+                                                const std::shared_ptr<int>& landed, int n,
+                                                const std::shared_ptr<std::function<void()>>& done, float& speed) {
+  const int digit = RandRange(1, 5);
+  speed = static_cast<float>(RandRange(1000, 3000)) / 1000.0f;
+  const float size = static_cast<float>(RandRange(7, 10));
+  engine::GameObject* particle =
+      state ? state->Pool().CreatePrefab(std::string(family) + std::to_string(digit), effectParent,
+                                         SceneObjectPool::CacheLevel::NoRelease)
+            : nullptr;
+  if (!particle) {
+    GameDebug::LogError(kTag, std::string("Fly particle ") + family + std::to_string(digit) +
+                                  " can't be made, counted as landed");
+    Land(type, nullptr, landed, n, done, false);
+    return nullptr;
+  }
+  particle->transform()->SetLocalScale({size / 10 * 100, size / 10 * 100, 1});
+  particle->SetActive(false);
+  return particle;
+}
+
 void UIResPanel::PlayCollectEffect(engine::Transform* from, MergeReward::RewardType type, int32_t count,
                                    std::function<void()> onComplete, bool simpleMode, int32_t yPos, bool inGame) {
   if (type == MergeReward::RewardType::Star) {
@@ -142,21 +165,9 @@ void UIResPanel::PlayCollectEffect(engine::Transform* from, MergeReward::RewardT
   const engine::Vector3 fromPos = from ? from->position() : engine::Vector3{0, 0, 0};
   const engine::Vector3 iconPos = icon->transform()->position();
   for (int i = 0; i < n; ++i) {
-    const int digit = RandRange(1, 5);
-    const float speed = static_cast<float>(RandRange(1000, 3000)) / 1000.0f;
-    const float size = static_cast<float>(RandRange(7, 10));
-    engine::GameObject* particle =
-        state ? state->Pool().CreatePrefab(std::string(family) + std::to_string(digit), effectParent,
-                                           SceneObjectPool::CacheLevel::NoRelease)
-              : nullptr;
-    if (!particle) {
-      GameDebug::LogError(kTag, std::string("Fly particle ") + family + std::to_string(digit) +
-                                    " can't be made, counted as landed");
-      Land(type, nullptr, landed, n, done, false);
-      continue;
-    }
-    particle->transform()->SetLocalScale({size / 10 * 100, size / 10 * 100, 1});
-    particle->SetActive(false);
+    float speed = 1;
+    engine::GameObject* particle = MakeFlyParticle(state, family, type, landed, n, done, speed);
+    if (!particle) continue;
     engine::Ref<engine::GameObject> pref(particle);
     auto land = [this, type, pref, landed, n, done]() { Land(type, pref.get(), landed, n, done, true); };
     if (simpleMode) {
@@ -236,21 +247,9 @@ void UIResPanel::ActivityAreaPlayCollectEffect(engine::Transform* from, MergeRew
   const engine::Vector3 fromPos = from ? from->position() : engine::Vector3{0, 0, 0};
   const engine::Vector3 iconPos = icon->transform()->position();
   for (int i = 0; i < n; ++i) {
-    const int digit = RandRange(1, 5);
-    const float speed = static_cast<float>(RandRange(1000, 3000)) / 1000.0f;
-    const float size = static_cast<float>(RandRange(7, 10));
-    engine::GameObject* particle =
-        state ? state->Pool().CreatePrefab(std::string(family) + std::to_string(digit), effectParent,
-                                           SceneObjectPool::CacheLevel::NoRelease)
-              : nullptr;
-    if (!particle) {
-      GameDebug::LogError(kTag, std::string("Fly particle ") + family + std::to_string(digit) +
-                                    " can't be made, counted as landed");
-      Land(type, nullptr, landed, n, done, false);
-      continue;
-    }
-    particle->transform()->SetLocalScale({size / 10 * 100, size / 10 * 100, 1});
-    particle->SetActive(false);
+    float speed = 1;
+    engine::GameObject* particle = MakeFlyParticle(state, family, type, landed, n, done, speed);
+    if (!particle) continue;
     engine::Camera* cam = inGame ? GlobalVars::cameraGame : GlobalVars::cameraUI;
     const engine::Vector3 P = cam ? cam->WorldToScreenPoint(fromPos) : fromPos;
     const engine::Vector3 O = GetRandomPos(n);

@@ -27,6 +27,8 @@ class GameObject;
 
 namespace lk {
 
+class State;
+
 class UIResPanel : public UIWindowManager::UIWindow {
  public:
   static constexpr const char* kTag = "UIResPanel";
@@ -102,6 +104,9 @@ class UIResPanel : public UIWindowManager::UIWindow {
   engine::GameObject* IconOf(MergeReward::RewardType type) const;
   void Land(MergeReward::RewardType type, engine::GameObject* particle, const std::shared_ptr<int>& landed, int n,
             const std::shared_ptr<std::function<void()>>& onComplete, bool returnToPool);
+  engine::GameObject* MakeFlyParticle(lk::State* state, const char* family, MergeReward::RewardType type,
+                                      const std::shared_ptr<int>& landed, int n,
+                                      const std::shared_ptr<std::function<void()>>& done, float& speed);
   void OnTap(int traceKind);
   static void SetActiveIfChanged(engine::Transform* t, bool active);
 
