@@ -15,8 +15,10 @@
 #include "board_screen/view/merge_view_normal.h"
 #include "economy/economy_settings.h"
 #include "economy/heart_manager.h"
+#include "economy/hud_bridge.h"
 #include "economy/shell_bridge.h"
 #include "economy/shop_manager.h"
+#include "hud/board_bridge.h"
 #include "hud/game_reward_manager.h"
 #include "hud/ui_res_panel.h"
 #include "ui/ui_window_manager.h"
@@ -174,6 +176,8 @@ void RegisterGame() {
   lk::RegisterBoardWithShell();
   lk::RegisterEconomyWithShell();
   lk::RegisterProgressionWithShell();
+  lk::RegisterBoardWithHud();
+  lk::RegisterEconomyWithHud();
 
   lk::LarkespireApp::RegisterShellSteps();
   lk::StartState::RegisterShellManagers();

@@ -1,0 +1,46 @@
+#include "economy/hud_bridge.h"
+
+#include "economy/heart_manager.h"
+#include "economy/shop_windows.h"
+#include "hud/hud_seams.h"
+#include "ui/ui_window_manager.h"
+
+namespace lk {
+
+namespace {
+
+class HudHearts : public IHudHearts {
+ public:
+  void AddHeart(int32_t count, std::string_view source, bool refresh) override {
+    HeartManager::AddHeart(count, source, refresh);
+  }
+  int32_t HeartCount() override { return HeartManager::heartCount; }
+  bool IsFullHeart() override { return HeartManager::IsFullHeart(); }
+  std::string GetHeartTimeStr() override { return HeartManager::GetHeartTimeStr(); }
+  bool HasInfiniteEnergy() override { return HeartManager::HasInfiniteEnergy(); }
+  std::string GetInfiniteEnergyStr() override { return HeartManager::GetInfiniteEnergyStr(); }
+};
+
+// The extra-star offer is not part of this build: the star button always opens the no-star window.
+class HudOffers : public IHudOffers {
+ public:
+  bool ExtraStarActive() override { return false; }
+  void PopExtraStar() override {}
+  void PopShop() override {
+    if (auto* ui = UIWindowManager::Instance) ui->Pop<UIShop>();
+  }
+  void PopGetMoreHeart() override {
+    if (auto* ui = UIWindowManager::Instance) ui->Pop<UIGetMoreHeart>();
+  }
+};
+
+}  // namespace
+
+void RegisterEconomyWithHud() {
+  static HudHearts hearts;
+  static HudOffers offers;
+  HudSeams::Hearts = &hearts;
+  HudSeams::Offers = &offers;
+}
+
+}  // namespace lk

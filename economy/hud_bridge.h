@@ -1,0 +1,9 @@
+// Binds the currency panel and the reward pipeline to the energy store and the shop windows.
+#pragma once
+
+namespace lk {
+
+// Registers HudSeams::Hearts and HudSeams::Offers; safe to call more than once.
+void RegisterEconomyWithHud();
+
+}  // namespace lk
