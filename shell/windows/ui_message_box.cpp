@@ -22,18 +22,51 @@ void SetTextIfChanged(engine::Text* target, std::string_view text) {
   if (target && target->text() != text) target->SetText(text);
 }
 
+void DialogButtons::ShowLeft(std::string_view caption) {
+  SetTextIfChanged(leftText, caption);
+  AppExtensions::SetActive(left, true);
+  AppExtensions::SetActive(center, false);
+}
+
+void DialogButtons::ShowRight(std::string_view caption) {
+  SetTextIfChanged(rightText, caption);
+  AppExtensions::SetActive(right, true);
+  AppExtensions::SetActive(center, false);
+}
+
+void DialogButtons::ShowCenter(std::string_view caption) {
+  SetTextIfChanged(centerText, caption);
+  AppExtensions::SetActive(center, true);
+  AppExtensions::SetActive(left, false);
+  AppExtensions::SetActive(right, false);
+}
+
+void DialogButtons::ShowNone() {
+  AppExtensions::SetActive(left, false);
+  AppExtensions::SetActive(right, false);
+  AppExtensions::SetActive(center, false);
+}
+
+void AddDialogCallback(std::vector<std::pair<std::string, std::function<void()>>>& callbackMap,
+                       std::string_view key, std::function<void()> callback) {
+  for (auto& [k, cb] : callbackMap)
+    if (k == key) return;
+  callbackMap.emplace_back(std::string(key), std::move(callback));
+}
+
 void UIMessageBox::OnCreate() {
   m_title = Find<engine::Text>("TextTitle");
   m_tips = Find<engine::Text>("TextTips");
-  m_left = Find<engine::Button>("ButtonLeft");
-  m_right = Find<engine::Button>("ButtonRight");
-  m_center = Find<engine::Button>("ButtonCenter");
-  m_leftText = m_left ? GetChildComponent<engine::Text>("Text", m_left->transform()) : nullptr;
-  m_rightText = m_right ? GetChildComponent<engine::Text>("Text", m_right->transform()) : nullptr;
-  m_centerText = m_center ? GetChildComponent<engine::Text>("Text", m_center->transform()) : nullptr;
-  AddClickEvent(m_left, [this] { Press(&onLeftClick, false); });
-  AddClickEvent(m_right, [this] { Press(&onRightClick, false); });
-  AddClickEvent(m_center, [this] { Press(&onCenterClick, true); });
+  DialogButtons& b = m_buttons;
+  b.left = Find<engine::Button>("ButtonLeft");
+  b.right = Find<engine::Button>("ButtonRight");
+  b.center = Find<engine::Button>("ButtonCenter");
+  b.leftText = b.left ? GetChildComponent<engine::Text>("Text", b.left->transform()) : nullptr;
+  b.rightText = b.right ? GetChildComponent<engine::Text>("Text", b.right->transform()) : nullptr;
+  b.centerText = b.center ? GetChildComponent<engine::Text>("Text", b.center->transform()) : nullptr;
+  AddClickEvent(b.left, [this] { Press(&onLeftClick, false); });
+  AddClickEvent(b.right, [this] { Press(&onRightClick, false); });
+  AddClickEvent(b.center, [this] { Press(&onCenterClick, true); });
 }
 
 void UIMessageBox::Press(std::function<void()>* action, bool runCallbacks) {
@@ -61,40 +94,29 @@ UIMessageBox* UIMessageBox::SetTips(std::string_view tips) {
 
 UIMessageBox* UIMessageBox::SetLeftButton(std::function<void()> action, std::string_view text) {
   onLeftClick = std::move(action);
-  SetTextIfChanged(m_leftText, DialogCaption(text, "UI_Btn_Cancel"));
-  AppExtensions::SetActive(m_left, true);
-  AppExtensions::SetActive(m_center, false);
+  m_buttons.ShowLeft(DialogCaption(text, "UI_Btn_Cancel"));
   return this;
 }
 
 UIMessageBox* UIMessageBox::SetRightButton(std::function<void()> action, std::string_view text) {
   onRightClick = std::move(action);
-  SetTextIfChanged(m_rightText, DialogCaption(text, "UI_Btn_OK"));
-  AppExtensions::SetActive(m_right, true);
-  AppExtensions::SetActive(m_center, false);
+  m_buttons.ShowRight(DialogCaption(text, "UI_Btn_OK"));
   return this;
 }
 
 UIMessageBox* UIMessageBox::SetCenterButton(std::function<void()> action, std::string_view text) {
   onCenterClick = std::move(action);
-  SetTextIfChanged(m_centerText, DialogCaption(text, "UI_Btn_OK"));
-  AppExtensions::SetActive(m_center, true);
-  AppExtensions::SetActive(m_left, false);
-  AppExtensions::SetActive(m_right, false);
+  m_buttons.ShowCenter(DialogCaption(text, "UI_Btn_OK"));
   return this;
 }
 
 UIMessageBox* UIMessageBox::SetNoButton() {
-  AppExtensions::SetActive(m_left, false);
-  AppExtensions::SetActive(m_right, false);
-  AppExtensions::SetActive(m_center, false);
+  m_buttons.ShowNone();
   return this;
 }
 
 UIMessageBox* UIMessageBox::AddCallback(std::string_view key, std::function<void()> callback) {
-  for (auto& [k, cb] : callbackMap)
-    if (k == key) return this;
-  callbackMap.emplace_back(std::string(key), std::move(callback));
+  AddDialogCallback(callbackMap, key, std::move(callback));
   return this;
 }
 

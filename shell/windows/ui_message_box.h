@@ -14,6 +14,26 @@
 
 namespace lk {
 
+// The left, right and centre buttons of the message box and the pre-start box, with their captions.
+// The two side buttons stand together and the centre one stands alone.
+struct DialogButtons {
+  engine::Button* left = nullptr;
+  engine::Button* right = nullptr;
+  engine::Button* center = nullptr;
+  engine::Text* leftText = nullptr;
+  engine::Text* rightText = nullptr;
+  engine::Text* centerText = nullptr;
+
+  void ShowLeft(std::string_view caption);
+  void ShowRight(std::string_view caption);
+  void ShowCenter(std::string_view caption);
+  void ShowNone();
+};
+
+// Adds an extra action of the centre button unless one with this key is already there.
+void AddDialogCallback(std::vector<std::pair<std::string, std::function<void()>>>& callbackMap,
+                       std::string_view key, std::function<void()> callback);
+
 class UIMessageBox : public UIWindow {
  public:
   std::string GetUIName() override { return "UIMessageBox"; }
@@ -40,12 +60,7 @@ class UIMessageBox : public UIWindow {
 
   engine::Text* m_title = nullptr;
   engine::Text* m_tips = nullptr;
-  engine::Button* m_left = nullptr;
-  engine::Button* m_right = nullptr;
-  engine::Button* m_center = nullptr;
-  engine::Text* m_leftText = nullptr;
-  engine::Text* m_rightText = nullptr;
-  engine::Text* m_centerText = nullptr;
+  DialogButtons m_buttons;
 };
 
 // Shared by the message box and the pre-start box: a caption, or the localised default key when

@@ -45,15 +45,16 @@ UIPreGameTips::UIPreGameTips() {
   engine::Transform* root = obj->transform();
   m_title = AppExtensions::FindComponent<engine::Text>(root, "TextTitle");
   m_tips = AppExtensions::FindComponent<engine::Text>(root, "TextTips");
-  m_left = AppExtensions::FindComponent<engine::Button>(root, "ButtonLeft");
-  m_right = AppExtensions::FindComponent<engine::Button>(root, "ButtonRight");
-  m_center = AppExtensions::FindComponent<engine::Button>(root, "ButtonCenter");
-  m_leftText = ChildText(m_left);
-  m_rightText = ChildText(m_right);
-  m_centerText = ChildText(m_center);
-  if (m_left) AppExtensions::AddListener(m_left, [this] { Press(onLeftClick, false); });
-  if (m_right) AppExtensions::AddListener(m_right, [this] { Press(onRightClick, false); });
-  if (m_center) AppExtensions::AddListener(m_center, [this] { Press(onCenterClick, true); });
+  DialogButtons& b = m_buttons;
+  b.left = AppExtensions::FindComponent<engine::Button>(root, "ButtonLeft");
+  b.right = AppExtensions::FindComponent<engine::Button>(root, "ButtonRight");
+  b.center = AppExtensions::FindComponent<engine::Button>(root, "ButtonCenter");
+  b.leftText = ChildText(b.left);
+  b.rightText = ChildText(b.right);
+  b.centerText = ChildText(b.center);
+  if (b.left) AppExtensions::AddListener(b.left, [this] { Press(onLeftClick, false); });
+  if (b.right) AppExtensions::AddListener(b.right, [this] { Press(onRightClick, false); });
+  if (b.center) AppExtensions::AddListener(b.center, [this] { Press(onCenterClick, true); });
 }
 
 void UIPreGameTips::Press(std::function<void()>& action, bool runCallbacks) {
@@ -100,40 +101,29 @@ UIPreGameTips* UIPreGameTips::SetTips(std::string_view tips) {
 
 UIPreGameTips* UIPreGameTips::SetLeftButton(std::function<void()> action, std::string_view text) {
   onLeftClick = std::move(action);
-  SetTextIfChanged(m_leftText, DialogCaption(text, "UI_Btn_Cancel", true));
-  AppExtensions::SetActive(m_left, true);
-  AppExtensions::SetActive(m_center, false);
+  m_buttons.ShowLeft(DialogCaption(text, "UI_Btn_Cancel", true));
   return this;
 }
 
 UIPreGameTips* UIPreGameTips::SetRightButton(std::function<void()> action, std::string_view text) {
   onRightClick = std::move(action);
-  SetTextIfChanged(m_rightText, DialogCaption(text, "UI_Btn_OK"));
-  AppExtensions::SetActive(m_right, true);
-  AppExtensions::SetActive(m_center, false);
+  m_buttons.ShowRight(DialogCaption(text, "UI_Btn_OK"));
   return this;
 }
 
 UIPreGameTips* UIPreGameTips::SetCenterButton(std::function<void()> action, std::string_view text) {
   onCenterClick = std::move(action);
-  SetTextIfChanged(m_centerText, DialogCaption(text, "UI_Btn_OK"));
-  AppExtensions::SetActive(m_center, true);
-  AppExtensions::SetActive(m_left, false);
-  AppExtensions::SetActive(m_right, false);
+  m_buttons.ShowCenter(DialogCaption(text, "UI_Btn_OK"));
   return this;
 }
 
 UIPreGameTips* UIPreGameTips::SetNoButton() {
-  AppExtensions::SetActive(m_left, false);
-  AppExtensions::SetActive(m_right, false);
-  AppExtensions::SetActive(m_center, false);
+  m_buttons.ShowNone();
   return this;
 }
 
 UIPreGameTips* UIPreGameTips::AddCallback(std::string_view key, std::function<void()> callback) {
-  for (auto& [k, cb] : callbackMap)
-    if (k == key) return this;
-  callbackMap.emplace_back(std::string(key), std::move(callback));
+  AddDialogCallback(callbackMap, key, std::move(callback));
   return this;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/object.h"
 #include "engine/ui_button.h"
 #include "engine/ui_text.h"
+#include "shell/windows/ui_message_box.h"
 
 namespace lk {
 
@@ -53,12 +54,7 @@ class UIPreGameTips {
   engine::Transform* m_parent = nullptr;
   engine::Text* m_title = nullptr;
   engine::Text* m_tips = nullptr;
-  engine::Button* m_left = nullptr;
-  engine::Button* m_right = nullptr;
-  engine::Button* m_center = nullptr;
-  engine::Text* m_leftText = nullptr;
-  engine::Text* m_rightText = nullptr;
-  engine::Text* m_centerText = nullptr;
+  DialogButtons m_buttons;
 };
 
 }  // namespace lk

@@ -19,6 +19,7 @@
 #include "shell/global_vars.h"
 #include "shell/local_user.h"
 #include "shell/module_switch.h"
+#include "shell/setting_records.h"
 #include "shell/shell_seams.h"
 #include "tests/framework/db_test_support.h"
 
@@ -163,6 +164,8 @@ class ShellTest : public lk_test::StoreTest {
   void TearDown() override {
     lk::MessageCenter::ClearMessage();
     lk::ShellSeams::Reset();
+    // Loaded records decide rules elsewhere (the chain rule steers the level-up), so none outlives its test.
+    lk::ChainSettingData::Instance.reset();
     lk::LocalUser::Current->ResetState();
     lk::LocalUser::ClearSaveParticipants();
     lk::GlobalVars::ResetState();
