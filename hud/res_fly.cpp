@@ -141,84 +141,122 @@ engine::GameObject* UIResPanel::MakeFlyParticle(lk::State* state, const char* fa
   return particle;
 }
 
+// What both collect routines share before their particles leave: nothing is flown (and the caller
+// is told at once) for an unknown type or a count that makes no particle.
+bool UIResPanel::BeginCollect(engine::Transform* from, MergeReward::RewardType type, int32_t count,
+                              std::function<void()>& onComplete, int32_t yPos, bool playSound, CollectRun& run) {
+  run.family = FlyFamily(type);
+  run.icon = IconOf(type);
+  if (!run.family || !run.icon) return false;
+  run.n = CapParticles(count);
+  run.done = std::make_shared<std::function<void()>>(std::move(onComplete));
+  if (run.n <= 0) {
+    // Nothing to fly: announce and finish at once rather than leave the caller waiting.
+    MessageCenter::SendMessage(LandingMessage(type));
+    SafeCall::Call(*run.done);
+    return false;
+  }
+  if (playSound) GameAudioManager::PlaySound("sound_sourcespread");
+  run.flyTimeScale = FlyTimeScale(yPos);
+  run.landed = std::make_shared<int>(0);
+  run.state = CurrentState();
+  run.fromPos = from ? from->position() : engine::Vector3{0, 0, 0};
+  run.iconPos = run.icon->transform()->position();
+  return true;
+}
+
+// The two ends of a particle's burst: the source seen from its camera, and a random point around
+// it, both placed through the panel's aim markers when it has them. The first particle also
+// plays the explosion at the source.
+void UIResPanel::BurstPoints(const CollectRun& run, int i, bool inGame, engine::Vector3& A, engine::Vector3& B) {
+  engine::Camera* cam = inGame ? GlobalVars::cameraGame : GlobalVars::cameraUI;
+  const engine::Vector3 P = cam ? cam->WorldToScreenPoint(run.fromPos) : run.fromPos;
+  const engine::Vector3 O = GetRandomPos(run.n);
+  A = run.fromPos;
+  B = run.fromPos + O;
+  if (aimPos && aimPos2) {
+    aimPos->SetAnchoredPosition({P.x, P.y});
+    aimPos2->SetAnchoredPosition({P.x + O.x, P.y + O.y});
+    A = aimPos->position();
+    B = aimPos2->position();
+  }
+  if (i == 0) PlayParticleEffect("Effect_CollectingExplosion", gameObject(), A, {100, 100, 1});
+}
+
+namespace {
+FlySpec BurstFly(FlySpec::Kind kind, engine::GameObject* particle, engine::Vector3 A, engine::Vector3 B, float speed) {
+  FlySpec burst;
+  burst.kind = kind;
+  burst.agile = "UIEffect_DiamondFlyToPanel1";
+  burst.object = particle;
+  burst.move = true;
+  burst.from = A;
+  burst.to = B;
+  burst.timeScale = speed;
+  burst.banOriginal = true;
+  return burst;
+}
+
+// The leg from the end of the burst into the panel's icon; a particle gone meanwhile lands at once.
+void FlyToIcon(FlySpec::Kind kind, const engine::Ref<engine::GameObject>& pref, engine::Vector3 B,
+               engine::Vector3 iconPos, const engine::Ref<engine::GameObject>& icon, float flyTimeScale,
+               const std::function<void()>& land) {
+  if (!pref) {
+    land();
+    return;
+  }
+  FlySpec fly;
+  fly.kind = kind;
+  fly.agile = "UIEffect_DiamondFlyToPanel";
+  fly.object = pref.get();
+  fly.move = true;
+  fly.from = B;
+  fly.to = iconPos;
+  fly.timeScale = flyTimeScale;
+  fly.endTrigger = "ItemFly_Icon";
+  fly.triggerObj = icon.get();
+  fly.onComplete = land;
+  ResFlyAnim::Play(std::move(fly));
+}
+}  // namespace
+
 void UIResPanel::PlayCollectEffect(engine::Transform* from, MergeReward::RewardType type, int32_t count,
                                    std::function<void()> onComplete, bool simpleMode, int32_t yPos, bool inGame) {
   if (type == MergeReward::RewardType::Star) {
     PlayCollectStar(from, count, std::move(onComplete));
     return;
   }
-  const char* family = FlyFamily(type);
-  engine::GameObject* icon = IconOf(type);
-  if (!family || !icon) return;
-  const int n = CapParticles(count);
-  auto done = std::make_shared<std::function<void()>>(std::move(onComplete));
-  if (n <= 0) {
-    // Nothing to fly: announce and finish at once rather than leave the caller waiting.
-    MessageCenter::SendMessage(LandingMessage(type));
-    SafeCall::Call(*done);
-    return;
-  }
-  if (!simpleMode) GameAudioManager::PlaySound("sound_sourcespread");
-  const float flyTimeScale = FlyTimeScale(yPos);
-  auto landed = std::make_shared<int>(0);
-  lk::State* state = CurrentState();
-  const engine::Vector3 fromPos = from ? from->position() : engine::Vector3{0, 0, 0};
-  const engine::Vector3 iconPos = icon->transform()->position();
+  CollectRun run;
+  if (!BeginCollect(from, type, count, onComplete, yPos, !simpleMode, run)) return;
+  const int n = run.n;
   for (int i = 0; i < n; ++i) {
     float speed = 1;
-    engine::GameObject* particle = MakeFlyParticle(state, family, type, landed, n, done, speed);
+    engine::GameObject* particle = MakeFlyParticle(run.state, run.family, type, run.landed, n, run.done, speed);
     if (!particle) continue;
     engine::Ref<engine::GameObject> pref(particle);
-    auto land = [this, type, pref, landed, n, done]() { Land(type, pref.get(), landed, n, done, true); };
+    auto land = [this, type, pref, landed = run.landed, n, done = run.done]() {
+      Land(type, pref.get(), landed, n, done, true);
+    };
     if (simpleMode) {
       FlySpec flySpec;
       flySpec.agile = "UIEffect_DiamondFlyToPanel";
       flySpec.object = particle;
       flySpec.move = true;
-      flySpec.from = fromPos;
-      flySpec.to = iconPos;
+      flySpec.from = run.fromPos;
+      flySpec.to = run.iconPos;
       flySpec.delay = 0.4f / static_cast<float>(n) * static_cast<float>(i);
       flySpec.endTrigger = "ItemFly_Icon";
-      flySpec.triggerObj = icon;
+      flySpec.triggerObj = run.icon;
       flySpec.onComplete = land;
       ResFlyAnim::Play(std::move(flySpec));
       continue;
     }
-    engine::Camera* cam = inGame ? GlobalVars::cameraGame : GlobalVars::cameraUI;
-    const engine::Vector3 P = cam ? cam->WorldToScreenPoint(fromPos) : fromPos;
-    const engine::Vector3 O = GetRandomPos(n);
-    engine::Vector3 A = fromPos, B = fromPos + O;
-    if (aimPos && aimPos2) {
-      aimPos->SetAnchoredPosition({P.x, P.y});
-      aimPos2->SetAnchoredPosition({P.x + O.x, P.y + O.y});
-      A = aimPos->position();
-      B = aimPos2->position();
-    }
-    if (i == 0) PlayParticleEffect("Effect_CollectingExplosion", gameObject(), A, {100, 100, 1});
-    FlySpec burst;
-    burst.agile = "UIEffect_DiamondFlyToPanel1";
-    burst.object = particle;
-    burst.move = true;
-    burst.from = A;
-    burst.to = B;
-    burst.timeScale = speed;
-    burst.banOriginal = true;
-    burst.onComplete = [pref, B, iconPos, icon = engine::Ref<engine::GameObject>(icon), flyTimeScale, land]() {
-      if (!pref) {
-        land();
-        return;
-      }
-      FlySpec fly;
-      fly.agile = "UIEffect_DiamondFlyToPanel";
-      fly.object = pref.get();
-      fly.move = true;
-      fly.from = B;
-      fly.to = iconPos;
-      fly.timeScale = flyTimeScale;
-      fly.endTrigger = "ItemFly_Icon";
-      fly.triggerObj = icon.get();
-      fly.onComplete = land;
-      ResFlyAnim::Play(std::move(fly));
+    engine::Vector3 A, B;
+    BurstPoints(run, i, inGame, A, B);
+    FlySpec burst = BurstFly(FlySpec::Kind::OnObject, particle, A, B, speed);
+    burst.onComplete = [pref, B, iconPos = run.iconPos, icon = engine::Ref<engine::GameObject>(run.icon),
+                        flyTimeScale = run.flyTimeScale, land]() {
+      FlyToIcon(FlySpec::Kind::OnObject, pref, B, iconPos, icon, flyTimeScale, land);
     };
     ResFlyAnim::Play(std::move(burst));
   }
@@ -230,67 +268,23 @@ void UIResPanel::ActivityAreaPlayCollectEffect(engine::Transform* from, MergeRew
     PlayCollectStar(from, count, std::move(onComplete));
     return;
   }
-  const char* family = FlyFamily(type);
-  engine::GameObject* icon = IconOf(type);
-  if (!family || !icon) return;
-  const int n = CapParticles(count);
-  auto done = std::make_shared<std::function<void()>>(std::move(onComplete));
-  if (n <= 0) {
-    MessageCenter::SendMessage(LandingMessage(type));
-    SafeCall::Call(*done);
-    return;
-  }
-  GameAudioManager::PlaySound("sound_sourcespread");
-  const float flyTimeScale = FlyTimeScale(yPos);
-  auto landed = std::make_shared<int>(0);
-  lk::State* state = CurrentState();
-  const engine::Vector3 fromPos = from ? from->position() : engine::Vector3{0, 0, 0};
-  const engine::Vector3 iconPos = icon->transform()->position();
+  CollectRun run;
+  if (!BeginCollect(from, type, count, onComplete, yPos, true, run)) return;
+  const int n = run.n;
   for (int i = 0; i < n; ++i) {
     float speed = 1;
-    engine::GameObject* particle = MakeFlyParticle(state, family, type, landed, n, done, speed);
+    engine::GameObject* particle = MakeFlyParticle(run.state, run.family, type, run.landed, n, run.done, speed);
     if (!particle) continue;
-    engine::Camera* cam = inGame ? GlobalVars::cameraGame : GlobalVars::cameraUI;
-    const engine::Vector3 P = cam ? cam->WorldToScreenPoint(fromPos) : fromPos;
-    const engine::Vector3 O = GetRandomPos(n);
-    engine::Vector3 A = fromPos, B = fromPos + O;
-    if (aimPos && aimPos2) {
-      aimPos->SetAnchoredPosition({P.x, P.y});
-      aimPos2->SetAnchoredPosition({P.x + O.x, P.y + O.y});
-      A = aimPos->position();
-      B = aimPos2->position();
-    }
-    if (i == 0) PlayParticleEffect("Effect_CollectingExplosion", gameObject(), A, {100, 100, 1});
+    engine::Vector3 A, B;
+    BurstPoints(run, i, inGame, A, B);
     engine::Ref<engine::GameObject> pref(particle);
     // The carrier takes the particle back to the pool itself.
-    auto land = [this, type, landed, n, done]() { Land(type, nullptr, landed, n, done, false); };
-    FlySpec burst;
-    burst.kind = FlySpec::Kind::Carrier;
-    burst.agile = "UIEffect_DiamondFlyToPanel1";
-    burst.object = particle;
-    burst.move = true;
-    burst.from = A;
-    burst.to = B;
-    burst.timeScale = speed;
-    burst.banOriginal = true;
-    burst.onComplete = [pref, B, iconPos, icon = engine::Ref<engine::GameObject>(icon), flyTimeScale, land]() {
+    auto land = [this, type, landed = run.landed, n, done = run.done]() { Land(type, nullptr, landed, n, done, false); };
+    FlySpec burst = BurstFly(FlySpec::Kind::Carrier, particle, A, B, speed);
+    burst.onComplete = [pref, B, iconPos = run.iconPos, icon = engine::Ref<engine::GameObject>(run.icon),
+                        flyTimeScale = run.flyTimeScale, land]() {
       Timer::AddDelayFunc(0.1f, [pref, B, iconPos, icon, flyTimeScale, land]() {
-        if (!pref) {
-          land();
-          return;
-        }
-        FlySpec fly;
-        fly.kind = FlySpec::Kind::Carrier;
-        fly.agile = "UIEffect_DiamondFlyToPanel";
-        fly.object = pref.get();
-        fly.move = true;
-        fly.from = B;
-        fly.to = iconPos;
-        fly.timeScale = flyTimeScale;
-        fly.endTrigger = "ItemFly_Icon";
-        fly.triggerObj = icon.get();
-        fly.onComplete = land;
-        ResFlyAnim::Play(std::move(fly));
+        FlyToIcon(FlySpec::Kind::Carrier, pref, B, iconPos, icon, flyTimeScale, land);
       });
     };
     ResFlyAnim::Play(std::move(burst));

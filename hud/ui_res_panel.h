@@ -104,6 +104,19 @@ class UIResPanel : public UIWindowManager::UIWindow {
   engine::GameObject* IconOf(MergeReward::RewardType type) const;
   void Land(MergeReward::RewardType type, engine::GameObject* particle, const std::shared_ptr<int>& landed, int n,
             const std::shared_ptr<std::function<void()>>& onComplete, bool returnToPool);
+  struct CollectRun {
+    const char* family = nullptr;
+    engine::GameObject* icon = nullptr;
+    int n = 0;
+    std::shared_ptr<std::function<void()>> done;
+    float flyTimeScale = 1;
+    std::shared_ptr<int> landed;
+    lk::State* state = nullptr;
+    engine::Vector3 fromPos{0, 0, 0}, iconPos{0, 0, 0};
+  };
+  bool BeginCollect(engine::Transform* from, MergeReward::RewardType type, int32_t count,
+                    std::function<void()>& onComplete, int32_t yPos, bool playSound, CollectRun& run);
+  void BurstPoints(const CollectRun& run, int i, bool inGame, engine::Vector3& A, engine::Vector3& B);
   engine::GameObject* MakeFlyParticle(lk::State* state, const char* family, MergeReward::RewardType type,
                                       const std::shared_ptr<int>& landed, int n,
                                       const std::shared_ptr<std::function<void()>>& done, float& speed);
