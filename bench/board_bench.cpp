@@ -1,6 +1,8 @@
 // The board record grows with the discoveries of a long-played save; the tick visits every cell of
 // a full board of generators every 0.9 s; the task marks are recomputed after every count change.
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_support.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -20,7 +22,6 @@
 #include "framework/ks_json.h"
 
 namespace {
-namespace fs = std::filesystem;
 using lk::UserMergeData;
 
 std::shared_ptr<UserMergeData::MergeItem> Generator(int id, int64_t now) {
@@ -66,52 +67,24 @@ BENCHMARK(BM_BoardParse)->Arg(100)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicr
 
 // A running engine without a screen on a save folder of its own.
 struct BenchBoard {
-  fs::path dir;
-  std::string oldDataDir;
+  benchsupport::SaveFolder folder{"board"};
+  benchsupport::EmptyAreas areas;
   std::unique_ptr<lk::MergeDataManager> manager;
   std::unique_ptr<lk::MergeLogic> logic;
 
   BenchBoard() {
-    lk::GameDebug::CloseLog = true;
-    oldDataDir = engine::Paths::DataDir();
-    dir = fs::temp_directory_path() / ("lk_board_bench_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    engine::Paths::SetDataDir(dir.string());
-    engine::Prefs::UseFile((dir / "prefs.json").string());
-    lk::DB::Init();
     lk::MergeData d;
     lk::MergeData::MergeGroup g;
     g.maxLevel = 7;
     for (int group : {1, 3, 4}) d.groupConfig.Add(group, g);
-    lk::MergeData::ContainerItem gen;
-    gen.times = 12;
-    gen.cd = 900;
-    gen.cdPart = 3;
-    auto p = std::make_shared<lk::MergeData::ProductItem>();
-    p->mergeId = 101;
-    p->value = 1;
-    gen.products = {p};
-    d.containerConfig.Add(300, gen);
-    const std::string tables = lk::KsJson::ToEngineJson(d);
-    const std::string bag = lk::KsJson::ToEngineJson(lk::MergeBagConfig());
-    manager = std::make_unique<lk::MergeDataManager>([tables, bag](std::string_view name) -> std::optional<std::string> {
-      return name == "MergeData" ? tables : bag;
-    });
-    UserMergeData::AreaTextLoader = [](std::string_view) -> std::optional<std::string> {
-      return UserMergeData().ToJson();
-    };
+    d.containerConfig.Add(300, benchsupport::Generator());
+    manager = benchsupport::BoardTables(d);
     logic = std::make_unique<lk::MergeLogic>();
     logic->SetIsPlaying(true);
   }
   ~BenchBoard() {
     logic.reset();
     manager.reset();
-    UserMergeData::AreaTextLoader = nullptr;
-    lk::DB::File().Clear();
-    engine::Prefs::UseFile("");
-    engine::Paths::SetDataDir(oldDataDir);
-    fs::remove_all(dir);
-    lk::GameDebug::CloseLog = false;
   }
 };
 

@@ -2,6 +2,8 @@
 // chosen by scanning the board against every requirement of every current task, and finishing a
 // task scans both grids; a dragged item is moved on every finger movement.
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_support.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -21,35 +23,23 @@
 #include "framework/ks_json.h"
 
 namespace {
-namespace fs = std::filesystem;
 using lk::UserMergeData;
 
 // A running engine without a screen, plain chains 1 to 9 of eight levels, and `tasks` current
 // tasks of three requirements each.
 struct RoadBoard {
-  fs::path dir;
-  std::string oldDataDir;
+  benchsupport::SaveFolder folder{"road"};
+  benchsupport::EmptyAreas areas;
   std::unique_ptr<lk::MergeDataManager> manager;
   std::unique_ptr<lk::MergeTaskManager> tasks;
   std::unique_ptr<lk::MergeLogic> logic;
 
   explicit RoadBoard(int taskCount) {
-    lk::GameDebug::CloseLog = true;
-    oldDataDir = engine::Paths::DataDir();
-    dir = fs::temp_directory_path() / ("lk_road_bench_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    engine::Paths::SetDataDir(dir.string());
-    engine::Prefs::UseFile((dir / "prefs.json").string());
-    lk::DB::Init();
     lk::MergeData d;
     lk::MergeData::MergeGroup g;
     g.maxLevel = 7;
     for (int group = 1; group <= 9; ++group) d.groupConfig.Add(group, g);
-    const std::string tables = lk::KsJson::ToEngineJson(d);
-    const std::string bag = lk::KsJson::ToEngineJson(lk::MergeBagConfig());
-    manager = std::make_unique<lk::MergeDataManager>([tables, bag](std::string_view name) -> std::optional<std::string> {
-      return name == "MergeData" ? tables : bag;
-    });
+    manager = benchsupport::BoardTables(d);
     lk::MergeTask config;
     for (int t = 0; t < taskCount; ++t) {
       auto task = std::make_shared<lk::MergeTask::TaskItem>();
@@ -65,7 +55,6 @@ struct RoadBoard {
     const std::string taskText = lk::KsJson::ToEngineJson(config);
     tasks = std::make_unique<lk::MergeTaskManager>([taskText](std::string_view) { return std::optional<std::string>(taskText); });
     for (int t = 0; t < taskCount; ++t) tasks->AddCurrentTasks(t + 1, lk::MergeTask::TaskType::Main);
-    UserMergeData::AreaTextLoader = [](std::string_view) -> std::optional<std::string> { return UserMergeData().ToJson(); };
     logic = std::make_unique<lk::MergeLogic>();
     logic->SetIsPlaying(true);
     for (int x = 0; x < 7; ++x)
@@ -77,12 +66,6 @@ struct RoadBoard {
     logic.reset();
     tasks.reset();
     manager.reset();
-    UserMergeData::AreaTextLoader = nullptr;
-    lk::DB::File().Clear();
-    engine::Prefs::UseFile("");
-    engine::Paths::SetDataDir(oldDataDir);
-    fs::remove_all(dir);
-    lk::GameDebug::CloseLog = false;
   }
 };
 

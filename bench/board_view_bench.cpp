@@ -2,6 +2,8 @@
 // item of its basket's chain lies on the board; the 0.9 s tick forwards a timer to each of the
 // 63 cells. Both run on a full board.
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_support.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -22,46 +24,23 @@
 #include "framework/ks_json.h"
 
 namespace {
-namespace fs = std::filesystem;
 using lk::UserMergeData;
 
 // Rules and the main board view without a screen: the view's clones are bare objects.
 struct BenchView {
-  fs::path dir;
-  std::string oldDataDir;
+  benchsupport::SaveFolder folder{"board_view"};
+  benchsupport::EmptyAreas areas;
   std::unique_ptr<lk::MergeDataManager> manager;
   std::unique_ptr<lk::MergeLogic> logic;
   std::unique_ptr<lk::MergeViewNormal> view;
 
   BenchView() {
-    lk::GameDebug::CloseLog = true;
-    oldDataDir = engine::Paths::DataDir();
-    dir = fs::temp_directory_path() / ("lk_board_view_bench_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    engine::Paths::SetDataDir(dir.string());
-    engine::Prefs::UseFile((dir / "prefs.json").string());
-    lk::DB::Init();
     lk::MergeData d;
     lk::MergeData::MergeGroup g;
     g.maxLevel = 7;
     for (int group : {1, 3, 54}) d.groupConfig.Add(group, g);
-    lk::MergeData::ContainerItem gen;
-    gen.times = 12;
-    gen.cd = 900;
-    gen.cdPart = 3;
-    auto p = std::make_shared<lk::MergeData::ProductItem>();
-    p->mergeId = 101;
-    p->value = 1;
-    gen.products = {p};
-    d.containerConfig.Add(300, gen);
-    const std::string tables = lk::KsJson::ToEngineJson(d);
-    const std::string bag = lk::KsJson::ToEngineJson(lk::MergeBagConfig());
-    manager = std::make_unique<lk::MergeDataManager>([tables, bag](std::string_view name) -> std::optional<std::string> {
-      return name == "MergeData" ? tables : bag;
-    });
-    UserMergeData::AreaTextLoader = [](std::string_view) -> std::optional<std::string> {
-      return UserMergeData().ToJson();
-    };
+    d.containerConfig.Add(300, benchsupport::Generator());
+    manager = benchsupport::BoardTables(d);
     lk::MergeView::CreateMainView = nullptr;
     logic = std::make_unique<lk::MergeLogic>();
     logic->SetIsPlaying(true);
@@ -83,13 +62,7 @@ struct BenchView {
     lk::MergeViewNormal::DestroyAllBlocks();
     logic.reset();
     manager.reset();
-    UserMergeData::AreaTextLoader = nullptr;
     engine::Scene::Main().Clear();
-    lk::DB::File().Clear();
-    engine::Prefs::UseFile("");
-    engine::Paths::SetDataDir(oldDataDir);
-    fs::remove_all(dir);
-    lk::GameDebug::CloseLog = false;
   }
 };
 

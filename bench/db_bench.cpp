@@ -1,6 +1,8 @@
 // Save-store costs that grow with the save: a whole save (backup copy plus durable file write),
 // opening it at start-up, and the per-change cost of tracked core resources.
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_support.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,19 +13,11 @@
 #include "framework/db.h"
 
 namespace {
-namespace fs = std::filesystem;
 
 // A save the size of a long-played one: a board record of about 100 KB and a few hundred keys.
 struct RealisticSave {
-  fs::path dir;
-  std::string oldDataDir;
+  benchsupport::SaveFolder folder{"db"};
   RealisticSave() {
-    oldDataDir = engine::Paths::DataDir();
-    dir = fs::temp_directory_path() / ("lk_db_bench_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    engine::Paths::SetDataDir(dir.string());
-    engine::Prefs::UseFile((dir / "prefs.json").string());
-    lk::DB::Init();
     lk::DB::InitCoreResourcesSyncField({"UserCoin", "UserDiamond"});
     std::string board = "{\"cells\":[";
     for (int i = 0; board.size() < 100 * 1024; ++i) {
@@ -43,11 +37,6 @@ struct RealisticSave {
     }
     lk::DB::SetInt("UserCoin", 1000);
     lk::DB::Save();
-  }
-  ~RealisticSave() {
-    engine::Prefs::UseFile("");
-    engine::Paths::SetDataDir(oldDataDir);
-    fs::remove_all(dir);
   }
 };
 

@@ -1,6 +1,8 @@
 // Every item value reads how far the player has merged the row's root chain, and the task
 // builders ask for values in loops: 10,000 lookups over 20 chains.
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_support.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -23,23 +25,15 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 
 struct ValueBench {
-  fs::path dir;
-  std::string oldDataDir;
+  benchsupport::SaveFolder folder{"value"};
+  benchsupport::EmptyAreas areas;
   std::unique_ptr<lk::MergeDataManager> manager;
   std::unique_ptr<lk::MergeLogic> logic;
   std::unique_ptr<lk::ItemValueManager> values;
 
   ValueBench() {
-    lk::GameDebug::CloseLog = true;
-    oldDataDir = engine::Paths::DataDir();
-    dir = fs::temp_directory_path() / ("lk_value_bench_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    engine::Paths::SetDataDir(dir.string());
-    engine::Prefs::UseFile((dir / "prefs.json").string());
-    lk::DB::Init();
     lk::MergeData d;
     lk::MergeData::MergeGroup g;
     g.maxLevel = 9;
@@ -57,14 +51,7 @@ struct ValueBench {
       rows.values.push_back(r);
       for (int level = 0; level <= 9; ++level) sells.values.push_back({group * 100 + level, 4});
     }
-    const std::string tables = lk::KsJson::ToEngineJson(d);
-    const std::string bag = lk::KsJson::ToEngineJson(lk::MergeBagConfig());
-    manager = std::make_unique<lk::MergeDataManager>([tables, bag](std::string_view name) -> std::optional<std::string> {
-      return name == "MergeData" ? tables : bag;
-    });
-    lk::UserMergeData::AreaTextLoader = [](std::string_view) -> std::optional<std::string> {
-      return lk::UserMergeData().ToJson();
-    };
+    manager = benchsupport::BoardTables(d);
     logic = std::make_unique<lk::MergeLogic>();
     for (int group = 1; group <= 20; ++group)
       for (int level = 0; level <= group % 10; ++level) logic->SetUserMergedInfo(group, level, 2);
@@ -84,12 +71,6 @@ struct ValueBench {
     logic.reset();
     manager.reset();
     lk::ModuleSwitch::Instance.reset();
-    lk::UserMergeData::AreaTextLoader = nullptr;
-    lk::DB::File().Clear();
-    engine::Prefs::UseFile("");
-    engine::Paths::SetDataDir(oldDataDir);
-    fs::remove_all(dir);
-    lk::GameDebug::CloseLog = false;
   }
 };
 
