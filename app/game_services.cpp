@@ -1,5 +1,7 @@
 #include "app/game_services.h"
 
+#include "app/board_screen_parts.h"
+
 #include <memory>
 
 #include "board/config/merge_data_manager.h"
@@ -183,6 +185,8 @@ void RegisterGame() {
   lk::StartState::RegisterShellManagers();
   lk::ShellTables::Conditions().Register("MergeBaseSettingData.Loaded",
                                          [] { return lk::MergeBaseSettingData::Instance != nullptr; });
+
+  RegisterBoardScreenParts();
 
   static BubblePlayer bubblePlayer;
   lk::IBubblePlayer::Instance = &bubblePlayer;

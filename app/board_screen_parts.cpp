@@ -1,0 +1,76 @@
+#include "app/board_screen_parts.h"
+
+#include <utility>
+
+#include "economy/offer_managers.h"
+#include "hud/ui_res_panel.h"
+#include "shell/windows/ui_game_tips.h"
+#include "ui/ui_window_manager.h"
+
+namespace app {
+
+void BoardScreenParts::AddWindow(const std::string& name, WindowHooks hooks) {
+  for (auto& [n, h] : m_windows)
+    if (n == name) {
+      h = std::move(hooks);
+      return;
+    }
+  m_windows.emplace_back(name, std::move(hooks));
+}
+
+bool BoardScreenParts::HasWindow(const std::string& name) const {
+  for (const auto& entry : m_windows)
+    if (entry.first == name) return true;
+  return false;
+}
+
+void BoardScreenParts::ShowWindow(const std::string& name) {
+  for (auto& [n, h] : m_windows)
+    if (n == name) {
+      if (h.show) h.show();
+      return;
+    }
+}
+
+void BoardScreenParts::HideWindow(const std::string& name) {
+  for (auto& [n, h] : m_windows)
+    if (n == name) {
+      if (h.hide) h.hide();
+      return;
+    }
+}
+
+void BoardScreenParts::TaskOnAddRewardToMergeArea(const std::string&, lk::Position, Callback flyCallBack) {
+  // No task strip to fly from yet: the reward lands at once so the board still gets its item.
+  if (flyCallBack) flyCallBack();
+}
+
+void BoardScreenParts::ResPanelPlayCollectEffect(engine::Transform* from, lk::MergeReward::RewardType type,
+                                                 int32_t count, Callback onAllComplete, bool simpleMode,
+                                                 int32_t yPos, bool inGame) {
+  auto* ui = lk::UIWindowManager::Instance;
+  lk::UIResPanel* panel = ui && ui->HasLoad<lk::UIResPanel>() ? ui->Get<lk::UIResPanel>() : nullptr;
+  if (!panel) {
+    // The amount is already credited; without a panel to fly into, the caller still hears the end.
+    if (onAllComplete) onAllComplete();
+    return;
+  }
+  panel->PlayCollectEffect(from, type, count, std::move(onAllComplete), simpleMode, yPos, inGame);
+}
+
+bool BoardScreenParts::IsBoosterOpen() {
+  return lk::EnergyBoosterManager::Instance && lk::EnergyBoosterManager::Instance->IsBoosterOpen();
+}
+
+void BoardScreenParts::ShowLocalizationTips(const std::string& key, float seconds) {
+  if (auto* tips = lk::CurrentStateUI().Get<lk::UIGameTips>()) tips->ShowLocalizationTips(key, seconds);
+}
+
+BoardScreenParts& BoardParts() {
+  static BoardScreenParts parts;
+  return parts;
+}
+
+void RegisterBoardScreenParts() { lk::IBoardScreenParts::Instance = &BoardParts(); }
+
+}  // namespace app

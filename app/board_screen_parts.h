@@ -1,0 +1,69 @@
+// The board screen's neighbours as this build has them: the board's windows by class name through
+// the current state's UI, the currency panel's fly-ins, the energy booster's switch and the
+// toast. Windows and managers this build does not have yet (the item bar, the menu, the task
+// strip, the map HUD, the hint fingers, the balloon) are skipped.
+#pragma once
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "board_screen/view/board_screen_seams.h"
+#include "framework/window_service.h"
+#include "shell/windows/state_ui_access.h"
+
+namespace app {
+
+class BoardScreenParts : public lk::IBoardScreenParts {
+ public:
+  // How one board window is shown and hidden; registered per window class.
+  struct WindowHooks {
+    std::function<void()> show;
+    std::function<void()> hide;
+  };
+
+  // Makes the window class T known by its window name, so ShowWindow/HideWindow of that name
+  // create (when needed), show and hide it through the current state's UI.
+  template <typename T>
+  void AddWindow(const std::string& name) {
+    AddWindow(name, WindowHooks{[] { lk::CurrentStateUI().Show<T>(); }, [] { lk::CurrentStateUI().Hide<T>(); }});
+  }
+  void AddWindow(const std::string& name, WindowHooks hooks);
+  bool HasWindow(const std::string& name) const;
+
+  void ShowWindow(const std::string& name) override;
+  void HideWindow(const std::string& name) override;
+  void ItemBarSetSelectPos(lk::Position, bool) override {}
+  void ItemBarShowMergeItemPanel() override {}
+  void ItemBarOnCollectBP(engine::Transform*, lk::Position) override {}
+  void ItemBarOnCollectDancePartyItem(engine::Transform*) override {}
+  void ItemBarShowTranslatorTip(lk::BlockView*, int32_t) override {}
+  void MenuOnAreaFull() override {}
+  void MenuOnAreaNotFull() override {}
+  engine::Vector3 MenuGetBagBtnPos() override { return {}; }
+  void MenuOnPushToBag(bool) override {}
+  void TaskRefreshGiftBtn(bool) override {}
+  void TaskTrySortFinishedItem() override {}
+  engine::Vector3 TaskGetCarCollectPos(int32_t) override { return {}; }
+  engine::Vector3 TaskGetCollectPosition(const lk::MergeTask::TaskItem&, int32_t) override { return {}; }
+  void TaskOnCollectFlyEnd(const lk::MergeTask::TaskItem&) override {}
+  void TaskOnAddRewardToMergeArea(const std::string&, lk::Position, Callback flyCallBack) override;
+  void ResPanelPlayCollectEffect(engine::Transform* from, lk::MergeReward::RewardType type, int32_t count,
+                                 Callback onAllComplete, bool simpleMode, int32_t yPos, bool inGame) override;
+  void ShowHud() override {}
+  void HideHud() override {}
+  void HideAllFinger() override {}
+  void RebackBalloon() override {}
+  void HideBalloon() override {}
+  bool IsBoosterOpen() override;
+  void ShowLocalizationTips(const std::string& key, float seconds) override;
+
+ private:
+  std::vector<std::pair<std::string, WindowHooks>> m_windows;
+};
+
+// The one instance, registered as IBoardScreenParts::Instance by RegisterBoardScreenParts.
+BoardScreenParts& BoardParts();
+void RegisterBoardScreenParts();
+
+}  // namespace app
