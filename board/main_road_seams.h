@@ -142,6 +142,8 @@ class IBoardHearts {
   virtual void UseHeart(std::string_view source, int32_t count, bool refresh) = 0;
   virtual void AddHeart(int32_t count, std::string_view source, bool refresh) = 0;
   virtual bool IsNewHeartRuleUser() = 0;
+  // Starts or extends the free-energy period of an infinite-energy item.
+  virtual void StartInfiniteEnergy() {}
 };
 
 // Offers and passes of the economy. Unregistered: none is open or active.
@@ -224,6 +226,10 @@ class IBoardChainRules {
   virtual void OnContainerLevelUp(int32_t groupId) = 0;             // NewChainManager
   virtual StoreState GetItemState(int32_t groupId) = 0;             // ContainerStoreManager
   virtual void MoveToStore(int32_t groupId, int32_t x, int32_t y) = 0;
+  // The chain's difficulty score (1 for a chain the manager does not hold) and whether the group
+  // is one of the player's chains; asked by the bubble price and the copy camera.
+  virtual float GetDifficultScore(int32_t /*groupId*/) { return 1.0f; }
+  virtual bool IsUserChain(int32_t /*groupId*/) { return false; }
 };
 
 // The reward pipeline's popup step after a batch of Append calls. Unregistered: nothing shows.
@@ -252,7 +258,7 @@ class IBoardLaterRules {
   virtual bool FactoryProduce(Position cell) = 0;
   virtual bool DoubleClickTranslator(Position cell) = 0;
   virtual bool DoubleClickGrow(Position cell) = 0;
-  // Special items and magic hats.
+  // Special items and magic hats: the board answers these itself now and no longer asks here.
   virtual bool ProcessSpecialItem(Position from, Position to, int32_t specialKind, int32_t level) = 0;
   virtual void ProcessMagicHat(int32_t energy, int32_t groupId, int32_t level) = 0;
   // The bag page.

@@ -74,7 +74,7 @@ class MergeLogic {
   MergeRewardList m_levelRewards;
   std::map<int32_t, int32_t> dictItemCount;
   int32_t tmp_bubbleItemId = 0;
-  Position tmp_bubblePos{0, 0};
+  Position tmp_bubblePos = Position::UnAvailablePos;
   std::vector<int32_t> CanCollectID, CanFinishID, CanUnlockGridID;
   std::vector<int32_t> Tmp_canCollectID, Tmp_canFinishID, Tmp_canUnlockGridID;
   int32_t totalUsefulItemCount = 0;
@@ -277,6 +277,23 @@ class MergeLogic {
   std::vector<Position> FindAllItemPos(int32_t id, bool board) const;
   void ShowBoardFull(Position pos);
   // ---- end of factories and gift boxes ----
+
+  // ---- special items, bubbles and event item clean-up (merge_logic_special.cpp, merge_logic_bubble.cpp) ----
+  bool ProcessSpecialItem(Position itemPos, Position targetPos, MergeData::SpecialGameItem item, int32_t itemLevel);
+  bool ProcessRefill(Position itemPos, Position targetPos, int32_t level);
+  bool ProcessScissor(Position itemPos, Position targetPos);
+  bool ProcessCopyCam(Position itemPos, Position targetPos, int32_t itemLevel);
+  bool ProcessInfiniteHeart(Position itemPos);
+  void ProcessMagicHat(int32_t cost, int32_t groupId, int32_t mergeLevel);
+  void KeepBubbleData(int32_t id);
+  void BuyBubble(int32_t cost);
+  int32_t GetBuyBubblePrice(int32_t groupId, int32_t mergeLevel) const;
+  int32_t GetCanWatchBubbleAdsCost() const;
+  void BreakBubble(Position position);
+  void RemoveGroupItem(int32_t groupId);
+  std::vector<Position> GetItemPosByGroup(int32_t groupId, bool bag) const;
+  void ClearBattlePassItem();
+  // ---- end of special items and bubbles ----
 
   static bool PositionLess(const Position& a, const Position& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; }
 

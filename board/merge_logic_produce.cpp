@@ -158,7 +158,7 @@ bool MergeLogic::ContainerProduce(Position containerPos) {
 
   const int32_t spent = boosted ? energy : C->energy;
   if (IBoardHearts::Instance) IBoardHearts::Instance->UseHeart("MainGame", spent, true);
-  if (IBoardLaterRules::Instance) IBoardLaterRules::Instance->ProcessMagicHat(spent, g, l);
+  ProcessMagicHat(spent, g, l);
   const bool boosterFeature = IsBoosterAvaliable() || (offers && offers->EnergyBoosterIsActive());
   if (boosterFeature && IsBase(item->GetMergeItemType() == UserMergeData::MergeItemType::ContainerBag
                                    ? producer->groupId

@@ -368,7 +368,7 @@ void MergeLogic::TapCell(Position cell, const MergeItemPtr& item) {
     const auto* special =
         MergeDataManager::Instance ? MergeDataManager::Instance->GetSpecialConfig(item->groupId, item->mergeLevel) : nullptr;
     if (special && special->item == MergeData::SpecialGameItem::InfiniteHeart && item->mergeLevel >= special->unlockLevel &&
-        later && later->ProcessSpecialItem(cell, cell, static_cast<int32_t>(special->item), item->mergeLevel)) {
+        ProcessSpecialItem(cell, cell, special->item, item->mergeLevel)) {
       ResetHelpPos();
       return;
     }
@@ -461,9 +461,7 @@ bool MergeLogic::MergeDrop(Position begin, Position drop, const MergeItemPtr& be
 
   if (const auto* special = data->GetSpecialConfig(beginItem->groupId, beginItem->mergeLevel)) {
     if (special->item != MergeData::SpecialGameItem::InfiniteHeart && beginItem->mergeLevel >= special->unlockLevel &&
-        IBoardLaterRules::Instance &&
-        IBoardLaterRules::Instance->ProcessSpecialItem(begin, drop, static_cast<int32_t>(special->item),
-                                                       beginItem->mergeLevel))
+        ProcessSpecialItem(begin, drop, special->item, beginItem->mergeLevel))
       return true;
   }
   if (dropItem->GetMergeItemType() == UserMergeData::MergeItemType::ContainerBag &&

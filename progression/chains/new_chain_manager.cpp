@@ -70,6 +70,12 @@ class NewChainManager::BoardRules : public IBoardChainRules {
   void OnContainerLevelUp(int32_t groupId) override { owner_.OnContainerLevelUp(groupId); }
   StoreState GetItemState(int32_t) override { return StoreState::None; }
   void MoveToStore(int32_t, int32_t, int32_t) override {}
+  float GetDifficultScore(int32_t groupId) override { return owner_.GetDifficultScore(groupId); }
+  bool IsUserChain(int32_t groupId) override {
+    for (const auto& chain : owner_.userData.userChains)
+      if (chain.groupId == groupId) return true;
+    return false;
+  }
 
  private:
   NewChainManager& owner_;

@@ -180,6 +180,7 @@ class RoadNeighbours : public IMergeTaskSources, public IMergeTaskStrip, public 
   }
   void AddHeart(int32_t n, std::string_view s, bool) override { calls.push_back("AddHeart " + std::to_string(n) + " " + std::string(s)); }
   bool IsNewHeartRuleUser() override { return newHeartRule; }
+  void StartInfiniteEnergy() override { calls.push_back("StartInfiniteEnergy"); }
   // Offers.
   bool bpActive = false, bpFinished = false, bpFinishAfterExp = false;
   int32_t bpBase = 0, bpHigh = 0;

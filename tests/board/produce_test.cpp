@@ -125,12 +125,13 @@ TEST_F(ProduceTest, TheBoardsBoosterModeCostsTwiceAndYieldsTheNextLevel) {
   n.baseGroups = {0};
   logic->SetIsBoosterMode(true);
   logic->AddMergeItem({3, 3}, 0, 1, false);
+  logic->AddMergeItem({6, 8}, 52, 0, false);  // a running magic hat counts the energy spent
   At(3, 3)->products = {100};
   ASSERT_TRUE(logic->ContainerProduce({3, 3}));
   EXPECT_EQ(IdAt(2, 3), 101);
   EXPECT_TRUE(Called("UseHeart MainGame 2 true"));
   EXPECT_GE(logic->GetUserMergedInfo(1, 0), 2);
-  EXPECT_TRUE(Called("ProcessMagicHat 2 101"));
+  EXPECT_EQ(At(6, 8)->boosterProgress, 2);
   // A generator that is no base generator is not boosted.
   n.baseGroups = {};
   At(3, 3)->products = {100};

@@ -1,0 +1,168 @@
+// Bubbles freed for diamonds or an ad or broken into dust, and the clean-up of the items of a
+// feature that ended.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "board/config/item_values.h"
+#include "board/config/merge_data_manager.h"
+#include "board/bubble_rules.h"
+#include "board/board_seams.h"
+#include "board/game_utils.h"
+#include "board/main_road_seams.h"
+#include "board/merge_logic.h"
+#include "framework/db.h"
+#include "framework/game_debug.h"
+#include "ui/game_audio_manager.h"
+
+namespace lk {
+namespace {
+
+constexpr int32_t kDustGroup = 30;
+constexpr int32_t kBattlePassGroup = 49;
+constexpr const char* kTotalOpenBubbles = "TotalOpenBubbles";
+
+const char* AdsBubbleName(int32_t group) {
+  switch (group) {
+    case 24: return "Energy";
+    case 32: return "Refill";
+    case 50: return "InfiniteHeart";
+    case 51: return "Camera";
+    default: return "MergeItem";
+  }
+}
+
+}  // namespace
+
+void MergeLogic::KeepBubbleData(int32_t id) {
+  tmp_bubbleItemId = id;
+  tmp_bubblePos = m_selectPos;
+}
+
+int32_t MergeLogic::GetBuyBubblePrice(int32_t groupId, int32_t mergeLevel) const {
+  if (groupId == 32) return 8;
+  if (groupId == kDustGroup) return 5;
+  if (groupId == 24) return IBoardHearts::Instance && IBoardHearts::Instance->IsNewHeartRuleUser() ? 7 : 10;
+  MergeDataManager* data = MergeDataManager::Instance;
+  if (!data) return 10;
+  if (data->GetCollectConfig(groupId, mergeLevel) || data->GetSpecialConfig(groupId, mergeLevel)) return 10;
+  float factor = 1.0f;
+  const bool newValues = IItemValueManager::Instance && IItemValueManager::Instance->UseNewConfig();
+  // The old chain manager is not part of this game: under the old rule every chain scores 1.
+  if (!newValues && BoardShell::IsNewChainRule() && IBoardChainRules::Instance)
+    factor = IBoardChainRules::Instance->GetDifficultScore(groupId);
+  return static_cast<int32_t>(std::ceil(factor * static_cast<float>(data->GetBuyBubblePrice(groupId, mergeLevel))));
+}
+
+int32_t MergeLogic::GetCanWatchBubbleAdsCost() const { return BubbleRules::CanWatchBubbleCost(); }
+
+void MergeLogic::BuyBubble(int32_t cost) {
+  if (!tmp_bubblePos.IsAvailable()) return;
+  IBoardProfile* profile = IBoardProfile::Instance;
+  if (!profile || !profile->UseDiamond(cost, "BuyBubble")) {
+    if (profile) profile->SetPurchaseSource("MainGameBuyBubble");
+    if (IBoardOffers::Instance) {
+      IBoardOffers::Instance->ShopPopWindow(true, false);
+      IBoardOffers::Instance->PiggyBankResetPopFull();
+    }
+    return;
+  }
+  const int32_t id = tmp_bubbleItemId;
+  const int32_t group = id / 100, level = id % 100;
+  LogAddRewardEvent(id, "Bubble");
+  const Position cell = tmp_bubblePos;
+  const bool bag = IsBagOpen();
+  SetMergeItem(cell, group, level, bag);
+  if (mergeView) {
+    if (bag)
+      mergeView->RefreshBag(cell);
+    else
+      mergeView->RefreshItem(cell);
+    mergeView->PlayBlockEffect(cell.x, cell.y, "Effect_Bubble", true, true, nullptr);
+  }
+  tmp_bubblePos = Position::UnAvailablePos;
+  profile->RefreshUseDiamond(cost);
+  GameAudioManager::PlaySound("sound_bubbleuse");
+  IBoardRoadAnalytics* analytics = IBoardRoadAnalytics::Instance;
+  if (analytics) {
+    if (cost == 0) analytics->LogEvent(std::string("AdsOpenBubble:") + AdsBubbleName(group));
+    if (GameUtils::IsBaseContainerMainItem(group)) {
+      const std::string lv = std::to_string(level);
+      if (GetCanWatchBubbleAdsCost() < GetBuyBubblePrice(group, level))
+        analytics->LogEvent("Bubble:NoAds:Buy:" + lv);
+      else
+        analytics->LogEvent(std::string("Bubble:Ads:") + (cost > 0 ? "Buy:" : "Watch:") + lv);
+    }
+  }
+  DB::SetInt(kTotalOpenBubbles, DB::GetInt(kTotalOpenBubbles, 0) + 1);
+}
+
+void MergeLogic::BreakBubble(Position position) {
+  MergeItemPtr item = GetAreaItem(position);
+  if (!item) return;
+  if (IBoardRoadAnalytics::Instance) IBoardRoadAnalytics::Instance->LogEvent("BreakBubble");
+  item->rewardCd = 0;
+  SetMergeItem(position, kDustGroup, 0, false);
+  if (mergeView) {
+    mergeView->RefreshItem(position);
+    mergeView->PlayBlockEffect(position.x, position.y, "Effect_Bubble", true, true, nullptr);
+  }
+  GameAudioManager::PlaySound("sound_bubblebreak");
+}
+
+void MergeLogic::RemoveGroupItem(int32_t groupId) {
+  if (!userMergeData) return;
+  MergeDataManager* data = MergeDataManager::Instance;
+  const int32_t top = data ? std::max(data->GetGroupMaxLevel(kDustGroup), 0) : 0;
+  auto turn = [&](UserMergeData::ArrayMergeItem& grid, int32_t x, int32_t y, bool bag) {
+    if (!grid.Contains(x, y)) return;
+    const MergeItemPtr item = grid(x, y);
+    if (item && item->groupId == groupId) SetMergeItem(Position(x, y), kDustGroup, std::min(item->mergeLevel, top), bag);
+  };
+  for (int32_t x = 0; x < BlockCountX; ++x)
+    for (int32_t y = 0; y < BlockCountY; ++y) {
+      turn(userMergeData->bagItems, x, y, true);
+      turn(userMergeData->mergeItems, x, y, false);
+    }
+  for (auto& entry : userMergeData->rewardItems) {
+    if (!entry || entry->mergeId / 100 != groupId) continue;
+    auto dust = std::make_shared<UserMergeData::RewardItem>();
+    dust->mergeId = MergeDataManager::GetMergeId(kDustGroup, std::min(entry->mergeId % 100, top));
+    entry = std::move(dust);
+  }
+  if (mergeView) {
+    mergeView->RefreshArea();
+    mergeView->RefreshBag();
+  }
+}
+
+std::vector<Position> MergeLogic::GetItemPosByGroup(int32_t groupId, bool bag) const {
+  std::vector<Position> found;
+  const UserMergeData::ArrayMergeItem* grid = Grid(bag);
+  if (!grid) return found;
+  for (int32_t x = 0; x < BlockCountX; ++x)
+    for (int32_t y = 0; y < BlockCountY; ++y)
+      if (grid->Contains(x, y)) {
+        const MergeItemPtr& item = (*grid)(x, y);
+        if (item && item->groupId == groupId) found.emplace_back(x, y);
+      }
+  return found;
+}
+
+void MergeLogic::ClearBattlePassItem() {
+  if (!userMergeData) return;
+  for (const Position& p : GetItemPosByGroup(kBattlePassGroup, false)) {
+    SetMergeItem(p, nullptr, false);
+    if (mergeView) mergeView->RefreshItem(p);
+  }
+  const std::vector<Position> inBag = GetItemPosByGroup(kBattlePassGroup, true);
+  for (const Position& p : inBag) SetMergeItem(p, nullptr, true);
+  if (!inBag.empty() && mergeView) mergeView->RefreshBag();
+  auto& queue = userMergeData->rewardItems;
+  queue.erase(std::remove_if(queue.begin(), queue.end(),
+                             [](const auto& e) { return e && e->mergeId / 100 == kBattlePassGroup; }),
+              queue.end());
+  if (IsPlaying() && mergeView) mergeView->RefreshRewardItems();
+}
+
+}  // namespace lk
