@@ -17,6 +17,7 @@
 #include "board_screen/view/merge_view_normal.h"
 #include "economy/economy_settings.h"
 #include "economy/heart_manager.h"
+#include "economy/level_up_features.h"
 #include "economy/hud_bridge.h"
 #include "economy/shell_bridge.h"
 #include "economy/shop_manager.h"
@@ -177,6 +178,7 @@ void RegisterGame() {
   lk::RegisterServicesWithShell();
   lk::RegisterBoardWithShell();
   lk::RegisterEconomyWithShell();
+  lk::RegisterLevelUpFeatures();
   lk::RegisterProgressionWithShell();
   lk::RegisterBoardWithHud();
   lk::RegisterEconomyWithHud();

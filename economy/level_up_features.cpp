@@ -1,0 +1,28 @@
+#include "economy/level_up_features.h"
+
+#include "economy/offer_managers.h"
+#include "progression/chains/new_chain_manager.h"
+#include "services/kestrova_plugin.h"
+#include "shell/map_state.h"
+
+namespace lk {
+
+void LevelUpFeatures::NewChainOnLevelUp(bool onInit) {
+  if (NewChainManager::Instance) NewChainManager::Instance->OnLevelUp(onInit);
+}
+bool LevelUpFeatures::StartGiftIsActive() { return StartGiftManager::IsActive(); }
+void LevelUpFeatures::StartGiftStartCountDown() { StartGiftManager::StartCountDown(); }
+bool LevelUpFeatures::FlashSalesIsActive() { return FlashSalesManager::IsActive(); }
+void LevelUpFeatures::FlashSalesInit() { FlashSalesManager::Init(); }
+void LevelUpFeatures::EnergyBoosterDetectActive() { EnergyBoosterManager::DetectActive(); }
+void LevelUpFeatures::MapTryLoadBundle() { MapState::TryLoadBundle(); }
+void LevelUpFeatures::TAOnLevelUp(int32_t level) {
+  if (KestrovaPlugin::TAAnalytics) KestrovaPlugin::TAAnalytics->OnLevelUp(level);
+}
+
+void RegisterLevelUpFeatures() {
+  static LevelUpFeatures features;
+  LevelUpSeams::Features = &features;
+}
+
+}  // namespace lk
