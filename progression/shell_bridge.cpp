@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "progression/chains/new_chain_manager.h"
+#include "progression/tasks/main_task_manager.h"
+#include "progression/tasks/task_sources.h"
 #include "progression/values/item_value_manager.h"
 #include "shell/map_state.h"
 #include "shell/setting_records.h"
@@ -16,6 +18,10 @@ std::unique_ptr<NewChainManager> g_newChains;
 }  // namespace
 
 void RegisterProgressionWithShell() {
+  // The task coordinator finds its sources here when the map state creates it.
+  MainTaskManager::RegisterSource();
+  TaskSources::Install();
+
   StepTable& managers = ShellTables::StartManagers();
   managers.Register("ItemValueManager", [] {
     if (!ItemValueManager::Instance) g_itemValues = std::make_unique<ItemValueManager>();
