@@ -154,6 +154,30 @@ TEST_F(FactoryGiftTest, EmptiedGiftVanishes) {
   EXPECT_EQ(CountOf(101), 1);
 }
 
+TEST_F(FactoryGiftTest, EmptiedGiftReportsItsIdOnlyWhenItsGroupHasLevels) {
+  MergeData d = manager->mergeData;
+  d.groupConfig.Add(33, Group(0, "chest_"));
+  d.giftConfig.Add(3300, d.giftConfig.Get(2100) ? *d.giftConfig.Get(2100) : MergeData::GiftItem{});
+  manager.reset();
+  Load(d);
+  struct Case {
+    int32_t box;
+    bool reported;
+  } cases[] = {{2101, true}, {3300, false}};
+  for (const auto& c : cases) {
+    logic.reset();
+    MakePlaying();
+    auto box = Item(c.box);
+    box->products = {101};
+    Put(2, 2, box);
+    ASSERT_TRUE(logic->GiftProduce({2, 2})) << c.box;
+    const bool sent = std::find(analytics.calls.begin(), analytics.calls.end(),
+                                "Event ExplodeGiftID:" + std::to_string(c.box)) != analytics.calls.end();
+    EXPECT_EQ(sent, c.reported) << c.box;
+    EXPECT_EQ(logic->GetAreaItem(2, 2), nullptr);
+  }
+}
+
 class Around : public IBoardHearts, public IBoardWindows, public IBoardOffers {
  public:
   std::vector<std::string> calls;
@@ -227,6 +251,16 @@ TEST_F(GrowAndOpenTest, GrowingCostsEnergyAndWithoutItOpensTheEnergyWindow) {
   EXPECT_TRUE(logic->DoubleClickGrow({2, 2}, logic->GetAreaItem(2, 2)));
   EXPECT_EQ(around.calls, std::vector<std::string>{"UseHeart GrowItem 3 refresh"});
   EXPECT_EQ(logic->GetAreaItem(2, 2)->MergeId(), 2901);
+}
+
+TEST_F(GrowAndOpenTest, FactoryTapsSpendNoEnergy) {
+  MakePlaying();
+  auto f = Item(2500);
+  f->products = {101};
+  Put(3, 3, f);
+  EXPECT_TRUE(logic->FactoryProduce({3, 3}));  // no hearts at all
+  EXPECT_EQ(CountOf(101), 1);
+  EXPECT_TRUE(around.calls.empty());
 }
 
 TEST_F(GrowAndOpenTest, OpenGiftNowWithoutDiamondsOpensTheOffers) {

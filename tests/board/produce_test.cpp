@@ -271,5 +271,17 @@ TEST_F(ProduceTest, GeneratorQueries) {
   EXPECT_EQ(logic->GetMinContainerLevel(), 2);
 }
 
+TEST_F(ProduceTest, AFactoryOnAFullBoardShowsTheTipWithTheFailSound) {
+  Board();
+  FillBoard(401);
+  logic->userMergeData->mergeItems(3, 3) = nullptr;
+  logic->AddMergeItem({3, 3}, 25, 0, false);
+  At(3, 3)->factoryDelay = 0;
+  ASSERT_FALSE(At(3, 3)->products.empty());
+  EXPECT_FALSE(logic->FactoryProduce({3, 3}));
+  EXPECT_TRUE(HasCall("ShowBlockTips tip_boardisfull 3,3 ContainerNotGenerate sound_genfail"));
+  EXPECT_TRUE(HasCall("OnAreaFull"));
+}
+
 }  // namespace
 }  // namespace lk

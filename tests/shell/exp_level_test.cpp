@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "shell/global_vars.h"
 #include "shell/level_up_seams.h"
+#include "shell/module_switch.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -219,6 +221,17 @@ TEST_F(ExpTest, ChainsHearTheLevelUpWhileTheOldLevelHolds) {
   lk::LevelUpSeams::Features = &chains;
   User().AddMergeExp(10, "Task", false);
   EXPECT_EQ(Count("Chain at 1"), 1);
+}
+
+TEST_F(ExpTest, ReachingLevelSixAsksForTheRating) {
+  lk::ModuleSwitch::Instance = std::make_shared<lk::ModuleSwitch>();
+  lk::ModuleSwitch::Instance->RateUs.cloudKey = "RateUs";
+  lk::ModuleSwitch::Instance->RateUs.state = true;
+  lk::GlobalVars::m_needPopRateUsFirst = false;
+  User().MergeLevel = 5;
+  User().AddMergeExp(10, "Task", false);
+  EXPECT_TRUE(lk::GlobalVars::NeedPopRateUsFirst());
+  lk::GlobalVars::m_needPopRateUsFirst = false;
 }
 
 }  // namespace
