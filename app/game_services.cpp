@@ -16,6 +16,7 @@
 #include "board/shell_bridge.h"
 #include "board_screen/view/merge_view_normal.h"
 #include "economy/economy_settings.h"
+#include "economy/board_road_bridge.h"
 #include "economy/heart_manager.h"
 #include "economy/level_up_features.h"
 #include "economy/hud_bridge.h"
@@ -179,6 +180,7 @@ void RegisterGame() {
   lk::RegisterBoardWithShell();
   lk::RegisterEconomyWithShell();
   lk::RegisterLevelUpFeatures();
+  lk::RegisterEconomyWithBoard();
   lk::RegisterProgressionWithShell();
   lk::RegisterBoardWithHud();
   lk::RegisterEconomyWithHud();

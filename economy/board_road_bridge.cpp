@@ -1,0 +1,154 @@
+#include "economy/board_road_bridge.h"
+
+#include "board/board_seams.h"
+#include "board/main_road_seams.h"
+#include "economy/battle_pass_manager.h"
+#include "economy/economy_seams.h"
+#include "economy/economy_settings.h"
+#include "economy/heart_manager.h"
+#include "economy/offer_managers.h"
+#include "economy/piggy_bank_manager.h"
+#include "services/kestrova_plugin.h"
+#include "shell/global_vars.h"
+#include "shell/local_user.h"
+
+namespace lk {
+namespace {
+
+class Hearts : public IBoardHearts {
+ public:
+  bool CanUseHeart(int32_t count) override { return HeartManager::CanUseHeart(count); }
+  void UseHeart(std::string_view source, int32_t count, bool refresh) override {
+    HeartManager::UseHeart(source, count, refresh);
+  }
+  void AddHeart(int32_t count, std::string_view source, bool refresh) override {
+    HeartManager::AddHeart(count, source, refresh);
+  }
+  bool IsNewHeartRuleUser() override { return HeartManager::IsNewHeartRuleUser(); }
+  void StartInfiniteEnergy() override { HeartManager::StartInfiniteEnergy(); }
+  // The heart count the board's selling shows.
+  int32_t HeartCount() { return HeartManager::heartCount; }
+};
+
+class Profile : public IBoardProfile {
+ public:
+  int32_t MergeLevel() override { return User().MergeLevel; }
+  int32_t Star() override { return User().Star; }
+  bool FinishMainChapter() override { return User().FinishMainChapter(); }
+  void AddCoin(int32_t count, std::string_view source, bool refresh) override { User().AddCoin(count, source, refresh); }
+  void AddMoney(int32_t count, std::string_view source) override { User().AddMoney(count, source); }
+  void AddStar(int32_t count, std::string_view source, bool refresh) override { User().AddStar(count, source, refresh); }
+  void AddMergeExp(int32_t count, std::string_view source, bool refresh) override {
+    User().AddMergeExp(count, source, refresh);
+  }
+  bool UseDiamond(int32_t count, std::string_view source) override { return User().UseDiamond(count, source); }
+  void RefreshUseDiamond(int32_t count) override { LocalUser::RefreshUseDiamond(count); }
+  // Coins spent by the board's selling and undo.
+  bool UseCoin(int32_t count, std::string_view source) { return User().UseCoin(count, source); }
+  void RefreshUseCoin(int32_t count) { LocalUser::RefreshUseCoin(count); }
+  int32_t FreeCDChance() override { return User().FreeCDChance(); }
+  void SetFreeCDChance(int32_t value) override { User().SetFreeCDChance(value); }
+  bool UsedInfiniteHeart() override { return User().UsedInfiniteHeart(); }
+  double TotalPurchase() override {
+    return KestrovaPlugin::purchase ? static_cast<double>(KestrovaPlugin::purchase->TotalPurchase()) : 0.0;
+  }
+  void SetPurchaseSource(std::string_view source) override { GlobalVars::PurchaseSource = std::string(source); }
+
+ private:
+  static LocalUser& User() { return *LocalUser::Current; }
+};
+
+class Offers : public IBoardOffers {
+ public:
+  bool EnergyBoosterIsBoosterOpen() override {
+    return EnergyBoosterManager::Instance && EnergyBoosterManager::Instance->IsBoosterOpen();
+  }
+  bool EnergyBoosterIsActive() override { return EnergyBoosterManager::IsActive(); }
+  int32_t EnergyBoosterGetEnergy() override {
+    return EnergyBoosterManager::Instance ? EnergyBoosterManager::Instance->GetEnergy() : 0;
+  }
+  int32_t EnergyBoosterGetMergeLevel(int32_t groupId, int32_t level) override {
+    return EnergyBoosterManager::Instance ? EnergyBoosterManager::Instance->GetMergeLevel(groupId, level) : level;
+  }
+  bool BattlePassIsActive() override { return BattlePassManager::Instance && BattlePassManager::IsActive(); }
+  bool BattlePassFinishPass() override { return BattlePassManager::Instance && BattlePassManager::Instance->FinishPass(); }
+  void BattlePassOnGetExp(int32_t count) override {
+    if (BattlePassManager::Instance) BattlePassManager::Instance->OnGetExp(count);
+  }
+  int32_t BattlePassBasePercent() override {
+    return BattlePassSettingData::Instance ? BattlePassSettingData::Instance->basePercent : 0;
+  }
+  int32_t BattlePassHighLevelPercent() override {
+    return BattlePassSettingData::Instance ? BattlePassSettingData::Instance->highLevelPercent : 0;
+  }
+  bool PiggyBankIsActive() override { return PiggyBankManager::Instance && PiggyBankManager::Instance->IsActive(); }
+  void PiggyBankOnGetStar(int32_t count) override {
+    if (PiggyBankManager::Instance) PiggyBankManager::Instance->OnGetStar(count);
+  }
+  void PiggyBankResetPopFull() override { PiggyBankManager::ResetPopFull(); }
+  void ShopPopWindow(bool popSub, bool fromBackKey) override {
+    if (IShopPopManager::Instance) IShopPopManager::Instance->PopWindow(popSub, fromBackKey);
+  }
+};
+
+// The event-analytics facade of the later analytics layer is not part of this game yet: its
+// calls here send nothing.
+class RoadAnalytics : public IBoardRoadAnalytics {
+ public:
+  void LogEvent(std::string_view name) override {
+    if (KestrovaPlugin::GA) KestrovaPlugin::GA->LogEvent(name);
+  }
+  void LogEvent(std::string_view name, float value) override {
+    if (KestrovaPlugin::GA) KestrovaPlugin::GA->LogEvent(name, value);
+  }
+  void LogSumEvent(std::string_view name, float value, float submitValue) override {
+    if (KestrovaPlugin::GA) KestrovaPlugin::GA->LogSumEvent(name, value, submitValue);
+  }
+  void AppLogEvent(std::string_view name) override {
+    if (KestrovaPlugin::AppAnalytics) KestrovaPlugin::AppAnalytics->LogEvent(name);
+  }
+  std::string TAGetUID() override { return KestrovaPlugin::TAAnalytics ? KestrovaPlugin::TAAnalytics->GetUID() : ""; }
+  void TraceDictionary(std::string_view key, const std::map<std::string, std::string>& values) override {
+    if (KestrovaPlugin::TAAnalytics) KestrovaPlugin::TAAnalytics->TraceDictionary(key, values);
+  }
+  void Track_first_merge() override {}
+  void Track_Unlock_space(int32_t, std::string_view) override {}
+};
+
+class BoardAnalytics : public IBoardAnalytics {
+ public:
+  void LogEvent(const std::string& name) override {
+    if (KestrovaPlugin::GA) KestrovaPlugin::GA->LogEvent(name);
+  }
+  void SetUser_cur_space(int32_t) override {}
+  void SetUser_cur_storage_space(int32_t) override {}
+  void CheckUnlockChain(int32_t) override {}
+  void CheckUnlockContainer(int32_t) override {}
+  void CheckUnlockBook(int32_t) override {}
+};
+
+Hearts g_hearts;
+Profile g_profile;
+Offers g_offers;
+RoadAnalytics g_roadAnalytics;
+BoardAnalytics g_boardAnalytics;
+
+}  // namespace
+
+void RegisterEconomyWithBoard() {
+  IBoardHearts::Instance = &g_hearts;
+  IBoardProfile::Instance = &g_profile;
+  IBoardOffers::Instance = &g_offers;
+  IBoardRoadAnalytics::Instance = &g_roadAnalytics;
+  IBoardAnalytics::Instance = &g_boardAnalytics;
+}
+
+void UnregisterEconomyFromBoard() {
+  if (IBoardHearts::Instance == &g_hearts) IBoardHearts::Instance = nullptr;
+  if (IBoardProfile::Instance == &g_profile) IBoardProfile::Instance = nullptr;
+  if (IBoardOffers::Instance == &g_offers) IBoardOffers::Instance = nullptr;
+  if (IBoardRoadAnalytics::Instance == &g_roadAnalytics) IBoardRoadAnalytics::Instance = nullptr;
+  if (IBoardAnalytics::Instance == &g_boardAnalytics) IBoardAnalytics::Instance = nullptr;
+}
+
+}  // namespace lk
