@@ -6,6 +6,7 @@
 
 #include "board/config/merge_data_manager.h"
 #include "board/config/merge_reward.h"
+#include "board/main_road_seams.h"
 #include "board/merge_logic.h"
 #include "board/merge_task_manager.h"
 #include "shell/global_vars.h"
@@ -126,6 +127,9 @@ class Services : public lk::IGameServices {
   int32_t CurrentChapterId() override {
     return lk::MergeTaskManager::Instance ? lk::MergeTaskManager::Instance->GetCurrentChapterId() : 0;
   }
+  void SendContainerBasket() override {
+    if (lk::MergeLogic::Instance) lk::MergeLogic::Instance->SendContainerBasket();
+  }
   int32_t EmptyAreaCount() override { return lk::MergeLogic::Instance ? lk::MergeLogic::Instance->GetEmptyAreaCount() : 0; }
   void AcceptMergeItemReward(int32_t mergeId, const std::vector<std::pair<int32_t, int32_t>>& products,
                              std::string_view source) override {
@@ -171,6 +175,14 @@ class BubblePlayer : public lk::IBubblePlayer {
 };
 std::unique_ptr<lk::GameRewardManager> g_rewards;
 
+// The board ends a batch of credits through the reward pipeline.
+class RewardPopup : public lk::IBoardRewardPopup {
+ public:
+  void Finished() override {
+    if (lk::GameRewardManager::Instance) lk::GameRewardManager::Instance->Finished();
+  }
+};
+
 }  // namespace
 
 void RegisterGame() {
@@ -194,6 +206,8 @@ void RegisterGame() {
 
   static BubblePlayer bubblePlayer;
   lk::IBubblePlayer::Instance = &bubblePlayer;
+  static RewardPopup rewardPopup;
+  lk::IBoardRewardPopup::Instance = &rewardPopup;
 
   lk::StepTable& managers = lk::ShellTables::StartManagers();
   managers.Register("MergeDataManager", [] {

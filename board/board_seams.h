@@ -139,20 +139,8 @@ class IMergeLogicParts {
   virtual void AddRewardItem(std::shared_ptr<MergeReward> reward, bool refreshView, const std::string& source) = 0;
   virtual void MergeItemAnalytics(int32_t groupId, int32_t mergeLevel) = 0;
   virtual std::vector<int32_t> GetGiftProducts(int32_t groupId, int32_t mergeLevel) = 0;
-  virtual void ResetContainerBasket() = 0;
   virtual void SubscribeTouch(MergeLogic& logic) = 0;
   virtual void UnsubscribeTouch(MergeLogic& logic) = 0;
-};
-
-// The repair run on every loaded board record and the one-time generator refresh.
-// Unregistered: the record is used as read.
-class IUserMergeDataRepair {
- public:
-  static inline IUserMergeDataRepair* Instance = nullptr;
-  virtual ~IUserMergeDataRepair() = default;
-  virtual void CheckUserData(UserMergeData& data) = 0;
-  virtual void RefeshAllContainer(UserMergeData& data) = 0;
-  virtual void CheckBusketExist(UserMergeData& data) = 0;
 };
 
 // What the board reads of the shell, and the dialogs through the seam above.

@@ -225,6 +225,7 @@ class IBoardChainRules {
   virtual void OnEndDisuseChain() = 0;
   virtual void OnContainerLevelUp(int32_t groupId) = 0;             // NewChainManager
   virtual StoreState GetItemState(int32_t groupId) = 0;             // ContainerStoreManager
+  virtual bool IsStoreActive() = 0;                                 // ContainerStoreManager.m_isActive
   virtual void MoveToStore(int32_t groupId, int32_t x, int32_t y) = 0;
   // The chain's difficulty score (1 for a chain the manager does not hold) and whether the group
   // is one of the player's chains; asked by the bubble price and the copy camera.
@@ -271,8 +272,6 @@ class IBoardLaterRules {
   // Booster drag highlight.
   virtual void OnDragBoosterStart(int32_t specialKind) = 0;
   virtual void OnDragBoosterEnd() = 0;
-  // Baskets: true when the basket merged anything.
-  virtual bool ContainerBagAutoMerge(int32_t bagGroupId) = 0;
   // Bubble settings.
   virtual bool BubbleCanGen(int32_t groupId) = 0;
   virtual bool NeedGenBubble(int32_t value, int32_t level, bool subGame) = 0;

@@ -206,8 +206,5 @@ std::vector<int32_t> MergeLogic::GetGiftProducts(int32_t groupId, int32_t mergeL
       MergeDataManager::Instance ? MergeDataManager::Instance->GetGiftConfig(groupId, mergeLevel) : nullptr;
   return gift ? GetGiftProducts(*gift) : std::vector<int32_t>{};
 }
-void MergeLogic::ResetContainerBasket() {
-  if (IMergeLogicParts::Instance) IMergeLogicParts::Instance->ResetContainerBasket();
-}
 
 }  // namespace lk

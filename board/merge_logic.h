@@ -200,7 +200,6 @@ class MergeLogic {
   void AddRewardItem(std::shared_ptr<MergeReward> reward, bool refreshView, const std::string& source);
   void MergeItemAnalytics(int32_t groupId, int32_t mergeLevel);
   std::vector<int32_t> GetGiftProducts(int32_t groupId, int32_t mergeLevel);
-  void ResetContainerBasket();
 
   // ---- main road: touch input, merging, production, tasks, collecting and the reward queue ----
   void SubscribeTouchEvents();
@@ -294,6 +293,17 @@ class MergeLogic {
   std::vector<Position> GetItemPosByGroup(int32_t groupId, bool bag) const;
   void ClearBattlePassItem();
   // ---- end of special items and bubbles ----
+
+  // ---- generator baskets (merge_logic_basket.cpp) ----
+  // Gathers every generator of the basket's group from board and bag into the basket at `pos`.
+  void OneClickMergeAllBagItem(Position pos);
+  void SelectBasketItem(int32_t bagGroupId, int32_t index);
+  // Takes the stored generator at `index` out onto the empty board cell nearest the basket.
+  void PopOutBasketItem(int32_t bagGroupId, int32_t index);
+  // Once a day, at the board's first tick: each basket shows its first generator with products.
+  void ResetContainerBasket();
+  void SendContainerBasket();
+  // ---- end of generator baskets ----
 
   static bool PositionLess(const Position& a, const Position& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; }
 

@@ -474,7 +474,7 @@ bool MergeLogic::MergeDrop(Position begin, Position drop, const MergeItemPtr& be
       mergeView->RefreshItem(drop);
       mergeView->RefreshItem(begin);
     }
-    const bool merged = IBoardLaterRules::Instance && IBoardLaterRules::Instance->ContainerBagAutoMerge(beginItem->groupId);
+    const bool merged = bag->AutoMerge();
     if (mergeView) {
       if (merged) mergeView->PlayBlockEffect(drop.x, drop.y, "Effect_Container_Merge", true, false, nullptr);
       mergeView->PlayBlockAnimation(drop.x, drop.y, "Ani_ContainerClick");

@@ -174,15 +174,7 @@ std::shared_ptr<UserMergeData::ContainerBag> UserMergeData::GetContainerBag(int3
   return nullptr;
 }
 
-void UserMergeData::CheckUserData() {
-  if (IUserMergeDataRepair::Instance) IUserMergeDataRepair::Instance->CheckUserData(*this);
-}
-void UserMergeData::RefeshAllContainer() {
-  if (IUserMergeDataRepair::Instance) IUserMergeDataRepair::Instance->RefeshAllContainer(*this);
-}
-void UserMergeData::CheckBusketExist() {
-  if (IUserMergeDataRepair::Instance) IUserMergeDataRepair::Instance->CheckBusketExist(*this);
-}
+// CheckUserData, RefeshAllContainer and CheckBusketExist live with the basket merging.
 
 std::string UserMergeData::ToJson() const { return engine::ToJsonText(*this); }
 

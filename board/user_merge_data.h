@@ -100,6 +100,10 @@ class UserMergeData {
     MergeItemPtr GetItem();
     MergeItemPtr GetItem(int32_t index);
     void ResetIndex() { curSelectIndex = 0; }
+    // Merges the first pair of equal generators below the top level; the order is kept.
+    bool TryMerge();
+    // Merges until no pair is left; true when anything merged.
+    bool AutoMerge();
 
     LK_JSON_FIELDS(ContainerBag, bagGroupId, mergeItemList, curSelectIndex)
   };

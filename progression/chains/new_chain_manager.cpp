@@ -69,6 +69,7 @@ class NewChainManager::BoardRules : public IBoardChainRules {
   void OnEndDisuseChain() override {}
   void OnContainerLevelUp(int32_t groupId) override { owner_.OnContainerLevelUp(groupId); }
   StoreState GetItemState(int32_t) override { return StoreState::None; }
+  bool IsStoreActive() override { return false; }
   void MoveToStore(int32_t, int32_t, int32_t) override {}
   float GetDifficultScore(int32_t groupId) override { return owner_.GetDifficultScore(groupId); }
   bool IsUserChain(int32_t groupId) override {

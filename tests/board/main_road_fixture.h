@@ -231,6 +231,7 @@ class RoadNeighbours : public IMergeTaskSources, public IMergeTaskStrip, public 
   void OnEndDisuseChain() override {}
   void OnContainerLevelUp(int32_t) override {}
   StoreState GetItemState(int32_t) override { return StoreState::None; }
+  bool IsStoreActive() override { return false; }
   void MoveToStore(int32_t, int32_t, int32_t) override {}
   // Reward popup and pipeline.
   std::vector<Credit> credits;
@@ -261,7 +262,6 @@ class RoadNeighbours : public IMergeTaskSources, public IMergeTaskStrip, public 
   void OnBagTouchEnd(const BoardGesture&) override {}
   void OnDragBoosterStart(int32_t) override {}
   void OnDragBoosterEnd() override {}
-  bool ContainerBagAutoMerge(int32_t) override { return false; }
   bool BubbleCanGen(int32_t) override { return bubbleGroups; }
   bool NeedGenBubble(int32_t, int32_t, bool) override { return needBubble; }
   int32_t GetBubbleType(int32_t, bool) override { return bubbleType; }

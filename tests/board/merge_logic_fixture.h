@@ -172,16 +172,8 @@ struct FakeParts : IMergeLogicParts {
   }
   void MergeItemAnalytics(int32_t g, int32_t l) override { calls.push_back("MergeItemAnalytics " + std::to_string(g * 100 + l)); }
   std::vector<int32_t> GetGiftProducts(int32_t, int32_t) override { return giftProducts; }
-  void ResetContainerBasket() override { calls.push_back("ResetContainerBasket"); }
   void SubscribeTouch(MergeLogic&) override { calls.push_back("SubscribeTouch"); }
   void UnsubscribeTouch(MergeLogic&) override { calls.push_back("UnsubscribeTouch"); }
-};
-
-struct FakeRepair : IUserMergeDataRepair {
-  std::vector<std::string> calls;
-  void CheckUserData(UserMergeData&) override { calls.push_back("CheckUserData"); }
-  void RefeshAllContainer(UserMergeData&) override { calls.push_back("RefeshAllContainer"); }
-  void CheckBusketExist(UserMergeData&) override { calls.push_back("CheckBusketExist"); }
 };
 
 // Remote flags set by the test; absent keys answer their default.
@@ -243,7 +235,6 @@ class EngineTest : public BoardTest {
     IBoardScreens::Instance = &screens;
     IMergeTaskSource::Instance = &tasks;
     IMergeLogicParts::Instance = &parts;
-    IUserMergeDataRepair::Instance = &repair;
     MergeView::CreateMainView = [this] { return std::make_unique<RecordingView>(&viewCalls, &pendingShow); };
     UserMergeData::AreaTextLoader = [this](std::string_view) -> std::optional<std::string> {
       if (!areaText) return std::nullopt;
@@ -273,7 +264,6 @@ class EngineTest : public BoardTest {
     IBoardAccount::Instance = nullptr;
     IMergeTaskSource::Instance = nullptr;
     IMergeLogicParts::Instance = nullptr;
-    IUserMergeDataRepair::Instance = nullptr;
     CloudFlag::m_instance.reset();
     ScreenAdaption::ResetInstance();
     Timer::ResetForTests();
@@ -405,7 +395,6 @@ class EngineTest : public BoardTest {
   FakeScreens screens;
   FakeTasks tasks;
   FakeParts parts;
-  FakeRepair repair;
   FakeFlags* flags = nullptr;
   std::vector<int32_t> currentChains;
   std::vector<std::string> viewCalls;

@@ -295,9 +295,21 @@ TEST_F(TickTest, IdleEffectEveryFourPointSixSecondsAndNeverWithTheBagOpen) {
 
 TEST_F(TickTest, FirstUpdateResetsTheBasketsOnce) {
   MakePlaying();
+  auto bag = std::make_shared<UserMergeData::ContainerBag>();
+  bag->bagGroupId = 3;
+  for (int level : {2, 1}) {
+    auto g = Item(300 + level);
+    g->products = {101};
+    bag->mergeItemList.push_back(g);
+  }
+  bag->curSelectIndex = 1;
+  logic->userMergeData->containerBag.push_back(bag);
   logic->Update();
+  EXPECT_EQ(bag->curSelectIndex, 0);
+  EXPECT_TRUE(GlobalVars::ResetContainerBagPerDay());
+  bag->curSelectIndex = 1;
   logic->Update();
-  EXPECT_EQ(std::count(parts.calls.begin(), parts.calls.end(), "ResetContainerBasket"), 1);
+  EXPECT_EQ(bag->curSelectIndex, 1);
 }
 
 TEST_F(TickTest, IdleHintsWaitWhileDraggingOrInATutorial) {

@@ -171,11 +171,24 @@ TEST_F(UserMergeDataTest, BasketOrderAndIndex) {
   EXPECT_FALSE(none.GetItem());
 }
 
+// A full generator whose pending products are all 401, which generator 300 never draws: a redraw
+// shows as 101s.
+std::shared_ptr<MI> MarkedGenerator() {
+  auto g = std::make_shared<MI>(3, 0);
+  g->products.assign(12, 401);
+  return g;
+}
+
 TEST_F(UserMergeDataTest, BlankSaveBuildsFromTheTemplateAndSetsTheFlag) {
+  UserMergeData area;
+  area.mergeItems(0, 0) = std::make_shared<MI>(99, 0);  // a group the tables do not know
+  area.mergeItems(1, 0) = MarkedGenerator();
+  areaText = area.ToJson();
   auto data = UserMergeData::LoadUserData();
   ASSERT_TRUE(data);
   EXPECT_EQ(DB::GetInt("Fixed40200"), 1);
-  EXPECT_EQ(repair.calls, (std::vector<std::string>{"CheckUserData"}));
+  EXPECT_FALSE(data->mergeItems(0, 0)) << "the template was repaired";
+  EXPECT_EQ(data->mergeItems(1, 0)->products, std::vector<int32_t>(12, 401)) << "and not redrawn";
 }
 
 TEST_F(UserMergeDataTest, MissingOrBlankTemplateThrows) {
@@ -191,13 +204,17 @@ TEST_F(UserMergeDataTest, MissingOrBlankTemplateThrows) {
 }
 
 TEST_F(UserMergeDataTest, OldSaveGetsTheGeneratorRefreshOnce) {
-  DB::SetString("UserMergeData", UserMergeData().ToJson());
-  UserMergeData::LoadUserData();
-  EXPECT_EQ(repair.calls, (std::vector<std::string>{"CheckUserData", "RefeshAllContainer"}));
+  UserMergeData saved;
+  saved.mergeItems(0, 0) = std::make_shared<MI>(99, 0);
+  saved.mergeItems(1, 0) = MarkedGenerator();
+  DB::SetString("UserMergeData", saved.ToJson());
+  auto first = UserMergeData::LoadUserData();
+  EXPECT_FALSE(first->mergeItems(0, 0));
+  EXPECT_EQ(first->mergeItems(1, 0)->products, std::vector<int32_t>(12, 101));
   EXPECT_EQ(DB::GetInt("Fixed40200"), 1);
-  repair.calls.clear();
-  UserMergeData::LoadUserData();
-  EXPECT_EQ(repair.calls, (std::vector<std::string>{"CheckUserData"}));
+  auto second = UserMergeData::LoadUserData();
+  EXPECT_FALSE(second->mergeItems(0, 0));
+  EXPECT_EQ(second->mergeItems(1, 0)->products, std::vector<int32_t>(12, 401));
 }
 
 TEST_F(UserMergeDataTest, SavingNoRecordWritesNothingAndReportsIt) {
@@ -264,8 +281,17 @@ TEST_F(UserMergeDataTest, UnissuedRewardsKeepTheSameObjects) {
 namespace lk {
 namespace {
 
-// The new-board template as the content build packs it.
-class ShippedAreaTest : public test::EngineTest {};
+// The new-board template as the content build packs it, read with the shipped item tables.
+class ShippedAreaTest : public test::EngineTest {
+ protected:
+  void LoadTables() override {
+    auto datas = engine::AssetBundle::LoadFromFile(std::string(LK_BUILD_DIR) + "/content/datas/gamedatas.bundle");
+    ASSERT_TRUE(datas);
+    assets["MergeBagConfig"] = *datas->LoadText("MergeBagConfig");
+    assets["MergeData"] = *datas->LoadText("MergeData");
+    Load();
+  }
+};
 
 TEST_F(ShippedAreaTest, TheTemplateIsAFullBoardOfTheSharedShape) {
   auto datas = engine::AssetBundle::LoadFromFile(std::string(LK_BUILD_DIR) + "/content/datas/gamedatas.bundle");
@@ -275,7 +301,20 @@ TEST_F(ShippedAreaTest, TheTemplateIsAFullBoardOfTheSharedShape) {
   areaText = *text;
   auto data = UserMergeData::LoadAreaData();
   ASSERT_TRUE(data);
-  EXPECT_EQ(data->ToJson(), nlohmann::ordered_json::parse(*text).dump());
+  // The repair keeps every item as shipped and only records what the new player sees.
+  auto expected = nlohmann::ordered_json::parse(*text);
+  auto repaired = nlohmann::ordered_json::parse(data->ToJson());
+  expected.erase("mergedInfos");
+  repaired.erase("mergedInfos");
+  EXPECT_EQ(repaired.dump(), expected.dump());
+  for (int x = 0; x < 7; ++x)
+    for (int y = 0; y < 9; ++y) {
+      const auto& item = data->mergeItems(x, y);
+      if (!item || item->lockLevel > 1) continue;
+      int32_t state = 0;
+      data->mergedInfos.TryGetValue(item->MergeId(), state);
+      EXPECT_GE(state, item->lockLevel == 0 ? 2 : 1) << x << "," << y;
+    }
   std::set<int32_t> generators, mainGroups;
   int cobwebs = 0, crates = 0;
   for (const auto& item : data->mergeItems.Cells()) {

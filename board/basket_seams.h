@@ -1,0 +1,38 @@
+// What the generator baskets need of the board's windows, and the player of the icons that fly
+// into a basket while it gathers its generators.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "engine/math.h"
+
+namespace lk {
+
+// The menu's bag button and the item bar's basket panel. Unregistered: the bag button sits at
+// the origin and no panel is redrawn.
+class IBasketWindows {
+ public:
+  static inline IBasketWindows* Instance = nullptr;
+  virtual ~IBasketWindows() = default;
+  virtual engine::Vector3 GetBagBtnPos() = 0;  // UIMergeMenu
+  virtual void RefreshBasketBoard() = 0;       // UIMergeItemBar
+};
+
+// One icon flying from a cell or the bag button to the basket; `onComplete` runs once it lands.
+struct BasketFlight {
+  std::string icon;
+  engine::Vector3 from;
+  engine::Vector3 to;
+  std::function<void()> onComplete;
+};
+
+// Plays the gathering flights. Unregistered: the board's own player, a pooled "Effect_CollectFly"
+// carried by the agile "CollectElement"; a flight that cannot be shown lands at once.
+class IBasketFlightPlayer {
+ public:
+  static inline IBasketFlightPlayer* Instance = nullptr;
+  virtual ~IBasketFlightPlayer() = default;
+  virtual void Play(BasketFlight flight) = 0;
+};
+
+}  // namespace lk
