@@ -260,7 +260,9 @@ TEST_F(BasketTest, TakingOutIsRefusedOutsideTheListOffTheBoardAndOnAFullBoard) {
     EXPECT_EQ(bag->curSelectIndex, 1);
     EXPECT_TRUE(Drawn().empty());
     EXPECT_TRUE(analytics.calls.empty());
-    if (c.log) EXPECT_EQ(Count(engine::LogLevel::Error, c.log), 1);
+    if (c.log) {
+      EXPECT_EQ(Count(engine::LogLevel::Error, c.log), 1);
+    }
   }
 }
 
