@@ -4,6 +4,7 @@
 
 #include "board/config/merge_settings.h"
 #include "main_road_fixture.h"
+#include "shell/merge_project_setting.h"
 
 namespace lk {
 namespace {
@@ -181,6 +182,35 @@ TEST_F(SpecialItemsTest, HatOnAFullBoardQueuesItsCopy) {
   ASSERT_EQ(logic->GetRewardItems().size(), 1u);
   EXPECT_EQ(logic->GetRewardItems()[0]->mergeId, 102);
   EXPECT_EQ(At(3, 3)->boosterProgress, 0);
+}
+
+class UserChains : public test::RoadNeighbours {
+ public:
+  bool IsUserChain(int32_t g) override { return g == 1; }
+};
+
+TEST_F(SpecialItemsTest, CameraRuleOfTheTwoProjectsAsksThePlayersChainsInstead) {
+  MergeBaseSettingData::Instance->copyCamConfig = {3, 5, 7};
+  UserChains chains;
+  const auto oldProject = MergeProjectSetting::m_current;
+  struct Case {
+    int64_t code;
+    int32_t target;
+    bool copied;
+  } cases[] = {{319, 101, false}, {351, 2601, true}, {305, 2601, false} /* group 26 is never copied elsewhere */,
+               {305, 101, true}};
+  for (const auto& c : cases) {
+    MergeProjectSetting::m_current = std::make_shared<KsProject>();
+    MergeProjectSetting::m_current->code = c.code;
+    logic.reset();
+    Board();
+    IBoardChainRules::Instance = &chains;
+    Place(0, 0, 5102);
+    Place(4, 4, c.target);
+    EXPECT_EQ(logic->ProcessSpecialItem({0, 0}, {4, 4}, SG::CopyCam, 2), c.copied) << c.code << " " << c.target;
+    IBoardChainRules::Instance = &n;
+  }
+  MergeProjectSetting::m_current = oldProject;
 }
 
 }  // namespace
