@@ -89,6 +89,9 @@ class IBoardProfile {
   virtual void AddMergeExp(int32_t count, std::string_view source, bool refresh) = 0;
   virtual bool UseDiamond(int32_t count, std::string_view source) = 0;
   virtual void RefreshUseDiamond(int32_t count) = 0;
+  // False, with nothing spent, when the balance is short.
+  virtual bool UseCoin(int32_t count, std::string_view source) = 0;
+  virtual void RefreshUseCoin(int32_t count) = 0;  // the coin display re-reads the balance
   virtual int32_t FreeCDChance() = 0;
   virtual void SetFreeCDChance(int32_t value) = 0;
   virtual bool UsedInfiniteHeart() = 0;
@@ -109,6 +112,8 @@ class IBoardRoadAnalytics {
   virtual void TraceDictionary(std::string_view key, const std::map<std::string, std::string>& values) = 0;
   virtual void Track_first_merge() = 0;                                      // MergeEventAnalytics
   virtual void Track_Unlock_space(int32_t spaceNumAfter, std::string_view spaceId) = 0;
+  // The open bag slots after a slot opened, and that slot as "(x,y)".
+  virtual void Track_Unlock_storage_space(int32_t storageSpaceNum, std::string_view storageSpaceId) {}
 };
 
 // Seasonal events, race and ranking around a finished task or a merge. Unregistered: none runs.
@@ -181,6 +186,7 @@ class IBoardWindows {
   virtual void ItemBarSetSelectPos(Position pos, bool hideBoard) = 0;  // UIMergeItemBar.SetSelectPos
   virtual void ItemBarChangeTypeMergeItem() = 0;                 // ChangeType(MergeItem, true, false)
   virtual void MenuOnPushToBag(bool success) = 0;                // UIMergeMenu.OnPushToBag
+  virtual void MenuSetBagImg() {}                                // UIMergeMenu.SetBagImg
   virtual void ShowTips(std::string_view key) = 0;               // UIGameTips.ShowTips
   virtual void PlayCollectDancePartyItemEffect(int32_t x, int32_t y) = 0;  // MergeViewNormal
 };
@@ -196,6 +202,7 @@ class IBoardTutorialStep {
     WaitingSelectMergeItem,
     WaittingGenerate,
     WaitingDoubleClickItem,
+    WaitingSelectBagGrid,
     Other
   };
   static inline IBoardTutorialStep* Instance = nullptr;
@@ -203,7 +210,8 @@ class IBoardTutorialStep {
   virtual Kind CurrentKind() = 0;
   virtual bool CanMove(Position cell) = 0;     // WaitingMerge, DragItemToBag
   virtual bool CanMerge(Position cell) = 0;    // WaitingMerge
-  virtual bool CanClick(Position cell) = 0;    // WaitingSelectMergeItem, WaittingGenerate, WaitingDoubleClickItem
+  // WaitingSelectMergeItem, WaittingGenerate, WaitingDoubleClickItem, WaitingSelectBagGrid
+  virtual bool CanClick(Position cell) = 0;
   virtual bool CanClickId(int32_t mergeId) = 0;  // WaitingSelectMergeItem
   virtual void OnSelected() = 0;
   virtual void DoClick() = 0;
@@ -262,16 +270,6 @@ class IBoardLaterRules {
   // Special items and magic hats: the board answers these itself now and no longer asks here.
   virtual bool ProcessSpecialItem(Position from, Position to, int32_t specialKind, int32_t level) = 0;
   virtual void ProcessMagicHat(int32_t energy, int32_t groupId, int32_t level) = 0;
-  // The bag page.
-  virtual Position GetEmptyBagPos() = 0;
-  virtual void PushToBag(Position from, Position slot) = 0;
-  virtual void CloseMergeBag() = 0;
-  virtual void OnBagTouchBegin(const BoardGesture& g) = 0;
-  virtual void OnBagTouchMove(const BoardGesture& g) = 0;
-  virtual void OnBagTouchEnd(const BoardGesture& g) = 0;
-  // Booster drag highlight.
-  virtual void OnDragBoosterStart(int32_t specialKind) = 0;
-  virtual void OnDragBoosterEnd() = 0;
   // Bubble settings.
   virtual bool BubbleCanGen(int32_t groupId) = 0;
   virtual bool NeedGenBubble(int32_t value, int32_t level, bool subGame) = 0;

@@ -305,6 +305,41 @@ class MergeLogic {
   void SendContainerBasket();
   // ---- end of generator baskets ----
 
+  // ---- the bag page (merge_logic_bag.cpp) ----
+  bool IsBagUnlock() const;
+  int32_t GetBagGridCount() const;
+  int32_t GetBagUnlockCount() const { return GetBagGridCount(); }
+  int32_t GetBagItemCount() const;
+  int32_t GetBagLockLevel(Position position) const { return GetBagLockLevel(position.x, position.y); }
+  int32_t GetBagLockLevel(int32_t x, int32_t y) const;
+  void SetBagLockLevel(Position position, int32_t lockLevel);
+  MergeItemPtr GetBagItem(Position position) const { return GetBagItem(position.x, position.y); }
+  BagGridView* GetBagGridView(int32_t x, int32_t y) const;
+  BagGridView* GetBagGridView(Position position) const { return GetBagGridView(position.x, position.y); }
+  void RefreshBag(Position position);
+  int32_t GetBagUnlockDelta(Position position) const;
+  int32_t GetBagUnlockDeltaOnEditor(Position position) const;
+  void UnlockBag() { UnlockBag(m_selectPos); }
+  void UnlockBag(Position position);
+  bool UnlockBagByTouch(Position position);
+  void UnlockBagNearby(Position position);
+  void LogUnlockBagEvent();
+  Position GetEmptyBagPos() const;
+  void PushToBag(Position areaPos, Position bagPos);
+  void ExchangeBagItem(Position position1, Position position2);
+  void OpenMergeBag();
+  void CloseMergeBag();
+  void ClearBagData();
+  void OnBagTouchBegin(const BoardGesture& ges);
+  void OnBagTouchMove(const BoardGesture& ges);
+  void OnBagTouchEnd(const BoardGesture& ges);
+  // ---- end of the bag page ----
+
+  // ---- booster drag highlight (merge_logic_booster.cpp) ----
+  void OnDragBoosterStart(MergeData::SpecialGameItem item);
+  void OnDragBoosterEnd();
+  // ---- end of the booster drag highlight ----
+
   static bool PositionLess(const Position& a, const Position& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; }
 
  private:

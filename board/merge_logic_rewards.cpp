@@ -135,7 +135,7 @@ Position MergeLogic::GetMinValueNoTaskPos() const {
 
 bool MergeLogic::AddRewardToArea() {
   if (IsBagOpen()) {
-    if (IBoardLaterRules::Instance) IBoardLaterRules::Instance->CloseMergeBag();
+    CloseMergeBag();
     return true;
   }
   const Position cell = GetEmptyAreaPos();

@@ -57,7 +57,7 @@ void MergeLogic::OnTouchBegin(const BoardGesture& ges) {
   if (!AcceptsTouch(ges)) return;
   Draged = false;
   if (IsBagOpen()) {
-    if (IBoardLaterRules::Instance) IBoardLaterRules::Instance->OnBagTouchBegin(ges);
+    OnBagTouchBegin(ges);
   } else {
     OnAreaTouchBegin(ges);
   }
@@ -69,7 +69,7 @@ void MergeLogic::OnTouchBegin(const BoardGesture& ges) {
 void MergeLogic::OnTouchMove(const BoardGesture& ges) {
   if (!AcceptsTouch(ges)) return;
   if (IsBagOpen()) {
-    if (IBoardLaterRules::Instance) IBoardLaterRules::Instance->OnBagTouchMove(ges);
+    OnBagTouchMove(ges);
   } else {
     OnAreaTouchMove(ges);
   }
@@ -78,7 +78,7 @@ void MergeLogic::OnTouchMove(const BoardGesture& ges) {
 void MergeLogic::OnTouchEnd(const BoardGesture& ges) {
   if (!AcceptsTouch(ges)) return;
   if (IsBagOpen()) {
-    if (IBoardLaterRules::Instance) IBoardLaterRules::Instance->OnBagTouchEnd(ges);
+    OnBagTouchEnd(ges);
   } else {
     OnAreaTouchEnd(ges);
   }
@@ -212,8 +212,7 @@ void MergeLogic::OnAreaTouchMove(const BoardGesture& ges) {
     if (!AreaTouchMoveFtue(GetBlockByTouch(ges.position))) return;
     if (MergeDataManager::Instance)
       if (const auto* special = MergeDataManager::Instance->GetSpecialConfig(item->groupId, item->mergeLevel))
-        if (IBoardLaterRules::Instance)
-          IBoardLaterRules::Instance->OnDragBoosterStart(static_cast<int32_t>(special->item));
+        OnDragBoosterStart(special->item);
     SetSelectPos(m_touchBeginPos, true);
   }
   if (mergeView) mergeView->MoveSelectBlock(m_touchBeginPos, ges.position);
@@ -224,7 +223,7 @@ void MergeLogic::OnAreaTouchMove(const BoardGesture& ges) {
 
 void MergeLogic::OnAreaTouchEnd(const BoardGesture& ges) {
   HideSameItemEffect();
-  if (m_playingBoosterEffect && IBoardLaterRules::Instance) IBoardLaterRules::Instance->OnDragBoosterEnd();
+  if (m_playingBoosterEffect) OnDragBoosterEnd();
   SetIsDragging(false);
 
   if (!m_touchBeginPos.IsAvailable()) return;
@@ -316,9 +315,9 @@ void MergeLogic::DropOnBagButton(engine::Vector2 point, const MergeItemPtr& begi
     ClearSelection();
     return;
   }
-  const Position slot = IBoardLaterRules::Instance ? IBoardLaterRules::Instance->GetEmptyBagPos() : Position::UnAvailablePos;
+  const Position slot = GetEmptyBagPos();
   if (slot.IsAvailable()) {
-    IBoardLaterRules::Instance->PushToBag(begin, slot);
+    PushToBag(begin, slot);
     mergeView->OnPushToBag(true, slot);
     ResetHelpPos();
     ClearSelection();

@@ -56,6 +56,23 @@ class RoadView : public RecordingView {
   void ShowBlockTips(const std::string& icon, Position p, const std::string& anim, const std::string& sound) override {
     Add("ShowBlockTips " + icon + " " + P(p.x, p.y) + " " + anim + " " + sound);
   }
+  // The bag page; the page switch completes when the test runs bagSwitched.
+  Callback bagSwitched;
+  void OpenMergeBag(Callback done) override {
+    Add("OpenMergeBag");
+    bagSwitched = std::move(done);
+  }
+  void CloseMergeBag(Callback done) override {
+    Add("CloseMergeBag");
+    bagSwitched = std::move(done);
+  }
+  void PlayUnlockBag(int32_t x, int32_t y, bool ok) override { Add("PlayUnlockBag " + P(x, y) + (ok ? " 1" : " 0")); }
+  void MoveBagBlock(Position p, engine::Vector2) override { Add("MoveBagBlock " + P(p.x, p.y)); }
+  void ResetSelectBagBlock(Position p) override { Add("ResetSelectBagBlock " + P(p.x, p.y)); }
+  void ExchangeBagBlock(Position a, Position b) override { Add("ExchangeBagBlock " + P(a.x, a.y) + " " + P(b.x, b.y)); }
+  void SetMergeItemAlpha(int32_t x, int32_t y, float alpha) override {
+    Add("SetMergeItemAlpha " + P(x, y) + " " + (alpha == 1 ? "1" : alpha == 0.5f ? "0.5" : std::to_string(alpha)));
+  }
 };
 
 struct Sounds : GameAudioManager::IAudioController {
@@ -135,6 +152,14 @@ class RoadNeighbours : public IMergeTaskSources, public IMergeTaskStrip, public 
     return true;
   }
   void RefreshUseDiamond(int32_t n) override { calls.push_back("RefreshUseDiamond " + std::to_string(n)); }
+  int32_t coins = 0;
+  bool UseCoin(int32_t n, std::string_view s) override {
+    if (n > coins) return false;
+    coins -= n;
+    calls.push_back("UseCoin " + std::to_string(n) + " " + std::string(s));
+    return true;
+  }
+  void RefreshUseCoin(int32_t n) override { calls.push_back("RefreshUseCoin " + std::to_string(n)); }
   int32_t FreeCDChance() override { return freeCd; }
   void SetFreeCDChance(int32_t v) override { freeCd = v; }
   bool UsedInfiniteHeart() override { return usedInfinite; }
@@ -151,6 +176,9 @@ class RoadNeighbours : public IMergeTaskSources, public IMergeTaskStrip, public 
   void TraceDictionary(std::string_view k, const std::map<std::string, std::string>&) override { events.push_back("TA " + std::string(k)); }
   void Track_first_merge() override {}
   void Track_Unlock_space(int32_t n, std::string_view id) override { events.push_back("Unlock_space " + std::to_string(n) + " " + std::string(id)); }
+  void Track_Unlock_storage_space(int32_t n, std::string_view id) override {
+    events.push_back("Unlock_storage_space " + std::to_string(n) + " " + std::string(id));
+  }
   // Events.
   int32_t extraStars = 0;
   bool raceActive = false, rankingRunning = false;
@@ -208,6 +236,7 @@ class RoadNeighbours : public IMergeTaskSources, public IMergeTaskStrip, public 
   void ItemBarSetSelectPos(Position, bool) override { calls.push_back("ItemBarSetSelectPos"); }
   void ItemBarChangeTypeMergeItem() override { calls.push_back("ItemBarChangeType"); }
   void MenuOnPushToBag(bool ok) override { calls.push_back(std::string("MenuOnPushToBag ") + (ok ? "1" : "0")); }
+  void MenuSetBagImg() override { calls.push_back("MenuSetBagImg"); }
   void ShowTips(std::string_view k) override { calls.push_back("ShowTips " + std::string(k)); }
   void PlayCollectDancePartyItemEffect(int32_t, int32_t) override {}
   // Tutorial step.
@@ -243,7 +272,6 @@ class RoadNeighbours : public IMergeTaskSources, public IMergeTaskStrip, public 
   }
   IGameRewardManager& BoxId(int32_t) override { return *this; }
   // Later rules.
-  Position bagSlot = Position::UnAvailablePos;
   bool bubbleGroups = false, needBubble = false;
   int32_t bubbleType = 0;
   bool GiftProduce(Position) override { return false; }
@@ -254,14 +282,6 @@ class RoadNeighbours : public IMergeTaskSources, public IMergeTaskStrip, public 
   void ProcessMagicHat(int32_t e, int32_t g, int32_t l) override {
     calls.push_back("ProcessMagicHat " + std::to_string(e) + " " + std::to_string(g * 100 + l));
   }
-  Position GetEmptyBagPos() override { return bagSlot; }
-  void PushToBag(Position f, Position s) override { calls.push_back("PushToBag " + RecordingView::P(f.x, f.y) + " " + RecordingView::P(s.x, s.y)); }
-  void CloseMergeBag() override { calls.push_back("CloseMergeBag"); }
-  void OnBagTouchBegin(const BoardGesture&) override { calls.push_back("OnBagTouchBegin"); }
-  void OnBagTouchMove(const BoardGesture&) override {}
-  void OnBagTouchEnd(const BoardGesture&) override {}
-  void OnDragBoosterStart(int32_t) override {}
-  void OnDragBoosterEnd() override {}
   bool BubbleCanGen(int32_t) override { return bubbleGroups; }
   bool NeedGenBubble(int32_t, int32_t, bool) override { return needBubble; }
   int32_t GetBubbleType(int32_t, bool) override { return bubbleType; }

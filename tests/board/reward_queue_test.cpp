@@ -55,9 +55,13 @@ TEST_F(RewardQueueTest, AFullBoardKeepsTheEntryAndAnOpenBagOnlyCloses) {
   EXPECT_FALSE(logic->AddRewardToArea());
   EXPECT_EQ(logic->GetRewardItemCount(), 1);
   logic->SetIsBagOpen(true);
+  viewCalls.clear();
   EXPECT_TRUE(logic->AddRewardToArea());
-  EXPECT_EQ(n.calls, (std::vector<std::string>{"CloseMergeBag"}));
+  EXPECT_TRUE(HasCall("CloseMergeBag"));
   EXPECT_EQ(logic->GetRewardItemCount(), 1);
+  ASSERT_TRUE(view->bagSwitched);
+  view->bagSwitched();
+  EXPECT_FALSE(logic->IsBagOpen());
 }
 
 TEST_F(RewardQueueTest, ForcedItemsFillTheEmptyCellThenDisplaceTheCheapestNoTaskItem) {

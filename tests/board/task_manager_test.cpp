@@ -108,6 +108,8 @@ class TaskNeighbours : public IMergeTaskSources, public IMergeTaskChains, public
   void AddMergeExp(int32_t, std::string_view, bool) override {}
   bool UseDiamond(int32_t, std::string_view) override { return false; }
   void RefreshUseDiamond(int32_t) override {}
+  bool UseCoin(int32_t, std::string_view) override { return false; }
+  void RefreshUseCoin(int32_t) override {}
   int32_t FreeCDChance() override { return 0; }
   void SetFreeCDChance(int32_t) override {}
   bool UsedInfiniteHeart() override { return false; }

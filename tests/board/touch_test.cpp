@@ -226,15 +226,25 @@ TEST_F(TouchTest, TheBagButtonBelowLevelFourOrWhenFull) {
   EXPECT_EQ(IdAt(0, 0), 101);
   n.level = 5;
   n.calls.clear();
+  // Every slot locked: the bag is full.
+  for (int x = 0; x < 7; ++x)
+    for (int y = 0; y < 9; ++y) logic->SetBagLockLevel({x, y}, 1);
+  viewCalls.clear();
   logic->OnTouchBegin(G(Centre(0, 0)));
   logic->OnTouchEnd(G(out));
   EXPECT_TRUE(n.calls.empty());
+  EXPECT_TRUE(HasCall("OnPushToBag 0 -99999,-99999"));
   EXPECT_EQ(IdAt(0, 0), 101);
-  n.bagSlot = Position(2, 2);
+  // The first open empty slot takes it; the counts cover both grids and stay.
+  logic->SetBagLockLevel({2, 2}, 0);
   logic->OnTouchBegin(G(Centre(0, 0)));
   logic->OnTouchEnd(G(out));
-  EXPECT_EQ(n.calls, (std::vector<std::string>{"PushToBag 0,0 2,2"}));
   EXPECT_TRUE(HasCall("OnPushToBag 1 2,2"));
+  EXPECT_EQ(IdAt(0, 0), -1);
+  ASSERT_TRUE(logic->GetBagItem(2, 2));
+  EXPECT_EQ(logic->GetBagItem(2, 2)->MergeId(), 101);
+  EXPECT_EQ(logic->GetAreaItemCount(101), 1);
+  EXPECT_EQ(sounds.back(), "sound_bag");
 }
 
 TEST_F(TouchTest, AWaitingMergeStepLiftsOnlyItsSourceAndAcceptsOnlyItsTarget) {
