@@ -98,6 +98,18 @@ class BasketTest : public RoadTest {
     return out;
   }
 
+  // The screen point at the centre of a cell (no game camera: screen and world coincide).
+  static BoardGesture At(Position p) {
+    BoardGesture g;
+    g.position = {MergeLogic::GameAreaOffset.x + MergeLogic::GetXPos(p.x), MergeLogic::GameAreaOffset.y - MergeLogic::GetYPos(p.y)};
+    return g;
+  }
+  void Drag(Position from, Position to) {
+    logic->OnTouchBegin(At(from));
+    logic->OnTouchMove(At(to));
+    logic->OnTouchEnd(At(to));
+  }
+
   Flights flights;
   Windows windows;
 };
@@ -171,6 +183,19 @@ TEST_F(BasketTest, GatheringFromTheBagOnlyFinishesOnTheLastBagFlightWithoutMerge
   EXPECT_EQ(Drawn(), (std::vector<std::string>{"RefreshItem 3,4", "PlayBlockAnimation 3,4 Ani_ContainerClick"}));
 }
 
+TEST_F(BasketTest, WithoutAStateToFlyInTheGatheringLandsAtOnce) {
+  IBasketFlightPlayer::Instance = nullptr;
+  auto bag = PutBasket({3, 4}, {Gen(1)});
+  Put(0, 0, Gen(1));
+  viewCalls.clear();
+  logic->OneClickMergeAllBagItem({3, 4});
+  EXPECT_EQ(Levels(*bag), (std::vector<int32_t>{2}));
+  EXPECT_EQ(Drawn(), (std::vector<std::string>{"RefreshItem 0,0", "RefreshItem 3,4",
+                                               "PlayBlockEffect 3,4 Effect_Container_Merge",
+                                               "PlayBlockAnimation 3,4 Ani_ContainerClick"}));
+  EXPECT_EQ(Count(engine::LogLevel::Error, "Can't fly Effect_CollectFly"), 1);
+}
+
 TEST_F(BasketTest, GatheringWithNothingOfTheGroupOrNoBasketChangesNothing) {
   auto bag = PutBasket({3, 4}, {Gen(2)});
   Put(0, 0, Item(101));
@@ -188,6 +213,33 @@ TEST_F(BasketTest, GatheringWithNothingOfTheGroupOrNoBasketChangesNothing) {
   EXPECT_TRUE(Drawn().empty());
   EXPECT_TRUE(flights.flights.empty());
   EXPECT_TRUE(n.calls.empty());
+}
+
+TEST_F(BasketTest, ADroppedGeneratorJoinsItsBasketAndMergesWithAnEqualOne) {
+  struct Case {
+    int32_t dropped;
+    std::vector<int32_t> levels;
+    bool merges;
+  };
+  for (const Case& c : {Case{1, {2}, true}, Case{2, {2, 1}, false}}) {
+    SCOPED_TRACE(c.dropped);
+    logic.reset();
+    Board();
+    auto bag = PutBasket({3, 4}, {Gen(1)});
+    Put(0, 0, Gen(c.dropped, {101}));
+    viewCalls.clear();
+    Drag({0, 0}, {3, 4});
+    EXPECT_FALSE(logic->GetAreaItem(0, 0));
+    EXPECT_EQ(Levels(*bag), c.levels);
+    const auto drawn = Drawn();
+    auto effect = std::find(drawn.begin(), drawn.end(), "PlayBlockEffect 3,4 Effect_Container_Merge");
+    auto click = std::find(drawn.begin(), drawn.end(), "PlayBlockAnimation 3,4 Ani_ContainerClick");
+    EXPECT_EQ(effect != drawn.end(), c.merges);
+    ASSERT_NE(click, drawn.end());
+    if (c.merges) {
+      EXPECT_LT(effect - drawn.begin(), click - drawn.begin());
+    }
+  }
 }
 
 TEST_F(BasketTest, TakingOutEntryZeroKeepsTheActiveGeneratorAndUsesTheNearestEmptyCell) {
