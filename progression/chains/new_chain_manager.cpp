@@ -7,6 +7,7 @@
 
 #include "board/board_seams.h"
 #include "board/config/merge_data_manager.h"
+#include "board/merge_level_manager.h"
 #include "board/merge_logic.h"
 #include "board/merge_task_manager.h"
 #include "framework/cloud_flag.h"
@@ -60,6 +61,35 @@ std::optional<std::string> DefaultChainSettingText() {
 
 // The board's chain-rule seam under the new rule. The container-store questions stay neutral
 // until the store answers them itself.
+namespace {
+
+// The level gift's view of the player's chains. Retirement by the old rule's manager does not
+// happen under this manager, so its questions answer "none running".
+class LevelGiftChains : public ILevelGiftChains {
+ public:
+  std::vector<UserChain> UserChains() override {
+    std::vector<UserChain> chains;
+    if (!NewChainManager::Instance) return chains;
+    for (const auto& c : NewChainManager::Instance->userData.userChains) {
+      UserChain chain;
+      chain.groupId = c.groupId;
+      chain.startLevel = c.startLevel;
+      chain.state = c.state == State::None      ? ChainState::None
+                    : c.state == State::Upgrade ? ChainState::Upgrade
+                                                : ChainState::Other;
+      chains.push_back(chain);
+    }
+    return chains;
+  }
+  bool IsDisuseRunning() override { return false; }
+  int32_t GetCurrentDisuseGroup() override { return -1; }
+  int32_t GetFinishLevel() override { return 0; }
+};
+
+LevelGiftChains g_levelGiftChains;
+
+}  // namespace
+
 class NewChainManager::BoardRules : public IBoardChainRules {
  public:
   explicit BoardRules(NewChainManager& owner) : owner_(owner) {}
@@ -133,6 +163,7 @@ void NewChainManager::BindSeams() {
   m_taskChains = std::make_unique<TaskChains>(*this);
   IBoardChainRules::Instance = m_boardRules.get();
   IMergeTaskChains::Instance = m_taskChains.get();
+  ILevelGiftChains::Instance = &g_levelGiftChains;
   ChainSettingData::CurrentChainsSource = [] {
     return Instance ? Instance->GetCurrentChains() : std::vector<int32_t>{};
   };
@@ -142,6 +173,7 @@ void NewChainManager::BindSeams() {
 void NewChainManager::UnbindSeams() {
   if (IBoardChainRules::Instance == m_boardRules.get()) IBoardChainRules::Instance = nullptr;
   if (IMergeTaskChains::Instance == m_taskChains.get()) IMergeTaskChains::Instance = nullptr;
+  if (ILevelGiftChains::Instance == &g_levelGiftChains) ILevelGiftChains::Instance = nullptr;
   ChainSettingData::CurrentChainsSource = nullptr;
   ChainSettingData::DisuseTaskSource = nullptr;
 }

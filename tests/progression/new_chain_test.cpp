@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "board/merge_level_manager.h"
 #include "board/merge_task_manager.h"
 #include "framework/db.h"
 #include "progression/chains/chain_seams.h"
@@ -400,6 +401,24 @@ TEST_F(DifficultyTest, BoardMergeOfANewGeneratorLevelUpdatesTheChain) {
   EXPECT_EQ(IBoardChainRules::Instance->IsNewRule(), true);
   IBoardChainRules::Instance->OnContainerLevelUp(20);
   EXPECT_FLOAT_EQ(chains->FindChain(20)->difficulty, 1.6f / 5.6f);
+}
+
+TEST_F(NewChainTest, LevelGiftSeesThePlayersChainsWhileTheManagerLives) {
+  Make();
+  ASSERT_NE(ILevelGiftChains::Instance, nullptr);
+  // At level 1 the chains starting at 1 upgrade; group 12 waits for level 10.
+  using CS = ILevelGiftChains::ChainState;
+  std::map<int32_t, CS> seen;
+  for (const auto& c : ILevelGiftChains::Instance->UserChains()) {
+    seen[c.groupId] = c.state;
+    EXPECT_EQ(c.startLevel, chains->FindChain(c.groupId)->startLevel);
+  }
+  EXPECT_EQ(seen, (std::map<int32_t, CS>{{3, CS::Upgrade}, {10, CS::Upgrade}, {12, CS::None}}));
+  chains->FindChain(3)->state = State::Active;
+  EXPECT_EQ(ILevelGiftChains::Instance->UserChains().front().state, CS::Other);
+  EXPECT_FALSE(ILevelGiftChains::Instance->IsDisuseRunning());
+  chains.reset();
+  EXPECT_EQ(ILevelGiftChains::Instance, nullptr);
 }
 
 }  // namespace
