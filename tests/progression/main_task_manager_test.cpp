@@ -24,6 +24,8 @@
 #include "framework/db.h"
 #include "framework/game_debug.h"
 #include "framework/ks_json.h"
+#include "engine/bundle.h"
+#include "progression/shell_bridge.h"
 #include "progression/tasks/main_task_manager.h"
 #include "progression/tasks/task_sources.h"
 #include "shell/game_services.h"
@@ -500,6 +502,27 @@ TEST_F(MainTaskTest, ASecondInstanceIsRefused) {
     EXPECT_STREQ(e.what(), "重复的单例：MainTaskManager");
   }
   EXPECT_NE(MainTaskManager::Instance, nullptr);
+}
+
+// The game's own registration with the shipped configuration: a fresh profile entering the board
+// finds chapter 1 on the strip.
+TEST_F(MainTaskTest, TheGameOffersTheFirstChapterOnAFreshProfile) {
+  TaskSources::Uninstall();
+  TaskSources::Get().Clear();
+  RegisterProgressionWithShell();
+  ASSERT_EQ(IMergeTaskSources::Instance, &TaskSources::Get());
+  auto datas = engine::AssetBundle::LoadFromFile(std::string(LK_BUILD_DIR) + "/content/datas/gamedatas.bundle");
+  ASSERT_TRUE(datas);
+  auto shipped = KsJson::FromEngineJson<MergeTask>(*datas->LoadText("MergeTask"));
+  MainTaskManager* main = Start(*datas->LoadText("MergeTask"));
+  ASSERT_NE(main, nullptr);
+  std::vector<int32_t> expected;
+  for (const auto& g : shipped->taskChapters[0]->groups)
+    if (g->preGroups.empty()) expected.insert(expected.end(), g->tasks.begin(), g->tasks.end());
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(Strip(), expected);
+  EXPECT_EQ(coordinator->GetCurrentChapterId(), 1);
+  EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 // The shipped configuration: six chapters or more that follow each other, every group reachable,
