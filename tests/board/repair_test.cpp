@@ -149,7 +149,8 @@ TEST_F(RepairTest, BubblesWithoutAGroupAreKeptAsTheyAre) {
 TEST_F(RepairTest, BubblesOnTheBoardAndInTheBagSurviveSaveAndLoad) {
   const int64_t expiry = BoardShell::NowTicks() + 600 * kSec;
   UserMergeData saved;
-  auto onBoard = New(102);
+  // As the merge rule leaves them: no group of their own, their content in rewardFromId.
+  auto onBoard = std::make_shared<MI>();
   onBoard->rewardFromId = 102;
   onBoard->rewardCd = expiry;
   auto inBag = std::make_shared<MI>();
