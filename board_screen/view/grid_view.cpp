@@ -70,21 +70,13 @@ BagGridView::BagGridView(int32_t x, int32_t y, engine::Transform* parent) : x(x)
 
 int32_t BagGridView::GetBagLockLevel(int32_t x, int32_t y) {
   auto* logic = MergeLogic::Instance;
-  if (!logic || !logic->userMergeData) return 0;
-  const auto& locks = logic->userMergeData->bagLockInfos;
-  if (x < 0 || y < 0 || x >= locks.GridRows() || y >= locks.GridCols()) return 0;
-  return locks(x, y);
+  return logic ? logic->GetBagLockLevel(x, y) : 0;
 }
 
+// The price the slot would really cost now, lower-price diamond slots included.
 int32_t BagGridView::GetBagUnlockDelta(int32_t x, int32_t y) {
   auto* logic = MergeLogic::Instance;
-  const auto* cfg = MergeDataManager::Instance;
-  if (!logic || !logic->userMergeData || !cfg) return 0;
-  const auto* lock = cfg->GetBagLockItem(x, y);
-  if (!lock) return 0;
-  const auto& paid = logic->userMergeData->bagProgress;
-  const int32_t done = x < paid.GridRows() && y < paid.GridCols() ? paid(x, y) : 0;
-  return std::max(0, lock->price - done);
+  return logic ? std::max(0, logic->GetBagUnlockDelta(Position(x, y))) : 0;
 }
 
 void BagGridView::Refresh() {
