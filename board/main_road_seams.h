@@ -149,6 +149,7 @@ class IBoardHearts {
   virtual bool IsNewHeartRuleUser() = 0;
   // Starts or extends the free-energy period of an infinite-energy item.
   virtual void StartInfiniteEnergy() {}
+  virtual int32_t HeartCount() = 0;  // HeartManager.heartCount
 };
 
 // Offers and passes of the economy. Unregistered: none is open or active.

@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -340,6 +341,27 @@ class MergeLogic {
   void OnDragBoosterEnd();
   // ---- end of the booster drag highlight ----
 
+  // ---- selling and undo (merge_logic_sell.cpp) ----
+  // Sells the item at the selected cell of the page shown for its sell value in coins.
+  void RemoveSelectItem();
+  // Puts the last sold item back at the selected cell and takes its coins again; refused, with
+  // the sale kept, while the coins cannot be taken.
+  void GetRemovedItemBack();
+  // ---- end of selling ----
+
+  // ---- hint positions (merge_logic_hints.cpp) ----
+  // Candidate cells of the idle hint, the item information and the tutorial. Each call reads the
+  // board state only and builds a new queue or list. A pair is the item to drag, then its target.
+  using HintPair = std::array<Position, 2>;
+  std::deque<Position> GetMaxLevelResourcePos() const;
+  std::deque<Position> GetContainerHelpPos(bool onlyTask) const;
+  std::deque<Position> GetGiftHelpPos() const;
+  std::deque<HintPair> GetMergeItemPos(bool onlyContainer) const;
+  std::vector<Position> GetTipPosition(int32_t mergeId) const;
+  std::vector<Position> GetCanProductPos(int32_t group) const;
+  std::vector<Position> GetLockContainerPos(int32_t group) const;
+  // ---- end of hint positions ----
+
   static bool PositionLess(const Position& a, const Position& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; }
 
  private:
@@ -366,6 +388,8 @@ class MergeLogic {
   std::vector<std::pair<int32_t, int32_t>> m_needScratch;
   std::vector<int32_t> m_weakIds, m_freeIds;
   std::vector<int32_t> m_autoPool;
+  // Hint positions: GetTipPosition with the groups already asked for along the producer chain.
+  void TipPositionInto(int32_t mergeId, std::vector<int32_t>& askedGroups, std::vector<Position>& out) const;
   // ---- main road (private) ----
   bool AcceptsTouch(const BoardGesture& ges) const;
   bool AreaTouchEndFtue(Position dropPos, engine::Vector2 point);

@@ -188,6 +188,7 @@ class Around : public IBoardHearts, public IBoardWindows, public IBoardOffers {
   }
   void AddHeart(int32_t, std::string_view, bool) override {}
   bool IsNewHeartRuleUser() override { return false; }
+  int32_t HeartCount() override { return hearts; }
   void PopNewContainer(bool, int32_t, int32_t) override {}
   void PopGetMoreHeart() override { calls.push_back("UIGetMoreHeart"); }
   void ItemBarSetSelectPos(Position, bool) override {}

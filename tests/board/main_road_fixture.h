@@ -134,14 +134,17 @@ class RoadNeighbours : public IMergeTaskSources, public IMergeTaskStrip, public 
   }
   void RefreshBuildBtn() override { calls.push_back("RefreshBuildBtn"); }
   // Profile.
-  int32_t level = 5, star = 0, diamonds = 0, freeCd = 0;
+  int32_t level = 5, star = 0, diamonds = 0, freeCd = 0, coins = 0;
   double paid = 0;
   bool usedInfinite = false;
   std::string purchaseSource;
   int32_t MergeLevel() override { return level; }
   int32_t Star() override { return star; }
   bool FinishMainChapter() override { return false; }
-  void AddCoin(int32_t n, std::string_view s, bool) override { calls.push_back("AddCoin " + std::to_string(n) + " " + std::string(s)); }
+  void AddCoin(int32_t n, std::string_view s, bool) override {
+    coins += n;
+    calls.push_back("AddCoin " + std::to_string(n) + " " + std::string(s));
+  }
   void AddMoney(int32_t n, std::string_view s) override { calls.push_back("AddMoney " + std::to_string(n) + " " + std::string(s)); }
   void AddStar(int32_t n, std::string_view s, bool) override { calls.push_back("AddStar " + std::to_string(n) + " " + std::string(s)); }
   void AddMergeExp(int32_t n, std::string_view s, bool) override { calls.push_back("AddMergeExp " + std::to_string(n) + " " + std::string(s)); }
@@ -152,7 +155,6 @@ class RoadNeighbours : public IMergeTaskSources, public IMergeTaskStrip, public 
     return true;
   }
   void RefreshUseDiamond(int32_t n) override { calls.push_back("RefreshUseDiamond " + std::to_string(n)); }
-  int32_t coins = 0;
   bool UseCoin(int32_t n, std::string_view s) override {
     if (n > coins) return false;
     coins -= n;
@@ -209,6 +211,7 @@ class RoadNeighbours : public IMergeTaskSources, public IMergeTaskStrip, public 
   void AddHeart(int32_t n, std::string_view s, bool) override { calls.push_back("AddHeart " + std::to_string(n) + " " + std::string(s)); }
   bool IsNewHeartRuleUser() override { return newHeartRule; }
   void StartInfiniteEnergy() override { calls.push_back("StartInfiniteEnergy"); }
+  int32_t HeartCount() override { return hearts; }
   // Offers.
   bool bpActive = false, bpFinished = false, bpFinishAfterExp = false;
   int32_t bpBase = 0, bpHigh = 0;
