@@ -26,8 +26,7 @@ class Hearts : public IBoardHearts {
   }
   bool IsNewHeartRuleUser() override { return HeartManager::IsNewHeartRuleUser(); }
   void StartInfiniteEnergy() override { HeartManager::StartInfiniteEnergy(); }
-  // The heart count the board's selling shows.
-  int32_t HeartCount() { return HeartManager::heartCount; }
+  int32_t HeartCount() override { return HeartManager::heartCount; }
 };
 
 class Profile : public IBoardProfile {
