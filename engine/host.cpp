@@ -3,6 +3,7 @@
 #include "engine/audio.h"
 #include "engine/behaviour.h"
 #include "engine/clock.h"
+#include "engine/layout.h"
 #include "engine/object.h"
 #include "engine/prefs.h"
 #include "engine/render_target.h"
@@ -53,6 +54,8 @@ void Host::StepLogic() {
   TaskRunner::Main().Tick();
   if (cb_.lateUpdate) cb_.lateUpdate();
   BehaviourSystem::LateUpdate();
+  // Layouts asked for during the frame settle before anything is captured or drawn.
+  LayoutRebuilder::RebuildMarked();
   // Captures into textures render once the frame's logic is done.
   RenderTargets::RenderAll(Scene::Main());
   Audio::Get().Tick(Clock::Get().UnscaledDeltaTime());

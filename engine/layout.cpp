@@ -1,6 +1,7 @@
 #include "engine/layout.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace engine {
 
@@ -212,5 +213,32 @@ void Rebuild(Transform* t) {
 void LayoutRebuilder::ForceRebuildLayoutImmediate(Transform* root) {
   if (root) Rebuild(root);
 }
+
+namespace {
+std::vector<Ref<GameObject>>& Pending() {
+  static std::vector<Ref<GameObject>> pending;
+  return pending;
+}
+}  // namespace
+
+void LayoutRebuilder::MarkLayoutForRebuild(Transform* root) {
+  if (!root) return;
+  auto& pending = Pending();
+  for (const auto& r : pending)
+    if (r.get() == root->gameObject()) return;
+  pending.emplace_back(root->gameObject());
+}
+
+void LayoutRebuilder::RebuildMarked() {
+  auto& pending = Pending();
+  if (pending.empty()) return;
+  // A rebuild may mark again; those wait for the next frame.
+  std::vector<Ref<GameObject>> now;
+  now.swap(pending);
+  for (auto& r : now)
+    if (GameObject* g = r.get()) Rebuild(g->transform());
+}
+
+size_t LayoutRebuilder::PendingCount() { return Pending().size(); }
 
 }  // namespace engine

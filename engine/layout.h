@@ -1,7 +1,8 @@
 // Automatic layout of UI rectangles: layout groups line children up, LayoutElement states the
 // sizes a child asks for, ContentSizeFitter sizes a rectangle to its content. Nothing runs by
 // itself: LayoutRebuilder::ForceRebuildLayoutImmediate recomputes a subtree at once (the game
-// calls it after filling lists); BuildDrawList does not lay anything out.
+// calls it after filling lists), and roots marked with MarkLayoutForRebuild are laid out at the
+// end of the frame; BuildDrawList does not lay anything out.
 #pragma once
 #include "engine/draw_list.h"
 #include "engine/math.h"
@@ -87,6 +88,13 @@ float GetFlexibleSize(const Transform* t, int axis);
 namespace LayoutRebuilder {
 // Fits and arranges `root` and everything below it, parents before children.
 void ForceRebuildLayoutImmediate(Transform* root);
+// Asks for `root` to be laid out once the frame's logic is done, however often it is asked in
+// the frame: children that come, go or change order close up without every caller rebuilding.
+void MarkLayoutForRebuild(Transform* root);
+// Lays out what was asked for since the last call; the host calls it once per frame.
+void RebuildMarked();
+// Roots waiting for the end of the frame (tests).
+size_t PendingCount();
 }  // namespace LayoutRebuilder
 
 }  // namespace engine

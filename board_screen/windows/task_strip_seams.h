@@ -1,0 +1,127 @@
+// What the task strip needs of features that sit above the board screen or are not in the tree
+// yet: the side task with its car and board, the strip's side buttons and piggy-bank card, the
+// item bar and the chain window, the tutorial, the race, ranking, extra-star and daily-reward
+// events, flash sales, the energy store, the currency panel and the level-up window. Each
+// answer of the base class is what the strip does while that neighbour does not exist, so a
+// registered implementation overrides only what is built.
+//
+// The strip's animations go through a player that a test can replace; the default player hands
+// them to the agile player and counts one whose animation is missing as finished at once.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "board/config/merge_reward.h"
+#include "board/config/merge_task.h"
+#include "engine/math.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace lk {
+
+class ITaskStripNeighbours {
+ public:
+  using Callback = std::function<void()>;
+  static inline ITaskStripNeighbours* Instance = nullptr;
+  virtual ~ITaskStripNeighbours() = default;
+
+  // Side task source (SubTaskManager), its car and its board.
+  virtual bool SubTaskIsActive() { return false; }
+  virtual bool SubTaskHasTask() { return false; }
+  virtual engine::Vector3 GetCarCollectPos(int32_t) { return {0, 0, 0}; }
+  virtual void CarPlayHit() {}
+  virtual void CarCheckFinished() {}
+  // The side task's reward flies from the car board; `onLanded` runs when it lands.
+  virtual void CarBoardPlayReward(const MergeTask::TaskItem&, Callback onLanded) {
+    if (onLanded) onLanded();
+  }
+  virtual void CarBoardTick() {}
+
+  // The strip's side buttons (build, room, energy booster), the car and the piggy-bank card,
+  // redrawn at each showing of the strip; the build button also after a hand-in.
+  virtual void RefreshSideParts() {}
+  virtual void RefreshBuildBtn() {}
+
+  // Piggy bank (PiggyBankManager and the strip's piggy-bank card).
+  virtual bool PiggyBankIsActive() { return false; }
+  virtual void PiggyCollectDiamonds(Callback onDone) {
+    if (onDone) onDone();
+  }
+  virtual bool PiggyNeedPopFullWindow() { return false; }
+  // Pops UIPiggyBankFull; `nextWindowHideOver` runs when the window after it has hidden.
+  virtual void PopPiggyBankFull(Callback nextWindowHideOver) {
+    if (nextWindowHideOver) nextWindowHideOver();
+  }
+
+  // Item bar and chain information window.
+  virtual void ItemBarOnTaskFinish(int32_t) {}
+  virtual void ItemBarSetSelectItem(int32_t) {}
+  virtual void PopItemInfo(int32_t /*groupId*/, int32_t /*level*/) {}
+  virtual bool TutorialIsRunning() { return false; }
+
+  // Events.
+  virtual bool RaceIsRacing() { return false; }
+  virtual bool RankingIsRunning() { return false; }
+  virtual int32_t RankingGetTaskValue(int32_t) { return 0; }
+  virtual std::string RankingCurrentIdentifier() { return {}; }
+  virtual int32_t ExtraStarAddCount() { return 0; }
+  virtual bool ExtraStarIsBpActive() { return false; }
+  virtual bool TaskDailyRewardIsActive() { return false; }
+  virtual std::string TaskDailyRewardCountdown() { return {}; }
+
+  // Flash sales: initialised, active for the player and still offering the item or a lower
+  // level of its chain.
+  virtual bool FlashSaleOffers(int32_t) { return false; }
+  // HeartManager.RefreshHeart.
+  virtual void RefreshHeart() {}
+
+  // The currency panel's icon for a reward type (world position, object).
+  virtual engine::Vector3 GetRewardPos(MergeReward::RewardType) { return {0, 0, 0}; }
+  virtual engine::GameObject* GetRewardObj(MergeReward::RewardType) { return nullptr; }
+
+  // UILevelUp.ShowLevelUp(none).
+  virtual void ShowLevelUp() {}
+
+  // The developer label's value of one requirement: ceil(c × item task value) with the chain
+  // difficulty c of the rule in force; with no chain manager, the plain task value.
+  virtual int32_t RequirementValue(int32_t mergeId);
+
+  // The registered neighbours, or the base answers.
+  static ITaskStripNeighbours& Get();
+};
+
+// One animation request of the strip.
+struct StripAnim {
+  enum class Kind { Carrier, OnObject };
+  Kind kind = Kind::Carrier;
+  std::string agile;
+  engine::GameObject* object = nullptr;  // carried (Carrier) or animated (OnObject)
+  std::string sprite;                    // Carrier without object: the image it shows
+  bool move = false;
+  engine::Vector3 from{0, 0, 0}, to{0, 0, 0};
+  float delay = 0;
+  float timeScale = 1;
+  std::string endTrigger, startTrigger;  // trigger agile on triggerObj
+  engine::GameObject* triggerObj = nullptr;
+  std::string sound;
+  std::function<void(int)> onSubItemComplete;
+  std::function<void()> onComplete;
+};
+
+class ITaskStripPlayer {
+ public:
+  virtual ~ITaskStripPlayer() = default;
+  virtual void Play(StripAnim anim) = 0;
+
+  // The installed player, or the agile player.
+  static ITaskStripPlayer& Get();
+  static void Set(ITaskStripPlayer* player) { s_player = player; }
+
+ private:
+  static inline ITaskStripPlayer* s_player = nullptr;
+};
+
+}  // namespace lk
