@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "board/merge_logic.h"
+#include "board_screen/windows/ui_merge_task.h"
 #include "economy/offer_managers.h"
 #include "hud/ui_res_panel.h"
 #include "shell/windows/ui_game_tips.h"
@@ -40,9 +42,43 @@ void BoardScreenParts::HideWindow(const std::string& name) {
     }
 }
 
-void BoardScreenParts::TaskOnAddRewardToMergeArea(const std::string&, lk::Position, Callback flyCallBack) {
-  // No task strip to fly from yet: the reward lands at once so the board still gets its item.
-  if (flyCallBack) flyCallBack();
+namespace {
+// The strip while its window exists.
+lk::UIMergeTask* Strip() { return dynamic_cast<lk::UIMergeTask*>(lk::IMergeTaskStrip::Instance); }
+}  // namespace
+
+void BoardScreenParts::TaskRefreshGiftBtn(bool hideImg) {
+  if (lk::UIMergeTask* strip = Strip()) strip->RefreshGiftBtn(hideImg);
+}
+
+void BoardScreenParts::TaskTrySortFinishedItem() {
+  if (lk::UIMergeTask* strip = Strip()) strip->TrySortFinishedItem();
+}
+
+engine::Vector3 BoardScreenParts::TaskGetCarCollectPos(int32_t collectIndex) {
+  lk::UIMergeTask* strip = Strip();
+  return strip ? strip->GetCarCollectPos(collectIndex) : engine::Vector3{0, 0, 0};
+}
+
+engine::Vector3 BoardScreenParts::TaskGetCollectPosition(const lk::MergeTask::TaskItem& taskItem, int32_t collectIndex) {
+  lk::UIMergeTask* strip = Strip();
+  return strip ? strip->GetCollectPosition(taskItem, collectIndex) : engine::Vector3{0, 0, 0};
+}
+
+void BoardScreenParts::TaskOnCollectFlyEnd(const lk::MergeTask::TaskItem& taskItem) {
+  if (lk::UIMergeTask* strip = Strip()) strip->OnCollectFlyEnd(taskItem);
+}
+
+void BoardScreenParts::TaskOnAddRewardToMergeArea(const std::string& spriteName, lk::Position toPos,
+                                                  Callback flyCallBack) {
+  lk::UIMergeTask* strip = Strip();
+  if (!strip || !lk::MergeLogic::Instance) {
+    // No strip to fly from: the reward lands at once so the board still gets its item.
+    if (flyCallBack) flyCallBack();
+    return;
+  }
+  strip->OnAddRewardToMergeArea(spriteName, lk::MergeLogic::Instance->GetGridPos(toPos.x, toPos.y),
+                                std::move(flyCallBack));
 }
 
 void BoardScreenParts::ResPanelPlayCollectEffect(engine::Transform* from, lk::MergeReward::RewardType type,
@@ -71,6 +107,9 @@ BoardScreenParts& BoardParts() {
   return parts;
 }
 
-void RegisterBoardScreenParts() { lk::IBoardScreenParts::Instance = &BoardParts(); }
+void RegisterBoardScreenParts() {
+  BoardParts().AddWindow<lk::UIMergeTask>("UIMergeTask");
+  lk::IBoardScreenParts::Instance = &BoardParts();
+}
 
 }  // namespace app

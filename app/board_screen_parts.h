@@ -1,7 +1,7 @@
 // The board screen's neighbours as this build has them: the board's windows by class name through
 // the current state's UI, the currency panel's fly-ins, the energy booster's switch and the
-// toast. Windows and managers this build does not have yet (the item bar, the menu, the task
-// strip, the map HUD, the hint fingers, the balloon) are skipped.
+// toast, the task strip. Windows and managers this build does not have yet (the item bar, the
+// menu, the map HUD, the hint fingers, the balloon) are skipped.
 #pragma once
 #include <functional>
 #include <string>
@@ -42,12 +42,12 @@ class BoardScreenParts : public lk::IBoardScreenParts {
   void MenuOnAreaNotFull() override {}
   engine::Vector3 MenuGetBagBtnPos() override { return {}; }
   void MenuOnPushToBag(bool) override {}
-  void TaskRefreshGiftBtn(bool) override {}
-  void TaskTrySortFinishedItem() override {}
-  engine::Vector3 TaskGetCarCollectPos(int32_t) override { return {}; }
-  engine::Vector3 TaskGetCollectPosition(const lk::MergeTask::TaskItem&, int32_t) override { return {}; }
-  void TaskOnCollectFlyEnd(const lk::MergeTask::TaskItem&) override {}
-  void TaskOnAddRewardToMergeArea(const std::string&, lk::Position, Callback flyCallBack) override;
+  void TaskRefreshGiftBtn(bool hideImg) override;
+  void TaskTrySortFinishedItem() override;
+  engine::Vector3 TaskGetCarCollectPos(int32_t collectIndex) override;
+  engine::Vector3 TaskGetCollectPosition(const lk::MergeTask::TaskItem& taskItem, int32_t collectIndex) override;
+  void TaskOnCollectFlyEnd(const lk::MergeTask::TaskItem& taskItem) override;
+  void TaskOnAddRewardToMergeArea(const std::string& spriteName, lk::Position toPos, Callback flyCallBack) override;
   void ResPanelPlayCollectEffect(engine::Transform* from, lk::MergeReward::RewardType type, int32_t count,
                                  Callback onAllComplete, bool simpleMode, int32_t yPos, bool inGame) override;
   void ShowHud() override {}

@@ -1,6 +1,7 @@
 #include "app/game_services.h"
 
 #include "app/board_screen_parts.h"
+#include "app/task_strip_parts.h"
 
 #include <memory>
 
@@ -203,6 +204,7 @@ void RegisterGame() {
                                          [] { return lk::MergeBaseSettingData::Instance != nullptr; });
 
   RegisterBoardScreenParts();
+  RegisterTaskStripParts();
 
   static BubblePlayer bubblePlayer;
   lk::IBubblePlayer::Instance = &bubblePlayer;

@@ -1,0 +1,88 @@
+#include "app/task_strip_parts.h"
+
+#include <cmath>
+#include <functional>
+#include <utility>
+
+#include "board/config/merge_data_manager.h"
+#include "board_screen/windows/task_strip_seams.h"
+#include "board_screen/windows/ui_merge_task.h"
+#include "economy/heart_manager.h"
+#include "economy/offer_managers.h"
+#include "economy/offer_windows.h"
+#include "economy/piggy_bank_manager.h"
+#include "hud/hud_seams.h"
+#include "hud/ui_res_panel.h"
+#include "shell/windows/state_ui_access.h"
+#include "ui/ui_window_manager.h"
+
+namespace app {
+
+namespace {
+
+lk::UIResPanel* Panel() {
+  auto* ui = lk::UIWindowManager::Instance;
+  return ui && ui->HasLoad<lk::UIResPanel>() ? ui->Get<lk::UIResPanel>() : nullptr;
+}
+
+lk::UIMergeTask* Strip() { return dynamic_cast<lk::UIMergeTask*>(lk::IMergeTaskStrip::Instance); }
+
+class StripNeighbours : public lk::ITaskStripNeighbours {
+ public:
+  bool PiggyBankIsActive() override {
+    return lk::PiggyBankManager::Instance && lk::PiggyBankManager::Instance->IsActive();
+  }
+  bool PiggyNeedPopFullWindow() override {
+    return lk::PiggyBankManager::Instance && lk::PiggyBankManager::Instance->NeedPopFullWindow();
+  }
+  void PopPiggyBankFull(Callback nextWindowHideOver) override {
+    auto& ui = lk::CurrentStateUI();
+    auto* window = ui.Get<lk::UIPiggyBankFull>();
+    if (!window) {
+      if (nextWindowHideOver) nextWindowHideOver();
+      return;
+    }
+    window->nextWindowHideOver = std::move(nextWindowHideOver);
+    ui.Pop(window);
+  }
+  bool FlashSaleOffers(int32_t mergeId) override {
+    return lk::FlashSalesManager::inited && lk::FlashSalesManager::IsActive() &&
+           (lk::FlashSalesManager::HasCollectItem(mergeId) || lk::FlashSalesManager::HasCollectSubItem(mergeId));
+  }
+  void RefreshHeart() override { lk::HeartManager::RefreshHeart(); }
+  engine::Vector3 GetRewardPos(lk::MergeReward::RewardType type) override {
+    lk::UIResPanel* panel = Panel();
+    return panel ? panel->GetRewardPos(type) : engine::Vector3{0, 0, 0};
+  }
+  engine::GameObject* GetRewardObj(lk::MergeReward::RewardType type) override {
+    lk::UIResPanel* panel = Panel();
+    return panel ? panel->GetRewardObj(type) : nullptr;
+  }
+};
+
+// The reward pipeline's side of the strip. The level-up window is not in this build: its
+// callback runs at once so that nothing waits on a window that never shows.
+class HudStrip : public lk::IHudTaskStrip {
+ public:
+  engine::Vector3 GetGiftBtnPos() override {
+    lk::UIMergeTask* strip = Strip();
+    return strip ? strip->GetGiftBtnPos() : engine::Vector3{0, 0, 0};
+  }
+  void RefreshGiftBtn(bool hideImg) override {
+    if (lk::UIMergeTask* strip = Strip()) strip->RefreshGiftBtn(hideImg);
+  }
+  void ShowLevelUp(std::function<void()> onHideOver) override {
+    if (onHideOver) onHideOver();
+  }
+};
+
+}  // namespace
+
+void RegisterTaskStripParts() {
+  static StripNeighbours neighbours;
+  static HudStrip hud;
+  lk::ITaskStripNeighbours::Instance = &neighbours;
+  lk::HudSeams::TaskStrip = &hud;
+}
+
+}  // namespace app
