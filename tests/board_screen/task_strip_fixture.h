@@ -111,7 +111,6 @@ class BagRules : public IBoardLaterRules {
   void OnBagTouchEnd(const BoardGesture&) override {}
   void OnDragBoosterStart(int32_t) override {}
   void OnDragBoosterEnd() override {}
-  bool ContainerBagAutoMerge(int32_t) override { return false; }
   bool BubbleCanGen(int32_t) override { return false; }
   bool NeedGenBubble(int32_t, int32_t, bool) override { return false; }
   int32_t GetBubbleType(int32_t, bool) override { return 0; }
