@@ -100,8 +100,9 @@ struct BenchStrip {
     lk::BundleAssets::SetSource({}, [this](const std::string& n) {
       auto& s = sprites[n];
       if (!s) {
-        s = std::make_shared<engine::Sprite>();
-        s->name = n;
+        auto made = std::make_shared<engine::Sprite>();
+        made->name = n;
+        s = made;
       }
       return s;
     }, {});

@@ -2,7 +2,6 @@
 // card template, sized by the number of requirements, redrawn from the player's items.
 #include <cmath>
 #include <cstdlib>
-#include <unordered_map>
 
 #include "board/config/merge_data_manager.h"
 #include "board/merge_logic.h"
@@ -326,9 +325,10 @@ void UIMergeTask::UITaskItem::PlayCompletion() {
 void UIMergeTask::UITaskItem::CheckFinished() {
   finished = false;
   finishedCount = 0;
-  const auto& collects = taskItem ? taskItem->collects : std::vector<std::shared_ptr<MergeTask::CollectItem>>{};
-  // Earlier requirements of the same item take their items first.
-  std::unordered_map<int32_t, int32_t> earlier;
+  static const std::vector<std::shared_ptr<MergeTask::CollectItem>> kNone;
+  const auto& collects = taskItem ? taskItem->collects : kNone;
+  // Earlier requirements of the same item take their items first (a card has three slots, so a
+  // look back over them is all it takes).
   for (size_t j = 0; j < collectItems.size(); ++j) {
     if (j >= collects.size() || !collects[j]) {
       collectItems[j]->Hide();
@@ -336,13 +336,8 @@ void UIMergeTask::UITaskItem::CheckFinished() {
     }
     const MergeTask::CollectItem& need = *collects[j];
     int32_t n = MergeLogic::Instance ? MergeLogic::Instance->GetAreaItemCount(need.mergeId) : 0;
-    auto it = earlier.find(need.mergeId);
-    if (it != earlier.end()) {
-      n -= it->second;
-      it->second += 1;
-    } else {
-      earlier.emplace(need.mergeId, 1);
-    }
+    for (size_t k = 0; k < j; ++k)
+      if (collects[k] && collects[k]->mergeId == need.mergeId) --n;
     collectItems[j]->RefreshView(need, n, *taskItem);
     if (n >= need.count) ++finishedCount;
   }
