@@ -400,7 +400,7 @@ void UIMergeTask::UITaskItem::OnCollectFlyEnd() {
 
 void UIMergeTask::UITaskItem::OnCollectClick() {
   if (MergeLogic::Instance && MergeLogic::Instance->IsBagOpen()) {
-    if (IBoardLaterRules::Instance) IBoardLaterRules::Instance->CloseMergeBag();
+    MergeLogic::Instance->CloseMergeBag();
     return;
   }
   if (!uiMergeTask || !uiMergeTask->FinishTask(taskItem)) return;

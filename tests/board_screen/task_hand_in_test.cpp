@@ -28,7 +28,7 @@ TEST_F(TaskHandInTest, WithTheBagOpenTheFirstClickOnlyClosesTheBag) {
   Open({1});
   logic->SetIsBagOpen(true);
   Card(1)->OnCollectClick();
-  EXPECT_EQ(journal.Count("CloseMergeBag"), 1);
+  EXPECT_FALSE(logic->IsBagOpen());
   EXPECT_NE(logic->userMergeData->mergeItems(0, 0), nullptr);
   EXPECT_EQ(player.Count("UI_Btn_Hide"), 0u);
   EXPECT_EQ(player.Count("CollectElement"), 0u);
@@ -269,7 +269,7 @@ TEST_F(TaskHandInTest, GiftClickOnAFullBoardShowsTheTipAndWithTheBagOpenOnlyClos
 
   logic->SetIsBagOpen(true);
   strip->AddRewardToArea();
-  EXPECT_EQ(journal.Count("CloseMergeBag"), 1);
+  EXPECT_FALSE(logic->IsBagOpen());
   EXPECT_EQ(logic->userMergeData->rewardItems.size(), 1u);
   EXPECT_EQ(ChildNamed(strip->giftBtn->transform(), "Effect_BlockText"), nullptr);
 

@@ -89,35 +89,6 @@ class RecordingStripNeighbours : public ITaskStripNeighbours {
   engine::Vector3 GetRewardPos(MergeReward::RewardType t) override { return {100.0f * static_cast<float>(t), 900, 0}; }
 };
 
-// The bag page as far as the strip closes it.
-class BagRules : public IBoardLaterRules {
- public:
-  explicit BagRules(Journal* j) : journal(j) {}
-  Journal* journal;
-  bool GiftProduce(Position) override { return false; }
-  bool FactoryProduce(Position) override { return false; }
-  bool DoubleClickTranslator(Position) override { return false; }
-  bool DoubleClickGrow(Position) override { return false; }
-  bool ProcessSpecialItem(Position, Position, int32_t, int32_t) override { return false; }
-  void ProcessMagicHat(int32_t, int32_t, int32_t) override {}
-  Position GetEmptyBagPos() override { return Position::UnAvailablePos; }
-  void PushToBag(Position, Position) override {}
-  void CloseMergeBag() override {
-    journal->lines.push_back("CloseMergeBag");
-    if (MergeLogic::Instance) MergeLogic::Instance->SetIsBagOpen(false);
-  }
-  void OnBagTouchBegin(const BoardGesture&) override {}
-  void OnBagTouchMove(const BoardGesture&) override {}
-  void OnBagTouchEnd(const BoardGesture&) override {}
-  void OnDragBoosterStart(int32_t) override {}
-  void OnDragBoosterEnd() override {}
-  bool BubbleCanGen(int32_t) override { return false; }
-  bool NeedGenBubble(int32_t, int32_t, bool) override { return false; }
-  int32_t GetBubbleType(int32_t, bool) override { return 0; }
-  int32_t BubbleExistTime() override { return 0; }
-  int32_t CanWatchBubbleCost() override { return 0; }
-};
-
 class TaskStripFixture : public BoardViewFixture {
  protected:
   void SetUp() override {
@@ -145,7 +116,6 @@ class TaskStripFixture : public BoardViewFixture {
         {});
     ITaskStripPlayer::Set(&player);
     ITaskStripNeighbours::Instance = &neighbours;
-    IBoardLaterRules::Instance = &bagRules;
     windows = std::make_unique<UIWindowManager>();
     app->onUpdate = [] {
       AgileManager::Update();
@@ -169,7 +139,6 @@ class TaskStripFixture : public BoardViewFixture {
     tasks.reset();
     MergeTaskManager::BoardEngineExists = nullptr;
     IMergeTaskStrip::Instance = nullptr;
-    IBoardLaterRules::Instance = nullptr;
     ITaskStripNeighbours::Instance = nullptr;
     ITaskStripPlayer::Set(nullptr);
     BoardViewFixture::TearDown();
@@ -227,7 +196,6 @@ class TaskStripFixture : public BoardViewFixture {
 
   RecordingStripPlayer player;
   RecordingStripNeighbours neighbours{&journal};
-  BagRules bagRules{&journal};
   std::unique_ptr<UIWindowManager> windows;
   std::unique_ptr<MergeTaskManager> tasks;
   UIMergeTask* strip = nullptr;
