@@ -36,6 +36,13 @@ void BuildStartScene() {
   engine::GameObject* merge = scene.Create("Merge");
   merge->transform()->SetLocalPosition({100000, 100000, 0});
   for (const char* cam : {"MergeCamera", "SceneCamera", "UICamera", "AgileCamera"}) scene.Create(cam)->AddComponent<engine::SceneCamera>();
+  // The board camera looks at the board's far corner of the world and draws over the map; the
+  // other cameras share the main camera, which also lays out the window canvas.
+  engine::Camera board = engine::Camera::Main();
+  board.position = {100000, 100000, -10};
+  auto* boardCamera = scene.Find("MergeCamera")->GetComponent<engine::SceneCamera>();
+  boardCamera->UseOwnCamera(board);
+  boardCamera->depth = 1;
   scene.Find("MergeCamera")->transform()->SetLocalPosition({100000, 100000, -10});
   scene.Find("MergeCamera")->AddComponent<lk::AdaptationGameCamera>();
 

@@ -1,5 +1,6 @@
 #include "app/game_services.h"
 
+#include "app/board_road_shell.h"
 #include "app/board_screen_parts.h"
 #include "app/task_strip_parts.h"
 
@@ -205,6 +206,7 @@ void RegisterGame() {
 
   RegisterBoardScreenParts();
   RegisterTaskStripParts();
+  RegisterBoardRoadShell();
 
   static BubblePlayer bubblePlayer;
   lk::IBubblePlayer::Instance = &bubblePlayer;

@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
   cli.add_option("--fixed-dt", options.fixedDt, "every frame lasts SECONDS of game time")
       ->check(CLI::NonNegativeNumber);
   cli.add_option("--font", config.fontPath, "TrueType font for all text");
+  cli.add_option("--gestures", options.gestures,
+                 "file of scripted pointer steps (tap, drag, down, move, up, back; times in seconds)");
   std::string openedFrom;
   cli.add_option("--opened-from", openedFrom, "open tag of the local notification the game was opened from");
   cli.add_flag("--enter-board", app::EnterBoardOnLoad, "enter the main board once the map has loaded");

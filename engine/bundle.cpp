@@ -474,6 +474,11 @@ SpriteAtlasPtr AssetBundle::LoadAtlas(std::string_view name) {
   auto atlas = std::make_shared<SpriteAtlas>();
   atlas->name_ = e->name;
   atlas->texture_ = tex;
+  // Texture pixels per world unit of the atlas's sprites (world objects scaled up draw their
+  // sprites at a higher density); one when not given.
+  float pixelsPerUnit = 1;
+  if (doc.contains("pixelsPerUnit") && doc["pixelsPerUnit"].is_number() && doc["pixelsPerUnit"].get<float>() > 0)
+    pixelsPerUnit = doc["pixelsPerUnit"].get<float>();
   for (const auto& s : doc["sprites"]) {
     const bool ok = s.is_object() && s.contains("name") && s["name"].is_string() && s.contains("rect") &&
                     s["rect"].is_array() && s["rect"].size() == 4 &&
@@ -492,6 +497,7 @@ SpriteAtlasPtr AssetBundle::LoadAtlas(std::string_view name) {
     sprite->name = s["name"].get<std::string>();
     sprite->texture = tex;
     sprite->rect = r;
+    sprite->pixelsPerUnit = pixelsPerUnit;
     if (s.contains("pivot") && s["pivot"].is_array() && s["pivot"].size() == 2 && s["pivot"][0].is_number() &&
         s["pivot"][1].is_number())
       sprite->pivot = Vector2{s["pivot"][0].get<float>(), s["pivot"][1].get<float>()};

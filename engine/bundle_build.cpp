@@ -94,6 +94,7 @@ std::optional<std::string> PackBundle(const std::string& bundleName, const std::
       auto png = ReadAll(files[dir + "/" + ToLowerAscii(doc["texture"].get<std::string>())]);
       if (!png) return fail("cannot read the texture of " + file.string());
       nlohmann::json rects = {{"sprites", doc.value("sprites", nlohmann::json::array())}};
+      if (doc.contains("pixelsPerUnit")) rects["pixelsPerUnit"] = doc["pixelsPerUnit"];
       if (!writer.AddAtlas(path, name, rects.dump(), std::move(*png), &why)) return fail(why);
       if (atlasNames) atlasNames->push_back(name);
       continue;

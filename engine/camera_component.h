@@ -1,8 +1,8 @@
 // The scene object that carries the camera: templates and scenes put it on their camera object,
-// and scripts reach the camera through it. There is one camera the game draws through
-// (Camera::Main), and by default every such component drives that one; a component may instead
-// carry a camera of its own (a board or overlay camera whose world space differs), used to carry
-// points between world spaces.
+// and scripts reach the camera through it. By default every such component drives the main
+// camera (Camera::Main); a component may instead carry a camera of its own (a board camera looking
+// at a part of the world far from the map), which the frame draws too and through which that part
+// of the world is touched. Cameras draw in `depth` order, lower first.
 #pragma once
 #include <algorithm>
 #include <memory>
@@ -20,6 +20,7 @@ class SceneCamera : public Component {
   std::unique_ptr<Component> Clone() const override {
     auto c = std::make_unique<SceneCamera>();
     c->enabled = enabled;
+    c->depth = depth;
     if (own_) c->own_ = std::make_unique<Camera>(*own_);
     return c;
   }
@@ -34,6 +35,9 @@ class SceneCamera : public Component {
   // Half the visible height in world units.
   float orthographicSize() const { return camera().orthographicSize; }
   void SetOrthographicSize(float size) { camera().orthographicSize = size; }
+
+  // Drawing order among the cameras: a higher depth draws over a lower one.
+  float depth = 0;
 
   // The enabled camera components in the order they were enabled (the engine's camera order).
   static const std::vector<SceneCamera*>& allCameras() { return enabled_; }

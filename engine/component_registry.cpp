@@ -402,6 +402,7 @@ std::unique_ptr<Component> ReadVideoPlayer(const json& j, PrefabContext&) {
 std::unique_ptr<Component> ReadSceneCamera(const json& j, PrefabContext&) {
   auto c = std::make_unique<SceneCamera>();
   if (j.contains("orthographicSize")) c->SetOrthographicSize(Float(j, "orthographicSize", 1200));
+  c->depth = Float(j, "depth", 0);
   return c;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/camera.h"
+#include "engine/camera_component.h"
 #include "engine/material.h"
 #include "engine/object.h"
 #include "engine/particle.h"
@@ -28,6 +29,8 @@ struct Entry {
   bool blocks;        // canvas groups let raycasts through or not
   bool clipped;
   Rect clip;
+  bool underCanvas;            // anything below a root canvas, graphics or not
+  const Camera* canvasCamera;  // the camera the root canvas above is drawn through
 };
 
 struct WalkState {
@@ -39,6 +42,7 @@ struct WalkState {
   bool blocks = true;
   bool clipped = false;
   Rect clip{};
+  const Camera* canvasCamera = nullptr;
 };
 
 struct Walker {
@@ -73,6 +77,8 @@ struct Walker {
     e.clipped = st.clipped;
     e.clip = st.clip;
     e.inCanvas = canvasContent;
+    e.underCanvas = st.inCanvas;
+    e.canvasCamera = st.canvasCamera;
     if (canvasContent) {
       e.unitOrder = st.unitOrder;
       e.unitSeq = st.unitSeq;
@@ -100,7 +106,8 @@ struct Walker {
       if (!c->enabled) continue;
       if (auto* cv = dynamic_cast<Canvas*>(c)) {
         if (!st.inCanvas) {
-          cv->UpdateRootLayout(camera);
+          st.canvasCamera = cv->worldCamera ? cv->worldCamera : &camera;
+          cv->UpdateRootLayout(*st.canvasCamera);
           st.inCanvas = true;
           st.inGroup = false;
           st.unitOrder = cv->sortingOrder;
@@ -542,30 +549,111 @@ void EmitTrail(DrawList& out, const Entry& e, TrailRenderer& tr) {
 
 }  // namespace
 
+void Emit(DrawList& out, const Entry& e) {
+  Component* c = e.comp;
+  if (auto* img = dynamic_cast<Image*>(c)) EmitImage(out, e, *img);
+  else if (auto* txt = dynamic_cast<Text*>(c)) EmitText(out, e, *txt);
+  else if (auto* raw = dynamic_cast<RawImage*>(c)) EmitRawImage(out, e, *raw);
+  else if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) EmitSpriteRenderer(out, e, *sr);
+  else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) EmitParticles(out, e, *ps);
+  else if (auto* tr = dynamic_cast<TrailRenderer*>(c)) EmitTrail(out, e, *tr);
+}
+
+bool Overlaps(const DrawItem& d, const Rect& view) {
+  float minX = d.corners[0].x, maxX = minX, minY = d.corners[0].y, maxY = minY;
+  for (const Vector2& p : d.corners) {
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  return maxX >= view.x && minX <= view.x + view.width && maxY >= view.y && minY <= view.y + view.height;
+}
+
+// The cameras that draw the world, by depth (ties in the order they were enabled); the main camera
+// once for all the components driving it.
+void WorldCameras(std::vector<std::pair<float, const Camera*>>& out) {
+  out.clear();
+  const Camera* mainCam = &Camera::Main();
+  for (const SceneCamera* sc : SceneCamera::allCameras()) {
+    const GameObject* g = sc->gameObject();
+    if (!sc->enabled || (g && !g->activeInHierarchy())) continue;
+    const Camera* cam = &sc->camera();
+    bool seen = false;
+    for (auto& [depth, c] : out)
+      if (c == cam) {
+        depth = std::min(depth, sc->depth);
+        seen = true;
+      }
+    if (!seen) out.emplace_back(sc->depth, cam);
+  }
+  // A scene without camera objects is seen through the main camera alone.
+  if (out.empty()) out.emplace_back(0.0f, mainCam);
+  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
 void BuildDrawList(Scene& scene, const Camera& camera, DrawList& out) {
   out.Clear();
   auto& entries = Scratch();
   Collect(scene, camera, entries);
+  for (const Entry& e : entries) Emit(out, e);
+}
+
+void BuildFrameDrawList(Scene& scene, FrameDrawList& out) {
+  out.Clear();
+  auto& entries = Scratch();
+  const Camera& mainCam = Camera::Main();
+  Collect(scene, mainCam, entries);
+  static std::vector<std::pair<float, const Camera*>> cameras;
+  WorldCameras(cameras);
+  out.clearColor = cameras.front().second->backgroundColor;
+  auto& items = out.list.items;
+  for (const auto& [depth, cam] : cameras) {
+    const Rect view = cam->WorldViewRect();
+    const auto begin = static_cast<uint32_t>(items.size());
+    for (const Entry& e : entries) {
+      if (e.underCanvas) continue;
+      const size_t from = items.size();
+      Emit(out.list, e);
+      // What lies outside this camera's view is dropped here rather than handed to the renderer.
+      size_t keep = from;
+      for (size_t i = from; i < items.size(); ++i)
+        if (Overlaps(items[i], view)) items[keep++] = items[i];
+      items.resize(keep);
+    }
+    const auto end = static_cast<uint32_t>(items.size());
+    if (end > begin) out.passes.push_back({cam, begin, end});
+  }
+  // Canvases draw over every camera's world, each through the camera it is laid out for.
   for (const Entry& e : entries) {
-    Component* c = e.comp;
-    if (auto* img = dynamic_cast<Image*>(c)) EmitImage(out, e, *img);
-    else if (auto* txt = dynamic_cast<Text*>(c)) EmitText(out, e, *txt);
-    else if (auto* raw = dynamic_cast<RawImage*>(c)) EmitRawImage(out, e, *raw);
-    else if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) EmitSpriteRenderer(out, e, *sr);
-    else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) EmitParticles(out, e, *ps);
-    else if (auto* tr = dynamic_cast<TrailRenderer*>(c)) EmitTrail(out, e, *tr);
+    if (!e.underCanvas) continue;
+    const auto begin = static_cast<uint32_t>(items.size());
+    Emit(out.list, e);
+    const auto end = static_cast<uint32_t>(items.size());
+    if (end == begin) continue;
+    const Camera* cam = e.canvasCamera ? e.canvasCamera : &mainCam;
+    if (!out.passes.empty() && out.passes.back().camera == cam && out.passes.back().end == begin)
+      out.passes.back().end = end;
+    else
+      out.passes.push_back({cam, begin, end});
   }
 }
 
 RaycastHit UIRaycast(Scene& scene, const Camera& camera, Vector2 screenPoint) {
   auto& entries = Scratch();
   Collect(scene, camera, entries);
+  const Camera* worldOf = &camera;
   Vector3 world = camera.ScreenToWorldPoint(Vector3(screenPoint));
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
     const Entry& e = *it;
     if (!e.inCanvas || !e.blocks) continue;
     auto* gr = dynamic_cast<Graphic*>(e.comp);
     if (!gr || !gr->raycastTarget) continue;
+    // Each canvas is hit through the camera it is drawn through.
+    if (const Camera* cam = e.canvasCamera ? e.canvasCamera : &camera; cam != worldOf) {
+      worldOf = cam;
+      world = cam->ScreenToWorldPoint(Vector3(screenPoint));
+    }
     if (e.clipped && !e.clip.Contains(world.xy())) continue;
     Transform* t = gr->transform();
     Vector3 local = t->InverseTransformPoint({world.x, world.y, 0});

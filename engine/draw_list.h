@@ -84,14 +84,40 @@ struct DrawList {
 // disabled components and fully transparent items are skipped.
 void BuildDrawList(Scene& scene, const Camera& camera, DrawList& out);
 
+// One camera's share of a frame: items [begin, end) of the list, drawn through `camera`.
+struct CameraPass {
+  const Camera* camera = nullptr;
+  uint32_t begin = 0;
+  uint32_t end = 0;
+};
+
+struct FrameDrawList {
+  DrawList list;
+  std::vector<CameraPass> passes;
+  Color clearColor;  // the background of the first camera
+  void Clear() {
+    list.Clear();
+    passes.clear();
+  }
+};
+
+// The frame as the screen shows it. Every camera that sees the world draws, lowest depth first:
+// the enabled scene cameras, the main camera once for all the components driving it (alone when
+// the scene has no camera object); each draws the renderers outside canvases that lie in its view,
+// in the order BuildDrawList gives. Then the root canvases draw over all of that, in that same
+// order, each through its own camera (Canvas::worldCamera, else the main camera), as window layers
+// stay above the board and the map whichever camera shows them. Capacities are reused.
+void BuildFrameDrawList(Scene& scene, FrameDrawList& out);
+
 struct RaycastHit {
   GameObject* gameObject = nullptr;  // object of the graphic that was hit
   Component* graphic = nullptr;      // the Image or Text hit
   explicit operator bool() const { return gameObject != nullptr; }
 };
 
-// The top-most UI graphic with raycastTarget under `screenPoint` (pixels, origin bottom-left):
-// the reverse of draw order, skipping inactive objects, disabled graphics and graphics inside a
+// The top-most UI graphic with raycastTarget under `screenPoint` (pixels, origin bottom-left),
+// each canvas seen through its own camera (Canvas::worldCamera, else `camera`): the reverse of
+// draw order, skipping inactive objects, disabled graphics and graphics inside a
 // CanvasGroup that does not block raycasts; clipping masks cut the hit area too.
 RaycastHit UIRaycast(Scene& scene, const Camera& camera, Vector2 screenPoint);
 

@@ -1,6 +1,7 @@
 #include "engine/input.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "engine/camera.h"
 #include "engine/object.h"
@@ -229,6 +230,56 @@ ScriptedInput& ScriptedInput::Drag(double t, Vector2 from, Vector2 to, double du
     Move(t + duration * k, from + (to - from) * k, pointer);
   }
   return Up(t + duration, to, pointer);
+}
+
+bool ScriptedInput::Parse(std::string_view text, ScriptedInput& out, std::string& error) {
+  ScriptedInput parsed;
+  std::istringstream lines{std::string(text)};
+  std::string line;
+  int number = 0;
+  while (std::getline(lines, line)) {
+    ++number;
+    std::istringstream in(line);
+    std::string verb;
+    if (!(in >> verb) || verb[0] == '#') continue;
+    auto fail = [&](const char* why) {
+      error = "line " + std::to_string(number) + ": " + why + ": " + line;
+      return false;
+    };
+    double t = 0;
+    if (!(in >> t) || t < 0) return fail("expected a time of zero or more");
+    if (verb == "back") {
+      parsed.BackKey(t);
+    } else if (verb == "tap" || verb == "down" || verb == "move" || verb == "up") {
+      Vector2 p;
+      if (!(in >> p.x >> p.y)) return fail("expected a point X Y");
+      if (verb == "tap") {
+        double hold = 0.05;
+        if (!(in >> hold)) hold = 0.05;
+        if (hold < 0) return fail("the hold must not be negative");
+        parsed.Tap(t, p, hold);
+      } else if (verb == "down") {
+        parsed.Down(t, p);
+      } else if (verb == "move") {
+        parsed.Move(t, p);
+      } else {
+        parsed.Up(t, p);
+      }
+    } else if (verb == "drag") {
+      Vector2 from, to;
+      double duration = 0;
+      if (!(in >> from.x >> from.y >> to.x >> to.y >> duration) || duration < 0)
+        return fail("expected X0 Y0 X1 Y1 DURATION");
+      int steps = 10;
+      if (!(in >> steps)) steps = 10;
+      if (steps < 1 || steps > 1000) return fail("the steps must be 1 to 1000");
+      parsed.Drag(t, from, to, duration, steps);
+    } else {
+      return fail("unknown step");
+    }
+  }
+  out = std::move(parsed);
+  return true;
 }
 
 void ScriptedInput::Feed(Input& input, double now) {

@@ -10,6 +10,8 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/event.h"
@@ -140,6 +142,13 @@ class ScriptedInput {
   ScriptedInput& Tap(double t, Vector2 p, double hold = 0.05, int pointer = 0);
   // Down at `from`, `steps` moves evenly to `to` over `duration`, up at `to`.
   ScriptedInput& Drag(double t, Vector2 from, Vector2 to, double duration, int steps = 10, int pointer = 0);
+
+  // A script as text, one step per line; blank lines and lines starting with '#' are skipped.
+  // Times are seconds since the run started, points are screen points (x right, y up):
+  //   tap T X Y [HOLD]            drag T X0 Y0 X1 Y1 DURATION [STEPS]
+  //   down T X Y    move T X Y    up T X Y    back T
+  // False with `error` naming the first bad line; `out` is then left as it was.
+  static bool Parse(std::string_view text, ScriptedInput& out, std::string& error);
 
   // Queues every step due by `now` (in the order they were scripted at equal times).
   void Feed(Input& input, double now);

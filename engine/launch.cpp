@@ -1,5 +1,8 @@
 #include "engine/launch.h"
 
+#include <fstream>
+#include <sstream>
+
 #include "engine/camera.h"
 #include "engine/clock.h"
 #include "engine/draw_list.h"
@@ -20,16 +23,30 @@ void RequestQuit() { g_quit = true; }
 
 void DrawFrame(Renderer& renderer) {
   // Kept across frames: its capacity is reused, so steady frames do not allocate.
-  static DrawList list;
-  const Camera& camera = Camera::Main();
-  BuildDrawList(Scene::Main(), camera, list);
-  renderer.BeginFrame(camera.backgroundColor);
-  RenderDrawList(renderer, list, camera);
+  static FrameDrawList frame;
+  BuildFrameDrawList(Scene::Main(), frame);
+  renderer.BeginFrame(frame.clearColor);
+  RenderFrame(renderer, frame);
   renderer.EndFrame();
 }
 
 int Launch(Platform& platform, const LaunchOptions& options, const std::function<void()>& boot) {
   g_quit = false;
+  ScriptedInput script;
+  if (!options.gestures.empty()) {
+    std::ifstream in(options.gestures, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    if (!in) {
+      Log::Error("gesture file not readable: " + options.gestures);
+      return 1;
+    }
+    if (!ScriptedInput::Parse(text.str(), script, error)) {
+      Log::Error("gesture file " + options.gestures + ", " + error);
+      return 1;
+    }
+  }
   Clock& clock = Clock::Get();
   clock.UseReal();
   clock.SetFixedDelta(options.fixedDt > 0 ? options.fixedDt : 0);
@@ -45,6 +62,7 @@ int Launch(Platform& platform, const LaunchOptions& options, const std::function
     clock.BeginFrame();
     platform.PumpEvents();
     if (platform.QuitRequested()) break;
+    script.Feed(Input::Get(), clock.UnscaledTime());
     Input::Get().Update(clock.UnscaledTime());
     Host::Get().StepLogic();
     DrawFrame(platform.renderer());

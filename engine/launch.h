@@ -15,16 +15,17 @@ struct LaunchOptions {
   int frames = 0;          // stop after this many frames; 0 runs until the window closes or quit
   std::string screenshot;  // PNG of the last frame, written before returning
   float fixedDt = 0;       // every frame lasts exactly this much game time; 0 measures real time
+  std::string gestures;    // file of scripted pointer steps (ScriptedInput::Parse), fed as they fall due
 };
 
 // Runs `boot` once, then frames until the end; the process exit code (0, or 1 when the
-// screenshot could not be written).
+// screenshot could not be written or the gesture file could not be read).
 int Launch(Platform& platform, const LaunchOptions& options, const std::function<void()>& boot);
 
 // Ends the running loop after the current frame (the game quitting itself).
 void RequestQuit();
 
-// One frame's drawing of the main scene through the main camera.
+// One frame's drawing of the main scene through every camera (BuildFrameDrawList).
 void DrawFrame(Renderer& renderer);
 
 }  // namespace engine

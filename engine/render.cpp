@@ -12,10 +12,22 @@ Vector2 ToScreen(const Camera& camera, Vector2 world) {
 }  // namespace
 
 void RenderDrawList(Renderer& renderer, const DrawList& list, const Camera& camera) {
+  RenderDrawItems(renderer, list.items.data(), list.items.size(), camera);
+}
+
+void RenderFrame(Renderer& renderer, const FrameDrawList& frame) {
+  for (const CameraPass& pass : frame.passes) {
+    if (!pass.camera || pass.end > frame.list.items.size() || pass.begin >= pass.end) continue;
+    RenderDrawItems(renderer, frame.list.items.data() + pass.begin, pass.end - pass.begin, *pass.camera);
+  }
+}
+
+void RenderDrawItems(Renderer& renderer, const DrawItem* items, size_t count, const Camera& camera) {
   float ppu = camera.PixelsPerUnit();
   bool clipped = false;
   Rect clip{};
-  for (const DrawItem& item : list.items) {
+  for (size_t i = 0; i < count; ++i) {
+    const DrawItem& item = items[i];
     if (item.clipped) {
       Vector2 a = ToScreen(camera, {item.clipRect.x, item.clipRect.y});
       Vector2 b = ToScreen(camera, {item.clipRect.x + item.clipRect.width, item.clipRect.y + item.clipRect.height});

@@ -60,6 +60,10 @@ class Renderer {
 
 // Draws every item of `list` in order, world to screen through `camera`.
 void RenderDrawList(Renderer& renderer, const DrawList& list, const Camera& camera);
+// Draws `count` items in order through `camera`.
+void RenderDrawItems(Renderer& renderer, const DrawItem* items, size_t count, const Camera& camera);
+// Draws each pass of the frame in order through its own camera.
+void RenderFrame(Renderer& renderer, const FrameDrawList& frame);
 
 // The quad of an axis-aligned screen rectangle.
 inline Quad RectQuad(const Rect& r) {

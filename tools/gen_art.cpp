@@ -11,6 +11,8 @@
 //   "panels": [{"name", "size": [w, h], "color", "border", "radius"}],
 //   "buttons": [{"name", "size": [w, h], "color", "border", "radius", "label"}],
 //   "icons": [{"name", "size", "shape", "color", "glyph"}]}]}
+// An atlas's optional "pixelsPerUnit" (default 1) is the texture pixels per world unit of its
+// sprites, for sprites drawn on scaled-up world objects.
 // Shapes: circle, square, diamond, triangle, hexagon, star.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -348,6 +350,7 @@ int BuildAtlas(const json& a, Fonts& fonts, const fs::path& outDir) {
   }
   const fs::path dir = outDir / bundle;
   json desc = {{"texture", name + ".png"}, {"sprites", sprites}};
+  if (a.contains("pixelsPerUnit")) desc["pixelsPerUnit"] = a["pixelsPerUnit"];
   if (!WriteIfChanged(dir / (name + ".png"), png) || !WriteIfChanged(dir / (name + ".atlas"), desc.dump(1, '\t'))) {
     std::fprintf(stderr, "gen_art: cannot write into %s\n", dir.c_str());
     return 1;

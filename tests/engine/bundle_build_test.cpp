@@ -89,6 +89,25 @@ TEST_F(BundleBuildTest, PacksEveryBundleFolderWithManifestAndCatalogue) {
   EXPECT_EQ(cat["Bunldes"][2]["local"], true);
 }
 
+TEST_F(BundleBuildTest, AnAtlasKeepsItsPixelsPerUnitThroughPacking) {
+  // Sprites for scaled-up world objects (board items at 100x) are denser than one pixel a unit.
+  WriteFile(gen_ / "ui/ui_hud/HudAtlas.atlas",
+            R"({"texture": "HudAtlas.png", "pixelsPerUnit": 100, "sprites": [{"name": "Hud_Bg", "rect": [0, 0, 2, 2]}]})");
+  WriteFile(gen_ / "ui/ui_common/PlainAtlas.png", lktest::TinyPng());
+  WriteFile(gen_ / "ui/ui_common/PlainAtlas.atlas",
+            R"({"texture": "PlainAtlas.png", "sprites": [{"name": "Plain", "rect": [0, 0, 2, 2]}]})");
+  auto r = BundleBuild::Pack(Opts());
+  ASSERT_TRUE(r.ok) << r.error;
+  auto hud = AssetBundle::LoadFromFile((out_ / "ui/ui_hud.bundle").string());
+  auto common = AssetBundle::LoadFromFile((out_ / "ui/ui_common.bundle").string());
+  ASSERT_TRUE(hud && common);
+  auto dense = hud->LoadSprite("Hud_Bg");
+  auto plain = common->LoadSprite("Plain");
+  ASSERT_TRUE(dense && plain);
+  EXPECT_FLOAT_EQ(dense->pixelsPerUnit, 100);
+  EXPECT_FLOAT_EQ(plain->pixelsPerUnit, 1);
+}
+
 TEST_F(BundleBuildTest, SameContentGivesSameHashAndRemovedBundlesDisappear) {
   auto first = BundleBuild::Pack(Opts());
   ASSERT_TRUE(first.ok) << first.error;

@@ -188,3 +188,40 @@ TEST_F(InputGestures, MovesOfUnknownFingersAreIgnored) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InputGestures, AScriptFromTextPlaysItsStepsAndBadLinesAreNamed) {
+  ScriptedInput s;
+  std::string error;
+  ASSERT_TRUE(ScriptedInput::Parse("# login\n\n  tap 0.1 500 1200\ndrag 0.5 100 100 400 100 0.2 4\n", s, error))
+      << error;
+  Run(s);
+  ASSERT_GE(seen.size(), 5u);
+  EXPECT_EQ(seen[2].type, GestureType::SimpleTap);
+  EXPECT_EQ(seen[2].pos, (Vector2{500, 1200}));
+  EXPECT_EQ(seen.back().type, GestureType::TouchUp);
+  EXPECT_EQ(seen.back().pos, (Vector2{400, 100}));
+
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"tap 1 2", "line 1: expected a point X Y: tap 1 2"},
+      {"tap 0 1 1\nwave 1 2 3", "line 2: unknown step: wave 1 2 3"},
+      {"up -1 5 5", "line 1: expected a time of zero or more: up -1 5 5"},
+      {"drag 1 0 0 5 5", "line 1: expected X0 Y0 X1 Y1 DURATION: drag 1 0 0 5 5"},
+      {"drag 1 0 0 5 5 0.5 0", "line 1: the steps must be 1 to 1000: drag 1 0 0 5 5 0.5 0"},
+  };
+  for (const Case& c : cases) {
+    ScriptedInput kept;
+    kept.Tap(0, {1, 1});
+    error.clear();
+    EXPECT_FALSE(ScriptedInput::Parse(c.text, kept, error)) << c.text;
+    EXPECT_EQ(error, c.error);
+    EXPECT_FALSE(kept.Done()) << "a bad script leaves the old one as it was";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,9 @@
+// The shell's side of the board's main road: the project code, the manual-reward switch and the
+// camera that shows the board, through which touches become board points.
+#pragma once
+
+namespace app {
+
+void RegisterBoardRoadShell();
+
+}  // namespace app
