@@ -71,7 +71,7 @@ bool MergeLogic::ProcessRefill(Position itemPos, Position targetPos, int32_t lev
   int32_t count = 0;
   if (!LevelEntry(MergeBaseSettingData::Current().refillItemConfig, level, "refillItemConfig", count)) return false;
   target->FillContainerByItem(count);
-  RemoveMergeItem(itemPos);
+  RemoveAreaItem(itemPos);
   if (mergeView) {
     mergeView->RefreshItem(itemPos);
     mergeView->PlayBlockEffect(targetPos.x, targetPos.y, "Effect_AddMergeAfter", true, false, [this, targetPos] {
