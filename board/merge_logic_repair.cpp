@@ -131,6 +131,7 @@ void RepairBagSlot(UserMergeData& data, int32_t x, int32_t y) {
 
 void CleanRewardQueue(UserMergeData& data) {
   auto& queue = data.rewardItems;
+  queue.erase(std::remove(queue.begin(), queue.end(), nullptr), queue.end());
   for (auto& entry : queue) {
     const int32_t group = entry->mergeId / 100;
     const int32_t level = entry->mergeId % 100;
