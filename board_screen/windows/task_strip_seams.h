@@ -56,6 +56,10 @@ class ITaskStripNeighbours {
     if (nextWindowHideOver) nextWindowHideOver();
   }
 
+  // The side menu's bag button when an item leaves the bag for a task: its "Ani_Knapsack"
+  // animation, bag count and container-store entry.
+  virtual void MenuPlayBagCollect() {}
+
   // Item bar and chain information window.
   virtual void ItemBarOnTaskFinish(int32_t) {}
   virtual void ItemBarSetSelectItem(int32_t) {}

@@ -161,10 +161,8 @@ void UIMergeTask::PlayCollect(int32_t collectIndex, const TaskItemPtr& taskItem,
                                                                  : GetCollectPosition(*taskItem, collectIndex);
   engine::Vector3 start{0, 0, 0};
   if (fromBag) {
-    if (IBoardScreenParts* parts = IBoardScreenParts::Instance) {
-      start = parts->MenuGetBagBtnPos();
-      parts->MenuOnPushToBag(true);
-    }
+    if (IBoardScreenParts* parts = IBoardScreenParts::Instance) start = parts->MenuGetBagBtnPos();
+    ITaskStripNeighbours::Get().MenuPlayBagCollect();
   } else if (MergeLogic::Instance) {
     start = MergeLogic::Instance->GetGridPos(collectPos.x, collectPos.y);
   }

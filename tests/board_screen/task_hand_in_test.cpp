@@ -166,6 +166,10 @@ TEST_F(TaskHandInTest, AFlightWithoutACardTargetsTheZeroVector) {
   const auto& fly = player.plays[0].anim;
   EXPECT_EQ(fly.to, engine::Vector3(0, 0, 0));
   EXPECT_EQ(fly.from, logic->GetGridPos(3, 3));
+  EXPECT_EQ(journal.Count("MenuPlayBagCollect"), 0);
+  // From the bag: the flight starts at the side menu's bag button, which plays its collect.
+  strip->PlayCollect(0, stray, Position::UnAvailablePos, true, false);
+  EXPECT_EQ(journal.Count("MenuPlayBagCollect"), 1);
 }
 
 TEST_F(TaskHandInTest, RewardIconsFlyUpToSevenAndTheFirstArrivalCounts) {

@@ -74,6 +74,7 @@ class RecordingStripNeighbours : public ITaskStripNeighbours {
   int32_t extraStars = 0;
   void Add(std::string s) { journal->lines.push_back(std::move(s)); }
   void RefreshBuildBtn() override { Add("RefreshBuildBtn"); }
+  void MenuPlayBagCollect() override { Add("MenuPlayBagCollect"); }
   bool PiggyBankIsActive() override { return piggy; }
   void PiggyCollectDiamonds(Callback onDone) override {
     Add("PiggyCollectDiamonds");
