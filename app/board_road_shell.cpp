@@ -1,6 +1,8 @@
 #include "app/board_road_shell.h"
 
 #include "board/main_road_seams.h"
+#include "board/merge_logic.h"
+#include "shell/local_user.h"
 #include "shell/global_vars.h"
 #include "shell/merge_project_setting.h"
 #include "shell/module_switch.h"
@@ -23,6 +25,11 @@ class BoardRoadShell : public lk::IBoardRoadShell {
 void RegisterBoardRoadShell() {
   static BoardRoadShell shell;
   lk::IBoardRoadShell::Instance = &shell;
+  // The board is written with the rest of the profile, on the save routine's beat and at pause
+  // and quit; without this the board's moves would never reach the save file.
+  lk::LocalUser::SetSaveParticipant(lk::LocalUser::SaveParticipant::MainBoard, [] {
+    if (lk::MergeLogic::Instance) lk::MergeLogic::Instance->SaveUserData();
+  });
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 // The shell's side of the board's main road: the project code, the manual-reward switch and the
-// camera that shows the board, through which touches become board points.
+// camera that shows the board, through which touches become board points; and the board's place
+// in the profile's save routine.
 #pragma once
 
 namespace app {

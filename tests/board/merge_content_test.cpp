@@ -120,7 +120,7 @@ TEST_F(MergeContentTest, TheSettingsRecordsLoadFromTheDataBundle) {
 }
 
 TEST_F(MergeContentTest, EveryItemHasItsSprite) {
-  auto art = engine::AssetBundle::LoadFromFile(kContent + "arts/mergeitems.bundle");
+  auto art = engine::AssetBundle::LoadFromFile(kContent + "ui/ui_gameelement.bundle");
   ASSERT_TRUE(art);
   for (const auto& [groupId, group] : manager->mergeData.groupConfig)
     for (int level = 0; level <= group.maxLevel; ++level) {

@@ -1,0 +1,137 @@
+// The game binary played end to end, headless on fixed frames: log in, enter the board, then drag
+// and tap through a scripted gesture file, and read the board the game saved when it quit. The
+// board's cells are touched where the board camera shows them on screen.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The starting board, with x across (0 to 6) and y down (0 to 8): generators of groups 3, 0 and 6
+// on row 5, level-one items of groups 1, 4, 7 and 10 on row 4, a group 1 and a group 4 item of
+// level two on row 7 and cobwebs over row 2.
+struct Cell {
+  int groupId = -1;
+  int mergeLevel = 0;
+  int lockLevel = 0;
+};
+
+class PlaySession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    binary_ = fs::path(LK_BUILD_DIR) / "app" / "larkespire";
+    content_ = fs::path(LK_BUILD_DIR) / "content";
+    if (!fs::exists(binary_) || !fs::exists(content_)) GTEST_SKIP() << "the game binary is not built";
+    dir_ = fs::temp_directory_path() / ("lk_play_session_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "data");
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+  // Where cell (x, y) shows on the design screen (x right, y up): the board camera frames a
+  // 1040-unit-wide view of the board, whose area sits 20 units above the camera's centre.
+  static std::pair<float, float> CellOnScreen(int x, int y) {
+    const float ppu = 2400.0f / 2311.111f;
+    return {540 + (-405 + 135.0f * x) * ppu, 1200 + (560 - 135.0f * y) * ppu};
+  }
+  static std::string Drag(double t, std::pair<float, float> from, std::pair<float, float> to) {
+    std::ostringstream s;
+    s << "drag " << t << ' ' << from.first << ' ' << from.second << ' ' << to.first << ' ' << to.second << " 0.5 10\n";
+    return s.str();
+  }
+  static std::string Tap(double t, std::pair<float, float> at) {
+    std::ostringstream s;
+    s << "tap " << t << ' ' << at.first << ' ' << at.second << '\n';
+    return s.str();
+  }
+  // Runs the game for `frames` frames of 1/60 s with the gestures; false when it failed.
+  bool Play(const std::string& gestures, int frames) {
+    const fs::path script = dir_ / "gestures.txt";
+    std::ofstream(script) << gestures;
+    const std::string cmd = binary_.string() + " --headless --enter-board --fixed-dt 0.0166667 --frames " +
+                            std::to_string(frames) + " --content " + content_.string() + " --data-dir " +
+                            (dir_ / "data").string() + " --gestures " + script.string() + " --screenshot " +
+                            (dir_ / "board.png").string() + " > " + (dir_ / "log.txt").string() + " 2>&1";
+    return std::system(cmd.c_str()) == 0;
+  }
+  // The saved board, or none.
+  bool ReadBoard(Cell (&board)[7][9]) {
+    std::ifstream in(dir_ / "data" / "larkespire.save");
+    const auto save = nlohmann::json::parse(in, nullptr, false);
+    if (save.is_discarded() || !save.contains("values") || !save["values"].contains("UserMergeData")) return false;
+    const auto data = nlohmann::json::parse(save["values"]["UserMergeData"]["v"].get<std::string>(), nullptr, false);
+    if (data.is_discarded()) return false;
+    const auto& values = data["mergeItems"]["values"];
+    if (!values.is_array() || values.size() != 63) return false;
+    for (int x = 0; x < 7; ++x)
+      for (int y = 0; y < 9; ++y) {
+        const auto& v = values[x * 9 + y];
+        board[x][y] = {v.value("groupId", -1), v.value("mergeLevel", 0), v.value("lockLevel", 0)};
+      }
+    return true;
+  }
+  static int Items(const Cell (&board)[7][9]) {
+    int n = 0;
+    for (auto& column : board)
+      for (const Cell& c : column) n += c.groupId >= 0;
+    return n;
+  }
+  fs::path binary_, content_, dir_;
+};
+
+TEST_F(PlaySession, DragsMoveMergeSwapAndSlideBackAndAGeneratorTapProduces) {
+  std::string g = "tap 1.0 540 620\n";  // the login window's play button
+  g += Drag(6.0, CellOnScreen(0, 4), CellOnScreen(0, 6));  // onto an empty cell: moves
+  g += Drag(7.5, CellOnScreen(6, 7), CellOnScreen(0, 2));  // onto its equal under a cobweb: merges
+  g += Drag(9.0, CellOnScreen(0, 7), CellOnScreen(2, 4));  // onto a different item: they swap
+  g += Drag(10.5, CellOnScreen(4, 4), {540, 150});         // below the board: slides back
+  g += Tap(12.0, CellOnScreen(3, 5));                      // selects the generator
+  g += Tap(13.0, CellOnScreen(3, 5));                      // and makes it produce
+  ASSERT_TRUE(Play(g, 900));
+  Cell b[7][9];
+  ASSERT_TRUE(ReadBoard(b)) << "the board was saved at quit";
+
+  EXPECT_EQ(b[0][4].groupId, -1);
+  EXPECT_EQ(b[0][6].groupId, 1);
+  EXPECT_EQ(b[0][6].mergeLevel, 0);
+
+  EXPECT_EQ(b[6][7].groupId, -1);
+  EXPECT_EQ(b[0][2].groupId, 4);
+  EXPECT_EQ(b[0][2].mergeLevel, 2);
+  EXPECT_EQ(b[0][2].lockLevel, 0) << "the merge frees the cobweb";
+  EXPECT_EQ(b[0][1].lockLevel, 1) << "the crate above becomes a cobweb";
+
+  EXPECT_EQ(b[0][7].groupId, 4);
+  EXPECT_EQ(b[0][7].mergeLevel, 0);
+  EXPECT_EQ(b[2][4].groupId, 1);
+  EXPECT_EQ(b[2][4].mergeLevel, 1);
+
+  EXPECT_EQ(b[4][4].groupId, 7);
+  // The generator's product (of a group it makes, chosen by chance) lands on the empty cell next to it.
+  EXPECT_NE(b[2][5].groupId, -1);
+
+  // 30 items at the start, one fewer after the merge, one more from the generator.
+  EXPECT_EQ(Items(b), 30);
+  EXPECT_TRUE(fs::exists(dir_ / "board.png"));
+
+  // The next run starts from the saved board.
+  ASSERT_TRUE(Play("tap 1.0 540 620\n", 300));
+  Cell again[7][9];
+  ASSERT_TRUE(ReadBoard(again));
+  EXPECT_EQ(again[0][2].mergeLevel, 2);
+  EXPECT_EQ(again[2][4].groupId, 1);
+  EXPECT_EQ(Items(again), 30);
+}
+
+}  // namespace
