@@ -42,7 +42,6 @@ class Profile : public IBoardProfile {
   }
   bool UseDiamond(int32_t count, std::string_view source) override { return User().UseDiamond(count, source); }
   void RefreshUseDiamond(int32_t count) override { LocalUser::RefreshUseDiamond(count); }
-  // Coins spent by the board's selling and undo.
   bool UseCoin(int32_t count, std::string_view source) override { return User().UseCoin(count, source); }
   void RefreshUseCoin(int32_t count) override { LocalUser::RefreshUseCoin(count); }
   int32_t FreeCDChance() override { return User().FreeCDChance(); }

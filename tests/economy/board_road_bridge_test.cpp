@@ -23,6 +23,7 @@ class BoardRoadBridgeTest : public EconomyTest {
   void TearDown() override {
     lk::UnregisterEconomyFromBoard();
     lk::LocalUser::Current->Diamond = 0;
+    lk::LocalUser::Current->Coins = 0;
     lk::GlobalVars::PurchaseSource.clear();
     EconomyTest::TearDown();
   }
@@ -50,6 +51,10 @@ TEST_F(BoardRoadBridgeTest, DiamondsAreSpentFromTheProfileAndAShortfallOpensTheO
   EXPECT_EQ(lk::LocalUser::Current->Diamond, 5);
   EXPECT_TRUE(profile->UseDiamond(3, "BuyBubble"));
   EXPECT_EQ(lk::LocalUser::Current->Diamond, 2);
+  lk::LocalUser::Current->Coins = 10;
+  EXPECT_FALSE(profile->UseCoin(11, "Sell"));
+  EXPECT_TRUE(profile->UseCoin(4, "Sell"));
+  EXPECT_EQ(lk::LocalUser::Current->Coins, 6);
   profile->SetPurchaseSource("MainGameBuyBubble");
   EXPECT_EQ(lk::GlobalVars::PurchaseSource, "MainGameBuyBubble");
   lk::IBoardOffers::Instance->ShopPopWindow(true, false);
