@@ -260,6 +260,21 @@ TEST_F(MergeViewTest, DrawingPicksFloorsBadgesAndLocks) {
   (void)five;
 }
 
+TEST_F(MergeViewTest, AnAreaWithNothingThatAnimatesRedrawsAndHidesAtOnce) {
+  view->InitGame();
+  Put(1, 1, 1, 1);
+  // Every sprite of the area transparent: no renderer animates, so nothing may hold the end back.
+  for (auto* r : view->m_gameArea->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true)) r->SetAlpha(0);
+  view->ShowView(nullptr);
+  EXPECT_EQ(journal.Count("sound sound_swtichboard"), 0);
+  EXPECT_NE(view->GetBlock(1, 1), nullptr) << "redrawn without waiting for an animation";
+  for (auto* r : view->m_gameArea->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true)) r->SetAlpha(0);
+  view->HideView(true, nullptr);
+  EXPECT_FALSE(view->m_gameArea->gameObject()->activeSelf()) << "deactivated at once";
+  Clear(1, 1);
+  view->ClearView();
+}
+
 TEST_F(MergeViewTest, CountdownTextsKeepHours) {
   using engine::TimeSpan;
   struct Case {
