@@ -164,6 +164,27 @@ TEST_F(MergeViewTest, ExchangeIntoAnEmptyCellMovesOneViewAndSlidesBack) {
   EXPECT_EQ(moved->gameObject()->layer, 11);
 }
 
+TEST_F(MergeViewTest, ADraggedItemStaysUnderTheFingerSeenThroughTheBoardCamera) {
+  // As in the game: the board far from the map, seen by a camera of its own at another zoom.
+  mergeRoot->transform()->SetLocalPosition({100000, 100000, 0});
+  engine::Camera board;
+  board.position = {100000, 100000, -10};
+  board.orthographicSize = 1155.6f;
+  GlobalVars::cameraGame = &board;
+  Put(2, 3, 1, 1);
+  view->InitGame();
+  BlockView* dragged = view->GetBlock(2, 3);
+  ASSERT_NE(dragged, nullptr);
+  for (engine::Vector2 finger : {engine::Vector2{700, 900}, engine::Vector2{120, 2000}}) {
+    view->MoveSelectBlock(Position(2, 3), finger);
+    const engine::Vector3 shown = board.WorldToScreenPoint(dragged->transform->position());
+    EXPECT_NEAR(shown.x, finger.x, 0.05f);
+    EXPECT_NEAR(shown.y, finger.y, 0.05f);
+  }
+  GlobalVars::cameraGame = nullptr;
+  mergeRoot->transform()->SetLocalPosition({0, 0, 0});
+}
+
 TEST_F(MergeViewTest, ProductionClicksTheSourceAndFliesTheItem) {
   Put(0, 0, 0, 2);  // a generator of group 0
   view->InitGame();
