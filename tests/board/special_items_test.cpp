@@ -156,6 +156,23 @@ TEST_F(SpecialItemsTest, InfiniteEnergyOnADoubleTapStartsTheFreePeriod) {
   EXPECT_FALSE(logic->ProcessSpecialItem({2, 2}, {3, 3}, SG::MagicHat, 0));
 }
 
+TEST_F(SpecialItemsTest, AQuickDoubleTapUsesTheInfiniteEnergyItemOnTheBoard) {
+  Board();
+  Place(2, 2, 5001);
+  auto tap = [this] {
+    BoardGesture g;
+    g.position = {MergeLogic::GameAreaOffset.x + MergeLogic::GetXPos(2), MergeLogic::GameAreaOffset.y - MergeLogic::GetYPos(2)};
+    logic->OnTouchBegin(g);
+    logic->OnTouchEnd(g);
+  };
+  tap();
+  EXPECT_FALSE(Called("StartInfiniteEnergy"));
+  engine::Clock::Get().Advance(0.5);
+  tap();
+  EXPECT_TRUE(Called("StartInfiniteEnergy"));
+  EXPECT_EQ(IdAt(2, 2), -1);
+}
+
 TEST_F(SpecialItemsTest, HatCopiesTheProducedItemEverySixEnergy) {
   Board();
   Place(3, 3, 5200);
