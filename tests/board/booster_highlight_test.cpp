@@ -14,7 +14,7 @@ using Special = MergeData::SpecialGameItem;
 // Also keeps the sounds that were stopped.
 struct StopRecorder : test::Sounds {
   std::vector<std::string>* stopped;
-  StopRecorder(std::vector<std::string>* played, std::vector<std::string>* s) : Sounds(played), stopped(s) {}
+  StopRecorder(std::vector<std::string>* played, std::vector<std::string>* s) : test::Sounds(played), stopped(s) {}
   void StopSound(const std::string& s, float) override { stopped->push_back(s); }
 };
 

@@ -18,6 +18,7 @@
 #include "board/merge_task_manager.h"
 #include "framework/app.h"
 #include "merge_logic_fixture.h"
+#include "tests/common/recording_audio.h"
 #include "ui/game_audio_manager.h"
 
 namespace lk::test {
@@ -75,23 +76,7 @@ class RoadView : public RecordingView {
   }
 };
 
-struct Sounds : GameAudioManager::IAudioController {
-  std::vector<std::string>* out;
-  explicit Sounds(std::vector<std::string>* o) : out(o) {}
-  void PlaySound(const std::string& s) override { out->push_back(s); }
-  void PlayMusic(const std::string&) override {}
-  void OpenMusic() override {}
-  void CloseMusic() override {}
-  void Pause(float) override {}
-  void StopMusic(float) override {}
-  void StopSound(const std::string&, float) override {}
-  void UnPause(float) override {}
-  void AutoPlayMusic() override {}
-  void OpenSound() override {}
-  void CloseSound() override {}
-  void PlayMultipleSound(const std::string&, int32_t, float, float) override {}
-  void Update() override {}
-};
+using Sounds = testsupport::RecordingAudio;
 
 struct Credit {
   MergeReward::RewardType type;

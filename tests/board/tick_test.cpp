@@ -2,6 +2,7 @@
 // producing generators, factories, gifts, bubbles and magic hats, the idle effect and the
 // same-item highlight.
 #include "merge_logic_fixture.h"
+#include "tests/common/recording_audio.h"
 #include "ui/game_audio_manager.h"
 
 namespace lk {
@@ -9,23 +10,7 @@ namespace {
 
 using test::EngineTest;
 
-struct RecordingAudio : GameAudioManager::IAudioController {
-  std::vector<std::string>* sounds;
-  explicit RecordingAudio(std::vector<std::string>* s) : sounds(s) {}
-  void PlaySound(const std::string& s) override { sounds->push_back(s); }
-  void PlayMusic(const std::string&) override {}
-  void OpenMusic() override {}
-  void CloseMusic() override {}
-  void Pause(float) override {}
-  void StopMusic(float) override {}
-  void StopSound(const std::string&, float) override {}
-  void UnPause(float) override {}
-  void AutoPlayMusic() override {}
-  void OpenSound() override {}
-  void CloseSound() override {}
-  void PlayMultipleSound(const std::string&, int32_t, float, float) override {}
-  void Update() override {}
-};
+using testsupport::RecordingAudio;
 
 class TickTest : public EngineTest {
  protected:

@@ -20,6 +20,7 @@
 #include "ui/agile_db.h"
 #include "ui/agile_manager_fields.h"
 #include "framework/scene_object_pool.h"
+#include "tests/common/recording_audio.h"
 #include "ui/game_audio_manager.h"
 #include "ui/ui_agile_object.h"
 
@@ -113,27 +114,7 @@ class AgileFixture : public ::testing::Test {
   std::vector<std::pair<engine::LogLevel, std::string>> logs;
 };
 
-// Sound effects asked for, in order.
-class RecordingAudio : public GameAudioManager::IAudioController {
- public:
-  explicit RecordingAudio(std::vector<std::string>* sounds) : sounds_(sounds) {}
-  void PlaySound(const std::string& sound) override { sounds_->push_back(sound); }
-  void PlayMusic(const std::string&) override {}
-  void OpenMusic() override {}
-  void CloseMusic() override {}
-  void Pause(float) override {}
-  void StopMusic(float) override {}
-  void StopSound(const std::string&, float) override {}
-  void UnPause(float) override {}
-  void AutoPlayMusic() override {}
-  void OpenSound() override {}
-  void CloseSound() override {}
-  void PlayMultipleSound(const std::string&, int32_t, float, float) override {}
-  void Update() override {}
-
- private:
-  std::vector<std::string>* sounds_;
-};
+using RecordingAudio = testsupport::RecordingAudio;
 
 // {"values": [...]} around the given records.
 inline std::string Values(const std::string& records) { return "{\"values\": [" + records + "]}"; }
