@@ -69,6 +69,10 @@ BlockView::BlockView(engine::Transform* parent, const std::string& name) {
   if (m_body) {
     animation = m_body->gameObject()->GetComponent<engine::LegacyAnimation>();
     agileObj = m_body->gameObject()->GetComponent<UIAgileObject>();
+    // The body's resting values, taken while it still has them: a production flight starts from a
+    // body scaled to zero and its pop grows it back relative to these (with the template's
+    // fixed originals they are kept from here on).
+    if (agileObj) agileObj->Prepare();
   }
   bg = Part<engine::SpriteRenderer>(root, "Bg");
   icon = Part<engine::SpriteRenderer>(root, "Icon");

@@ -128,7 +128,7 @@ inline const char* kBagGrid = R"({"name": "BagGrid", "children": [
     {"name": "Price", "components": [{"type": "TextMeshWorld"}]}]}]})";
 inline const char* kMergeBlock = R"({"name": "MergeBlock", "children": [
   {"name": "G-PIC", "components": [{"type": "SortingGroup"}], "children": [
-    {"name": "Ani", "components": [{"type": "UIAgileObject"}, {"type": "LegacyAnimation", "playAutomatically": false,
+    {"name": "Ani", "components": [{"type": "UIAgileObject", "fixOriginal": true}, {"type": "LegacyAnimation", "playAutomatically": false,
       "clips": [{"name": "Ani_ContainerClick", "length": 0.2, "curves": []},
                 {"name": "Ani_ItemClick", "length": 0.2, "curves": []},
                 {"name": "ContainerNotGenerate", "length": 0.2, "curves": []}]}],
@@ -173,14 +173,17 @@ class BoardViewFixture : public lktest::AppFixture {
       return TextAsset{it->first, it->second};
     });
     tables["TweenerScale"] = "{\"values\": [" + ScaleTweener("s05", 0.5f) + "," + ScaleTweener("s02", 0.2f) + "," +
-                             ScaleTweener("s03", 0.3f) + "," + ScaleTweener("s1", 1.0f) + "]}";
+                             ScaleTweener("s03", 0.3f) + "," + ScaleTweener("s1", 1.0f) + "," +
+                             // The landing's pop grows the body from zero relative to its resting scale.
+                             R"({"id": "pop", "duration": 1.0, "dely": 0, "type": 0, "scaleType": 0,
+                                 "from": {"x": 0, "y": 0, "z": 0}, "to": {"x": 1, "y": 1, "z": 1}})" + "]}";
     for (const char* t : {"TweenerPos", "TweenerRotate", "TweenerColor", "TweenerAlpha", "WindowSchema"})
       tables[t] = R"({"values": []})";
     std::string agiles;
     for (const char* name : {"MergeArea_Show", "MergeArea_Hide", "MergeArea_Item_Show", "MergeArea_Item_Hide",
                              "Dialog_MaskShow", "Dialog_MaskHide", "MergeAnim", "ItemFly", "ItemFly_Icon"})
       agiles += AgileRecord(name, {"s05"}) + ",";
-    agiles += AgileRecord("ContainerBlockFlyNew", {"s03", "s1"});
+    agiles += AgileRecord("ContainerBlockFlyNew", {"s03", "pop"});
     tables["Agile"] = "{\"values\": [" + agiles + "]}";
     for (const char* t : {kPanel, kMergeArea, kSelectFrame, kMergeGrid, kBagGrid, kMergeBlock}) PutTemplate(t);
     for (const char* fx : {"Effect_MergeBlock_Show", "Effect_TouchdownPar", "Effect_TouchdownParViolet",

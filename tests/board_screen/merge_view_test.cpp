@@ -198,6 +198,8 @@ TEST_F(MergeViewTest, ProductionClicksTheSourceAndFliesTheItem) {
   Run(1.5f);
   EXPECT_EQ(flown, 1);
   EXPECT_EQ(view->GetBlock(1, 0)->GetSortingOrder(), BlockView::BlockOrder::Normal);
+  // The flight starts from a body scaled to zero; the landing brings it back to full size.
+  EXPECT_EQ(view->GetBlock(1, 0)->Body()->localScale(), engine::Vector3(1, 1, 1));
   // No source view: nothing, and no call back.
   view->RefreshProduce(Position(5, 5), Position(1, 0), [&] { ++flown; });
   Run(1.0f);
