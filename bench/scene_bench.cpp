@@ -4,6 +4,8 @@
 #include <string>
 
 #include "engine/camera.h"
+#include "engine/camera_component.h"
+#include "engine/scene_renderers.h"
 #include "engine/draw_list.h"
 #include "engine/object.h"
 #include "engine/ui_button.h"
@@ -102,5 +104,54 @@ void BM_UIRaycast(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(UIRaycast(scene, camera, {540, 1200}));
 }
 BENCHMARK(BM_UIRaycast);
+
+}  // namespace
+
+namespace {
+
+// The frame through two cameras: a board of 63 cells (floor, item and badge sprites) far from the
+// map under a camera of its own, the map's sprites under the main camera, and the windows over both.
+void BM_BuildFrameDrawListTwoCameras(benchmark::State& state) {
+  Scene scene;
+  BuildUi(scene, static_cast<int>(state.range(0)));
+  Camera::Main() = Camera{};
+  scene.Create("MapCamera")->AddComponent<SceneCamera>();
+  Camera board;
+  board.position = {100000, 100000, -10};
+  auto* boardCamera = scene.Create("BoardCamera")->AddComponent<SceneCamera>();
+  boardCamera->UseOwnCamera(board);
+  boardCamera->depth = 1;
+  auto sprite = std::make_shared<Sprite>();
+  auto tex = std::make_shared<TextureData>();
+  tex->width = tex->height = 128;
+  sprite->texture = tex;
+  sprite->rect = {0, 0, 128, 128};
+  GameObject* area = scene.Create("Merge");
+  area->transform()->SetLocalPosition({100000, 100000, 0});
+  for (int x = 0; x < 7; ++x)
+    for (int y = 0; y < 9; ++y) {
+      GameObject* cell = scene.Create("Cell", area->transform());
+      cell->transform()->SetLocalPosition({-405.0f + 135 * x, 540.0f - 135 * y, 0});
+      for (const char* part : {"Floor", "Icon", "Badge"}) {
+        auto* sr = scene.Create(part, cell->transform())->AddComponent<SpriteRenderer>();
+        sr->sprite = sprite;
+      }
+    }
+  for (int i = 0; i < 40; ++i) {
+    auto* sr = scene.Create("Room")->AddComponent<SpriteRenderer>();
+    sr->sprite = sprite;
+  }
+  FrameDrawList frame;
+  BuildFrameDrawList(scene, frame);  // warm caches and capacity, as steady frames are
+  for (auto _ : state) {
+    BuildFrameDrawList(scene, frame);
+    benchmark::DoNotOptimize(frame.list.items.data());
+  }
+  state.counters["objects"] = double(scene.ObjectCount());
+  state.counters["items"] = double(frame.list.items.size());
+  scene.Clear();
+  Camera::Main() = Camera{};
+}
+BENCHMARK(BM_BuildFrameDrawListTwoCameras)->Arg(2)->Arg(8);
 
 }  // namespace
