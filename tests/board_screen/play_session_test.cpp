@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/render.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -123,7 +125,17 @@ TEST_F(PlaySession, DragsMoveMergeSwapAndSlideBackAndAGeneratorTapProduces) {
 
   // 30 items at the start, one fewer after the merge, one more from the generator.
   EXPECT_EQ(Items(b), 30);
-  EXPECT_TRUE(fs::exists(dir_ / "board.png"));
+  // The board is on screen: a floor cell ((0, 3): x + y odd) shows, its neighbour without floor
+  // does not. The screenshot is the window's half-scale picture of the design screen.
+  engine::TextureData shot;
+  ASSERT_TRUE(engine::LoadImageFile((dir_ / "board.png").string(), shot));
+  auto pixel = [&](std::pair<float, float> design) {
+    const int px = static_cast<int>(design.first * shot.width / 1080);
+    const int py = static_cast<int>((2400 - design.second) * shot.height / 2400);
+    const uint8_t* p = &shot.rgba[(static_cast<size_t>(py) * shot.width + px) * 4];
+    return p[0] + p[1] + p[2];
+  };
+  EXPECT_GT(pixel(CellOnScreen(0, 3)), pixel(CellOnScreen(1, 3)) + 300);
 
   // The next run starts from the saved board.
   ASSERT_TRUE(Play("tap 1.0 540 620\n", 300));
