@@ -13,6 +13,9 @@
 #include "economy/piggy_bank_manager.h"
 #include "hud/hud_seams.h"
 #include "hud/ui_res_panel.h"
+#include "progression/chains/new_chain_manager.h"
+#include "progression/values/item_value_manager.h"
+#include "shell/setting_records.h"
 #include "shell/windows/state_ui_access.h"
 #include "ui/ui_window_manager.h"
 
@@ -50,6 +53,23 @@ class StripNeighbours : public lk::ITaskStripNeighbours {
            (lk::FlashSalesManager::HasCollectItem(mergeId) || lk::FlashSalesManager::HasCollectSubItem(mergeId));
   }
   void RefreshHeart() override { lk::HeartManager::RefreshHeart(); }
+  // Under the old value tables a requirement is worth its task value times the difficulty of the
+  // first generator it comes from; the old-rule chain manager is not in this build, so its
+  // chains count 1.
+  int32_t RequirementValue(int32_t mergeId) override {
+    const lk::MergeDataManager* cfg = lk::MergeDataManager::Instance;
+    if (!cfg) return 0;
+    float c = 1;
+    const bool newValues = lk::ItemValueManager::Instance && lk::ItemValueManager::Instance->UseNewConfig();
+    if (!newValues)
+      for (int32_t from : cfg->GetFromList(mergeId / 100, mergeId % 100, false))
+        if (cfg->GetContainerConfig(from / 100, from % 100)) {
+          const bool newRule = lk::ChainSettingData::Instance && lk::ChainSettingData::Instance->isNewRule;
+          if (newRule && lk::NewChainManager::Instance) c = lk::NewChainManager::Instance->GetDifficultScore(from / 100);
+          break;
+        }
+    return static_cast<int32_t>(std::ceil(c * static_cast<float>(cfg->GetItemTaskValue(mergeId))));
+  }
   engine::Vector3 GetRewardPos(lk::MergeReward::RewardType type) override {
     lk::UIResPanel* panel = Panel();
     return panel ? panel->GetRewardPos(type) : engine::Vector3{0, 0, 0};
