@@ -59,7 +59,9 @@ TEST_F(TaskHandInTest, OneHighContextPlaysTheStepsInOrder) {
     // The first requirement's item flies freely at once; the last one waits for the context.
     ASSERT_EQ(player.Count("CollectElement"), 1u);
     EXPECT_FLOAT_EQ(player.plays[player.Of("CollectElement")[0]].anim.timeScale, 0.5f);
+    // Refused without a word while the hand-in plays.
     EXPECT_FALSE(strip->FinishTask(task));
+    for (const auto& line : journal.lines) EXPECT_NE(line.rfind("tips", 0), 0u) << line;
     Frames(2);
     ASSERT_TRUE(Flows().IsRunning());
     EXPECT_EQ(Flows().PlayingContext()->Name, "CollectFly");
