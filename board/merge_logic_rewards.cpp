@@ -16,17 +16,6 @@ namespace {
 
 using RewardItemPtr = std::shared_ptr<UserMergeData::RewardItem>;
 
-const char* SpecialName(MergeData::SpecialGameItem item) {
-  switch (item) {
-    case MergeData::SpecialGameItem::Refill: return "Refill";
-    case MergeData::SpecialGameItem::Scissor: return "Scissor";
-    case MergeData::SpecialGameItem::CopyCam: return "CopyCam";
-    case MergeData::SpecialGameItem::InfiniteHeart: return "InfiniteHeart";
-    case MergeData::SpecialGameItem::MagicHat: return "MagicHat";
-  }
-  return "Refill";
-}
-
 const char* CollectName(MergeData::CollectType type) {
   switch (type) {
     case MergeData::CollectType::Coin: return "Coin";
@@ -181,7 +170,7 @@ void MergeLogic::LogAddRewardEvent(int32_t id, const std::string& source) {
   const int32_t group = id / 100, level = id % 100;
   const float value = static_cast<float>(std::pow(2.0, level));
   if (const auto* special = data->GetSpecialConfig(group, level))
-    analytics->LogEvent(std::string("SpecialItem:Get:") + SpecialName(special->item) + ":" + source, value);
+    analytics->LogEvent(std::string("SpecialItem:Get:") + MergeData::SpecialGameItemName(special->item) + ":" + source, value);
   else if (const auto* collect = data->GetCollectConfig(group, level))
     analytics->LogEvent(std::string("ResourceItem:Get:") + CollectName(collect->type) + ":" + source, value);
 }

@@ -17,17 +17,6 @@ namespace {
 
 constexpr const char* kTag = "MergeLogic";
 
-const char* KindName(MergeData::SpecialGameItem item) {
-  switch (item) {
-    case MergeData::SpecialGameItem::Refill: return "Refill";
-    case MergeData::SpecialGameItem::Scissor: return "Scissor";
-    case MergeData::SpecialGameItem::CopyCam: return "CopyCam";
-    case MergeData::SpecialGameItem::InfiniteHeart: return "InfiniteHeart";
-    case MergeData::SpecialGameItem::MagicHat: return "MagicHat";
-  }
-  return "Refill";
-}
-
 // The settings list entry at the special item's level; none (logged) when the list is shorter,
 // so a record missing an entry refuses the item instead of reading past the list.
 bool LevelEntry(const std::vector<int32_t>& list, int32_t level, const char* listName, int32_t& value) {
@@ -53,7 +42,7 @@ bool MergeLogic::ProcessSpecialItem(Position itemPos, Position targetPos, MergeD
   }
   if (!used) return false;
   if (IBoardRoadAnalytics::Instance)
-    IBoardRoadAnalytics::Instance->LogEvent(std::string("SpecialItem:Use:") + KindName(item),
+    IBoardRoadAnalytics::Instance->LogEvent(std::string("SpecialItem:Use:") + MergeData::SpecialGameItemName(item),
                                             static_cast<float>(std::pow(2.0, itemLevel)));
   return true;
 }

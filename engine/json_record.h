@@ -209,6 +209,9 @@ bool WriteAsKnown(RecordJson& j, const Base& obj, std::tuple<Ds*...>*) {
 }
 template <typename Ptr, typename Base, typename... Ds>
 bool ReadAsKnown(const RecordInput& j, Ptr& out, std::string_view type, std::string_view path, std::tuple<Ds*...>*) {
+  // With no derived kinds the fold below is empty and never reads the arguments.
+  (void)type;
+  (void)path;
   bool done = false;
   (
       [&] {

@@ -87,6 +87,17 @@ class MergeData {
   };
 
   enum class SpecialGameItem : int32_t { Refill = 0, Scissor = 1, CopyCam = 2, InfiniteHeart = 3, MagicHat = 4 };
+  // The kind's name as the analytics events spell it.
+  static const char* SpecialGameItemName(SpecialGameItem item) {
+    switch (item) {
+      case SpecialGameItem::Refill: return "Refill";
+      case SpecialGameItem::Scissor: return "Scissor";
+      case SpecialGameItem::CopyCam: return "CopyCam";
+      case SpecialGameItem::InfiniteHeart: return "InfiniteHeart";
+      case SpecialGameItem::MagicHat: return "MagicHat";
+    }
+    return "Refill";
+  }
 
   struct SpecialItem {
     SpecialGameItem item = SpecialGameItem::Refill;

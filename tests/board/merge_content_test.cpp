@@ -100,8 +100,12 @@ TEST_F(MergeContentTest, TheBagHasALockForEverySlot) {
     for (int y = 0; y < 9; ++y) {
       const auto* lock = m.GetBagLockItem(x, y);
       ASSERT_NE(lock, nullptr);
-      if (lock->unlockType == MergeBagConfig::UnlockType::ByItem) EXPECT_TRUE(m.IsAvailableItem(lock->mergeId));
-      if (lock->unlockType != MergeBagConfig::UnlockType::None) EXPECT_GT(lock->price, 0);
+      if (lock->unlockType == MergeBagConfig::UnlockType::ByItem) {
+        EXPECT_TRUE(m.IsAvailableItem(lock->mergeId));
+      }
+      if (lock->unlockType != MergeBagConfig::UnlockType::None) {
+        EXPECT_GT(lock->price, 0);
+      }
     }
 }
 

@@ -122,7 +122,9 @@ TEST_F(PlacementTest, NewItemTipAndDiscoveryState) {
     logic->AddMergeItem({0, 1}, 1, 2, false);
     logic->AddMergeItem({0, 2}, 1, 3, false);
     EXPECT_EQ(CountCalls("ShowBlockTips tip_new_item"), manual ? 2 : 0);
-    if (manual) EXPECT_TRUE(HasCall("ShowBlockTips tip_new_item 0,0 ContainerNotGenerate"));
+    if (manual) {
+      EXPECT_TRUE(HasCall("ShowBlockTips tip_new_item 0,0 ContainerNotGenerate"));
+    }
     for (int id : {101, 102, 103}) EXPECT_GE(logic->GetUserMergedInfo(id / 100, id % 100), 2) << id;
     logic->UnloadGame();
     logic.reset();

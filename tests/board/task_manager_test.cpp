@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/private_data_dir.h"
 #include "board/config/item_values.h"
 #include "board/main_road_seams.h"
 #include "board/merge_task_manager.h"
@@ -168,14 +169,7 @@ const char* kTasks = R"({"taskItems":[
 class TaskManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("lk_tasks_" + std::to_string(::getpid()) + "_" + info->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    engine::Paths::SetDataDir(dir_.string());
-    engine::Prefs::UseFile((dir_ / "prefs.json").string());
-    engine::Prefs::Get().DeleteAll();
+    dataDir_.Open("lk_tasks_", engine::DateTime(2026, 3, 2, 10, 0, 0, 0, engine::DateTimeKind::Utc));
     GameDebug::CloseLog = false;
     engine::Log::SetSink([this](engine::LogLevel level, std::string_view t) {
       if (level == engine::LogLevel::Error) errors.emplace_back(t);
@@ -189,10 +183,8 @@ class TaskManagerTest : public ::testing::Test {
     MergeTaskManager::BoardEngineExists = nullptr;
     TaskNeighbours::Uninstall();
     DB::File().Clear();
-    engine::Prefs::Get().DeleteAll();
-    engine::Prefs::UseFile("");
     engine::Log::SetSink({});
-    std::filesystem::remove_all(dir_);
+    dataDir_.Close();
   }
   MergeTaskManager& Make(std::string text = kTasks) {
     manager = std::make_unique<MergeTaskManager>([text](std::string_view) -> std::optional<std::string> {
@@ -208,7 +200,7 @@ class TaskManagerTest : public ::testing::Test {
     return ids;
   }
 
-  std::filesystem::path dir_;
+  lk_test::PrivateDataDir dataDir_;
   TaskNeighbours n;
   std::unique_ptr<MergeTaskManager> manager;
   std::vector<std::string> errors;

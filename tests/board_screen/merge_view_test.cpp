@@ -9,8 +9,6 @@ namespace {
 
 class MergeViewTest : public BoardViewFixture {};
 
-int Group(int32_t mergeId) { return mergeId / 100; }
-
 TEST_F(MergeViewTest, PoolServesBoardAndBagAndRebuildsMakeNothingNew) {
   EXPECT_EQ(MergeViewNormal::CreatedBlockCount(), 73u);
   EXPECT_EQ(Free(), 73u);

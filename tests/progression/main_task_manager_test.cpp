@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/common/private_data_dir.h"
 #include "board/main_road_seams.h"
 #include "board/merge_task_manager.h"
 #include "engine/log.h"
@@ -130,14 +131,7 @@ class Neighbours : public IShellAnalytics, public IGameServices, public IMainTas
 class MainTaskTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("lk_maintasks_" + std::to_string(::getpid()) + "_" + info->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    engine::Paths::SetDataDir(dir_.string());
-    engine::Prefs::UseFile((dir_ / "prefs.json").string());
-    engine::Prefs::Get().DeleteAll();
+    dataDir_.Open("lk_maintasks_", engine::DateTime(2026, 3, 2, 10, 0, 0, 0, engine::DateTimeKind::Utc));
     GameDebug::CloseLog = false;
     engine::Log::SetSink([this](engine::LogLevel level, std::string_view t) {
       (level == engine::LogLevel::Error ? errors : infos).emplace_back(t);
@@ -181,10 +175,8 @@ class MainTaskTest : public ::testing::Test {
     App::LT = 1;
     LocalUser::Current->ResetState();
     DB::File().Clear();
-    engine::Prefs::Get().DeleteAll();
-    engine::Prefs::UseFile("");
     engine::Log::SetSink({});
-    std::filesystem::remove_all(dir_);
+    dataDir_.Close();
   }
 
   // A start of the board: the coordinator reads the configuration and creates its sources.
@@ -225,7 +217,7 @@ class MainTaskTest : public ::testing::Test {
   std::map<TaskType, int> made;
   std::unique_ptr<MergeTaskManager> coordinator;
   std::vector<std::string> errors, infos;
-  std::filesystem::path dir_;
+  lk_test::PrivateDataDir dataDir_;
 };
 
 constexpr const char* kExample =
