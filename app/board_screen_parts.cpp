@@ -108,7 +108,9 @@ BoardScreenParts& BoardParts() {
 }
 
 void RegisterBoardScreenParts() {
-  BoardParts().AddWindow<lk::UIMergeTask>("UIMergeTask");
+  // The strip comes and goes with the board, without a window animation of its own.
+  BoardParts().AddWindow("UIMergeTask", {[] { lk::CurrentStateUI().ShowWithoutAnim<lk::UIMergeTask>(); },
+                                         [] { lk::CurrentStateUI().HideWithoutAnim<lk::UIMergeTask>(); }});
   lk::IBoardScreenParts::Instance = &BoardParts();
 }
 
