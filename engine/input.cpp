@@ -91,9 +91,11 @@ void GestureRecognizer::Reset() {
 
 // ---- Input ----------------------------------------------------------------------------------
 
+// Never destroyed: game objects that outlive main (the board's rules engine among them) still
+// unsubscribe from its gesture events while the process exits.
 Input& Input::Get() {
-  static Input input;
-  return input;
+  static Input* input = new Input();
+  return *input;
 }
 
 Input::Input() {
