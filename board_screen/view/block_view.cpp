@@ -659,22 +659,7 @@ void BlockView::MoveFromTo(Position from, Position to, Callback onFinish, Callba
     if (first) first();
   });
   mode.OnSubItemComplete([this, landing](int index) {
-    if (index != 1) return;
-    isMoving = false;
-    if (!EffectManager::Instance || !effectParent) return;
-    auto effect = EffectManager::Instance->CreateEffect<ParticleEffect>(landing);
-    if (!effect->EffectObj()) {
-      SetSortingOrder(BlockOrder::Normal, false);
-      ResetLayer();
-      return;
-    }
-    effect->SetTarget(effectParent->gameObject(), true, false);
-    effect->SetScale({1, 1, 1}).SetLocalPosition({0, 0, 0});
-    effect->OnComplete([this] {
-      SetSortingOrder(BlockOrder::Normal, false);
-      ResetLayer();
-    });
-    effect->Play();
+    if (index == 1) Land(landing);
   });
   mode.OnAllComplete([this, finish] {
     PlayIdleAnimation();
@@ -699,28 +684,33 @@ void BlockView::MoveFromTo(engine::Vector3 from, engine::Vector3 to, Callback on
   auto& mode = AgileManager::Mode2("ContainerBlockFlyNew", m_body->gameObject());
   mode.MoveFromTo(from, to);
   mode.OnSubItemComplete([this](int index) {
-    if (index != 1) return;
-    isMoving = false;
-    if (!EffectManager::Instance || !effectParent) return;
-    auto effect = EffectManager::Instance->CreateEffect<ParticleEffect>("Effect_TouchdownPar");
-    if (!effect->EffectObj()) {
-      SetSortingOrder(BlockOrder::Normal, false);
-      ResetLayer();
-      return;
-    }
-    effect->SetTarget(effectParent->gameObject(), true, false);
-    effect->SetScale({1, 1, 1}).SetLocalPosition({0, 0, 0});
-    effect->OnComplete([this] {
-      SetSortingOrder(BlockOrder::Normal, false);
-      ResetLayer();
-    });
-    effect->Play();
+    if (index == 1) Land("Effect_TouchdownPar");
   });
   mode.OnAllComplete([this, finish] {
     PlayIdleAnimation();
     if (finish) finish();
   });
   mode.Play();
+}
+
+// A flight's landing: the item stops moving and settles back to Normal once its landing effect
+// has played (at once without one).
+void BlockView::Land(const std::string& landingEffect) {
+  isMoving = false;
+  if (!EffectManager::Instance || !effectParent) return;
+  auto effect = EffectManager::Instance->CreateEffect<ParticleEffect>(landingEffect);
+  if (!effect->EffectObj()) {
+    SetSortingOrder(BlockOrder::Normal, false);
+    ResetLayer();
+    return;
+  }
+  effect->SetTarget(effectParent->gameObject(), true, false);
+  effect->SetScale({1, 1, 1}).SetLocalPosition({0, 0, 0});
+  effect->OnComplete([this] {
+    SetSortingOrder(BlockOrder::Normal, false);
+    ResetLayer();
+  });
+  effect->Play();
 }
 
 void BlockView::LandAtOnce() {

@@ -157,6 +157,7 @@ class BlockView {
  private:
   void ResetLayer();
   void LandAtOnce();
+  void Land(const std::string& landingEffect);
   void PlayAgileOn(const std::string& name, engine::GameObject* target);
   void SetEffectOrderRaw(int32_t value);
   void Redraw();
