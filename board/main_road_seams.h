@@ -268,9 +268,6 @@ class IBoardLaterRules {
   virtual bool FactoryProduce(Position cell) = 0;
   virtual bool DoubleClickTranslator(Position cell) = 0;
   virtual bool DoubleClickGrow(Position cell) = 0;
-  // Special items and magic hats: the board answers these itself now and no longer asks here.
-  virtual bool ProcessSpecialItem(Position from, Position to, int32_t specialKind, int32_t level) = 0;
-  virtual void ProcessMagicHat(int32_t energy, int32_t groupId, int32_t level) = 0;
   // Bubble settings.
   virtual bool BubbleCanGen(int32_t groupId) = 0;
   virtual bool NeedGenBubble(int32_t value, int32_t level, bool subGame) = 0;

@@ -266,10 +266,6 @@ class RoadNeighbours : public IMergeTaskSources, public IMergeTaskStrip, public 
   bool FactoryProduce(Position) override { return false; }
   bool DoubleClickTranslator(Position) override { return false; }
   bool DoubleClickGrow(Position) override { return false; }
-  bool ProcessSpecialItem(Position, Position, int32_t, int32_t) override { return false; }
-  void ProcessMagicHat(int32_t e, int32_t g, int32_t l) override {
-    calls.push_back("ProcessMagicHat " + std::to_string(e) + " " + std::to_string(g * 100 + l));
-  }
   bool BubbleCanGen(int32_t) override { return bubbleGroups; }
   bool NeedGenBubble(int32_t, int32_t, bool) override { return needBubble; }
   int32_t GetBubbleType(int32_t, bool) override { return bubbleType; }
