@@ -65,7 +65,16 @@ int Launch(Platform& platform, const LaunchOptions& options, const std::function
     script.Feed(Input::Get(), clock.UnscaledTime());
     Input::Get().Update(clock.UnscaledTime());
     Host::Get().StepLogic();
-    DrawFrame(platform.renderer());
+    // Without a window nobody sees a frame but the screenshot's, and software rasterising every
+    // frame would cost ten times the game's own work; the draw list is still built each frame so
+    // headless runs walk the same scene code as the window.
+    const bool lastFrame = g_quit || (options.frames > 0 && frame + 1 >= options.frames);
+    if (!platform.IsHeadless() || (lastFrame && !options.screenshot.empty())) {
+      DrawFrame(platform.renderer());
+    } else {
+      static FrameDrawList list;
+      BuildFrameDrawList(Scene::Main(), list);
+    }
     platform.Present();
     ++frame;
     if (g_quit) {

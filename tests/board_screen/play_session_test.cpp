@@ -83,6 +83,27 @@ class PlaySession : public ::testing::Test {
       }
     return true;
   }
+  nlohmann::json ReadSave() {
+    std::ifstream in(dir_ / "data" / "larkespire.save");
+    return nlohmann::json::parse(in, nullptr, false);
+  }
+  void WriteSave(const nlohmann::json& save) { std::ofstream(dir_ / "data" / "larkespire.save") << save.dump(); }
+  // A saved value kept as JSON text ("UserMergeData", "CurrentTasks"), parsed; null when missing.
+  static nlohmann::json Inner(const nlohmann::json& save, const std::string& key) {
+    if (!save.contains("values") || !save["values"].contains(key)) return nullptr;
+    return nlohmann::json::parse(save["values"][key]["v"].get<std::string>(), nullptr, false);
+  }
+  static int SavedInt(const nlohmann::json& save, const std::string& key) { return save["values"][key]["v"].get<int>(); }
+  // The summed colour of the last screenshot at a design point (x right, y up); the screenshot is
+  // the window's half-scale picture of the 1080 x 2400 design screen.
+  int Brightness(std::pair<float, float> design) {
+    engine::TextureData shot;
+    if (!engine::LoadImageFile((dir_ / "board.png").string(), shot)) return -1;
+    const int px = static_cast<int>(design.first * shot.width / 1080);
+    const int py = static_cast<int>((2400 - design.second) * shot.height / 2400);
+    const uint8_t* p = &shot.rgba[(static_cast<size_t>(py) * shot.width + px) * 4];
+    return p[0] + p[1] + p[2];
+  }
   static int Items(const Cell (&board)[7][9]) {
     int n = 0;
     for (auto& column : board)
@@ -126,16 +147,8 @@ TEST_F(PlaySession, DragsMoveMergeSwapAndSlideBackAndAGeneratorTapProduces) {
   // 30 items at the start, one fewer after the merge, one more from the generator.
   EXPECT_EQ(Items(b), 30);
   // The board is on screen: a floor cell ((0, 3): x + y odd) shows, its neighbour without floor
-  // does not. The screenshot is the window's half-scale picture of the design screen.
-  engine::TextureData shot;
-  ASSERT_TRUE(engine::LoadImageFile((dir_ / "board.png").string(), shot));
-  auto pixel = [&](std::pair<float, float> design) {
-    const int px = static_cast<int>(design.first * shot.width / 1080);
-    const int py = static_cast<int>((2400 - design.second) * shot.height / 2400);
-    const uint8_t* p = &shot.rgba[(static_cast<size_t>(py) * shot.width + px) * 4];
-    return p[0] + p[1] + p[2];
-  };
-  EXPECT_GT(pixel(CellOnScreen(0, 3)), pixel(CellOnScreen(1, 3)) + 300);
+  // does not.
+  EXPECT_GT(Brightness(CellOnScreen(0, 3)), Brightness(CellOnScreen(1, 3)) + 300);
 
   // The next run starts from the saved board.
   ASSERT_TRUE(Play("tap 1.0 540 620\n", 300));
@@ -144,6 +157,69 @@ TEST_F(PlaySession, DragsMoveMergeSwapAndSlideBackAndAGeneratorTapProduces) {
   EXPECT_EQ(again[0][2].mergeLevel, 2);
   EXPECT_EQ(again[2][4].groupId, 1);
   EXPECT_EQ(Items(again), 30);
+}
+
+// The task strip in the running game. Chapter 1 opens with group 101 (task 1: one Tools item of
+// level 2, task 2: one of level 3) and group 102 behind it (task 3: two Flowers of level 2, task 4:
+// a Tools item of level 3 and a Flower of level 2). The starting board holds task 1's item at (0, 7),
+// so its card stands first, finished, with its button lit.
+TEST_F(PlaySession, TaskCardsHandInTheNextGroupArrivesAndTheGiftButtonPlacesItsReward) {
+  // The first card's button; while the gift button shows, it stands left of the cards and moves the
+  // first card's button to the right.
+  const std::pair<float, float> firstCardButton{360, 1956}, firstCardButtonBesideGift{524, 1956};
+  const std::pair<float, float> giftButton{94, 2030};
+  // A point inside the strip's second card slot, dark while no second card stands there.
+  const std::pair<float, float> secondSlot{820, 1990};
+  const std::string login = "tap 1.0 540 620\n";
+
+  ASSERT_TRUE(Play(login + Tap(6.0, firstCardButton), 700));
+  nlohmann::json save = ReadSave();
+  ASSERT_FALSE(save.is_discarded());
+  EXPECT_EQ(Inner(save, "CurrentTasks"),
+            nlohmann::json::parse(R"({"chapterId":1,"groups":[{"groupId":101,"preGroups":[],"tasks":[2]}],"finishGroups":[]})"));
+  Cell b[7][9];
+  ASSERT_TRUE(ReadBoard(b));
+  EXPECT_EQ(b[0][7].groupId, -1) << "the handed-in item left the board";
+  EXPECT_LT(Brightness(secondSlot), 150) << "one card is left on the strip";
+  const int coins = SavedInt(save, "UserCoin"), stars = SavedInt(save, "UserStar");
+
+  // Between runs the player gathers task 2's item at the empty (2, 7) and a level-2 Flower waits in
+  // the gift queue.
+  nlohmann::json board = Inner(save, "UserMergeData");
+  auto& cell = board["mergeItems"]["values"][2 * 9 + 7];
+  ASSERT_EQ(cell["groupId"], -1);
+  cell["groupId"] = 1;
+  cell["mergeLevel"] = 2;
+  board["rewardItems"] = nlohmann::json::array({{{"mergeId", 401}, {"products", nlohmann::json::array()}}});
+  save["values"]["UserMergeData"]["v"] = board.dump();
+  WriteSave(save);
+  int flowers = 0;
+  for (const auto& v : board["mergeItems"]["values"]) flowers += v["groupId"] == 4 && v["mergeLevel"] == 1;
+
+  // Task 2's card now stands first; handing it in finishes group 101 and opens group 102.
+  ASSERT_TRUE(Play(login + Tap(6.0, firstCardButtonBesideGift) + Tap(10.0, giftButton), 900));
+  save = ReadSave();
+  const auto tasksAfter = Inner(save, "CurrentTasks");
+  EXPECT_EQ(tasksAfter, nlohmann::json::parse(
+                            R"({"chapterId":1,"groups":[{"groupId":102,"preGroups":[101],"tasks":[3,4]}],"finishGroups":[101]})"));
+  EXPECT_EQ(SavedInt(save, "UserCoin"), coins + 30);
+  EXPECT_EQ(SavedInt(save, "UserStar"), stars + 5);
+  EXPECT_GT(Brightness(secondSlot), 300) << "the next group's two cards stand on the strip";
+  board = Inner(save, "UserMergeData");
+  EXPECT_TRUE(board["rewardItems"].empty()) << "the gift button placed its reward";
+  int flowersAfter = 0, toolsOfLevel3 = 0;
+  for (const auto& v : board["mergeItems"]["values"]) {
+    flowersAfter += v["groupId"] == 4 && v["mergeLevel"] == 1;
+    toolsOfLevel3 += v["groupId"] == 1 && v["mergeLevel"] == 2 && v["lockLevel"] == 0;
+  }
+  EXPECT_EQ(flowersAfter, flowers + 1);
+  EXPECT_EQ(toolsOfLevel3, 0) << "task 2's item was handed in";
+
+  // A restart keeps the progress and shows the same cards.
+  ASSERT_TRUE(Play(login, 400));
+  save = ReadSave();
+  EXPECT_EQ(Inner(save, "CurrentTasks"), tasksAfter);
+  EXPECT_GT(Brightness(secondSlot), 300);
 }
 
 }  // namespace
