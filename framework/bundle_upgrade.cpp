@@ -118,6 +118,7 @@ engine::Task GameBundleManager::Init(RemoteServerType serverType, std::string cd
   m_hotUpgradeBundlesVersions.Load(kHotVersions);
   m_forceUpgradeBundlesVersions.Load(kForceVersions);
   if (!m_localBundleVersions.Load(kLocalVersions)) co_await LoadLocalManifest();
+  else co_await RepairUnreachableLocalVersions();
 
   if (prefs.HasKey(kServerVersions)) {
     m_cacheBundleVersions.Load(kServerVersions);
@@ -133,8 +134,8 @@ engine::Task GameBundleManager::Init(RemoteServerType serverType, std::string cd
   agreeUpgrade = prefs.GetInt(kAgree, 0) == 1;
 }
 
-engine::Task GameBundleManager::LoadLocalManifest() {
-  if (!m_localBundleVersions.Empty()) co_return;
+engine::Task GameBundleManager::ReadBuiltinManifest(std::optional<engine::BundleManifest>& out) {
+  out.reset();
   const std::string path = GetBundlePath("Android");
   std::shared_ptr<engine::AssetBundle> bundle;
   if (path.find("http") != std::string::npos) {
@@ -150,15 +151,18 @@ engine::Task GameBundleManager::LoadLocalManifest() {
     co_await op;
     bundle = op->bundle();
   }
-  std::optional<engine::BundleManifest> manifest;
   if (bundle) {
-    manifest = bundle->LoadManifest();
+    out = bundle->LoadManifest();
     bundle->Unload();
   }
-  if (!manifest) {
-    GameDebug::LogError(kTag, "找不到 存储Manifest信息的 Bundle!");
-    co_return;
-  }
+  if (!out) GameDebug::LogError(kTag, "找不到 存储Manifest信息的 Bundle!");
+}
+
+engine::Task GameBundleManager::LoadLocalManifest() {
+  if (!m_localBundleVersions.Empty()) co_return;
+  std::optional<engine::BundleManifest> manifest;
+  co_await ReadBuiltinManifest(manifest);
+  if (!manifest) co_return;
   for (const auto& entry : BundleStructure::Instance().Bunldes) {
     BundleVersionItem item{entry.name, manifest->GetAssetBundleHash(entry.name), "",
                            manifest->GetDirectDependencies(entry.name)};
@@ -171,6 +175,30 @@ engine::Task GameBundleManager::LoadLocalManifest() {
     m_localBundleVersions.values.push_back(std::move(item));
   }
   m_localBundleVersions.Save(kLocalVersions);
+}
+
+engine::Task GameBundleManager::RepairUnreachableLocalVersions() {
+  // A store build always ships a new build number with new content, and the app-upgrade reset
+  // above rebuilds the list then. Content replaced under the same number (a developer build, a
+  // sideloaded copy) would otherwise leave records naming versions nothing can supply, and every
+  // such bundle would fail to load for good. Only the app's own files are checked: a remote
+  // built-in folder would cost a request on every launch.
+  if (GetBundlePath("Android").find("http") != std::string::npos) co_return;
+  std::optional<engine::BundleManifest> manifest;
+  co_await ReadBuiltinManifest(manifest);
+  if (!manifest) co_return;
+  bool changed = false;
+  for (auto& local : m_localBundleVersions.values) {
+    const std::string shipped = manifest->GetAssetBundleHash(local.bundle);
+    if (shipped.empty() || shipped == local.hash128) continue;
+    if (Cache().IsCached(Package(local.bundle), local.hash128)) continue;  // a completed upgrade
+    engine::Log::Warning("GameBundleManager: local version " + local.hash128 + " of " + local.bundle +
+                                    " is held neither by the app nor the download cache: using the app's " + shipped);
+    local.hash128 = shipped;
+    local.dependencies = manifest->GetDirectDependencies(local.bundle);
+    changed = true;
+  }
+  if (changed) m_localBundleVersions.Save(kLocalVersions);
 }
 
 // ---- Version check -----------------------------------------------------------------------------

@@ -295,6 +295,11 @@ class GameBundleManager {
   static void FinishForceUpgradeRun();
   static void ForceDownloadComplete(const BundleVersionItem& record);
   static engine::Task LoadLocalManifest();
+  // The app's own manifest ("Android" in the built-in folder); none when it cannot be read.
+  static engine::Task ReadBuiltinManifest(std::optional<engine::BundleManifest>& out);
+  // Points local records at the app's versions when neither the app nor the download cache holds
+  // the version they name (content replaced under an unchanged build number).
+  static engine::Task RepairUnreachableLocalVersions();
   static engine::Task CompareManifestTask(BundleUpgradeConfig config);
   static void CompareToUpgradeBundle(const engine::BundleManifest& serverMF, const BundleUpgradeConfig& config);
   static IBundleRequestAction& ForceDownloadBundle(const std::string& bundleName);

@@ -299,6 +299,25 @@ TEST_F(BundleUpgradeTest, TheFirstLaunchAfterAnAppUpgradeResetsTheUpgradeRecords
   EXPECT_EQ(LoadedText(kHot, "HotRecord"), "old");
 }
 
+// The app's files replaced under the same build number (a developer rebuild): records naming a
+// version nobody holds any more follow the app, while a completed upgrade held by the cache stays.
+TEST_F(BundleUpgradeTest, ContentReplacedUnderTheSameBuildIsLoadedAndCompletedUpgradesStay) {
+  Start();
+  server.Put(server.Upgrade("upgrade_config.json"), Config(2, 1, 9, {kHot}, {}));
+  Check();
+  ASSERT_EQ(GBM::m_localBundleVersions.Find(kHot)->hash128, Hash(hotNew));
+  const std::string forceRebuilt = TextBundle(kForce, {{"ForceRecord", "rebuilt"}});
+  WriteBuild({{kHot, hotOld, true}, {kForce, forceRebuilt, true}});
+
+  Restart();
+  EXPECT_EQ(GBM::m_localBundleVersions.Find(kForce)->hash128, Hash(forceRebuilt));
+  EXPECT_EQ(LoadedText(kForce, "ForceRecord"), "rebuilt");
+  EXPECT_EQ(GBM::m_localBundleVersions.Find(kHot)->hash128, Hash(hotNew)) << "the upgrade is in the cache";
+  EXPECT_EQ(LoadedText(kHot, "HotRecord"), "new");
+  Restart();
+  EXPECT_EQ(GBM::m_localBundleVersions.Find(kForce)->hash128, Hash(forceRebuilt)) << "the repair was saved";
+}
+
 TEST_F(BundleUpgradeTest, PingReportsEveryServerInTurn) {
   ContentServer backup;
   Start({backup.Base(), ContentServer::RefusedBase()});
