@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -220,6 +221,37 @@ TEST_F(PlaySession, TaskCardsHandInTheNextGroupArrivesAndTheGiftButtonPlacesItsR
   save = ReadSave();
   EXPECT_EQ(Inner(save, "CurrentTasks"), tasksAfter);
   EXPECT_GT(Brightness(secondSlot), 300);
+}
+
+// A few hundred random drags and taps, mostly on the board: the game neither fails nor logs an
+// error, and quits with a readable board.
+TEST_F(PlaySession, RandomTouchesNeitherFailNorLogErrorsAndTheBoardIsSaved) {
+  std::mt19937 rng(20261226);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  std::string g = "tap 1.0 540 620\n";
+  double t = 5.0;
+  for (int i = 0; i < 300; ++i) {
+    const int kind = pick(20);
+    if (kind < 9) {
+      g += Drag(t, CellOnScreen(pick(7), pick(9)), CellOnScreen(pick(7), pick(9)));
+      t += 0.7;
+    } else if (kind < 16) {
+      const auto cell = CellOnScreen(pick(7), pick(9));
+      g += Tap(t, cell) + Tap(t + 0.25, cell);
+      t += 0.5;
+    } else {
+      g += Tap(t, {static_cast<float>(pick(1080)), static_cast<float>(pick(2400))});
+      t += 0.4;
+    }
+  }
+  ASSERT_TRUE(Play(g, static_cast<int>(t * 60) + 120));
+  Cell b[7][9];
+  EXPECT_TRUE(ReadBoard(b));
+  std::ifstream log(dir_ / "log.txt");
+  std::string line, errors;
+  while (std::getline(log, line))
+    if (line.rfind("[error]", 0) == 0) errors += line + "\n";
+  EXPECT_EQ(errors, "");
 }
 
 }  // namespace
