@@ -12,6 +12,7 @@
 #include "ui/grey_image_group.h"
 #include "ui/number_drawer.h"
 #include "ui/sprite_attribute_data.h"
+#include "ui/ui_agile_object.h"
 #include "ui/widget_registry.h"
 
 namespace lk {
@@ -62,6 +63,21 @@ TEST_F(WidgetContent, TemplatesBuildWithTheirWidgetsAndGreyMaterials) {
   ASSERT_NE(frames, nullptr);
   EXPECT_EQ(frames->frameCount, 4);
   EXPECT_NE(sparkle->FindDeep("Sparkle")->GetComponent<engine::Image>()->sprite, nullptr);
+}
+
+// Without its material a grey group turns its sprites fully transparent: a charging generator on
+// the board would vanish.
+TEST(BoardItemContent, TheItemTemplatesGreyGroupsGreyRatherThanHide) {
+  RegisterWidgetComponents();
+  UIAgileObject::RegisterComponent();
+  auto elements = engine::AssetBundle::LoadFromFile(std::string(LK_BUILD_DIR) + "/content/ui/ui_gameelement.bundle");
+  ASSERT_NE(elements, nullptr);
+  engine::GameObject* block = elements->LoadPrefab("MergeBlock");
+  ASSERT_NE(block, nullptr);
+  const auto groups = block->GetComponentsInChildren<GreySpriteGroup>(true);
+  EXPECT_EQ(groups.size(), 2u);
+  for (const GreySpriteGroup* g : groups) EXPECT_EQ(g->greyMaterial, engine::Material::GreySprite()) << g->gameObject()->name();
+  elements->Unload();
 }
 
 }  // namespace
