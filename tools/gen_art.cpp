@@ -224,7 +224,14 @@ Art Panel(const json& p, bool button, Fonts& fonts) {
   const Rgba border = ParseColor(p.value("border", json()), Shade(fill, 0.6f));
   Art a{p.value("name", std::string()), Canvas(w, h)};
   const float bw = std::max(2.0f, std::min(w, h) / 24.0f);
-  a.canvas.Fill(0, 0, w, h, border, RoundRect(w, h, radius, 0));
+  if (fill.a == 255) {
+    a.canvas.Fill(0, 0, w, h, border, RoundRect(w, h, radius, 0));
+  } else {
+    // A see-through fill (a selection frame): the border is only a ring, so what lies under the
+    // panel shows through its middle.
+    const auto outer = RoundRect(w, h, radius, 0), inner = RoundRect(w, h, radius, bw);
+    a.canvas.Fill(0, 0, w, h, border, [&](float u, float v) { return outer(u, v) && !inner(u, v); });
+  }
   a.canvas.Fill(0, 0, w, h, fill, RoundRect(w, h, radius, bw));
   if (button) {
     a.canvas.Fill(0, 0, w, h, Rgba{255, 255, 255, 60}, [&](float u, float v) {
