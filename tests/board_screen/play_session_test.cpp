@@ -223,6 +223,17 @@ TEST_F(PlaySession, TaskCardsHandInTheNextGroupArrivesAndTheGiftButtonPlacesItsR
   EXPECT_GT(Brightness(secondSlot), 300);
 }
 
+// The currency panel answers taps on the board: the coin button opens the shop over the board.
+TEST_F(PlaySession, TheCoinButtonOpensTheShop) {
+  // An empty cell without floor, dark on the board, inside the shop's panel once it is open.
+  const std::pair<float, float> middle = CellOnScreen(1, 3);
+  ASSERT_TRUE(Play("tap 1.0 540 620\n", 400));
+  const int before = Brightness(middle);
+  ASSERT_TRUE(Play("tap 1.0 540 620\ntap 6.0 540 2260\n", 500));
+  EXPECT_LT(before, 300) << "an empty board cell";
+  EXPECT_GT(Brightness(middle), 600) << "the shop's panel";
+}
+
 // A few hundred random drags and taps, mostly on the board: the game neither fails nor logs an
 // error, and quits with a readable board.
 TEST_F(PlaySession, RandomTouchesNeitherFailNorLogErrorsAndTheBoardIsSaved) {

@@ -23,7 +23,8 @@ class ShopWindowTest : public EconomyTest {
     EconomyTest::SetUp();
     engine::Scene::Main().Clear();
     lk::UIWindowAnimation::RegisterComponent();
-    for (const char* b : {"ui/ui_shop", "ui/ui_piggybank", "ui/ui_energybooster"}) {
+    // The shop windows travel with the HUD, which the map state always loads.
+    for (const char* b : {"ui/ui_hud", "ui/ui_piggybank", "ui/ui_energybooster"}) {
       auto bundle = engine::AssetBundle::LoadFromFile(std::string(LK_BUILD_DIR) + "/content/" + b + ".bundle");
       ASSERT_TRUE(bundle) << b;
       bundles_.push_back(bundle);

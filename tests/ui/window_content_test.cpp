@@ -1,5 +1,10 @@
 // The shipped window content: the default window schema with its agiles and tweeners, and the
 // demo window template, played through the window manager from the built bundles.
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
 #include "engine/tween.h"
 #include "framework/scene_object_pool.h"
 #include "tests/framework/bundle_test_support.h"
@@ -87,6 +92,29 @@ TEST_F(ShippedWindows, DefaultSchemaPopsWithScaleAndFadeAndHidesWithAFade) {
   EXPECT_EQ(w->State, lk::UIWindowManager::UIWindowState::Hide);
   mgr->Update();
   EXPECT_FALSE(w->gameObject()->activeSelf());
+}
+
+// A window whose animation names no schema never finishes showing, and a window still showing
+// ignores every tap: each shipped window template must play the default animation or a schema
+// the database holds.
+TEST_F(ShippedWindows, EveryWindowTemplatePlaysAKnownAnimation) {
+  namespace fs = std::filesystem;
+  int windows = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(std::string(LK_SOURCE_DIR) + "/content/ui")) {
+    if (entry.path().extension() != ".prefab") continue;
+    std::ifstream in(entry.path());
+    const auto prefab = nlohmann::json::parse(in, nullptr, false);
+    if (prefab.is_discarded() || !prefab.contains("components")) continue;
+    for (const auto& c : prefab["components"]) {
+      if (c.value("type", "") != "UIWindowAnimation") continue;
+      ++windows;
+      const std::string id = c.value("id", "");
+      EXPECT_TRUE(c.value("UseDefaultAnimation", false) ||
+                  (!id.empty() && lk::AgileDB::Instance()->GetWindowSchema(id) != nullptr))
+          << entry.path().filename();
+    }
+  }
+  EXPECT_GT(windows, 10);
 }
 
 }  // namespace
