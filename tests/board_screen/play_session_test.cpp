@@ -234,6 +234,19 @@ TEST_F(PlaySession, TheCoinButtonOpensTheShop) {
   EXPECT_GT(Brightness(middle), 600) << "the shop's panel";
 }
 
+// The energy button opens the energy window; its first offer trades diamonds for hearts, and its
+// close button brings the board back.
+TEST_F(PlaySession, TheEnergyWindowTradesDiamondsForHearts) {
+  ASSERT_TRUE(Play("tap 1.0 540 620\n", 300));
+  nlohmann::json save = ReadSave();
+  const int hearts = SavedInt(save, "HeartCount"), diamonds = SavedInt(save, "UserDiamond");
+  ASSERT_TRUE(Play("tap 1.0 540 620\ntap 6.0 350 2260\ntap 8.0 540 1250\ntap 10.0 800 1560\n", 800));
+  save = ReadSave();
+  EXPECT_EQ(SavedInt(save, "HeartCount"), hearts + 30);
+  EXPECT_EQ(SavedInt(save, "UserDiamond"), diamonds - 20);
+  EXPECT_LT(Brightness(CellOnScreen(1, 3)), 300) << "the window closed";
+}
+
 // A few hundred random drags and taps, mostly on the board: the game neither fails nor logs an
 // error, and quits with a readable board.
 TEST_F(PlaySession, RandomTouchesNeitherFailNorLogErrorsAndTheBoardIsSaved) {
