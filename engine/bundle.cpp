@@ -501,6 +501,15 @@ SpriteAtlasPtr AssetBundle::LoadAtlas(std::string_view name) {
     if (s.contains("pivot") && s["pivot"].is_array() && s["pivot"].size() == 2 && s["pivot"][0].is_number() &&
         s["pivot"][1].is_number())
       sprite->pivot = Vector2{s["pivot"][0].get<float>(), s["pivot"][1].get<float>()};
+    // Nine-slice borders in pixels: left, bottom, right, top.
+    if (const auto bd = s.find("border"); bd != s.end()) {
+      const bool ok = bd->is_array() && bd->size() == 4 &&
+                      std::all_of(bd->begin(), bd->end(), [](const nlohmann::json& v) { return v.is_number() && v.get<float>() >= 0; });
+      if (ok)
+        sprite->border = {(*bd)[0].get<float>(), (*bd)[1].get<float>(), (*bd)[2].get<float>(), (*bd)[3].get<float>()};
+      else
+        Log::Warning("AssetBundle " + name_ + ": sprite " + sprite->name + " has a malformed border, drawn unsliced");
+    }
     if (atlas->byName_.try_emplace(sprite->name, atlas->sprites_.size()).second) atlas->sprites_.push_back(std::move(sprite));
   }
   atlases_.emplace(e->path, atlas);

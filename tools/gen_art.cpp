@@ -193,6 +193,7 @@ void DrawText(Canvas& c, Fonts& fonts, const std::string& text, int size, Rgba c
 struct Art {
   std::string name;
   Canvas canvas;
+  int border = 0;  // nine-slice border in pixels on every side (panels and buttons), 0 for none
 };
 
 Art ItemSprite(Fonts& fonts, const std::string& shape, Rgba color, int size, int level, int levels) {
@@ -233,6 +234,8 @@ Art Panel(const json& p, bool button, Fonts& fonts) {
     a.canvas.Fill(0, 0, w, h, border, [&](float u, float v) { return outer(u, v) && !inner(u, v); });
   }
   a.canvas.Fill(0, 0, w, h, fill, RoundRect(w, h, radius, bw));
+  // Sliced drawing keeps the rounded corners and the rim as drawn at any size.
+  a.border = std::min(static_cast<int>(std::ceil(radius + bw)) + 1, std::min(w, h) / 2 - 1);
   if (button) {
     a.canvas.Fill(0, 0, w, h, Rgba{255, 255, 255, 60}, [&](float u, float v) {
       return v < -0.1f && RoundRect(w, h, radius, bw * 2)(u, v);
@@ -346,9 +349,14 @@ int BuildAtlas(const json& a, Fonts& fonts, const fs::path& outDir) {
   json sprites = json::array();
   for (size_t i = 0; i < arts.size(); ++i) {
     atlas.Paste(arts[i].canvas, pos[i].first, pos[i].second);
-    sprites.push_back({{"name", arts[i].name},
-                       {"rect", {pos[i].first, pos[i].second, arts[i].canvas.w(), arts[i].canvas.h()}},
-                       {"pivot", {0.5, 0.5}}});
+    json sprite = {{"name", arts[i].name},
+                   {"rect", {pos[i].first, pos[i].second, arts[i].canvas.w(), arts[i].canvas.h()}},
+                   {"pivot", {0.5, 0.5}}};
+    if (arts[i].border > 0) {
+      const int b = arts[i].border;
+      sprite["border"] = {b, b, b, b};
+    }
+    sprites.push_back(std::move(sprite));
   }
   const std::string png = EncodePng(atlas);
   if (png.empty()) {

@@ -43,6 +43,30 @@ TEST_F(BundleTest, RoundTripListsAndLoadsEveryKind) {
   EXPECT_EQ(b->GetAtlasNames(), std::vector<std::string>{"SampleAtlas"});
 }
 
+// Panels and buttons carry nine-slice borders; a malformed one leaves the sprite drawn unsliced.
+TEST_F(BundleTest, AtlasSpritesReadTheirNineSliceBorders) {
+  engine::BundleWriter w("ui/ui_panels");
+  w.AddAtlas("ui/ui_panels/panels.atlas", "Panels",
+             R"({"sprites": [{"name": "Panel", "rect": [0, 0, 2, 2], "border": [1, 0.5, 1, 0]},
+                             {"name": "Odd", "rect": [0, 0, 1, 1], "border": [1, 1, -1, 1]},
+                             {"name": "Short", "rect": [0, 1, 1, 1], "border": [1, 1]}]})",
+             lktest::TinyPng());
+  auto b = AssetBundle::LoadFromMemory(w.Build());
+  ASSERT_TRUE(b);
+  auto panel = b->LoadSprite("Panel");
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->border.left, 1);
+  EXPECT_EQ(panel->border.bottom, 0.5f);
+  EXPECT_EQ(panel->border.right, 1);
+  EXPECT_EQ(panel->border.top, 0);
+  for (const char* name : {"Odd", "Short"}) {
+    auto s = b->LoadSprite(name);
+    ASSERT_TRUE(s) << name;
+    EXPECT_EQ(s->border.left + s->border.right + s->border.top + s->border.bottom, 0) << name;
+  }
+  EXPECT_NE(log_.find("malformed border"), std::string::npos);
+}
+
 TEST_F(BundleTest, LooseImageDecodesToRgbaSpriteAndIsCached) {
   auto b = AssetBundle::LoadFromMemory(SampleBundle());
   ASSERT_TRUE(b);
