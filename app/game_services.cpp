@@ -55,14 +55,11 @@ class Services : public lk::IGameServices {
   void SetPluginDevelopMode(bool developMode) override { P::DevelopMode = developMode; }
   void SetPluginTaskHost() override { P::SetTaskHost(&engine::TaskRunner::Main()); }
   void SetupPurchaseRecovery(std::function<bool()> condition) override {
-    if (!P::purchase) return;
-    P::purchase->OnSupplement.Add([](lk::PurchaseManager::PurchaseOrder& o) {
-      if (lk::ShopManager::Instance) lk::ShopManager::Instance->OnSupplement(o);
-    });
-    P::purchase->OnRefillOrder.Add([](lk::PurchaseManager::PurchaseOrder& o) {
-      if (lk::ShopManager::Instance) lk::ShopManager::Instance->OnRefillOrder(o);
-    });
-    P::purchase->m_supplementCondition = std::move(condition);
+    // The shop manager takes every paid order and subscribes its own recovery handlers to the
+    // purchase manager. It lives to the end of the process: it unsubscribes from the plugin hub's
+    // purchase manager, whose static lifetime ends in another translation unit.
+    if (!lk::ShopManager::Instance) new lk::ShopManager();
+    if (P::purchase) P::purchase->m_supplementCondition = std::move(condition);
   }
   void StartIpLookup() override {
     if (P::IpDetector) P::IpDetector->GetUserIpInformation();

@@ -5,6 +5,9 @@
 #include "economy/offer_managers.h"
 #include "economy/shop_manager.h"
 #include "engine/clock.h"
+#include "engine/prefab.h"
+#include "engine/ui_image.h"
+#include "engine/ui_text.h"
 #include "framework/count_down_manager.h"
 #include "framework/db.h"
 #include "framework/game_debug.h"
@@ -153,6 +156,20 @@ engine::GameObject* UIShopView::Section(const char* name) {
 engine::Button* UIShopView::AddButton(engine::GameObject* section, const std::string& name, std::function<void()> action) {
   engine::GameObject* o = engine::Scene::Main().Create(name, section->transform());
   o->transform()->SetIsRect(true);
+  o->transform()->SetSizeDelta({kRowWidth, kButtonHeight});
+  // The shop has no row templates: each offer is a plain button labelled with its name.
+  auto* image = o->AddComponent<engine::Image>();
+  image->sprite = engine::Prefab::LookupSprite("c_button_green");
+  image->type = engine::Image::Type::Sliced;
+  engine::GameObject* label = engine::Scene::Main().Create("Label", o->transform());
+  label->transform()->SetIsRect(true);
+  label->transform()->SetAnchorMin({0, 0});
+  label->transform()->SetAnchorMax({1, 1});
+  label->transform()->SetSizeDelta({0, 0});
+  auto* text = label->AddComponent<engine::Text>();
+  text->SetText(name.rfind("Btn_", 0) == 0 ? name.substr(4) : name.rfind("Btn", 0) == 0 ? name.substr(3) : name);
+  text->alignment = engine::TextAnchor::MiddleCenter;
+  text->raycastTarget = false;
   auto* b = o->AddComponent<engine::Button>();
   if (m_addClick) m_addClick(b, std::move(action));
   else b->onClick.Add(std::move(action));
@@ -162,9 +179,42 @@ engine::Button* UIShopView::AddButton(engine::GameObject* section, const std::st
 engine::Text* UIShopView::AddText(engine::GameObject* section, const std::string& name, const std::string& text) {
   engine::GameObject* o = engine::Scene::Main().Create(name, section->transform());
   o->transform()->SetIsRect(true);
+  o->transform()->SetSizeDelta({kRowWidth, kTextHeight});
   auto* t = o->AddComponent<engine::Text>();
   t->SetText(text);
+  t->alignment = engine::TextAnchor::MiddleCenter;
+  t->color = engine::Color(0.35f, 0.22f, 0.1f, 1);
+  t->raycastTarget = false;
   return t;
+}
+
+void UIShopView::LayOut() {
+  // Sections stack from the top of the scroll view, their rows one under the other.
+  engine::Transform* content = m_content ? m_content->transform() : nullptr;
+  if (!content) return;
+  const engine::Vector2 top{0.5f, 1};
+  content->SetAnchorMin(top);
+  content->SetAnchorMax(top);
+  content->SetPivot(top);
+  float y = kGap;
+  for (engine::Transform* section : content->children()) {
+    section->SetAnchorMin(top);
+    section->SetAnchorMax(top);
+    section->SetPivot(top);
+    section->SetAnchoredPosition({0, -y});
+    float row = 0;
+    for (engine::Transform* item : section->children()) {
+      item->SetAnchorMin(top);
+      item->SetAnchorMax(top);
+      item->SetPivot(top);
+      item->SetAnchoredPosition({0, -row});
+      row += item->sizeDelta().y + kGap;
+    }
+    section->SetSizeDelta({kRowWidth, row});
+    y += row + kGap;
+  }
+  content->SetSizeDelta({kRowWidth, y});
+  content->SetAnchoredPosition({0, 0});
 }
 
 void UIShopView::Build() {
@@ -220,6 +270,7 @@ void UIShopView::Build() {
     if (ShopSettingData::Instance->IsNoviceGiftActive()) offer(ShopSettingData::Instance->noviceGiftId, "NoviceGift");
     if (EnergyGiftManager::CanBuy() && EnergyGiftSettingData::Instance) offer(EnergyGiftSettingData::Instance->productId, "EnergyGift");
   }
+  LayOut();
 }
 
 std::vector<std::string> UIShopView::Sections() const {

@@ -79,6 +79,8 @@ class UIShopView {
   engine::GameObject* Section(const char* name);
   engine::Button* AddButton(engine::GameObject* section, const std::string& name, std::function<void()> action);
   engine::Text* AddText(engine::GameObject* section, const std::string& name, const std::string& text);
+  void LayOut();
+  static constexpr float kRowWidth = 560, kButtonHeight = 96, kTextHeight = 56, kGap = 18;
   void Build();
 
   PopFrom m_from = PopFrom::UIShop;

@@ -223,15 +223,18 @@ TEST_F(PlaySession, TaskCardsHandInTheNextGroupArrivesAndTheGiftButtonPlacesItsR
   EXPECT_GT(Brightness(secondSlot), 300);
 }
 
-// The currency panel answers taps on the board: the coin button opens the shop over the board.
-TEST_F(PlaySession, TheCoinButtonOpensTheShop) {
+// The currency panel answers taps on the board: the coin button opens the shop over the board,
+// and its second row (the smallest diamond pack) buys through the local store.
+TEST_F(PlaySession, TheCoinButtonOpensTheShopAndAPackIsBought) {
   // An empty cell without floor, dark on the board, inside the shop's panel once it is open.
   const std::pair<float, float> middle = CellOnScreen(1, 3);
   ASSERT_TRUE(Play("tap 1.0 540 620\n", 400));
   const int before = Brightness(middle);
-  ASSERT_TRUE(Play("tap 1.0 540 620\ntap 6.0 540 2260\n", 500));
+  const int diamonds = SavedInt(ReadSave(), "UserDiamond");
+  ASSERT_TRUE(Play("tap 1.0 540 620\ntap 6.0 540 2260\ntap 8.0 540 1540\n", 700));
   EXPECT_LT(before, 300) << "an empty board cell";
   EXPECT_GT(Brightness(middle), 600) << "the shop's panel";
+  EXPECT_EQ(SavedInt(ReadSave(), "UserDiamond"), diamonds + 100);
 }
 
 // The energy button opens the energy window; its first offer trades diamonds for hearts, and its
