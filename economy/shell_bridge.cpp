@@ -1,15 +1,21 @@
 #include "economy/shell_bridge.h"
 
+#include <memory>
 #include <utility>
 
 #include "economy/economy_seams.h"
 #include "economy/economy_settings.h"
+#include "economy/battle_pass_manager.h"
 #include "economy/heart_manager.h"
+#include "economy/offer_managers.h"
+#include "economy/piggy_bank_manager.h"
 #include "shell/game_setting_loader.h"
 #include "shell/global_vars.h"
 #include "shell/local_user.h"
+#include "shell/map_state.h"
 #include "shell/module_switch.h"
 #include "shell/shell_seams.h"
+#include "shell/step_table.h"
 
 namespace lk {
 namespace {
@@ -49,9 +55,80 @@ class HeartsForShell : public IHeartStore {
   void SetIsNewHeartRuleUser(bool value) override { HeartManager::SetIsNewHeartRuleUser(value); }
 };
 
+// The offer managers the start state and the map state make, tick and reset. Each lives to the end
+// of the process once made (a profile switch keeps the same managers, as the states do): their
+// countdowns and listeners outlive the states that made them.
+template <class T>
+void MakeOnce() {
+  if (!T::Instance) new T();
+}
+
+void RegisterManagersWithShell() {
+  StepTable& start = ShellTables::StartManagers();
+  start.Register("WeeklyGiftManager", [] { MakeOnce<WeeklyGiftManager>(); });
+  start.Register("PiggyBankManager", [] { MakeOnce<PiggyBankManager>(); });
+
+  StepTable& map = MapState::Steps();
+  // The booster manager is made anew on every board load.
+  map.Register("EnergyBoosterManager.Reload", [] {
+    static std::unique_ptr<EnergyBoosterManager> booster;
+    if (EnergyBoosterManager::Instance) EnergyBoosterManager::Instance->Unload();
+    booster.reset();
+    booster = std::make_unique<EnergyBoosterManager>();
+  });
+  map.Register("BattlePassManager", [] { MakeOnce<BattlePassManager>(); });
+  map.Register("InfiniteRewardManager", [] { MakeOnce<InfiniteRewardManager>(); });
+  map.Register("StartGiftManager.StartCountDown", [] { StartGiftManager::StartCountDown(); });
+  map.Register("FlashSalesManager.Init", [] { FlashSalesManager::Init(); });
+
+  ConditionTable& ask = ShellTables::Conditions();
+  ask.Register("StartGiftManager.IsActive", [] { return StartGiftManager::IsActive(); });
+  ask.Register("StartGiftManager.NotClosed", [] { return !StartGiftManager::Closed(); });
+  ask.Register("FlashSalesManager.IsActive", [] { return FlashSalesManager::IsActive(); });
+  ask.Register("PiggyBankManager.IsOpenAble", [] { return PiggyBankManager::IsOpenAble(); });
+  ask.Register("InfiniteRewardManager.IsOpenAble", [] { return InfiniteRewardManager::IsOpenAble(); });
+  ask.Register("EnergyBoosterManager.IsOpenAble", [] { return EnergyBoosterManager::IsOpenAble(); });
+
+  StepTable& daily = ShellTables::DailyResets();
+  daily.Register("EnergyGiftManager.PredayLogic", [] { EnergyGiftManager::PredayLogic(); });
+  daily.Register("DailyRewardManager.PreDayLogic", [] { DailyRewardManager::PreDayLogic(); });
+  daily.Register("InfiniteRewardManager.PerDayLogic", [] {
+    if (InfiniteRewardManager::Instance) InfiniteRewardManager::Instance->PerDayLogic();
+  });
+  daily.Register("StartGiftManager.PredayLogic", [] { StartGiftManager::PredayLogic(); });
+  daily.Register("BattlePassManager.PerDayLogic", [] {
+    if (BattlePassManager::Instance) BattlePassManager::Instance->PerDayLogic();
+  });
+  daily.Register("PiggyBankManager.PerDayLogic", [] {
+    if (PiggyBankManager::Instance) PiggyBankManager::Instance->PerDayLogic();
+  });
+  daily.Register("WeeklyGiftManager.PerDayLogic", [] {
+    if (WeeklyGiftManager::Instance) WeeklyGiftManager::Instance->PerDayLogic();
+  });
+  daily.Register("EnergyBoosterManager.PerDayLogic", [] {
+    if (EnergyBoosterManager::Instance) EnergyBoosterManager::Instance->PerDayLogic();
+  });
+
+  StepTable& ticks = ShellTables::MapFeatureTicks();
+  ticks.Register("BattlePassManager.OnUpdate", [] {
+    if (BattlePassManager::Instance) BattlePassManager::Instance->OnUpdate();
+  });
+  ticks.Register("PiggyBankManager.OnUpdate", [] {
+    if (PiggyBankManager::Instance) PiggyBankManager::Instance->OnUpdate();
+  });
+  ticks.Register("WeeklyGiftManager.OnUpdate", [] {
+    if (WeeklyGiftManager::Instance) WeeklyGiftManager::Instance->OnUpdate();
+  });
+  ticks.Register("InfiniteRewardManager.OnUpdate", [] {
+    if (InfiniteRewardManager::Instance) InfiniteRewardManager::Instance->OnUpdate();
+  });
+  ticks.Register("EnergyGiftManager.OnUpdate", [] { EnergyGiftManager::OnUpdate(); });
+}
+
 }  // namespace
 
 void RegisterEconomyWithShell() {
+  RegisterManagersWithShell();
   GameSettingLoader::RegisterExternal<BattlePassSettingData>();
   GameSettingLoader::RegisterExternal<EnergyGiftSettingData>();
   GameSettingLoader::RegisterExternal<FlashSalesSettingData>();
