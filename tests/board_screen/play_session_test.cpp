@@ -250,6 +250,20 @@ TEST_F(PlaySession, TheEnergyWindowTradesDiamondsForHearts) {
   EXPECT_LT(Brightness(CellOnScreen(1, 3)), 300) << "the window closed";
 }
 
+// The offer managers run with the map: for a player of level 8 the map's load starts the starter
+// gift's countdown and rolls the flash sale, both kept in the save.
+TEST_F(PlaySession, TheMapStartsTheOffersOfAPlayerWhoReachedThem) {
+  ASSERT_TRUE(Play("tap 1.0 540 620\n", 300));
+  nlohmann::json save = ReadSave();
+  EXPECT_FALSE(save["values"].contains("StartGiftInTime")) << "closed below its level";
+  save["values"]["MergeLevel"] = {{"t", "i32"}, {"v", 8}};
+  WriteSave(save);
+  ASSERT_TRUE(Play("tap 1.0 540 620\n", 300));
+  save = ReadSave();
+  EXPECT_TRUE(save["values"].contains("StartGiftInTime"));
+  EXPECT_TRUE(save["values"].contains("FsUserDataKey"));
+}
+
 // A few hundred random drags and taps, mostly on the board: the game neither fails nor logs an
 // error, and quits with a readable board.
 TEST_F(PlaySession, RandomTouchesNeitherFailNorLogErrorsAndTheBoardIsSaved) {
