@@ -16,6 +16,8 @@
 #include "shell/module_switch.h"
 #include "shell/shell_seams.h"
 #include "shell/step_table.h"
+#include "shell/windows/state_ui_access.h"
+#include "shell/windows/ui_game_tips.h"
 
 namespace lk {
 namespace {
@@ -53,6 +55,14 @@ class HeartsForShell : public IHeartStore {
  public:
   void Save() override { HeartManager::Save(); }
   void SetIsNewHeartRuleUser(bool value) override { HeartManager::SetIsNewHeartRuleUser(value); }
+};
+
+class ToastsForEconomy : public IGameTips {
+ public:
+  void ShowTips(std::string_view text) override {
+    if (UIGameTips* tips = CurrentStateUI().Get<UIGameTips>()) tips->ShowTextTips(text, kSeconds);
+  }
+  static constexpr float kSeconds = 2.0f;
 };
 
 // The offer managers the start state and the map state make, tick and reset. Each lives to the end
@@ -145,6 +155,8 @@ void RegisterEconomyWithShell() {
   static ProfileForEconomy profile;
   static SwitchesForEconomy switches;
   static HeartsForShell hearts;
+  static ToastsForEconomy toasts;
+  IGameTips::Instance = &toasts;
   IEconomyProfile::Instance = &profile;
   IModuleSwitch::Instance = &switches;
   ShellSeams::Hearts = &hearts;

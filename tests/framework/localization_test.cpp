@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
+
+#include <nlohmann/json.hpp>
 
 #include "db_test_support.h"
 #include "engine/builtin_resources.h"
@@ -395,6 +398,32 @@ TEST(TextMeshFit, AutoSizeShrinksLongTextsBetweenTheLimits) {
   EXPECT_LT(longText, 40);
   EXPECT_GE(longText, 10);
   EXPECT_EQ(engine::FitFontSize(std::string(5000, 'x'), 400, 80, 10, 40, 1, true), 10);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped tables: every language answers every key the English tables have, so no player
+// meets a raw key (the built-in start-up tables and the full ones alike).
+TEST(ShippedLanguages, EveryTableHasTheEnglishKeys) {
+  const std::string root = std::string(LK_SOURCE_DIR) + "/content/";
+  auto keys = [](const std::string& path) {
+    std::ifstream in(path);
+    const auto table = nlohmann::json::parse(in, nullptr, false);
+    std::set<std::string> out;
+    if (table.is_discarded()) return out;
+    for (const auto& item : table.value("LocalizationItems", nlohmann::json::array())) out.insert(item.value("Key", ""));
+    return out;
+  };
+  const std::pair<const char*, const char*> pairs[] = {
+      {"language/lang_en/English.txt", "language/lang_fr/French.txt"},
+      {"builtin/Language/Local_English.json", "builtin/Language/Local_French.json"}};
+  for (const auto& [english, other] : pairs) {
+    const auto want = keys(root + english), have = keys(root + other);
+    ASSERT_FALSE(want.empty()) << english;
+    for (const auto& k : want) EXPECT_TRUE(have.count(k)) << other << " lacks " << k;
+  }
 }
 
 }  // namespace
