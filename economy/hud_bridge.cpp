@@ -1,7 +1,9 @@
 #include "economy/hud_bridge.h"
 
+#include "economy/economy_seams.h"
 #include "economy/heart_manager.h"
 #include "economy/shop_windows.h"
+#include "hud/game_reward_manager.h"
 #include "hud/hud_seams.h"
 #include "ui/ui_window_manager.h"
 
@@ -34,9 +36,20 @@ class HudOffers : public IHudOffers {
   }
 };
 
+// A paid order's goods were credited through the reward pipeline; its popup presents them, stacked
+// over the shop so the player lands back in it.
+class RewardPopup : public IRewardPopup {
+ public:
+  void ShowRewardPopup(const MergeRewardList&, std::string_view) override {
+    if (GameRewardManager::Instance) GameRewardManager::Instance->Show(UIWindowManager::WindowMode::PopSub);
+  }
+};
+
 }  // namespace
 
 void RegisterEconomyWithHud() {
+  static RewardPopup rewardPopup;
+  IRewardPopup::Instance = &rewardPopup;
   static HudHearts hearts;
   static HudOffers offers;
   HudSeams::Hearts = &hearts;

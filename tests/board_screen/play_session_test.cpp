@@ -224,14 +224,15 @@ TEST_F(PlaySession, TaskCardsHandInTheNextGroupArrivesAndTheGiftButtonPlacesItsR
 }
 
 // The currency panel answers taps on the board: the coin button opens the shop over the board,
-// and its second row (the smallest diamond pack) buys through the local store.
+// and its second row (the smallest diamond pack) buys through the local store and shows the reward.
 TEST_F(PlaySession, TheCoinButtonOpensTheShopAndAPackIsBought) {
   // An empty cell without floor, dark on the board, inside the shop's panel once it is open.
   const std::pair<float, float> middle = CellOnScreen(1, 3);
   ASSERT_TRUE(Play("tap 1.0 540 620\n", 400));
   const int before = Brightness(middle);
   const int diamonds = SavedInt(ReadSave(), "UserDiamond");
-  ASSERT_TRUE(Play("tap 1.0 540 620\ntap 6.0 540 2260\ntap 8.0 540 1540\n", 700));
+  // The purchase's reward popup waits for a tap, then the shop is back.
+  ASSERT_TRUE(Play("tap 1.0 540 620\ntap 6.0 540 2260\ntap 8.0 540 1540\ntap 11.0 540 600\n", 1000));
   EXPECT_LT(before, 300) << "an empty board cell";
   EXPECT_GT(Brightness(middle), 600) << "the shop's panel";
   EXPECT_EQ(SavedInt(ReadSave(), "UserDiamond"), diamonds + 100);

@@ -252,7 +252,7 @@ class HudWindowTest : public HudTest {
     lk::UIWindowAnimation::RegisterComponent();
     bundle = engine::AssetBundle::LoadFromFile(std::string(LK_BUILD_DIR) + "/content/ui/ui_hud.bundle");
     ASSERT_TRUE(bundle);
-    effects = engine::AssetBundle::LoadFromFile(std::string(LK_BUILD_DIR) + "/content/effect/effects_reward.bundle");
+    effects = engine::AssetBundle::LoadFromFile(std::string(LK_BUILD_DIR) + "/content/effect/effects.bundle");
     ASSERT_TRUE(effects);
     lk::BundleAssets::SetSource(
         [this](const std::string& name) -> engine::GameObject* {
