@@ -96,8 +96,9 @@ TEST_F(ShippedWindows, DefaultSchemaPopsWithScaleAndFadeAndHidesWithAFade) {
 
 // A window whose animation names no schema never finishes showing, and a window still showing
 // ignores every tap: each shipped window template must play the default animation or a schema
-// the database holds.
-TEST_F(ShippedWindows, EveryWindowTemplatePlaysAKnownAnimation) {
+// the database holds. Its root carries a canvas group too: without one the fade of the window
+// writes its alpha into every image of the window (a dimming mask would turn opaque).
+TEST_F(ShippedWindows, EveryWindowTemplatePlaysAKnownAnimationAndFadesAsAWhole) {
   namespace fs = std::filesystem;
   int windows = 0;
   for (const auto& entry : fs::recursive_directory_iterator(std::string(LK_SOURCE_DIR) + "/content/ui")) {
@@ -105,8 +106,11 @@ TEST_F(ShippedWindows, EveryWindowTemplatePlaysAKnownAnimation) {
     std::ifstream in(entry.path());
     const auto prefab = nlohmann::json::parse(in, nullptr, false);
     if (prefab.is_discarded() || !prefab.contains("components")) continue;
+    bool canvasGroup = false;
+    for (const auto& c : prefab["components"]) canvasGroup |= c.value("type", "") == "CanvasGroup";
     for (const auto& c : prefab["components"]) {
       if (c.value("type", "") != "UIWindowAnimation") continue;
+      EXPECT_TRUE(canvasGroup) << entry.path().filename() << " has no canvas group";
       ++windows;
       const std::string id = c.value("id", "");
       EXPECT_TRUE(c.value("UseDefaultAnimation", false) ||
