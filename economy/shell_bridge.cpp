@@ -73,6 +73,12 @@ void MakeOnce() {
   if (!T::Instance) new T();
 }
 
+// A step that calls a manager's method while the manager exists.
+template <class T, void (T::*Method)()>
+void OnInstance() {
+  if (T::Instance) (T::Instance->*Method)();
+}
+
 void RegisterManagersWithShell() {
   StepTable& start = ShellTables::StartManagers();
   start.Register("WeeklyGiftManager", [] { MakeOnce<WeeklyGiftManager>(); });
@@ -102,36 +108,20 @@ void RegisterManagersWithShell() {
   StepTable& daily = ShellTables::DailyResets();
   daily.Register("EnergyGiftManager.PredayLogic", [] { EnergyGiftManager::PredayLogic(); });
   daily.Register("DailyRewardManager.PreDayLogic", [] { DailyRewardManager::PreDayLogic(); });
-  daily.Register("InfiniteRewardManager.PerDayLogic", [] {
-    if (InfiniteRewardManager::Instance) InfiniteRewardManager::Instance->PerDayLogic();
-  });
+  daily.Register("InfiniteRewardManager.PerDayLogic",
+                 OnInstance<InfiniteRewardManager, &InfiniteRewardManager::PerDayLogic>);
   daily.Register("StartGiftManager.PredayLogic", [] { StartGiftManager::PredayLogic(); });
-  daily.Register("BattlePassManager.PerDayLogic", [] {
-    if (BattlePassManager::Instance) BattlePassManager::Instance->PerDayLogic();
-  });
-  daily.Register("PiggyBankManager.PerDayLogic", [] {
-    if (PiggyBankManager::Instance) PiggyBankManager::Instance->PerDayLogic();
-  });
-  daily.Register("WeeklyGiftManager.PerDayLogic", [] {
-    if (WeeklyGiftManager::Instance) WeeklyGiftManager::Instance->PerDayLogic();
-  });
-  daily.Register("EnergyBoosterManager.PerDayLogic", [] {
-    if (EnergyBoosterManager::Instance) EnergyBoosterManager::Instance->PerDayLogic();
-  });
+  daily.Register("BattlePassManager.PerDayLogic", OnInstance<BattlePassManager, &BattlePassManager::PerDayLogic>);
+  daily.Register("PiggyBankManager.PerDayLogic", OnInstance<PiggyBankManager, &PiggyBankManager::PerDayLogic>);
+  daily.Register("WeeklyGiftManager.PerDayLogic", OnInstance<WeeklyGiftManager, &WeeklyGiftManager::PerDayLogic>);
+  daily.Register("EnergyBoosterManager.PerDayLogic",
+                 OnInstance<EnergyBoosterManager, &EnergyBoosterManager::PerDayLogic>);
 
   StepTable& ticks = ShellTables::MapFeatureTicks();
-  ticks.Register("BattlePassManager.OnUpdate", [] {
-    if (BattlePassManager::Instance) BattlePassManager::Instance->OnUpdate();
-  });
-  ticks.Register("PiggyBankManager.OnUpdate", [] {
-    if (PiggyBankManager::Instance) PiggyBankManager::Instance->OnUpdate();
-  });
-  ticks.Register("WeeklyGiftManager.OnUpdate", [] {
-    if (WeeklyGiftManager::Instance) WeeklyGiftManager::Instance->OnUpdate();
-  });
-  ticks.Register("InfiniteRewardManager.OnUpdate", [] {
-    if (InfiniteRewardManager::Instance) InfiniteRewardManager::Instance->OnUpdate();
-  });
+  ticks.Register("BattlePassManager.OnUpdate", OnInstance<BattlePassManager, &BattlePassManager::OnUpdate>);
+  ticks.Register("PiggyBankManager.OnUpdate", OnInstance<PiggyBankManager, &PiggyBankManager::OnUpdate>);
+  ticks.Register("WeeklyGiftManager.OnUpdate", OnInstance<WeeklyGiftManager, &WeeklyGiftManager::OnUpdate>);
+  ticks.Register("InfiniteRewardManager.OnUpdate", OnInstance<InfiniteRewardManager, &InfiniteRewardManager::OnUpdate>);
   ticks.Register("EnergyGiftManager.OnUpdate", [] { EnergyGiftManager::OnUpdate(); });
 }
 
