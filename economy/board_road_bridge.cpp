@@ -8,9 +8,13 @@
 #include "economy/heart_manager.h"
 #include "economy/offer_managers.h"
 #include "economy/piggy_bank_manager.h"
+#include "economy/shop_windows.h"
 #include "services/kestrova_plugin.h"
 #include "shell/global_vars.h"
 #include "shell/local_user.h"
+#include "shell/windows/state_ui_access.h"
+#include "shell/windows/ui_game_tips.h"
+#include "ui/ui_window_manager.h"
 
 namespace lk {
 namespace {
@@ -125,7 +129,27 @@ class BoardAnalytics : public IBoardAnalytics {
   void CheckUnlockBook(int32_t) override {}
 };
 
+// The board's windows that this build has: the energy window when production finds no energy,
+// and the 2 s toast of a refused action. The new-generator windows, the item bar, the side menu
+// and the dance-party effect belong to windows not built yet; their calls show nothing.
+class BoardWindows : public IBoardWindows {
+ public:
+  void PopNewContainer(bool, int32_t, int32_t) override {}
+  void PopGetMoreHeart() override {
+    if (auto* ui = UIWindowManager::Instance) ui->Pop<UIGetMoreHeart>();
+  }
+  void ItemBarSetSelectPos(Position, bool) override {}
+  void ItemBarChangeTypeMergeItem() override {}
+  void MenuOnPushToBag(bool) override {}
+  void ShowTips(std::string_view key) override {
+    if (UIGameTips* tips = CurrentStateUI().Get<UIGameTips>()) tips->ShowLocalizationTips(key, kToastSeconds);
+  }
+  void PlayCollectDancePartyItemEffect(int32_t, int32_t) override {}
+  static constexpr float kToastSeconds = 2.0f;
+};
+
 Hearts g_hearts;
+BoardWindows g_windows;
 Profile g_profile;
 Offers g_offers;
 RoadAnalytics g_roadAnalytics;
@@ -139,6 +163,7 @@ void RegisterEconomyWithBoard() {
   IBoardOffers::Instance = &g_offers;
   IBoardRoadAnalytics::Instance = &g_roadAnalytics;
   IBoardAnalytics::Instance = &g_boardAnalytics;
+  IBoardWindows::Instance = &g_windows;
 }
 
 void UnregisterEconomyFromBoard() {
@@ -147,6 +172,7 @@ void UnregisterEconomyFromBoard() {
   if (IBoardOffers::Instance == &g_offers) IBoardOffers::Instance = nullptr;
   if (IBoardRoadAnalytics::Instance == &g_roadAnalytics) IBoardRoadAnalytics::Instance = nullptr;
   if (IBoardAnalytics::Instance == &g_boardAnalytics) IBoardAnalytics::Instance = nullptr;
+  if (IBoardWindows::Instance == &g_windows) IBoardWindows::Instance = nullptr;
 }
 
 }  // namespace lk

@@ -3,6 +3,7 @@
 // board's cells are touched where the board camera shows them on screen.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -263,6 +264,38 @@ TEST_F(PlaySession, TheMapStartsTheOffersOfAPlayerWhoReachedThem) {
   save = ReadSave();
   EXPECT_TRUE(save["values"].contains("StartGiftInTime"));
   EXPECT_TRUE(save["values"].contains("FsUserDataKey"));
+}
+
+// Out of energy, a generator tap produces nothing and opens the energy window. The hearts are
+// spent by the save: none left and the full-store countdown a day and more away (whatever the
+// time zone), so nothing regenerates at load.
+TEST_F(PlaySession, AGeneratorWithoutEnergyOpensTheEnergyWindow) {
+  ASSERT_TRUE(Play("tap 1.0 540 620\n", 300));
+  nlohmann::json save = ReadSave();
+  save["values"]["HeartCount"]["v"] = 0;
+  WriteSave(save);
+  const auto unix = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+  const int64_t later = (unix.count() + 62135596800LL + 36 * 3600) * 10000000LL;
+  nlohmann::json countdowns = {{"values", nlohmann::json::array()}};
+  for (const char* key : {"HeartFullCountdown", "HeartCountdown"})
+    countdowns["values"].push_back(
+        {{"key", key}, {"endTime", later}, {"type", 0}, {"cacheTimeString", ""}, {"lastChangeTime", 0.0}});
+  {
+    std::ifstream in(dir_ / "data" / "prefs.json");
+    nlohmann::json prefs = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(prefs.is_discarded());
+    prefs["CountDownString"] = countdowns.dump();
+    in.close();
+    std::ofstream(dir_ / "data" / "prefs.json") << prefs.dump();
+  }
+  Cell before[7][9];
+  ASSERT_TRUE(ReadBoard(before));
+  ASSERT_TRUE(Play("tap 1.0 540 620\n" + Tap(6.0, CellOnScreen(3, 5)) + Tap(6.6, CellOnScreen(3, 5)), 600));
+  Cell after[7][9];
+  ASSERT_TRUE(ReadBoard(after));
+  EXPECT_EQ(Items(after), Items(before)) << "nothing was produced";
+  EXPECT_EQ(SavedInt(ReadSave(), "HeartCount"), 0);
+  EXPECT_GT(Brightness(CellOnScreen(1, 3)), 600) << "the energy window's panel";
 }
 
 // A few hundred random drags and taps, mostly on the board: the game neither fails nor logs an
