@@ -2,9 +2,11 @@
 
 #include <utility>
 
+#include "board/board_seams.h"
 #include "board/merge_logic.h"
 #include "board_screen/windows/ui_merge_task.h"
 #include "economy/offer_managers.h"
+#include "economy/offer_windows.h"
 #include "hud/ui_res_panel.h"
 #include "shell/windows/ui_game_tips.h"
 #include "ui/ui_window_manager.h"
@@ -107,7 +109,21 @@ BoardScreenParts& BoardParts() {
   return parts;
 }
 
+namespace {
+// What the board's rules ask of the screens around it: the strip re-sorts and redraws its gift
+// button, and the booster's first tip opens. The hot-air balloon is not part of this build.
+class BoardScreens : public lk::IBoardScreens {
+ public:
+  void TrySortFinishedItem() override { BoardParts().TaskTrySortFinishedItem(); }
+  void RefreshGiftBtn(bool hideImg) override { BoardParts().TaskRefreshGiftBtn(hideImg); }
+  void ShowEnergyBoosterTip() override { lk::UIEnergyBoosterInfo::ShowTip(); }
+  void RebackBalloon() override {}
+};
+}  // namespace
+
 void RegisterBoardScreenParts() {
+  static BoardScreens screens;
+  lk::IBoardScreens::Instance = &screens;
   // The strip comes and goes with the board, without a window animation of its own.
   BoardParts().AddWindow("UIMergeTask", {[] { lk::CurrentStateUI().ShowWithoutAnim<lk::UIMergeTask>(); },
                                          [] { lk::CurrentStateUI().HideWithoutAnim<lk::UIMergeTask>(); }});
