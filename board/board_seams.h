@@ -129,20 +129,6 @@ class IMergeTaskSource {
   virtual void TryCreateCoverTask(int32_t mergeId) = 0;
 };
 
-// Rules of the board built on top of placement and the tick: the reward queue, merge analytics,
-// gift contents, baskets and touch input. The engine calls them through this interface so that
-// each can be supplied where it is built. Unregistered: a queued reward is logged as lost.
-class IMergeLogicParts {
- public:
-  static inline IMergeLogicParts* Instance = nullptr;
-  virtual ~IMergeLogicParts() = default;
-  virtual void AddRewardItem(std::shared_ptr<MergeReward> reward, bool refreshView, const std::string& source) = 0;
-  virtual void MergeItemAnalytics(int32_t groupId, int32_t mergeLevel) = 0;
-  virtual std::vector<int32_t> GetGiftProducts(int32_t groupId, int32_t mergeLevel) = 0;
-  virtual void SubscribeTouch(MergeLogic& logic) = 0;
-  virtual void UnsubscribeTouch(MergeLogic& logic) = 0;
-};
-
 // What the board reads of the shell, and the dialogs through the seam above.
 struct BoardShell {
   static engine::DateTime TimeUtcNow();  // GlobalVars.TimeUtcNow

@@ -257,18 +257,11 @@ struct BoardGesture {
   engine::Vector2 position;  // screen
 };
 
-// Rules of later board features that the main road calls. Each is supplied where it is built;
-// unregistered, each answers "not handled".
+// The bubble settings the board reads. Unregistered: the loaded "NewBubbleSettingData" answers.
 class IBoardLaterRules {
  public:
   static inline IBoardLaterRules* Instance = nullptr;
   virtual ~IBoardLaterRules() = default;
-  // Gifts, factories, translators and growing items.
-  virtual bool GiftProduce(Position cell) = 0;
-  virtual bool FactoryProduce(Position cell) = 0;
-  virtual bool DoubleClickTranslator(Position cell) = 0;
-  virtual bool DoubleClickGrow(Position cell) = 0;
-  // Bubble settings.
   virtual bool BubbleCanGen(int32_t groupId) = 0;
   virtual bool NeedGenBubble(int32_t value, int32_t level, bool subGame) = 0;
   virtual int32_t GetBubbleType(int32_t value, bool subGame) = 0;

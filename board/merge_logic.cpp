@@ -196,12 +196,7 @@ void MergeLogic::StopBlockAgile(Position pos) {
   if (mergeView) mergeView->StopBlockAgile(pos.x, pos.y);
 }
 
-// ---- rules supplied through IMergeLogicParts ----
-
-// AddRewardItem and MergeItemAnalytics are built with the reward queue and the merge rule.
 std::vector<int32_t> MergeLogic::GetGiftProducts(int32_t groupId, int32_t mergeLevel) {
-  if (IMergeLogicParts::Instance) return IMergeLogicParts::Instance->GetGiftProducts(groupId, mergeLevel);
-  // The board's own rule when no part supplies it.
   const MergeData::GiftItem* gift =
       MergeDataManager::Instance ? MergeDataManager::Instance->GetGiftConfig(groupId, mergeLevel) : nullptr;
   return gift ? GetGiftProducts(*gift) : std::vector<int32_t>{};

@@ -197,7 +197,7 @@ class MergeLogic {
   void HideSameItemEffect();
   std::set<Position, bool (*)(const Position&, const Position&)> GetSameMergeItemPos(Position position) const;
 
-  // ---- rules built elsewhere on the board, reached through IMergeLogicParts ----
+  // ---- the reward queue, merge analytics and gift contents ----
   void AddRewardItem(std::shared_ptr<MergeReward> reward, bool refreshView, const std::string& source);
   void MergeItemAnalytics(int32_t groupId, int32_t mergeLevel);
   std::vector<int32_t> GetGiftProducts(int32_t groupId, int32_t mergeLevel);

@@ -330,7 +330,6 @@ void MergeLogic::DropOnBagButton(engine::Vector2 point, const MergeItemPtr& begi
 
 void MergeLogic::TapCell(Position cell, const MergeItemPtr& item) {
   if (mergeView) mergeView->ResetSelectBlock(cell, false);
-  IBoardLaterRules* later = IBoardLaterRules::Instance;
   if (!(m_selectPos == cell) || Draged) {
     SelectCell(cell);
     if (mergeView) {
@@ -349,8 +348,7 @@ void MergeLogic::TapCell(Position cell, const MergeItemPtr& item) {
       IBoardWindows::Instance->PlayCollectDancePartyItemEffect(cell.x, cell.y);
     return;
   }
-  if ((later && (later->GiftProduce(cell) || later->FactoryProduce(cell) || later->DoubleClickTranslator(cell))) ||
-      GiftProduce(cell) || FactoryProduce(cell) || DoubleClickTranslator(cell, GetMergeItem(cell))) {
+  if (GiftProduce(cell) || FactoryProduce(cell) || DoubleClickTranslator(cell, GetMergeItem(cell))) {
     ResetHelpPos();
     return;
   }
@@ -359,7 +357,7 @@ void MergeLogic::TapCell(Position cell, const MergeItemPtr& item) {
       ResetHelpPos();
       return;
     }
-    if ((later && later->DoubleClickGrow(cell)) || DoubleClickGrow(cell, GetMergeItem(cell))) {
+    if (DoubleClickGrow(cell, GetMergeItem(cell))) {
       ShowSelectFrame(cell);
       ResetHelpPos();
       return;

@@ -262,10 +262,6 @@ class RoadNeighbours : public IMergeTaskSources, public IMergeTaskStrip, public 
   // Later rules.
   bool bubbleGroups = false, needBubble = false;
   int32_t bubbleType = 0;
-  bool GiftProduce(Position) override { return false; }
-  bool FactoryProduce(Position) override { return false; }
-  bool DoubleClickTranslator(Position) override { return false; }
-  bool DoubleClickGrow(Position) override { return false; }
   bool BubbleCanGen(int32_t) override { return bubbleGroups; }
   bool NeedGenBubble(int32_t, int32_t, bool) override { return needBubble; }
   int32_t GetBubbleType(int32_t, bool) override { return bubbleType; }

@@ -163,19 +163,6 @@ struct FakeTasks : IMergeTaskSource {
   }
 };
 
-struct FakeParts : IMergeLogicParts {
-  std::vector<std::string> calls;
-  std::vector<int32_t> giftProducts{101, 102};
-  void AddRewardItem(std::shared_ptr<MergeReward> r, bool refresh, const std::string& source) override {
-    calls.push_back("AddRewardItem " + std::to_string(r->mergeId) + " x" + std::to_string(r->count) +
-                    (refresh ? " true" : " false") + " '" + source + "'");
-  }
-  void MergeItemAnalytics(int32_t g, int32_t l) override { calls.push_back("MergeItemAnalytics " + std::to_string(g * 100 + l)); }
-  std::vector<int32_t> GetGiftProducts(int32_t, int32_t) override { return giftProducts; }
-  void SubscribeTouch(MergeLogic&) override { calls.push_back("SubscribeTouch"); }
-  void UnsubscribeTouch(MergeLogic&) override { calls.push_back("UnsubscribeTouch"); }
-};
-
 // Remote flags set by the test; absent keys answer their default.
 struct FakeFlags : CloudFlagInterface {
   std::map<std::string, int32_t, std::less<>> ints;
@@ -234,7 +221,6 @@ class EngineTest : public BoardTest {
     IBoardAnalytics::Instance = &analytics;
     IBoardScreens::Instance = &screens;
     IMergeTaskSource::Instance = &tasks;
-    IMergeLogicParts::Instance = &parts;
     MergeView::CreateMainView = [this] { return std::make_unique<RecordingView>(&viewCalls, &pendingShow); };
     UserMergeData::AreaTextLoader = [this](std::string_view) -> std::optional<std::string> {
       if (!areaText) return std::nullopt;
@@ -263,7 +249,6 @@ class EngineTest : public BoardTest {
     IBoardSideBoards::Instance = nullptr;
     IBoardAccount::Instance = nullptr;
     IMergeTaskSource::Instance = nullptr;
-    IMergeLogicParts::Instance = nullptr;
     CloudFlag::m_instance.reset();
     ScreenAdaption::ResetInstance();
     Timer::ResetForTests();
@@ -355,7 +340,6 @@ class EngineTest : public BoardTest {
     logic->SetIsPlaying(true);
     viewCalls.clear();
     analytics.calls.clear();
-    parts.calls.clear();
     return *logic;
   }
 
@@ -394,7 +378,6 @@ class EngineTest : public BoardTest {
   FakeAnalytics analytics;
   FakeScreens screens;
   FakeTasks tasks;
-  FakeParts parts;
   FakeFlags* flags = nullptr;
   std::vector<int32_t> currentChains;
   std::vector<std::string> viewCalls;
