@@ -156,7 +156,9 @@ class MergeLogic {
 
   // ---- empty cells and space ----
   Position GetEmptyAreaPos() const;
-  Position GetNearestEmptyPos(Position targetPos) const;
+  Position GetNearestEmptyPos(Position targetPos) const { return GetNearestEmptyPos(targetPos, m_isBagOpen); }
+  // On the page given rather than the one shown.
+  Position GetNearestEmptyPos(Position targetPos, bool fromBag) const;
   bool HasEmptyPos() const;
   int32_t GetEmptyAreaCount() const;
   int32_t GetGameSpace() const;

@@ -159,17 +159,7 @@ void MergeLogic::PopOutBasketItem(int32_t bagGroupId, int32_t index) {
     return;
   }
   // The generator goes onto the board, so only board cells count, whichever page is shown.
-  Position target = Position::UnAvailablePos;
-  int32_t best = 0;
-  for (int32_t x = 0; x < BlockCountX; ++x)
-    for (int32_t y = 0; y < BlockCountY; ++y) {
-      if (GetAreaItem(x, y)) continue;
-      const int32_t d = Position::GetSqrtDistance(basketCell, Position(x, y));
-      if (!target.IsAvailable() || d < best) {
-        target = Position(x, y);
-        best = d;
-      }
-    }
+  const Position target = GetNearestEmptyPos(basketCell, false);
   if (!target.IsAvailable()) return;
 
   if (index < bag->curSelectIndex)

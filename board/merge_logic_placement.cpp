@@ -109,12 +109,12 @@ Position MergeLogic::GetEmptyAreaPos() const {
   return Position::UnAvailablePos;
 }
 
-Position MergeLogic::GetNearestEmptyPos(Position targetPos) const {
+Position MergeLogic::GetNearestEmptyPos(Position targetPos, bool fromBag) const {
   Position best = Position::UnAvailablePos;
   int32_t bestDistance = 0;
   for (int32_t x = 0; x < BlockCountX; ++x)
     for (int32_t y = 0; y < BlockCountY; ++y) {
-      if (GetMergeItem(x, y)) continue;
+      if (GetMergeItem(x, y, fromBag)) continue;
       const int32_t d = Position::GetSqrtDistance(targetPos, Position(x, y));
       if (best == Position::UnAvailablePos || d < bestDistance) {
         best = Position(x, y);

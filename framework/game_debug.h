@@ -2,6 +2,8 @@
 // "<KestrovaApp><MapState>---[12.5]---Unload" so they can be filtered by tag and ordered by time.
 // Silent as a whole while CloseLog is set (release players: developer mode off).
 #pragma once
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -34,6 +36,13 @@ class GameDebug {
 // with a new action while it ran: that one stays for a later call.
 class SafeCall {
  public:
+  // A callback that runs at most once however often it is called (animations may report their end
+  // more than once); none for none.
+  static std::function<void()> Once(std::function<void()> fn) {
+    if (!fn) return nullptr;
+    auto held = std::make_shared<std::function<void()>>(std::move(fn));
+    return [held] { Call(*held); };
+  }
   template <typename Fn, typename... Args>
   static void Call(Fn& field, Args&&... args) {
     if (!field) return;

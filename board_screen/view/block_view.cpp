@@ -10,6 +10,7 @@
 #include "board_screen/view/board_view_queries.h"
 #include "framework/app.h"
 #include "framework/app_extensions.h"
+#include "framework/game_debug.h"
 #include "framework/state.h"
 #include "shell/setting_records.h"
 #include "ui/agile_manager.h"
@@ -39,16 +40,6 @@ T* Part(engine::Transform* root, std::string_view name) {
 const MergeDataManager* Config() { return MergeDataManager::Instance; }
 
 // Calls a completion at most once.
-std::function<void()> Once(std::function<void()> fn) {
-  if (!fn) return nullptr;
-  auto held = std::make_shared<std::function<void()>>(std::move(fn));
-  return [held] {
-    if (!*held) return;
-    auto run = std::move(*held);
-    *held = nullptr;
-    run();
-  };
-}
 }  // namespace
 
 BlockView::BlockView(engine::Transform* parent, const std::string& name) {
@@ -613,7 +604,7 @@ void BlockView::MoveByTouch(engine::Vector3 position) {
 }
 
 void BlockView::MoveTo(Position position, Callback onFinish) {
-  auto done = Once(std::move(onFinish));
+  auto done = SafeCall::Once(std::move(onFinish));
   const engine::Vector3 target{GameUtils::GetXPos(position.x), -GameUtils::GetYPos(position.y), 0};
   engine::TweenManager::Main()
       .LocalMove(transform, target, 0.15f)
@@ -644,8 +635,8 @@ void BlockView::MoveFromTo(Position from, Position to, Callback onFinish, Callba
     trail->Play();
     if (trilName == "Effect_TailViolet") landing = "Effect_TouchdownParViolet";
   }
-  auto first = Once(std::move(onFirstFinish));
-  auto finish = Once(std::move(onFinish));
+  auto first = SafeCall::Once(std::move(onFirstFinish));
+  auto finish = SafeCall::Once(std::move(onFinish));
   if (!m_body) return;
   if (!BoardViewQueries::HasAgile("ContainerBlockFlyNew")) {
     LandAtOnce();
@@ -674,7 +665,7 @@ void BlockView::MoveFromTo(engine::Vector3 from, engine::Vector3 to, Callback on
     m_body->SetLocalScale({0, 0, 0});
   }
   SetSortingOrder(BlockOrder::High, false);
-  auto finish = Once(std::move(onFinish));
+  auto finish = SafeCall::Once(std::move(onFinish));
   if (!m_body) return;
   if (!BoardViewQueries::HasAgile("ContainerBlockFlyNew")) {
     LandAtOnce();
@@ -751,7 +742,7 @@ void BlockView::PlayEffect(const std::string& effectName, bool isParticle, Callb
   if (!effect->EffectObj()) return;
   m_effect = effect;
   if (!loop) {
-    auto done = Once(std::move(onComplete));
+    auto done = SafeCall::Once(std::move(onComplete));
     std::weak_ptr<EffectBase> weak = effect;
     effect->OnComplete([this, weak, done] {
       auto held = weak.lock();
@@ -805,7 +796,7 @@ void BlockView::PlayGiftOpenEnd() {
 
 void BlockView::PlayHelp(engine::Vector3 from, engine::Vector3 to, Callback onComplete) {
   if (isMoving || !m_body) return;
-  auto done = Once(std::move(onComplete));
+  auto done = SafeCall::Once(std::move(onComplete));
   if (!BoardViewQueries::HasAgile("Help")) {
     if (done) done();
     PlayIdleAnimation();

@@ -10,6 +10,7 @@
 #include "engine/haptics.h"
 #include "framework/app.h"
 #include "framework/app_extensions.h"
+#include "framework/game_debug.h"
 #include "framework/state.h"
 #include "shell/global_vars.h"
 #include "shell/merge_project_setting.h"
@@ -45,16 +46,6 @@ engine::Transform* MergeRootTransform() {
 
 void Sound(const std::string& name) { GameAudioManager::PlaySound(name); }
 
-std::function<void()> Once(std::function<void()> fn) {
-  if (!fn) return nullptr;
-  auto held = std::make_shared<std::function<void()>>(std::move(fn));
-  return [held] {
-    if (!*held) return;
-    auto run = std::move(*held);
-    *held = nullptr;
-    run();
-  };
-}
 }  // namespace
 
 MergeViewNormal::MergeViewNormal() = default;
@@ -306,7 +297,7 @@ void MergeViewNormal::SetGameAreaActive(bool show, Callback action) {
   m_gameArea->SetLocalPosition(MergeLogic::AREA_OFFSET);
   if (show) m_gameArea->gameObject()->SetActive(true);
   const std::string areaAgile = show ? "MergeArea_Show" : "MergeArea_Hide";
-  auto done = Once(std::move(action));
+  auto done = SafeCall::Once(std::move(action));
   if (BoardViewQueries::HasAgile(areaAgile)) {
     auto& area = AgileManager::Mode2(areaAgile, m_gameArea->gameObject());
     area.AutoOriginal();
@@ -537,7 +528,7 @@ void MergeViewNormal::RefreshProduce(Position containerPos, Position producePos,
   view->RefreshBg();
   view->RefreshItem(booster);
   Sound(booster ? "sound_energyboostdrop" : "sound_create");
-  auto done = Once(std::move(onFlyComplete));
+  auto done = SafeCall::Once(std::move(onFlyComplete));
   view->MoveFromTo(
       containerPos, producePos,
       [view, booster, done] {
@@ -586,7 +577,7 @@ void MergeViewNormal::PlayCollectResEffect(Position position, MergeReward::Rewar
   }
   engine::Transform* from = floor;
   if (BagOpen() && m_bagGrids[position.x][position.y]) from = m_bagGrids[position.x][position.y]->GetTrans();
-  parts->ResPanelPlayCollectEffect(from, type, count, Once(std::move(onAllComplete)), false, position.y, true);
+  parts->ResPanelPlayCollectEffect(from, type, count, SafeCall::Once(std::move(onAllComplete)), false, position.y, true);
 }
 
 void MergeViewNormal::PlayCollect(int32_t collectIndex, const MergeTask::TaskItem& taskItem, Position collectPos,
@@ -614,7 +605,7 @@ void MergeViewNormal::PlayCollect(int32_t collectIndex, const MergeTask::TaskIte
   } else {
     start = GetGridPos(collectPos.x, collectPos.y);
   }
-  auto done = Once(std::move(onComplete));
+  auto done = SafeCall::Once(std::move(onComplete));
   auto task = std::make_shared<MergeTask::TaskItem>(taskItem);
   if (!BoardViewQueries::HasAgile("CollectElement")) {
     if (auto* p = Parts()) p->TaskOnCollectFlyEnd(*task);
@@ -648,7 +639,7 @@ void MergeViewNormal::AddItemToMergeArea(int32_t mergeId, Position toPos) {
     arrive();
     return;
   }
-  parts->TaskOnAddRewardToMergeArea(cfg ? cfg->GetItemIcon(mergeId) : std::string(), toPos, Once(arrive));
+  parts->TaskOnAddRewardToMergeArea(cfg ? cfg->GetItemIcon(mergeId) : std::string(), toPos, SafeCall::Once(arrive));
 }
 
 void MergeViewNormal::OnAreaFull() {
@@ -721,7 +712,7 @@ void MergeViewNormal::PlayBlockEffect(int32_t x, int32_t y, const std::string& e
   BlockView* view = GetBlockView(x, y);
   if (!view) return;
   view->SetSortingOrder(uperBlock ? BlockView::BlockOrder::Low : BlockView::BlockOrder::High, false);
-  auto done = Once(std::move(onComplete));
+  auto done = SafeCall::Once(std::move(onComplete));
   view->PlayEffect(effectName, !animationEffect, [view, done] {
     view->SetSortingOrder(BlockView::BlockOrder::Normal, false);
     if (done) done();

@@ -7,6 +7,7 @@
 #include "board/merge_logic.h"
 #include "board/merge_task_manager.h"
 #include "board_screen/windows/task_strip_seams.h"
+#include "board_screen/windows/template_parts.h"
 #include "engine/layout.h"
 #include "engine/ui_button.h"
 #include "engine/ui_image.h"
@@ -24,15 +25,8 @@ namespace lk {
 
 namespace {
 
-engine::Transform* Child(engine::Transform* parent, std::string_view name) {
-  return parent ? AppExtensions::FindTransform(parent, name) : nullptr;
-}
-
-template <typename T>
-T* ChildComponent(engine::Transform* parent, std::string_view name) {
-  engine::Transform* t = Child(parent, name);
-  return t ? t->gameObject()->GetComponent<T>() : nullptr;
-}
+using template_parts::Child;
+using template_parts::ChildComponent;
 
 engine::Vector2 Pos2(const engine::Transform* t) {
   if (!t) return {0, 0};

@@ -40,15 +40,9 @@ void GoToNextFlow() {
   if (FlowManager* f = Flows()) f->GoToNextFlow();
 }
 
+// The flights call their completions unconditionally: an empty one becomes a no-op.
 std::function<void()> Once(std::function<void()> fn) {
-  if (!fn) return [] {};
-  auto held = std::make_shared<std::function<void()>>(std::move(fn));
-  return [held] {
-    if (!*held) return;
-    auto run = std::move(*held);
-    *held = nullptr;
-    run();
-  };
+  return fn ? SafeCall::Once(std::move(fn)) : [] {};
 }
 
 void LightPulse() { engine::Haptics::Play(engine::HapticType::LightImpact); }
@@ -324,12 +318,17 @@ void UIMergeTask::UIRewardItem::PlayReward(UIMergeTask* strip, Action onComplete
   const RewardType type = reward->type;
   const std::string icon = reward->GetRewardIcon();
   const engine::Vector3 to = n.GetRewardPos(type);
-  StripAnim first;
-  first.agile = "ItemFly";
-  first.sprite = icon;
-  first.move = true;
-  first.from = start;
-  first.to = to;
+  auto iconFlight = [&](float delay) {
+    StripAnim a;
+    a.agile = "ItemFly";
+    a.sprite = icon;
+    a.move = true;
+    a.from = start;
+    a.to = to;
+    a.delay = delay;
+    return a;
+  };
+  StripAnim first = iconFlight(0);
   first.endTrigger = "ItemFly_Icon";
   first.triggerObj = n.GetRewardObj(type);
   first.onComplete = [type, onComplete = std::move(onComplete)] {
@@ -349,16 +348,7 @@ void UIMergeTask::UIRewardItem::PlayReward(UIMergeTask* strip, Action onComplete
   };
   ITaskStripPlayer::Get().Play(std::move(first));
   const int32_t icons = std::min(reward->count, kMaxRewardIcons);
-  for (int32_t k = 1; k < icons; ++k) {
-    StripAnim more;
-    more.agile = "ItemFly";
-    more.sprite = icon;
-    more.move = true;
-    more.from = start;
-    more.to = to;
-    more.delay = 0.1f * static_cast<float>(k);
-    ITaskStripPlayer::Get().Play(std::move(more));
-  }
+  for (int32_t k = 1; k < icons; ++k) ITaskStripPlayer::Get().Play(iconFlight(0.1f * static_cast<float>(k)));
 }
 
 void UIMergeTask::UIRewardItem::PlayRaceScore(engine::Vector3 toPos, Action onComplete) {

@@ -7,6 +7,7 @@
 #include "board/merge_logic.h"
 #include "board_screen/view/board_screen_seams.h"
 #include "board_screen/windows/task_strip_seams.h"
+#include "board_screen/windows/template_parts.h"
 #include "board_screen/windows/ui_merge_task.h"
 #include "engine/layout.h"
 #include "engine/legacy_animation.h"
@@ -29,15 +30,8 @@ namespace {
 using RewardType = MergeReward::RewardType;
 using TaskType = MergeTask::TaskType;
 
-engine::Transform* Child(engine::Transform* parent, std::string_view name) {
-  return parent ? AppExtensions::FindTransform(parent, name) : nullptr;
-}
-
-template <typename T>
-T* ChildComponent(engine::Transform* parent, std::string_view name) {
-  engine::Transform* t = Child(parent, name);
-  return t ? t->gameObject()->GetComponent<T>() : nullptr;
-}
+using template_parts::Child;
+using template_parts::ChildComponent;
 
 void SetShown(engine::Transform* t, bool active) { AppExtensions::SetActive(t, active); }
 void SetShown(engine::Component* c, bool active) { AppExtensions::SetActive(c, active); }

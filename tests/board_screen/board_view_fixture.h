@@ -27,6 +27,7 @@
 #include "shell/global_vars.h"
 #include "shell/merge_project_setting.h"
 #include "shell/setting_records.h"
+#include "tests/common/recording_audio.h"
 #include "tests/framework/app_harness.h"
 #include "tests/ui/agile_player_support.h"
 #include "ui/agile_db.h"
@@ -51,23 +52,12 @@ struct Journal {
   }
 };
 
-class RecordingAudio : public GameAudioManager::IAudioController {
+// The shared recorder, writing into the journal so sounds stand in order with the view's calls.
+class RecordingAudio : public testsupport::RecordingAudio {
  public:
-  explicit RecordingAudio(Journal* j) : journal(j) {}
+  explicit RecordingAudio(Journal* j) : testsupport::RecordingAudio(nullptr), journal(j) {}
   Journal* journal;
   void PlaySound(const std::string& sound) override { journal->lines.push_back("sound " + sound); }
-  void PlayMusic(const std::string&) override {}
-  void OpenMusic() override {}
-  void CloseMusic() override {}
-  void Pause(float) override {}
-  void StopMusic(float) override {}
-  void StopSound(const std::string&, float) override {}
-  void UnPause(float) override {}
-  void AutoPlayMusic() override {}
-  void OpenSound() override {}
-  void CloseSound() override {}
-  void PlayMultipleSound(const std::string&, int32_t, float, float) override {}
-  void Update() override {}
 };
 
 class RecordingParts : public IBoardScreenParts {
