@@ -24,7 +24,7 @@ class BoardRoadShell : public lk::IBoardRoadShell {
 
 void RegisterBoardRoadShell() {
   static BoardRoadShell shell;
-  lk::IBoardRoadShell::Instance = &shell;
+  lk::Seam<lk::IBoardRoadShell>::Install(shell);
   // The board is written with the rest of the profile, on the save routine's beat and at pause
   // and quit; without this the board's moves would never reach the save file.
   lk::LocalUser::SetSaveParticipant(lk::LocalUser::SaveParticipant::MainBoard, [] {

@@ -46,7 +46,7 @@ void BoardScreenParts::HideWindow(const std::string& name) {
 
 namespace {
 // The strip while its window exists.
-lk::UIMergeTask* Strip() { return dynamic_cast<lk::UIMergeTask*>(lk::IMergeTaskStrip::Instance); }
+lk::UIMergeTask* Strip() { return dynamic_cast<lk::UIMergeTask*>(lk::Seam<lk::IMergeTaskStrip>::Find()); }
 }  // namespace
 
 void BoardScreenParts::TaskRefreshGiftBtn(bool hideImg) {
@@ -123,11 +123,11 @@ class BoardScreens : public lk::IBoardScreens {
 
 void RegisterBoardScreenParts() {
   static BoardScreens screens;
-  lk::IBoardScreens::Instance = &screens;
+  lk::Seam<lk::IBoardScreens>::Install(screens);
   // The strip comes and goes with the board, without a window animation of its own.
   BoardParts().AddWindow("UIMergeTask", {[] { lk::CurrentStateUI().ShowWithoutAnim<lk::UIMergeTask>(); },
                                          [] { lk::CurrentStateUI().HideWithoutAnim<lk::UIMergeTask>(); }});
-  lk::IBoardScreenParts::Instance = &BoardParts();
+  lk::Seam<lk::IBoardScreenParts>::Install(BoardParts());
 }
 
 }  // namespace app

@@ -62,7 +62,7 @@ class BoardScreenParts : public lk::IBoardScreenParts {
   std::vector<std::pair<std::string, WindowHooks>> m_windows;
 };
 
-// The one instance, registered as IBoardScreenParts::Instance by RegisterBoardScreenParts.
+// The one instance, registered as Seam<IBoardScreenParts>::Find() by RegisterBoardScreenParts.
 BoardScreenParts& BoardParts();
 void RegisterBoardScreenParts();
 

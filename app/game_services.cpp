@@ -2,6 +2,7 @@
 
 #include "app/board_road_shell.h"
 #include "app/board_screen_parts.h"
+#include "app/seam_plan.h"
 #include "app/task_strip_parts.h"
 
 #include <memory>
@@ -30,7 +31,16 @@
 #include "hud/ui_res_panel.h"
 #include "ui/ui_window_manager.h"
 #include "progression/shell_bridge.h"
+#include "engine/haptics.h"
 #include "engine/task.h"
+#include "hud/hud_seams.h"
+#include "ui/discount_group.h"
+#include "engine/url_opener.h"
+#include "framework/game_debug.h"
+#include "framework/localization_manager.h"
+#include "shell/windows/state_ui_access.h"
+#include "shell/windows/ui_game_tips.h"
+#include "shell/windows/ui_message_box.h"
 #include "services/kestrova_plugin.h"
 #include "services/kestrova_plugin_setting.h"
 #include "services/shell_bridge.h"
@@ -113,6 +123,28 @@ class Services : public lk::IGameServices {
     if (P::Ads) P::Ads->TagPurchase();
   }
   void PluginUpdate() override { P::Update(); }
+  void OpenURL(std::string_view url) override { engine::Url::Open(url); }
+
+  // The shared dialogs of the current state: its toast window and its message box, with the
+  // texts given as localisation keys.
+  void ShowLocalizationTips(std::string_view key, float seconds) override {
+    if (auto* tips = lk::CurrentStateUI().Get<lk::UIGameTips>()) tips->ShowLocalizationTips(key, seconds);
+    else lk::GameDebug::LogError("GameServices", "no toast window for " + std::string(key));
+  }
+  void ShowMessageBox(std::string_view title, std::string_view text, std::string_view left, std::string_view right,
+                      std::function<void()> onRight) override {
+    auto* box = lk::CurrentStateUI().Get<lk::UIMessageBox>();
+    if (!box) {
+      lk::GameDebug::LogError("GameServices", "no message box window for " + std::string(title));
+      return;
+    }
+    using L = lk::LocalizationManager;
+    box->SetTitle(L::GetLocalizationStr(title))
+        ->SetTips(L::GetLocalizationStr(text))
+        ->SetLeftButton(nullptr, L::GetLocalizationStr(left))
+        ->SetRightButton(std::move(onRight), L::GetLocalizationStr(right));
+    box->ShowMessage();
+  }
 
   int32_t CurrentHearts() override { return lk::HeartManager::heartCount; }
   std::optional<DiscountRule> Discount() override {
@@ -182,11 +214,31 @@ class RewardPopup : public lk::IBoardRewardPopup {
   }
 };
 
+// The discount flag of the global values, for the offer prices.
+class DiscountUser : public lk::IDiscountUser {
+ public:
+  bool IsDiscountUser() override { return lk::GlobalVars::isDiscountUser; }
+};
+
+// The player's merge level, for the ads' level gates and the trace properties.
+class PluginPlayer : public lk::IPluginPlayer {
+ public:
+  int32_t MergeLevel() override { return lk::LocalUser::Current ? lk::LocalUser::Current->MergeLevel : 0; }
+};
+
+// The light pulse of a landing fly-in, when the player keeps vibration on.
+class Haptics : public lk::IHaptics {
+ public:
+  void LightImpact() override {
+    if (lk::LarkespireApp::HapticsOn) engine::Haptics::Play(engine::HapticType::LightImpact);
+  }
+};
+
 }  // namespace
 
 void RegisterGame() {
   static Services services;
-  lk::GameServices::Set(&services);
+  lk::Seam<lk::IGameServices>::Install(services);
   lk::RegisterServicesWithShell();
   lk::RegisterBoardWithShell();
   lk::RegisterEconomyWithShell();
@@ -206,9 +258,16 @@ void RegisterGame() {
   RegisterBoardRoadShell();
 
   static BubblePlayer bubblePlayer;
-  lk::IBubblePlayer::Instance = &bubblePlayer;
+  lk::Seam<lk::IBubblePlayer>::Install(bubblePlayer);
   static RewardPopup rewardPopup;
-  lk::IBoardRewardPopup::Instance = &rewardPopup;
+  lk::Seam<lk::IBoardRewardPopup>::Install(rewardPopup);
+  static DiscountUser discountUser;
+  lk::Seam<lk::IDiscountUser>::Install(discountUser);
+  static PluginPlayer pluginPlayer;
+  lk::Seam<lk::IPluginPlayer>::Install(pluginPlayer);
+  static Haptics haptics;
+  lk::Seam<lk::IHaptics>::Install(haptics);
+  lk::StartState::ServiceSteps().Register("SeamCheck", [] { ReportSeams(); });
 
   lk::StepTable& managers = lk::ShellTables::StartManagers();
   managers.Register("MergeDataManager", [] {

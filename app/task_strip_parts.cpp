@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "board/config/merge_data_manager.h"
+#include "board/merge_logic.h"
+#include "economy/economy_seams.h"
 #include "board_screen/windows/task_strip_seams.h"
 #include "board_screen/windows/ui_merge_task.h"
 #include "economy/heart_manager.h"
@@ -28,7 +30,7 @@ lk::UIResPanel* Panel() {
   return ui && ui->HasLoad<lk::UIResPanel>() ? ui->Get<lk::UIResPanel>() : nullptr;
 }
 
-lk::UIMergeTask* Strip() { return dynamic_cast<lk::UIMergeTask*>(lk::IMergeTaskStrip::Instance); }
+lk::UIMergeTask* Strip() { return dynamic_cast<lk::UIMergeTask*>(lk::Seam<lk::IMergeTaskStrip>::Find()); }
 
 class StripNeighbours : public lk::ITaskStripNeighbours {
  public:
@@ -96,13 +98,28 @@ class HudStrip : public lk::IHudTaskStrip {
   }
 };
 
+// What the offers ask of the strip. The energy booster's button sits on the item bar, which is
+// not in this build: its refresh does nothing and its position is the origin.
+class StripForEconomy : public lk::IUIMergeTask {
+ public:
+  void RefreshEnergyBooster() override {}
+  engine::Vector3 GetBoosterButtonPos() override { return {0, 0, 0}; }
+  bool IsMainBoardPlaying() const override { return lk::MergeLogic::Instance && lk::MergeLogic::Instance->IsPlaying(); }
+  void RefreshTaskItems() override {
+    auto* ui = lk::UIWindowManager::Instance;
+    if (ui && ui->HasLoad<lk::UIMergeTask>()) ui->Get<lk::UIMergeTask>()->RefreshAllUsingTaskItem();
+  }
+};
+
 }  // namespace
 
 void RegisterTaskStripParts() {
   static StripNeighbours neighbours;
   static HudStrip hud;
-  lk::ITaskStripNeighbours::Instance = &neighbours;
-  lk::HudSeams::TaskStrip = &hud;
+  static StripForEconomy economy;
+  lk::Seam<lk::IUIMergeTask>::Install(economy);
+  lk::Seam<lk::ITaskStripNeighbours>::Install(neighbours);
+  lk::Seam<lk::IHudTaskStrip>::Install(hud);
 }
 
 }  // namespace app

@@ -120,7 +120,7 @@ void BM_OnItemCountChangeTenTasks(benchmark::State& state) {
     }
     source.tasks.push_back(task);
   }
-  lk::IMergeTaskSource::Instance = &source;
+  lk::Seam<lk::IMergeTaskSource>::Replace(&source);
   for (int x = 0; x < 7; ++x)
     for (int y = 0; y < 9; ++y) {
       auto item = std::make_shared<UserMergeData::MergeItem>(1, (x + y) % 8);
@@ -129,7 +129,7 @@ void BM_OnItemCountChangeTenTasks(benchmark::State& state) {
     }
   board.logic->RefreshItemCount();
   for (auto _ : state) board.logic->OnItemCountChange();
-  lk::IMergeTaskSource::Instance = nullptr;
+  lk::Seam<lk::IMergeTaskSource>::Replace(nullptr);
 }
 BENCHMARK(BM_OnItemCountChangeTenTasks);
 

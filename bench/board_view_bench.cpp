@@ -41,7 +41,7 @@ struct BenchView {
     for (int group : {1, 3, 54}) d.groupConfig.Add(group, g);
     d.containerConfig.Add(300, benchsupport::Generator());
     manager = benchsupport::BoardTables(d);
-    lk::MergeView::CreateMainView = nullptr;
+    lk::Seam<lk::IMainViewFactory>::Replace(nullptr);
     logic = std::make_unique<lk::MergeLogic>();
     logic->SetIsPlaying(true);
     // Generators, items of their chain and baskets holding that chain, spread over the board.

@@ -106,7 +106,7 @@ struct BenchStrip {
       }
       return s;
     }, {});
-    lk::MergeView::CreateMainView = nullptr;
+    lk::Seam<lk::IMainViewFactory>::Replace(nullptr);
     logic = std::make_unique<lk::MergeLogic>();
     logic->SetIsPlaying(false);
     for (int x = 0; x < 7; ++x)

@@ -1,6 +1,7 @@
 // What the generator baskets need of the board's windows, and the player of the icons that fly
 // into a basket while it gathers its generators.
 #pragma once
+#include "framework/seams.h"
 #include <functional>
 #include <string>
 
@@ -12,11 +13,11 @@ namespace lk {
 // the origin and no panel is redrawn.
 class IBasketWindows {
  public:
-  static inline IBasketWindows* Instance = nullptr;
   virtual ~IBasketWindows() = default;
   virtual engine::Vector3 GetBagBtnPos() = 0;  // UIMergeMenu
   virtual void RefreshBasketBoard() = 0;       // UIMergeItemBar
 };
+LK_SEAM(IBasketWindows, "item bar and side menu");
 
 // One icon flying from a cell or the bag button to the basket; `onComplete` runs once it lands.
 struct BasketFlight {
@@ -30,9 +31,9 @@ struct BasketFlight {
 // carried by the agile "CollectElement"; a flight that cannot be shown lands at once.
 class IBasketFlightPlayer {
  public:
-  static inline IBasketFlightPlayer* Instance = nullptr;
   virtual ~IBasketFlightPlayer() = default;
   virtual void Play(BasketFlight flight) = 0;
 };
+LK_SEAM(IBasketFlightPlayer, "board view");
 
 }  // namespace lk

@@ -3,6 +3,7 @@
 // board's windows, the side boards, the account layer, the task manager); until one is
 // registered the board asks nobody and takes the neutral answer given with each interface.
 #pragma once
+#include "framework/seams.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,7 +24,6 @@ class UserMergeData;
 // current state, and the application's quit.
 class IBoardDialogs {
  public:
-  static inline IBoardDialogs* Instance = nullptr;
   using Action = std::function<void()>;
 
   virtual ~IBoardDialogs() = default;
@@ -32,22 +32,22 @@ class IBoardDialogs {
   virtual void ShowTextTips(const std::string& text, float seconds) = 0;  // UIGameTips.ShowTextTips
   virtual void QuitApplication() = 0;
 };
+LK_SEAM(IBoardDialogs, "shell dialogs");
 
 // The tutorial engine. Unregistered: no tutorial runs and none is finished.
 class IBoardTutorial {
  public:
-  static inline IBoardTutorial* Instance = nullptr;
   virtual ~IBoardTutorial() = default;
   virtual bool IsRunning() = 0;
   virtual bool IsFinishedFTUE(int32_t id) = 0;
 };
+LK_SEAM(IBoardTutorial, "tutorial engine");
 
 // The chain managers, the special-generator settings, the generated tasks and the collection
 // book. Unregistered: no retired-chain announcement, no special generator, no generated-task
 // manager, no collection book. (The chain settings themselves are read from ChainSettingData.)
 class IBoardChains {
  public:
-  static inline IBoardChains* Instance = nullptr;
   virtual ~IBoardChains() = default;
   virtual bool WaittingPopDisuseChain() = 0;                     // ChainManager (old rule)
   virtual void OnEndDisuseChain() = 0;
@@ -60,11 +60,11 @@ class IBoardChains {
   virtual void ItemManualOnItemClaimed(int32_t itemId) = 0;
   virtual void ItemManualOnItemMerged(int32_t itemId) = 0;
 };
+LK_SEAM(IBoardChains, "chain managers and collection book");
 
 // Analytics. Unregistered: nothing is sent.
 class IBoardAnalytics {
  public:
-  static inline IBoardAnalytics* Instance = nullptr;
   virtual ~IBoardAnalytics() = default;
   virtual void LogEvent(const std::string& name) = 0;  // KestrovaPlugin.GA.LogEvent
   virtual void SetUser_cur_space(int32_t space) = 0;
@@ -73,17 +73,18 @@ class IBoardAnalytics {
   virtual void CheckUnlockContainer(int32_t mergeId) = 0;
   virtual void CheckUnlockBook(int32_t mergeId) = 0;
 };
+LK_SEAM(IBoardAnalytics, "event analytics");
 
 // The board's windows and features around it. Unregistered: nothing opens.
 class IBoardScreens {
  public:
-  static inline IBoardScreens* Instance = nullptr;
   virtual ~IBoardScreens() = default;
   virtual void TrySortFinishedItem() = 0;         // UIMergeTask
   virtual void RefreshGiftBtn(bool hideImg) = 0;  // UIMergeTask
   virtual void ShowEnergyBoosterTip() = 0;        // UIEnergyBoosterInfo.ShowTip
   virtual void RebackBalloon() = 0;               // HotAirBalloonManager
 };
+LK_SEAM(IBoardScreens, "board screen");
 
 // The side boards' geometry while one of them is in play. Unregistered: none is.
 class IBoardSideBoards {
@@ -92,8 +93,6 @@ class IBoardSideBoards {
   // TimeMergeLogic.GameFlow values that count as in play.
   static constexpr int32_t kTimeMergePlaying = 1;
   static constexpr int32_t kTimeMergeWaittingAction = 3;
-
-  static inline IBoardSideBoards* Instance = nullptr;
   virtual ~IBoardSideBoards() = default;
   virtual int32_t TimeMergeFlow() = 0;  // -1 while no timed board exists
   virtual bool SubGamePlaying() = 0;
@@ -102,11 +101,11 @@ class IBoardSideBoards {
   virtual float GetYPos(Board board, float y) = 0;
   virtual engine::Vector3 GameAreaOffset(Board board) = 0;
 };
+LK_SEAM(IBoardSideBoards, "side boards");
 
 // The account layer's part of the developer wipe. Unregistered: no cloud login.
 class IBoardAccount {
  public:
-  static inline IBoardAccount* Instance = nullptr;
   virtual ~IBoardAccount() = default;
   virtual bool IsLoginSuccess() = 0;  // CloudLoginManager state LoginSuccess
   virtual std::string Account() = 0;
@@ -117,17 +116,18 @@ class IBoardAccount {
   virtual void MergeRaceClearData() = 0;
   virtual void RankingDebugRemoveUser() = 0;
 };
+LK_SEAM(IBoardAccount, "cloud account");
 
 // The task manager's current tasks. Unregistered: no tasks, chapter 0.
 class IMergeTaskSource {
  public:
-  static inline IMergeTaskSource* Instance = nullptr;
   virtual ~IMergeTaskSource() = default;
   virtual const std::vector<std::shared_ptr<MergeTask::TaskItem>>& currentTasks() = 0;
   virtual int32_t GetCurrentChapterId() = 0;
   virtual int32_t GetCurrentGroupId() = 0;
   virtual void TryCreateCoverTask(int32_t mergeId) = 0;
 };
+LK_SEAM(IMergeTaskSource, "task manager");
 
 // What the board reads of the shell, and the dialogs through the seam above.
 struct BoardShell {
@@ -148,9 +148,9 @@ struct BoardShell {
   static std::vector<int32_t> GetCurrentChains();
   static bool IsChainTreeContainerGroup(int32_t groupId);
   static bool IsBaseContainer(int32_t groupId);
-  static bool IsTutorialRunning() { return IBoardTutorial::Instance && IBoardTutorial::Instance->IsRunning(); }
+  static bool IsTutorialRunning() { return Seam<IBoardTutorial>::Find() && Seam<IBoardTutorial>::Find()->IsRunning(); }
   static void LogEvent(const std::string& name) {
-    if (IBoardAnalytics::Instance) IBoardAnalytics::Instance->LogEvent(name);
+    if (Seam<IBoardAnalytics>::Find()) Seam<IBoardAnalytics>::Find()->LogEvent(name);
   }
 };
 

@@ -23,7 +23,8 @@ int32_t BoardShell::MergeLevel() { return LocalUser::Current->MergeLevel; }
 
 bool BoardShell::IsNewChainRule() { return ChainSettingData::Instance && ChainSettingData::Instance->isNewRule; }
 std::vector<int32_t> BoardShell::GetCurrentChains() {
-  return ChainSettingData::CurrentChainsSource ? ChainSettingData::CurrentChainsSource() : std::vector<int32_t>{};
+  IChainProgress* progress = Seam<IChainProgress>::Find();
+  return progress ? progress->CurrentChains() : std::vector<int32_t>{};
 }
 bool BoardShell::IsChainTreeContainerGroup(int32_t groupId) {
   if (!ChainSettingData::Instance) return false;
@@ -37,8 +38,8 @@ bool BoardShell::IsBaseContainer(int32_t groupId) {
 
 void BoardShell::ShowMessageBox(const std::string& title, const std::string& content, std::function<void()> onLeft,
                                 std::function<void()> onRight) {
-  if (IBoardDialogs::Instance) {
-    IBoardDialogs::Instance->ShowMessageBox(title, content, std::move(onLeft), std::move(onRight));
+  if (Seam<IBoardDialogs>::Find()) {
+    Seam<IBoardDialogs>::Find()->ShowMessageBox(title, content, std::move(onLeft), std::move(onRight));
     return;
   }
   UIMessageBox* box = CurrentStateUI().Get<UIMessageBox>();
@@ -51,16 +52,16 @@ void BoardShell::ShowMessageBox(const std::string& title, const std::string& con
 }
 
 void BoardShell::ShowTextTips(const std::string& text, float seconds) {
-  if (IBoardDialogs::Instance) {
-    IBoardDialogs::Instance->ShowTextTips(text, seconds);
+  if (Seam<IBoardDialogs>::Find()) {
+    Seam<IBoardDialogs>::Find()->ShowTextTips(text, seconds);
     return;
   }
   if (UIGameTips* tips = CurrentStateUI().Get<UIGameTips>()) tips->ShowTextTips(text, seconds);
 }
 
 void BoardShell::QuitApplication() {
-  if (IBoardDialogs::Instance) {
-    IBoardDialogs::Instance->QuitApplication();
+  if (Seam<IBoardDialogs>::Find()) {
+    Seam<IBoardDialogs>::Find()->QuitApplication();
     return;
   }
   if (App::Instance) App::Instance->Quit();

@@ -12,6 +12,7 @@
 #include "board/config/merge_reward.h"
 #include "board/position.h"
 #include "board/user_merge_data.h"
+#include "framework/seams.h"
 #include "engine/datetime.h"
 #include "engine/math.h"
 
@@ -25,10 +26,6 @@ class BagGridView;
 class MergeView {
  public:
   using Callback = std::function<void()>;
-
-  // Makes the main board's view; registered by the board screen. With none registered the
-  // engine runs without a screen (headless tools and tests of the rules).
-  static inline std::function<std::unique_ptr<MergeView>()> CreateMainView;
 
   virtual ~MergeView() = default;
 
@@ -117,6 +114,25 @@ class MergeView {
   virtual void PlayContainerCdStart(int32_t x, int32_t y) {}
   virtual void UnlockGrid(Position position) {}
   // ---- end of the main road's drawing ----
+};
+
+// Makes the main board's view. Unprovided: the engine runs without a screen (headless tools and
+// tests of the rules).
+class IMainViewFactory {
+ public:
+  virtual ~IMainViewFactory() = default;
+  virtual std::unique_ptr<MergeView> CreateMainView() = 0;
+};
+LK_SEAM(IMainViewFactory, "board view");
+
+// A factory made of a function, for the board screen's one view kind and for tests.
+class MainViewFactory : public IMainViewFactory {
+ public:
+  explicit MainViewFactory(std::function<std::unique_ptr<MergeView>()> make) : make_(std::move(make)) {}
+  std::unique_ptr<MergeView> CreateMainView() override { return make_ ? make_() : nullptr; }
+
+ private:
+  std::function<std::unique_ptr<MergeView>()> make_;
 };
 
 }  // namespace lk

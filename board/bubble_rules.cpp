@@ -6,23 +6,23 @@
 namespace lk {
 
 bool BubbleRules::CanGen(int32_t groupId) {
-  if (IBoardLaterRules::Instance) return IBoardLaterRules::Instance->BubbleCanGen(groupId);
+  if (Seam<IBoardLaterRules>::Find()) return Seam<IBoardLaterRules>::Find()->BubbleCanGen(groupId);
   return NewBubbleSettingData::Current().canGenBubbleGroup.CanGen(groupId);
 }
 bool BubbleRules::NeedGenBubble(int32_t value, int32_t level, bool test) {
-  if (IBoardLaterRules::Instance) return IBoardLaterRules::Instance->NeedGenBubble(value, level, test);
+  if (Seam<IBoardLaterRules>::Find()) return Seam<IBoardLaterRules>::Find()->NeedGenBubble(value, level, test);
   return NewBubbleSettingData::Current().NeedGenBubble(value, level, test);
 }
 int32_t BubbleRules::GetBubbleType(int32_t value, bool test) {
-  if (IBoardLaterRules::Instance) return IBoardLaterRules::Instance->GetBubbleType(value, test);
+  if (Seam<IBoardLaterRules>::Find()) return Seam<IBoardLaterRules>::Find()->GetBubbleType(value, test);
   return static_cast<int32_t>(NewBubbleSettingData::Current().GetBubbleType(value, test));
 }
 int32_t BubbleRules::BubbleExistTime() {
-  if (IBoardLaterRules::Instance) return IBoardLaterRules::Instance->BubbleExistTime();
+  if (Seam<IBoardLaterRules>::Find()) return Seam<IBoardLaterRules>::Find()->BubbleExistTime();
   return NewBubbleSettingData::Current().bubbleExistTime;
 }
 int32_t BubbleRules::CanWatchBubbleCost() {
-  if (IBoardLaterRules::Instance) return IBoardLaterRules::Instance->CanWatchBubbleCost();
+  if (Seam<IBoardLaterRules>::Find()) return Seam<IBoardLaterRules>::Find()->CanWatchBubbleCost();
   return NewBubbleSettingData::Current().canWatchBubbleCost;
 }
 

@@ -24,7 +24,7 @@ using Board = IBoardSideBoards::Board;
 // The board in play, tested main board first. The timed board counts while it is playing and
 // while it waits for an action, for every geometry question alike.
 std::optional<Board> SideBoardInPlay() {
-  IBoardSideBoards* side = IBoardSideBoards::Instance;
+  IBoardSideBoards* side = Seam<IBoardSideBoards>::Find();
   if (!side) return std::nullopt;
   const int32_t flow = side->TimeMergeFlow();
   if (flow == IBoardSideBoards::kTimeMergePlaying || flow == IBoardSideBoards::kTimeMergeWaittingAction)
@@ -40,19 +40,19 @@ bool MainBoardInPlay() { return MergeLogic::Instance && MergeLogic::Instance->Is
 
 float GameUtils::GetXPos(int32_t x) {
   if (MainBoardInPlay()) return MergeLogic::GetXPos(x);
-  if (auto b = SideBoardInPlay()) return IBoardSideBoards::Instance->GetXPos(*b, static_cast<float>(x));
+  if (auto b = SideBoardInPlay()) return Seam<IBoardSideBoards>::Find()->GetXPos(*b, static_cast<float>(x));
   return 0;
 }
 
 float GameUtils::GetYPos(int32_t y) {
   if (MainBoardInPlay()) return MergeLogic::GetYPos(y);
-  if (auto b = SideBoardInPlay()) return IBoardSideBoards::Instance->GetYPos(*b, static_cast<float>(y));
+  if (auto b = SideBoardInPlay()) return Seam<IBoardSideBoards>::Find()->GetYPos(*b, static_cast<float>(y));
   return 0;
 }
 
 engine::Vector3 GameUtils::AreaOffset() {
   if (MainBoardInPlay()) return MergeLogic::GameAreaOffset;
-  if (auto b = SideBoardInPlay()) return IBoardSideBoards::Instance->GameAreaOffset(*b);
+  if (auto b = SideBoardInPlay()) return Seam<IBoardSideBoards>::Find()->GameAreaOffset(*b);
   return {};
 }
 
@@ -139,7 +139,7 @@ std::string GameUtils::GetSpecialItemClickAgile(int32_t groupId, int32_t mergeLe
 }
 
 bool GameUtils::IsSpContainerContainerGroup(int32_t groupId) {
-  return IBoardChains::Instance && IBoardChains::Instance->IsSpContainerGroup(groupId);
+  return Seam<IBoardChains>::Find() && Seam<IBoardChains>::Find()->IsSpContainerGroup(groupId);
 }
 
 bool GameUtils::CanCopyCamItem(int32_t groupId) {
@@ -184,14 +184,14 @@ void GameUtils::ClearUserData() {
   }
   if (App::Instance)
     if (State* state = App::Instance->CurentState()) state->UI().ClosePop();
-  IBoardAccount* account = IBoardAccount::Instance;
+  IBoardAccount* account = Seam<IBoardAccount>::Find();
   if (!account || !account->IsLoginSuccess()) {
     ClearLocalData();
     return;
   }
   BoardShell::ShowMessageBox(
       "Delete Alert", "Do you want to delete all data?", nullptr, [] {
-        IBoardAccount* acc = IBoardAccount::Instance;
+        IBoardAccount* acc = Seam<IBoardAccount>::Find();
         if (!acc) return;
         const std::string name = acc->Account();
         // Saving stays blocked only from the moment the wipe goes ahead; a failed server deletion
@@ -200,7 +200,7 @@ void GameUtils::ClearUserData() {
         acc->ClearServerData(
             name,
             [name] {
-              if (IBoardAccount* a = IBoardAccount::Instance) {
+              if (IBoardAccount* a = Seam<IBoardAccount>::Find()) {
                 a->DeleteCloudData(name);
                 a->MergeRaceClearData();
                 a->RankingDebugRemoveUser();

@@ -47,7 +47,7 @@ class BoardLevels : public ILevelBoard {
 
 void RegisterLevelsWithShell() {
   static BoardLevels levels;
-  LevelUpSeams::Board = &levels;
+  Seam<ILevelBoard>::Install(levels);
 }
 
 }  // namespace lk

@@ -3,6 +3,7 @@
 // until one is registered the board asks nobody and takes the neutral answer given with each
 // interface, so a board without its neighbours still plays.
 #pragma once
+#include "framework/seams.h"
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -25,7 +26,6 @@ namespace lk {
 // The five task sources. Unregistered: no source is active or exists, nothing is dispatched.
 class IMergeTaskSources {
  public:
-  static inline IMergeTaskSources* Instance = nullptr;
   using TaskType = MergeTask::TaskType;
   virtual ~IMergeTaskSources() = default;
   // The source's static IsActive(); the special-generator source is made by the infinite one.
@@ -45,11 +45,11 @@ class IMergeTaskSources {
   virtual int32_t MainCurrentChapterId() = 0;          // MainTaskManager.GetCurrentChapterId
   virtual int32_t MainCurrentGroupId() = 0;            // MainTaskManager.GetCurrentGroupId
 };
+LK_SEAM(IMergeTaskSources, "task sources");
 
 // The chain rules as far as tasks depend on them. Unregistered: the old rule, nothing retired.
 class IMergeTaskChains {
  public:
-  static inline IMergeTaskChains* Instance = nullptr;
   struct Tree {
     int32_t containerGroupId = -1;
     std::vector<int32_t> coverGroupId;
@@ -60,11 +60,11 @@ class IMergeTaskChains {
   virtual bool IsRealDisuseTask(const MergeTask::TaskItem& task) = 0;  // ChainManager.IsRealDisuseTask
   virtual bool GetTree(int32_t groupId, Tree& tree) = 0;             // ChainSettingData.GetTree; false for none
 };
+LK_SEAM(IMergeTaskChains, "new-rule chain manager");
 
 // The task strip UIMergeTask. Unregistered: nothing is drawn.
 class IMergeTaskStrip {
  public:
-  static inline IMergeTaskStrip* Instance = nullptr;
   virtual ~IMergeTaskStrip() = default;
   virtual void OnTaskAdd(const std::shared_ptr<MergeTask::TaskItem>& item, bool needSort) = 0;
   virtual void SetTmpId(int32_t id) = 0;  // the strip's tmp_id
@@ -73,12 +73,12 @@ class IMergeTaskStrip {
                            Position collectPos, bool fromBag, bool isLast) = 0;
   virtual void RefreshBuildBtn() = 0;
 };
+LK_SEAM(IMergeTaskStrip, "task strip");
 
 // The player's profile and the currencies (LocalUser). Unregistered: a level-0 player with no
 // money, whose credits go nowhere and whose spending fails.
 class IBoardProfile {
  public:
-  static inline IBoardProfile* Instance = nullptr;
   virtual ~IBoardProfile() = default;
   virtual int32_t MergeLevel() = 0;
   virtual int32_t Star() = 0;
@@ -98,11 +98,11 @@ class IBoardProfile {
   virtual double TotalPurchase() = 0;                     // total paid, above 0 for a payer
   virtual void SetPurchaseSource(std::string_view source) = 0;  // GlobalVars.PurchaseSource
 };
+LK_SEAM(IBoardProfile, "player profile");
 
 // Analytics. Unregistered: nothing is sent.
 class IBoardRoadAnalytics {
  public:
-  static inline IBoardRoadAnalytics* Instance = nullptr;
   virtual ~IBoardRoadAnalytics() = default;
   virtual void LogEvent(std::string_view name) = 0;                          // GA design event
   virtual void LogEvent(std::string_view name, float value) = 0;             // GA design event with a value
@@ -115,11 +115,11 @@ class IBoardRoadAnalytics {
   // The open bag slots after a slot opened, and that slot as "(x,y)".
   virtual void Track_Unlock_storage_space(int32_t storageSpaceNum, std::string_view storageSpaceId) {}
 };
+LK_SEAM(IBoardRoadAnalytics, "event analytics");
 
 // Seasonal events, race and ranking around a finished task or a merge. Unregistered: none runs.
 class IBoardEvents {
  public:
-  static inline IBoardEvents* Instance = nullptr;
   virtual ~IBoardEvents() = default;
   virtual bool WeekChallengeActive() = 0;  // the manager exists and is active
   virtual void WeekChallengeOnFinishTask() = 0;
@@ -136,12 +136,12 @@ class IBoardEvents {
   virtual bool DancePartyExists() = 0;
   virtual bool DancePartyGenMergeItem() = 0;
 };
+LK_SEAM(IBoardEvents, "seasonal events, race and ranking");
 
 
 // Hearts (HeartManager). Unregistered: energy is free and never runs out.
 class IBoardHearts {
  public:
-  static inline IBoardHearts* Instance = nullptr;
   virtual ~IBoardHearts() = default;
   virtual bool CanUseHeart(int32_t count) = 0;
   virtual void UseHeart(std::string_view source, int32_t count, bool refresh) = 0;
@@ -151,11 +151,11 @@ class IBoardHearts {
   virtual void StartInfiniteEnergy() {}
   virtual int32_t HeartCount() = 0;  // HeartManager.heartCount
 };
+LK_SEAM(IBoardHearts, "energy");
 
 // Offers and passes of the economy. Unregistered: none is open or active.
 class IBoardOffers {
  public:
-  static inline IBoardOffers* Instance = nullptr;
   virtual ~IBoardOffers() = default;
   // EnergyBoosterManager.
   virtual bool EnergyBoosterIsBoosterOpen() = 0;
@@ -175,11 +175,11 @@ class IBoardOffers {
   // ShopPopManager.PopWindow.
   virtual void ShopPopWindow(bool popSub, bool fromBackKey) = 0;
 };
+LK_SEAM(IBoardOffers, "shop and offers");
 
 // The board's windows beyond the view contract. Unregistered: nothing opens.
 class IBoardWindows {
  public:
-  static inline IBoardWindows* Instance = nullptr;
   virtual ~IBoardWindows() = default;
   // UINewContainerFirst (first) or UINewContainer: SetData then popped.
   virtual void PopNewContainer(bool first, int32_t groupId, int32_t mergeLevel) = 0;
@@ -191,6 +191,7 @@ class IBoardWindows {
   virtual void ShowTips(std::string_view key) = 0;               // UIGameTips.ShowTips
   virtual void PlayCollectDancePartyItemEffect(int32_t x, int32_t y) = 0;  // MergeViewNormal
 };
+LK_SEAM(IBoardWindows, "board windows");
 
 // The running tutorial step, by its kind. Unregistered: no step runs.
 class IBoardTutorialStep {
@@ -206,7 +207,6 @@ class IBoardTutorialStep {
     WaitingSelectBagGrid,
     Other
   };
-  static inline IBoardTutorialStep* Instance = nullptr;
   virtual ~IBoardTutorialStep() = default;
   virtual Kind CurrentKind() = 0;
   virtual bool CanMove(Position cell) = 0;     // WaitingMerge, DragItemToBag
@@ -220,13 +220,13 @@ class IBoardTutorialStep {
   virtual void CallBack() = 0;
   virtual void OnDragEnd() = 0;
 };
+LK_SEAM(IBoardTutorialStep, "tutorial engine");
 
 // Chain rules and the container store. Unregistered: the old rule, no base generators, nothing
 // retires, the store takes nothing.
 class IBoardChainRules {
  public:
   enum class StoreState { None, NewGrid, OutStore, InStore };
-  static inline IBoardChainRules* Instance = nullptr;
   virtual ~IBoardChainRules() = default;
   virtual bool IsNewRule() = 0;
   virtual bool IsBaseContainer(int32_t groupId) = 0;
@@ -241,14 +241,15 @@ class IBoardChainRules {
   virtual float GetDifficultScore(int32_t /*groupId*/) { return 1.0f; }
   virtual bool IsUserChain(int32_t /*groupId*/) { return false; }
 };
+LK_SEAM(IBoardChainRules, "new-rule chain manager");
 
 // The reward pipeline's popup step after a batch of Append calls. Unregistered: nothing shows.
 class IBoardRewardPopup {
  public:
-  static inline IBoardRewardPopup* Instance = nullptr;
   virtual ~IBoardRewardPopup() = default;
   virtual void Finished() = 0;  // GameRewardManager.Finished
 };
+LK_SEAM(IBoardRewardPopup, "reward pipeline");
 
 // One gesture event as the board reads it.
 struct BoardGesture {
@@ -260,7 +261,6 @@ struct BoardGesture {
 // The bubble settings the board reads. Unregistered: the loaded "NewBubbleSettingData" answers.
 class IBoardLaterRules {
  public:
-  static inline IBoardLaterRules* Instance = nullptr;
   virtual ~IBoardLaterRules() = default;
   virtual bool BubbleCanGen(int32_t groupId) = 0;
   virtual bool NeedGenBubble(int32_t value, int32_t level, bool subGame) = 0;
@@ -268,17 +268,18 @@ class IBoardLaterRules {
   virtual int32_t BubbleExistTime() = 0;
   virtual int32_t CanWatchBubbleCost() = 0;
 };
+LK_SEAM(IBoardLaterRules, "bubble settings");
 
 // The shell's switches and developer flags the road reads. Unregistered: all off, project 0.
 class IBoardRoadShell {
  public:
-  static inline IBoardRoadShell* Instance = nullptr;
   virtual ~IBoardRoadShell() = default;
   virtual int64_t ProjectCode() = 0;
   virtual bool IsManualRewardOn() = 0;
   virtual bool OpenBubbleTest() = 0;  // developer mode with DebugSwitch.OpenBubbleTest
   virtual engine::Camera* GameCamera() = 0;  // GlobalVars.cameraGame
 };
+LK_SEAM(IBoardRoadShell, "shell switches");
 
 
 }  // namespace lk

@@ -64,8 +64,8 @@ void MergeLevelManager::LoadData(int32_t configIndex) {
   if (configIndex != -1) {
     m_configIndex = configIndex;
     if (configIndex != 0) asset = "MergeLevel_1";
-  } else if (ILevelABTest::Instance && ILevelABTest::Instance->IsABTesting()) {
-    const int32_t group = ILevelABTest::Instance->GetABTestGroup();
+  } else if (Seam<ILevelABTest>::Find() && Seam<ILevelABTest>::Find()->IsABTesting()) {
+    const int32_t group = Seam<ILevelABTest>::Find()->GetABTestGroup();
     m_configIndex = group == 0 ? 0 : 1;
     if (group != 0) asset = "MergeLevel_1";
   } else {
@@ -124,8 +124,8 @@ int32_t MergeLevelManager::GetLevelExp(int32_t level) const {
   const int32_t n = static_cast<int32_t>(rows.size());
   if (level <= n) return rows[static_cast<size_t>(std::max(level, 1) - 1)]->exp;
   const int32_t last = rows.back()->exp;
-  if (m_configIndex == 1 && ILevelABTest::Instance) {
-    const std::vector<int32_t> exps = ILevelABTest::Instance->LevelExps();
+  if (m_configIndex == 1 && Seam<ILevelABTest>::Find()) {
+    const std::vector<int32_t> exps = Seam<ILevelABTest>::Find()->LevelExps();
     const int32_t k = level - n - 1;
     if (k < static_cast<int32_t>(exps.size())) {
       // The list is checked like the table: a value below 1 takes the level before.
@@ -194,7 +194,7 @@ void MergeLevelManager::AddNewRuleChainContents(MergeData::ProductList& products
   const int32_t playerLevel = BoardShell::MergeLevel();
   bool marked = false;
   const std::vector<ILevelGiftChains::UserChain> chains =
-      ILevelGiftChains::Instance ? ILevelGiftChains::Instance->UserChains() : std::vector<ILevelGiftChains::UserChain>{};
+      Seam<ILevelGiftChains>::Find() ? Seam<ILevelGiftChains>::Find()->UserChains() : std::vector<ILevelGiftChains::UserChain>{};
   for (const auto& chain : chains) {
     const ChainSettingData::ChainTree* tree = setting->GetTree(chain.groupId);
     const int32_t d = tree ? tree->startDisuseLevel : 0;
@@ -262,7 +262,7 @@ void MergeLevelManager::AddOldRuleChainContents(MergeData::ProductList& products
   const ChainSettingData* setting = ChainSettingData::Instance.get();
   const std::vector<int32_t> chains = BoardShell::GetCurrentChains();
   auto rewardCount = [&](int32_t h) { return setting ? setting->GetLevelRewardCount(h) : 0; };
-  ILevelGiftChains* manager = ILevelGiftChains::Instance;
+  ILevelGiftChains* manager = Seam<ILevelGiftChains>::Find();
   if (!manager || !manager->IsDisuseRunning()) {
     for (int32_t h : chains) AddItems(products, h * 100, rewardCount(h));
     return;

@@ -2,6 +2,7 @@
 // table is one of two assets chosen once by an A/B test; from its last row on the item rewards
 // become a level gift whose contents follow the player's generator chains at the moment of asking.
 #pragma once
+#include "framework/seams.h"
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -17,12 +18,12 @@ namespace lk {
 // The A/B test of the level table. Unregistered: the test does not run for this player.
 class ILevelABTest {
  public:
-  static inline ILevelABTest* Instance = nullptr;
   virtual ~ILevelABTest() = default;
   virtual bool IsABTesting() = 0;              // ABTestManager.IsABTesting(ABTest_LevelConfig)
   virtual int32_t GetABTestGroup() = 0;        // ABTestManager.GetABTestGroup
   virtual std::vector<int32_t> LevelExps() = 0;  // ABTest_LevelConfig.levelExps
 };
+LK_SEAM(ILevelABTest, "analytics A/B tests");
 
 // The chain managers' player state the level gift reads. Unregistered: no chain of the new rule,
 // no retirement of the old rule.
@@ -34,13 +35,13 @@ class ILevelGiftChains {
     int32_t startLevel = 0;
     ChainState state = ChainState::None;
   };
-  static inline ILevelGiftChains* Instance = nullptr;
   virtual ~ILevelGiftChains() = default;
   virtual std::vector<UserChain> UserChains() = 0;  // NewChainManager player data, userChains
   virtual bool IsDisuseRunning() = 0;               // ChainManager.GetCurrentState() != None
   virtual int32_t GetCurrentDisuseGroup() = 0;
   virtual int32_t GetFinishLevel() = 0;
 };
+LK_SEAM(ILevelGiftChains, "new-rule chain manager");
 
 class MergeLevelManager {
  public:

@@ -42,8 +42,8 @@ void MergeLogic::Init() {
   gameAreaX = -0.5f * (BLOCKWIDTH * BlockCountX + BLOCK_SPACE * (BlockCountX - 1));
   gameAreaY = -0.5f * (BLOCKHEIGHT * BlockCountY + BLOCK_SPACE * (BlockCountY - 1));
   userMergeData = UserMergeData::LoadUserData();
-  if (IBoardChains::Instance) IBoardChains::Instance->ItemManualLoadData();
-  if (MergeView::CreateMainView) mergeView = MergeView::CreateMainView();
+  if (Seam<IBoardChains>::Find()) Seam<IBoardChains>::Find()->ItemManualLoadData();
+  if (IMainViewFactory* views = Seam<IMainViewFactory>::Find()) mergeView = views->CreateMainView();
   if (mergeView) mergeView->Init();
   RefreshItemCount();
   if (mergeView) mergeView->ResetHelpPos();
@@ -51,7 +51,7 @@ void MergeLogic::Init() {
 
 void MergeLogic::LoadUserData() {
   userMergeData = UserMergeData::LoadUserData();
-  if (IBoardChains::Instance) IBoardChains::Instance->ItemManualLoadData();
+  if (Seam<IBoardChains>::Find()) Seam<IBoardChains>::Find()->ItemManualLoadData();
 }
 
 void MergeLogic::LoadAreaData() { userMergeData = UserMergeData::LoadAreaData(); }
@@ -65,10 +65,10 @@ void MergeLogic::InitGame() {
   if (mergeView) mergeView->RefreshSelectFrame(Position::UnAvailablePos, false);
   if (IsBoosterAvaliable() && CloudFlag::GetInt("KeepBoosterMode", 1) == 1)
     m_isBoosterMode = DB::GetInt("OpenBoosterMode", 0) == 1;
-  if (IBoardAnalytics::Instance) {
-    IBoardAnalytics::Instance->SetUser_cur_space(GetGameSpace());
+  if (Seam<IBoardAnalytics>::Find()) {
+    Seam<IBoardAnalytics>::Find()->SetUser_cur_space(GetGameSpace());
     if (BoardShell::MergeLevel() > 3)
-      IBoardAnalytics::Instance->SetUser_cur_storage_space(UnlockedBagCount());
+      Seam<IBoardAnalytics>::Find()->SetUser_cur_storage_space(UnlockedBagCount());
   }
 }
 
@@ -114,19 +114,19 @@ void MergeLogic::ShowMergeArea() {
   if (m_isPlaying) return;
   m_selectPos = Position::UnAvailablePos;
   if (mergeView) mergeView->RefreshSelectFrame(m_selectPos, false);
-  if (IBoardScreens::Instance) IBoardScreens::Instance->TrySortFinishedItem();
+  if (Seam<IBoardScreens>::Find()) Seam<IBoardScreens>::Find()->TrySortFinishedItem();
   OnItemCountChange();
   auto completion = [this] {
     m_isPlaying = true;
     OnItemCountChange();
-    IBoardChains* chains = IBoardChains::Instance;
+    IBoardChains* chains = Seam<IBoardChains>::Find();
     if (chains && !BoardShell::IsNewChainRule() && chains->WaittingPopDisuseChain()) {
       chains->OnEndDisuseChain();
-    } else if (IsBoosterAvaliable() && !m_isBoosterMode && IBoardTutorial::Instance &&
-               IBoardTutorial::Instance->IsFinishedFTUE(13) && App::StartPerDayLogic("TipBoosterMode")) {
-      if (IBoardScreens::Instance) IBoardScreens::Instance->ShowEnergyBoosterTip();
+    } else if (IsBoosterAvaliable() && !m_isBoosterMode && Seam<IBoardTutorial>::Find() &&
+               Seam<IBoardTutorial>::Find()->IsFinishedFTUE(13) && App::StartPerDayLogic("TipBoosterMode")) {
+      if (Seam<IBoardScreens>::Find()) Seam<IBoardScreens>::Find()->ShowEnergyBoosterTip();
     }
-    if (IBoardScreens::Instance) IBoardScreens::Instance->RebackBalloon();
+    if (Seam<IBoardScreens>::Find()) Seam<IBoardScreens>::Find()->RebackBalloon();
   };
   if (mergeView) mergeView->ShowView(completion);
   else completion();
@@ -141,7 +141,7 @@ void MergeLogic::HideMergeArea(bool showHud, std::function<void()> onComplete) {
 
 void MergeLogic::ChangePlayingState(bool state) {
   m_isPlaying = state;
-  if (state && IBoardScreens::Instance) IBoardScreens::Instance->RefreshGiftBtn(false);
+  if (state && Seam<IBoardScreens>::Find()) Seam<IBoardScreens>::Find()->RefreshGiftBtn(false);
 }
 
 engine::Vector3 MergeLogic::GetGridPos(int32_t x, int32_t y) {
@@ -150,9 +150,9 @@ engine::Vector3 MergeLogic::GetGridPos(int32_t x, int32_t y) {
 
 bool MergeLogic::IsBoosterAvaliable() const {
   if (!BoardShell::IsEnergyBoostOn()) return false;
-  if (!IMergeTaskSource::Instance) return false;
-  const int32_t chapter = IMergeTaskSource::Instance->GetCurrentChapterId();
-  return chapter > 6 || (chapter == 6 && IMergeTaskSource::Instance->GetCurrentGroupId() > 8);
+  if (!Seam<IMergeTaskSource>::Find()) return false;
+  const int32_t chapter = Seam<IMergeTaskSource>::Find()->GetCurrentChapterId();
+  return chapter > 6 || (chapter == 6 && Seam<IMergeTaskSource>::Find()->GetCurrentGroupId() > 8);
 }
 
 void MergeLogic::SetBoosterAcitve(bool active) {
@@ -161,7 +161,7 @@ void MergeLogic::SetBoosterAcitve(bool active) {
 }
 
 float MergeLogic::GetDifficultTime() const {
-  IBoardChains* chains = IBoardChains::Instance;
+  IBoardChains* chains = Seam<IBoardChains>::Find();
   if (BoardShell::FinishedMainChapter() && chains &&
       chains->HasInfiniteTaskManager())
     return chains->GetDifficultTime();

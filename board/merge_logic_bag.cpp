@@ -18,7 +18,7 @@ constexpr const char* kTag = "MergeLogic";
 using UnlockType = MergeBagConfig::UnlockType;
 using Kind = IBoardTutorialStep::Kind;
 
-Kind StepKind() { return IBoardTutorialStep::Instance ? IBoardTutorialStep::Instance->CurrentKind() : Kind::None; }
+Kind StepKind() { return Seam<IBoardTutorialStep>::Find() ? Seam<IBoardTutorialStep>::Find()->CurrentKind() : Kind::None; }
 
 const MergeBagConfig::LockItem* LockItemAt(Position slot) {
   if (!MergeDataManager::Instance || !slot.IsAvailable()) return nullptr;
@@ -40,7 +40,7 @@ int32_t* ProgressAt(UserMergeData* data, Position slot) {
 }  // namespace
 
 bool MergeLogic::IsBagUnlock() const {
-  return (IBoardProfile::Instance ? IBoardProfile::Instance->MergeLevel() : 0) > 3;
+  return (Seam<IBoardProfile>::Find() ? Seam<IBoardProfile>::Find()->MergeLevel() : 0) > 3;
 }
 
 int32_t MergeLogic::GetBagGridCount() const { return UnlockedBagCount(); }
@@ -94,7 +94,7 @@ void MergeLogic::UnlockBag(Position position) {
     GameDebug::LogError(kTag, "no bag slot configuration at " + SlotText(position));
     return;
   }
-  IBoardProfile* profile = IBoardProfile::Instance;
+  IBoardProfile* profile = Seam<IBoardProfile>::Find();
   auto refuse = [this, position] {
     if (mergeView) mergeView->ShowBlockTips("tip_notenoughitem", position, "", "");
     GameAudioManager::PlaySound("sound_bagunclockfaild");
@@ -222,14 +222,14 @@ void MergeLogic::UnlockBagNearby(Position position) {
       mergeView->RefreshBag(n);
     }
   }
-  if (IBoardRoadAnalytics::Instance)
-    IBoardRoadAnalytics::Instance->Track_Unlock_storage_space(GetBagGridCount(), SlotText(position));
+  if (Seam<IBoardRoadAnalytics>::Find())
+    Seam<IBoardRoadAnalytics>::Find()->Track_Unlock_storage_space(GetBagGridCount(), SlotText(position));
 }
 
 void MergeLogic::LogUnlockBagEvent() {
-  if (!IBoardRoadAnalytics::Instance) return;
-  IBoardRoadAnalytics::Instance->LogEvent("UnlockByItem");
-  IBoardRoadAnalytics::Instance->AppLogEvent("UnlockByItem");
+  if (!Seam<IBoardRoadAnalytics>::Find()) return;
+  Seam<IBoardRoadAnalytics>::Find()->LogEvent("UnlockByItem");
+  Seam<IBoardRoadAnalytics>::Find()->AppLogEvent("UnlockByItem");
 }
 
 Position MergeLogic::GetEmptyBagPos() const {
@@ -266,7 +266,7 @@ void MergeLogic::OpenMergeBag() {
   // Touches keep going to the board until the page has switched.
   auto done = [this] {
     m_isBagOpen = true;
-    if (IBoardWindows::Instance) IBoardWindows::Instance->MenuSetBagImg();
+    if (Seam<IBoardWindows>::Find()) Seam<IBoardWindows>::Find()->MenuSetBagImg();
   };
   if (mergeView)
     mergeView->OpenMergeBag(done);
@@ -278,7 +278,7 @@ void MergeLogic::CloseMergeBag() {
   SetSelectPos(Position::UnAvailablePos, false);
   auto done = [this] {
     m_isBagOpen = false;
-    if (IBoardWindows::Instance) IBoardWindows::Instance->MenuSetBagImg();
+    if (Seam<IBoardWindows>::Find()) Seam<IBoardWindows>::Find()->MenuSetBagImg();
   };
   if (mergeView)
     mergeView->CloseMergeBag(done);
@@ -299,8 +299,8 @@ void MergeLogic::OnBagTouchBegin(const BoardGesture& ges) {
   if (!slot.IsAvailable()) return;
   switch (StepKind()) {
     case Kind::WaitingSelectBagGrid:
-      if (!IBoardTutorialStep::Instance->CanClick(slot)) return;
-      IBoardTutorialStep::Instance->OnSelected();
+      if (!Seam<IBoardTutorialStep>::Find()->CanClick(slot)) return;
+      Seam<IBoardTutorialStep>::Find()->OnSelected();
       break;
     case Kind::WaitingClick:
       return;
@@ -348,7 +348,7 @@ void MergeLogic::OnBagTouchEnd(const BoardGesture& ges) {
     if (cell.IsAvailable()) {
       PushToArea(begin, cell);
       if (mergeView) mergeView->OnPushToBag(true, cell);
-      if (StepKind() == Kind::DragItemToBag) IBoardTutorialStep::Instance->OnDragEnd();
+      if (StepKind() == Kind::DragItemToBag) Seam<IBoardTutorialStep>::Find()->OnDragEnd();
     } else {
       if (mergeView) mergeView->OnPushToBag(false, Position::UnAvailablePos);
       returnItem();

@@ -54,8 +54,8 @@ void PlayOwnFlight(BasketFlight flight) {
 }
 
 void PlayFlight(BasketFlight flight) {
-  if (IBasketFlightPlayer::Instance)
-    IBasketFlightPlayer::Instance->Play(std::move(flight));
+  if (Seam<IBasketFlightPlayer>::Find())
+    Seam<IBasketFlightPlayer>::Find()->Play(std::move(flight));
   else
     PlayOwnFlight(std::move(flight));
 }
@@ -101,9 +101,9 @@ void MergeLogic::OneClickMergeAllBagItem(Position pos) {
   for (Position cell : boardCells) take(cell, false, mergeView ? mergeView->GetGridPos(cell.x, cell.y) : engine::Vector3{});
   const size_t boardFlights = flights.size();
   if (!bagSlots.empty()) {
-    const engine::Vector3 button = IBasketWindows::Instance ? IBasketWindows::Instance->GetBagBtnPos() : engine::Vector3{};
+    const engine::Vector3 button = Seam<IBasketWindows>::Find() ? Seam<IBasketWindows>::Find()->GetBagBtnPos() : engine::Vector3{};
     for (Position slot : bagSlots) take(slot, true, button);
-    if (IBoardWindows::Instance) IBoardWindows::Instance->MenuOnPushToBag(true);
+    if (Seam<IBoardWindows>::Find()) Seam<IBoardWindows>::Find()->MenuOnPushToBag(true);
   }
   const bool merged = bag->AutoMerge();
   if (flights.empty()) return;
@@ -173,7 +173,7 @@ void MergeLogic::PopOutBasketItem(int32_t bagGroupId, int32_t index) {
     if (m_selectPos.IsAvailable()) mergeView->RefreshItem(m_selectPos);
     mergeView->RefreshItem(target);
   }
-  if (IBasketWindows::Instance) IBasketWindows::Instance->RefreshBasketBoard();
+  if (Seam<IBasketWindows>::Find()) Seam<IBasketWindows>::Find()->RefreshBasketBoard();
   BoardShell::LogEvent("ContainerBasket:ThrowOut");
 }
 
@@ -201,8 +201,8 @@ void MergeLogic::SendContainerBasket() {
   reward.count = kGrantedBaskets;
   reward.mergeId = kBasketId;
   reward.Accept("ContainerBasket");
-  if (IBoardRewardPopup::Instance) IBoardRewardPopup::Instance->Finished();
-  if (IsPlaying() && IBoardScreens::Instance) IBoardScreens::Instance->RefreshGiftBtn(false);
+  if (Seam<IBoardRewardPopup>::Find()) Seam<IBoardRewardPopup>::Find()->Finished();
+  if (IsPlaying() && Seam<IBoardScreens>::Find()) Seam<IBoardScreens>::Find()->RefreshGiftBtn(false);
 }
 
 }  // namespace lk

@@ -42,15 +42,15 @@ void MergeLogic::KeepBubbleData(int32_t id) {
 int32_t MergeLogic::GetBuyBubblePrice(int32_t groupId, int32_t mergeLevel) const {
   if (groupId == 32) return 8;
   if (groupId == kDustGroup) return 5;
-  if (groupId == 24) return IBoardHearts::Instance && IBoardHearts::Instance->IsNewHeartRuleUser() ? 7 : 10;
+  if (groupId == 24) return Seam<IBoardHearts>::Find() && Seam<IBoardHearts>::Find()->IsNewHeartRuleUser() ? 7 : 10;
   MergeDataManager* data = MergeDataManager::Instance;
   if (!data) return 10;
   if (data->GetCollectConfig(groupId, mergeLevel) || data->GetSpecialConfig(groupId, mergeLevel)) return 10;
   float factor = 1.0f;
-  const bool newValues = IItemValueManager::Instance && IItemValueManager::Instance->UseNewConfig();
+  const bool newValues = Seam<IItemValueManager>::Find() && Seam<IItemValueManager>::Find()->UseNewConfig();
   // The old chain manager is not part of this game: under the old rule every chain scores 1.
-  if (!newValues && BoardShell::IsNewChainRule() && IBoardChainRules::Instance)
-    factor = IBoardChainRules::Instance->GetDifficultScore(groupId);
+  if (!newValues && BoardShell::IsNewChainRule() && Seam<IBoardChainRules>::Find())
+    factor = Seam<IBoardChainRules>::Find()->GetDifficultScore(groupId);
   return static_cast<int32_t>(std::ceil(factor * static_cast<float>(data->GetBuyBubblePrice(groupId, mergeLevel))));
 }
 
@@ -58,12 +58,12 @@ int32_t MergeLogic::GetCanWatchBubbleAdsCost() const { return BubbleRules::CanWa
 
 void MergeLogic::BuyBubble(int32_t cost) {
   if (!tmp_bubblePos.IsAvailable()) return;
-  IBoardProfile* profile = IBoardProfile::Instance;
+  IBoardProfile* profile = Seam<IBoardProfile>::Find();
   if (!profile || !profile->UseDiamond(cost, "BuyBubble")) {
     if (profile) profile->SetPurchaseSource("MainGameBuyBubble");
-    if (IBoardOffers::Instance) {
-      IBoardOffers::Instance->ShopPopWindow(true, false);
-      IBoardOffers::Instance->PiggyBankResetPopFull();
+    if (Seam<IBoardOffers>::Find()) {
+      Seam<IBoardOffers>::Find()->ShopPopWindow(true, false);
+      Seam<IBoardOffers>::Find()->PiggyBankResetPopFull();
     }
     return;
   }
@@ -83,7 +83,7 @@ void MergeLogic::BuyBubble(int32_t cost) {
   tmp_bubblePos = Position::UnAvailablePos;
   profile->RefreshUseDiamond(cost);
   GameAudioManager::PlaySound("sound_bubbleuse");
-  IBoardRoadAnalytics* analytics = IBoardRoadAnalytics::Instance;
+  IBoardRoadAnalytics* analytics = Seam<IBoardRoadAnalytics>::Find();
   if (analytics) {
     if (cost == 0) analytics->LogEvent(std::string("AdsOpenBubble:") + AdsBubbleName(group));
     if (GameUtils::IsBaseContainerMainItem(group)) {
@@ -100,7 +100,7 @@ void MergeLogic::BuyBubble(int32_t cost) {
 void MergeLogic::BreakBubble(Position position) {
   MergeItemPtr item = GetAreaItem(position);
   if (!item) return;
-  if (IBoardRoadAnalytics::Instance) IBoardRoadAnalytics::Instance->LogEvent("BreakBubble");
+  if (Seam<IBoardRoadAnalytics>::Find()) Seam<IBoardRoadAnalytics>::Find()->LogEvent("BreakBubble");
   item->rewardCd = 0;
   SetMergeItem(position, kDustGroup, 0, false);
   if (mergeView) {

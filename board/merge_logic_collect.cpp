@@ -50,11 +50,11 @@ bool MergeLogic::CollectItem(Position position) {
   const MergeData::CollectItem* record = data->GetCollectConfig(item->groupId, item->mergeLevel);
   if (!record) return false;
   const MergeData::CollectItem collect = *record;
-  if (IBoardRoadAnalytics::Instance)
-    IBoardRoadAnalytics::Instance->LogEvent(std::string("ResourceItem:Use:") + CollectTypeName(collect.type) + ":" +
+  if (Seam<IBoardRoadAnalytics>::Find())
+    Seam<IBoardRoadAnalytics>::Find()->LogEvent(std::string("ResourceItem:Use:") + CollectTypeName(collect.type) + ":" +
                                             std::to_string(item->mergeLevel));
   const int32_t n = collect.count;
-  IBoardProfile* profile = IBoardProfile::Instance;
+  IBoardProfile* profile = Seam<IBoardProfile>::Find();
   bool fly = true;
   RewardType flyType = RewardType::Coin;
   switch (collect.type) {
@@ -71,11 +71,11 @@ bool MergeLogic::CollectItem(Position position) {
       flyType = RewardType::Exp;
       break;
     case CollectType::Energy:
-      if (IBoardHearts::Instance) IBoardHearts::Instance->AddHeart(n, "EnergyItem", false);
+      if (Seam<IBoardHearts>::Find()) Seam<IBoardHearts>::Find()->AddHeart(n, "EnergyItem", false);
       flyType = RewardType::Heart;
       break;
     case CollectType::BP: {
-      IBoardOffers* offers = IBoardOffers::Instance;
+      IBoardOffers* offers = Seam<IBoardOffers>::Find();
       flyType = RewardType::BP;
       if (!offers || offers->BattlePassFinishPass()) {
         fly = false;
@@ -92,8 +92,8 @@ bool MergeLogic::CollectItem(Position position) {
   }
   if (fly && mergeView)
     mergeView->PlayCollectResEffect(position, flyType, n, [flyType] {
-      if (flyType == RewardType::Star && IMergeTaskStrip::Instance) IMergeTaskStrip::Instance->RefreshBuildBtn();
-      IBoardTutorialStep* step = IBoardTutorialStep::Instance;
+      if (flyType == RewardType::Star && Seam<IMergeTaskStrip>::Find()) Seam<IMergeTaskStrip>::Find()->RefreshBuildBtn();
+      IBoardTutorialStep* step = Seam<IBoardTutorialStep>::Find();
       if (step && step->CurrentKind() == IBoardTutorialStep::Kind::WaitingDoubleClickItem) step->CallBack();
     });
   SetMergeItem(position, nullptr, false);
@@ -125,8 +125,8 @@ bool MergeLogic::TakeTaskItems(const std::shared_ptr<MergeTask::TaskItem>& taskI
     if (MergeTaskManager::Instance) MergeTaskManager::Instance->FinishTask(taskItem);
     if (animate)
       OnItemCountChange();
-    else if (IMergeTaskStrip::Instance)
-      IMergeTaskStrip::Instance->OnTaskRemoveRefreshTask();
+    else if (Seam<IMergeTaskStrip>::Find())
+      Seam<IMergeTaskStrip>::Find()->OnTaskRemoveRefreshTask();
   };
   for (bool bag : {false, true}) {
     for (int32_t x = 0; x < BlockCountX && done < count; ++x)
@@ -148,8 +148,8 @@ bool MergeLogic::TakeTaskItems(const std::shared_ptr<MergeTask::TaskItem>& taskI
         }
         if (!bag && cell == m_selectPos) SetSelectPos(Position::UnAvailablePos, false);
         if (m_taskNeed[static_cast<size_t>(i)] == 0) ++done;
-        if (animate && IMergeTaskStrip::Instance)
-          IMergeTaskStrip::Instance->PlayCollect(i, taskItem, bag ? Position::UnAvailablePos : cell, bag, i == count - 1);
+        if (animate && Seam<IMergeTaskStrip>::Find())
+          Seam<IMergeTaskStrip>::Find()->PlayCollect(i, taskItem, bag ? Position::UnAvailablePos : cell, bag, i == count - 1);
         if (done == count) finish();
       }
   }
@@ -166,12 +166,12 @@ void MergeLogic::FinishTaskNoAnim(const std::shared_ptr<MergeTask::TaskItem>& ta
 
 void MergeLogic::ForceFinishTask(const std::shared_ptr<MergeTask::TaskItem>& taskItem) {
   if (MergeTaskManager::Instance) MergeTaskManager::Instance->FinishTask(taskItem);
-  if (IMergeTaskStrip::Instance) IMergeTaskStrip::Instance->OnTaskRemoveRefreshTask();
+  if (Seam<IMergeTaskStrip>::Find()) Seam<IMergeTaskStrip>::Find()->OnTaskRemoveRefreshTask();
 }
 
 void MergeLogic::SendTaskRewards(const std::shared_ptr<MergeTask::TaskItem>& taskItem) {
   if (!taskItem) return;
-  IBoardEvents* events = IBoardEvents::Instance;
+  IBoardEvents* events = Seam<IBoardEvents>::Find();
   const bool earnsExtra = taskItem->type == TaskType::Main || taskItem->type == TaskType::Infinite;
   const int32_t extra = earnsExtra && events ? events->ExtraStarAddCount() : 0;
 
@@ -196,13 +196,13 @@ void MergeLogic::SendTaskRewards(const std::shared_ptr<MergeTask::TaskItem>& tas
   if (taskItem->type == TaskType::Main)
     source += "_" + std::to_string(MergeTaskManager::Instance ? MergeTaskManager::Instance->GetCurrentChapterId()
                                                               : MergeTaskManager::kFinishedChapter);
-  IGameRewardManager* pipeline = IGameRewardManager::Instance;
+  IGameRewardManager* pipeline = Seam<IGameRewardManager>::Find();
   for (const auto& reward : taskItem->rewards) {
     if (!reward) continue;
     if (pipeline) pipeline->Append(*reward, source);
     if (reward->type != RewardType::Star) continue;
-    if (IBoardOffers::Instance && IBoardOffers::Instance->PiggyBankIsActive())
-      IBoardOffers::Instance->PiggyBankOnGetStar(reward->count);
+    if (Seam<IBoardOffers>::Find() && Seam<IBoardOffers>::Find()->PiggyBankIsActive())
+      Seam<IBoardOffers>::Find()->PiggyBankOnGetStar(reward->count);
     if (extra > 0 && earnsExtra) {
       MergeReward star;
       star.type = RewardType::Star;
@@ -212,7 +212,7 @@ void MergeLogic::SendTaskRewards(const std::shared_ptr<MergeTask::TaskItem>& tas
     }
   }
   if (events && events->TaskDailyRewardActive()) events->TaskDailyRewardTrySendReward(taskItem->id);
-  if (IBoardRewardPopup::Instance) IBoardRewardPopup::Instance->Finished();
+  if (Seam<IBoardRewardPopup>::Find()) Seam<IBoardRewardPopup>::Find()->Finished();
 }
 
 bool MergeLogic::CanCollect(int32_t mergeId) const {

@@ -96,7 +96,7 @@ bool MergeLogic::DoubleClickTranslator(Position pos, const MergeItemPtr& transla
     m_produceTranslators.erase(translator);
     TranslateItem(GetMergeItem(materialPos.x, materialPos.y, false), translator, materialPos, pos);
   };
-  if (IBoardBlockMover::Instance) IBoardBlockMover::Instance->MoveFromTo(materialPos, pos, onFinish);
+  if (Seam<IBoardBlockMover>::Find()) Seam<IBoardBlockMover>::Find()->MoveFromTo(materialPos, pos, onFinish);
   else onFinish();
   return true;
 }
@@ -106,7 +106,7 @@ bool MergeLogic::DoubleClickGrow(Position pos, const MergeItemPtr& item) {
   const MergeData::GrowItem* config =
       MergeDataManager::Instance ? MergeDataManager::Instance->GetGrowConfig(item->groupId, item->mergeLevel) : nullptr;
   if (!config) return false;
-  IBoardHearts* hearts = IBoardHearts::Instance;
+  IBoardHearts* hearts = Seam<IBoardHearts>::Find();
   if (!hearts || hearts->CanUseHeart(config->energy)) {
     if (hearts) hearts->UseHeart("GrowItem", config->energy, true);
     const int32_t group = item->groupId, level = item->mergeLevel + 1;
@@ -118,7 +118,7 @@ bool MergeLogic::DoubleClickGrow(Position pos, const MergeItemPtr& item) {
   m_selectPos = Position::UnAvailablePos;
   if (mergeView) mergeView->RefreshSelectFrame(m_selectPos, true);
   m_touchBeginPos = Position::UnAvailablePos;
-  if (IBoardWindows::Instance) IBoardWindows::Instance->PopGetMoreHeart();
+  if (Seam<IBoardWindows>::Find()) Seam<IBoardWindows>::Find()->PopGetMoreHeart();
   return false;
 }
 
@@ -138,7 +138,7 @@ bool MergeLogic::GiftProduce(Position giftPos) {
   item->products.erase(item->products.begin());
   if (mergeView)
     mergeView->RefreshProduce(giftPos, cell, [giftPos] {
-      IBoardTutorialStep* step = IBoardTutorialStep::Instance;
+      IBoardTutorialStep* step = Seam<IBoardTutorialStep>::Find();
       if (step && step->CurrentKind() == IBoardTutorialStep::Kind::WaitingDoubleClickItem && step->CanClick(giftPos))
         step->CallBack();
     });
@@ -183,16 +183,16 @@ bool MergeLogic::DoubleClickUnlockGift(Position pos) {
 }
 
 void MergeLogic::OpenGiftNow(int32_t cost) {
-  IBoardProfile* profile = IBoardProfile::Instance;
+  IBoardProfile* profile = Seam<IBoardProfile>::Find();
   if (profile && profile->UseDiamond(cost, "OpenGiftItem")) {
     OpenGift(m_selectPos);
     profile->RefreshUseDiamond(cost);
     return;
   }
   if (profile) profile->SetPurchaseSource("MainGameOpenGift");
-  if (IBoardOffers::Instance) {
-    IBoardOffers::Instance->ShopPopWindow(true, false);
-    IBoardOffers::Instance->PiggyBankResetPopFull();
+  if (Seam<IBoardOffers>::Find()) {
+    Seam<IBoardOffers>::Find()->ShopPopWindow(true, false);
+    Seam<IBoardOffers>::Find()->PiggyBankResetPopFull();
   }
 }
 

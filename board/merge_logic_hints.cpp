@@ -50,14 +50,14 @@ std::deque<Position> MergeLogic::GetContainerHelpPos(bool onlyTask) const {
   std::deque<Position> out;
   const MergeDataManager* data = MergeDataManager::Instance;
   if (!data) return out;
-  if (IBoardHearts::Instance && IBoardHearts::Instance->HeartCount() == 0) return out;
+  if (Seam<IBoardHearts>::Find() && Seam<IBoardHearts>::Find()->HeartCount() == 0) return out;
 
   std::vector<int32_t> wantedGroups;
-  if (onlyTask && IMergeTaskSource::Instance) {
+  if (onlyTask && Seam<IMergeTaskSource>::Find()) {
     // At most three groups are wanted, but the counter is only looked at between tasks, so the
     // task that passes the limit still brings all of its groups.
     int32_t remaining = 3;
-    for (const auto& task : IMergeTaskSource::Instance->currentTasks()) {
+    for (const auto& task : Seam<IMergeTaskSource>::Find()->currentTasks()) {
       if (remaining == 0) break;
       if (!task) continue;
       for (const auto& collect : task->collects) {

@@ -22,7 +22,7 @@ namespace {
 constexpr const char* kBubbleTypeNames[] = {"MergeObject", "Enengy", "Add40Item", "CameraItem", "InfiniteHeart"};
 
 void LogEvent(const std::string& name) {
-  if (IBoardRoadAnalytics::Instance) IBoardRoadAnalytics::Instance->LogEvent(name);
+  if (Seam<IBoardRoadAnalytics>::Find()) Seam<IBoardRoadAnalytics>::Find()->LogEvent(name);
 }
 
 int64_t UtcTicks() { return BoardShell::NowTicks(); }
@@ -42,7 +42,7 @@ int32_t MergeLogic::GetMaxInfoLevel(int32_t groupId) const {
 void MergeLogic::ShowNewContainerUI(int32_t groupId, int32_t mergeLevel) {
   const bool fromLower =
       MergeDataManager::Instance && MergeDataManager::Instance->GetContainerConfig(groupId, mergeLevel - 1) != nullptr;
-  if (IBoardWindows::Instance) IBoardWindows::Instance->PopNewContainer(!fromLower, groupId, mergeLevel);
+  if (Seam<IBoardWindows>::Find()) Seam<IBoardWindows>::Find()->PopNewContainer(!fromLower, groupId, mergeLevel);
 }
 
 void MergeLogic::MergeItem(Position selectPosition, Position targetPosition, bool needReduceCount) {
@@ -81,7 +81,7 @@ void MergeLogic::MergeItem(Position selectPosition, Position targetPosition, boo
                                     dragged->refillProducts.end());
     }
     const bool newLevel = !C->products.empty() && GetUserMergedInfo(g, L) == 0 && L >= GetMaxInfoLevel(g);
-    IBoardChainRules* chains = IBoardChainRules::Instance;
+    IBoardChainRules* chains = Seam<IBoardChainRules>::Find();
     if (!chains || !chains->IsNewRule()) {
       if (chains && chains->EndDisuseChain(g, L))
         chains->OnEndDisuseChain();
@@ -111,7 +111,7 @@ void MergeLogic::MergeItem(Position selectPosition, Position targetPosition, boo
   }
 
   if (GetUserMergedInfo(g, L) <= 1) {
-    if (IBoardRoadShell::Instance && IBoardRoadShell::Instance->IsManualRewardOn() && mergeView)
+    if (Seam<IBoardRoadShell>::Find() && Seam<IBoardRoadShell>::Find()->IsManualRewardOn() && mergeView)
       mergeView->ShowBlockTips("tip_new_item", targetPosition, "ContainerNotGenerate", "");
     SetUserMergedInfo(g, L, 2);
   }
@@ -131,10 +131,10 @@ void MergeLogic::MergeItem(Position selectPosition, Position targetPosition, boo
   userMergeData->mergeItems(selectPosition.x, selectPosition.y) = nullptr;
   RemoveItemCount(MergeDataManager::GetMergeId(g, L - 1), needReduceCount ? 2 : 1);
   AddItemCount(MergeDataManager::GetMergeId(g, L), 1);
-  if (IBoardEvents::Instance && IBoardEvents::Instance->WeekChallengeExists())
-    IBoardEvents::Instance->WeekChallengeOnMergeItem();
+  if (Seam<IBoardEvents>::Find() && Seam<IBoardEvents>::Find()->WeekChallengeExists())
+    Seam<IBoardEvents>::Find()->WeekChallengeOnMergeItem();
   if (mergeView) mergeView->RefreshItem(selectPosition);
-  if (IBoardRoadAnalytics::Instance) IBoardRoadAnalytics::Instance->Track_first_merge();
+  if (Seam<IBoardRoadAnalytics>::Find()) Seam<IBoardRoadAnalytics>::Find()->Track_first_merge();
   m_lastUserActionTime = static_cast<float>(engine::Clock::Get().Time());
 }
 
@@ -143,7 +143,7 @@ void MergeLogic::SetGridLockLevel(Position position, int32_t lockLevel) {
   if (!item) return;
   if (item->GetLockType() == UserMergeData::LockType::Lock && mergeView)
     mergeView->PlayEffect("Effect_CartonExplode", position, engine::Vector3{1, 1, 1}, 0);
-  const int64_t code = IBoardRoadShell::Instance ? IBoardRoadShell::Instance->ProjectCode() : 0;
+  const int64_t code = Seam<IBoardRoadShell>::Find() ? Seam<IBoardRoadShell>::Find()->ProjectCode() : 0;
   if ((code == 319 || code == 351 || code == 3192) && item->GetLockType() == UserMergeData::LockType::WeakLock &&
       mergeView)
     mergeView->PlayEffect("Effect_SpiderWeb_1", position, engine::Vector3{1, 1, 1}, 0);
@@ -152,16 +152,16 @@ void MergeLogic::SetGridLockLevel(Position position, int32_t lockLevel) {
     if (GetUserMergedInfo(item->groupId, item->mergeLevel) < 1) SetUserMergedInfo(item->groupId, item->mergeLevel, 1);
   } else if (lockLevel == 0) {
     if (GetUserMergedInfo(item->groupId, item->mergeLevel) < 2) SetUserMergedInfo(item->groupId, item->mergeLevel, 2);
-    if (IBoardRoadAnalytics::Instance)
-      IBoardRoadAnalytics::Instance->Track_Unlock_space(GetGameSpace(), position.ToString());
+    if (Seam<IBoardRoadAnalytics>::Find())
+      Seam<IBoardRoadAnalytics>::Find()->Track_Unlock_space(GetGameSpace(), position.ToString());
   } else if (userMergeData->mergedInfos.find(item->MergeId()) == userMergeData->mergedInfos.end()) {
     SetUserMergedInfo(item->groupId, item->mergeLevel, 0);
   }
 }
 
 bool MergeLogic::NeedGenFly(int32_t /*level*/) {
-  if (IBoardRoadShell::Instance && IBoardRoadShell::Instance->OpenBubbleTest()) return true;
-  const int32_t basePercent = IBoardOffers::Instance ? IBoardOffers::Instance->BattlePassBasePercent() : 0;
+  if (Seam<IBoardRoadShell>::Find() && Seam<IBoardRoadShell>::Find()->OpenBubbleTest()) return true;
+  const int32_t basePercent = Seam<IBoardOffers>::Find() ? Seam<IBoardOffers>::Find()->BattlePassBasePercent() : 0;
   return basePercent >= GameRandom::Range(0, 100);
 }
 
@@ -190,14 +190,14 @@ void MergeLogic::GenMergedRewards(Position position) {
     } else {
       const int32_t value = data->GetItemDifficultyValue(id);
       bool make = BubbleRules::NeedGenBubble(value, level, false);
-      const bool payer = IBoardProfile::Instance && IBoardProfile::Instance->TotalPurchase() > 0;
+      const bool payer = Seam<IBoardProfile>::Find() && Seam<IBoardProfile>::Find()->TotalPurchase() > 0;
       if (make && payer) make = GameRandom::Range(0, 2) == 0;
       int32_t type = make ? BubbleRules::GetBubbleType(value, false) : 0;
       int32_t content = id;
       if (make) {
         switch (type) {
           case 1:
-            content = (IBoardHearts::Instance && IBoardHearts::Instance->IsNewHeartRuleUser())
+            content = (Seam<IBoardHearts>::Find() && Seam<IBoardHearts>::Find()->IsNewHeartRuleUser())
                           ? MergeDataManager::GetMergeId(24, 2)
                           : MergeDataManager::GetMergeId(24, 3);
             break;
@@ -233,7 +233,7 @@ void MergeLogic::GenMergedRewards(Position position) {
     }
   }
 
-  IBoardOffers* offers = IBoardOffers::Instance;
+  IBoardOffers* offers = Seam<IBoardOffers>::Find();
   if (level >= 2 && offers && offers->BattlePassIsActive() && !offers->BattlePassFinishPass() && NeedGenFly(level)) {
     const int32_t r = GameRandom::Range(0, 100);
     const int32_t bpLevel = r < offers->BattlePassHighLevelPercent() ? 1 : 0;
@@ -258,8 +258,8 @@ void MergeLogic::MergeItemAnalytics(int32_t groupId, int32_t level) {
   counters[level] += 1;
   const int32_t batch = 1 << std::max(7 - level, 0);
   if (counters[level] >= batch) {
-    if (IBoardRoadAnalytics::Instance)
-      IBoardRoadAnalytics::Instance->LogSumEvent(
+    if (Seam<IBoardRoadAnalytics>::Find())
+      Seam<IBoardRoadAnalytics>::Find()->LogSumEvent(
           "MergerItem:" + std::to_string(groupId) + ":" + std::to_string(level), static_cast<float>(batch),
           static_cast<float>(batch));
     counters[level] = 0;

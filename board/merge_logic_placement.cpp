@@ -323,7 +323,7 @@ void MergeLogic::AddItemCount(int32_t mergeId, int32_t count) {
   const bool collect = config && config->GetCollectConfig(group, level);
   if (!special && !collect && level > 4) MergeItemAnalytics(group, level);
   OnItemCountChange();
-  if (IMergeTaskSource::Instance) IMergeTaskSource::Instance->TryCreateCoverTask(mergeId);
+  if (Seam<IMergeTaskSource>::Find()) Seam<IMergeTaskSource>::Find()->TryCreateCoverTask(mergeId);
 }
 
 void MergeLogic::RemoveItemCount(int32_t mergeId, int32_t count) {
@@ -350,17 +350,17 @@ void MergeLogic::SetUserMergedInfo(int32_t groupId, int32_t mergeLevel, int32_t 
   if (!userMergeData) return;
   const int32_t id = MergeDataManager::GetMergeId(groupId, mergeLevel);
   auto unlockChecks = [&] {
-    if (!IBoardAnalytics::Instance) return;
-    IBoardAnalytics::Instance->CheckUnlockChain(groupId);
-    IBoardAnalytics::Instance->CheckUnlockContainer(id);
-    IBoardAnalytics::Instance->CheckUnlockBook(id);
+    if (!Seam<IBoardAnalytics>::Find()) return;
+    Seam<IBoardAnalytics>::Find()->CheckUnlockChain(groupId);
+    Seam<IBoardAnalytics>::Find()->CheckUnlockContainer(id);
+    Seam<IBoardAnalytics>::Find()->CheckUnlockBook(id);
   };
   if (GetUserMergedInfo(groupId, mergeLevel) >= state) {
     if (state == 1 || state == 2) unlockChecks();
     return;
   }
   userMergeData->mergedInfos[id] = state;
-  IBoardChains* chains = IBoardChains::Instance;
+  IBoardChains* chains = Seam<IBoardChains>::Find();
   if (state == 3) {
     if (chains) chains->ItemManualOnItemClaimed(id);
     return;
@@ -395,8 +395,8 @@ void MergeLogic::OnItemCountChange() {
   CanCollectID.clear();
   CanFinishID.clear();
   CanUnlockGridID.clear();
-  if (IMergeTaskSource::Instance) {
-    for (const auto& task : IMergeTaskSource::Instance->currentTasks()) {
+  if (Seam<IMergeTaskSource>::Find()) {
+    for (const auto& task : Seam<IMergeTaskSource>::Find()->currentTasks()) {
       if (!task) continue;
       for (const auto& c : task->collects)
         if (c && GetAreaItemCount(c->mergeId) > 0) CanCollectID.push_back(c->mergeId);

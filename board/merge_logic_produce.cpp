@@ -22,7 +22,7 @@ int64_t UtcTicks() { return BoardShell::NowTicks(); }
 
 using OverType = MergeData::ContainerItem::OverType;
 
-bool IsBase(int32_t groupId) { return IBoardChainRules::Instance && IBoardChainRules::Instance->IsBaseContainer(groupId); }
+bool IsBase(int32_t groupId) { return Seam<IBoardChainRules>::Find() && Seam<IBoardChainRules>::Find()->IsBaseContainer(groupId); }
 
 void PlayExplodeSound(int32_t groupId, int32_t level) {
   const std::string sound = GameUtils::GetExplodeSound(groupId, level);
@@ -56,23 +56,23 @@ bool MergeLogic::ContainerProduce(Position containerPos) {
     return false;
   }
 
-  IBoardOffers* offers = IBoardOffers::Instance;
+  IBoardOffers* offers = Seam<IBoardOffers>::Find();
   const bool offerBooster = offers && offers->EnergyBoosterIsBoosterOpen();
   const bool boosted = (IsBoosterMode() || offerBooster) && IsBase(producer->groupId);
   int32_t energy = C->energy;
   if (boosted) energy = offerBooster ? C->energy * offers->EnergyBoosterGetEnergy() : C->energy * 2;
 
-  if (IBoardHearts::Instance && !IBoardHearts::Instance->CanUseHeart(energy)) {
+  if (Seam<IBoardHearts>::Find() && !Seam<IBoardHearts>::Find()->CanUseHeart(energy)) {
     SetSelectPos(Position::UnAvailablePos, true);
     m_touchBeginPos = Position::UnAvailablePos;
-    if (IBoardWindows::Instance) IBoardWindows::Instance->PopGetMoreHeart();
+    if (Seam<IBoardWindows>::Find()) Seam<IBoardWindows>::Find()->PopGetMoreHeart();
     return false;
   }
 
   const Position target = GetNearestEmptyPos(containerPos);
   if (!target.IsAvailable()) {
     if (C->overType == OverType::Explode) {
-      if (IBoardHearts::Instance) IBoardHearts::Instance->UseHeart("MainGame", C->energy, true);
+      if (Seam<IBoardHearts>::Find()) Seam<IBoardHearts>::Find()->UseHeart("MainGame", C->energy, true);
       Explode(containerPos, producer, *C);
       return true;
     }
@@ -100,7 +100,7 @@ bool MergeLogic::ContainerProduce(Position containerPos) {
   AddMergeItem(target, g, l, false);
   if (mergeView)
     mergeView->RefreshProduce(containerPos, target, [containerPos] {
-      IBoardTutorialStep* step = IBoardTutorialStep::Instance;
+      IBoardTutorialStep* step = Seam<IBoardTutorialStep>::Find();
       if (step && step->CurrentKind() == IBoardTutorialStep::Kind::WaitingDoubleClickItem &&
           step->CanClick(containerPos))
         step->CallBack();
@@ -140,15 +140,15 @@ bool MergeLogic::ContainerProduce(Position containerPos) {
         Explode(containerPos, producer, *C);
         break;
       case OverType::CD: {
-        if (containerPos == m_selectPos && IBoardWindows::Instance) {
-          IBoardWindows::Instance->ItemBarSetSelectPos(containerPos, false);
-          IBoardWindows::Instance->ItemBarChangeTypeMergeItem();
+        if (containerPos == m_selectPos && Seam<IBoardWindows>::Find()) {
+          Seam<IBoardWindows>::Find()->ItemBarSetSelectPos(containerPos, false);
+          Seam<IBoardWindows>::Find()->ItemBarChangeTypeMergeItem();
         }
         const MergeData::MergeGroup* group = data->GetMergeGroup(oldGroup);
         const std::string name = group ? group->name : std::to_string(oldGroup);
-        if (IBoardRoadAnalytics::Instance) {
-          IBoardRoadAnalytics::Instance->LogEvent("ContainerCD:" + name);
-          IBoardRoadAnalytics::Instance->AppLogEvent("ContainerCD_" + name);
+        if (Seam<IBoardRoadAnalytics>::Find()) {
+          Seam<IBoardRoadAnalytics>::Find()->LogEvent("ContainerCD:" + name);
+          Seam<IBoardRoadAnalytics>::Find()->AppLogEvent("ContainerCD_" + name);
         }
         if (mergeView) mergeView->PlayContainerCdStart(containerPos.x, containerPos.y);
         break;
@@ -157,17 +157,17 @@ bool MergeLogic::ContainerProduce(Position containerPos) {
   }
 
   const int32_t spent = boosted ? energy : C->energy;
-  if (IBoardHearts::Instance) IBoardHearts::Instance->UseHeart("MainGame", spent, true);
+  if (Seam<IBoardHearts>::Find()) Seam<IBoardHearts>::Find()->UseHeart("MainGame", spent, true);
   ProcessMagicHat(spent, g, l);
   const bool boosterFeature = IsBoosterAvaliable() || (offers && offers->EnergyBoosterIsActive());
   if (boosterFeature && IsBase(item->GetMergeItemType() == UserMergeData::MergeItemType::ContainerBag
                                    ? producer->groupId
                                    : item->groupId) &&
-      IBoardRoadAnalytics::Instance) {
+      Seam<IBoardRoadAnalytics>::Find()) {
     if (boosted)
-      IBoardRoadAnalytics::Instance->LogEvent("BoostHeart", static_cast<float>(2 * C->energy));
+      Seam<IBoardRoadAnalytics>::Find()->LogEvent("BoostHeart", static_cast<float>(2 * C->energy));
     else
-      IBoardRoadAnalytics::Instance->LogEvent("NormalHeart", static_cast<float>(C->energy));
+      Seam<IBoardRoadAnalytics>::Find()->LogEvent("NormalHeart", static_cast<float>(C->energy));
   }
   m_lastUserActionTime = static_cast<float>(engine::Clock::Get().Time());
   return true;
@@ -213,12 +213,12 @@ void MergeLogic::SkipCd(int32_t normalCost, bool useFreeChance) {
   if (!producer) return;
   const MergeData::ContainerItem* C = MergeDataManager::Instance->GetContainerConfig(producer->groupId, producer->mergeLevel);
   if (!C) return;
-  IBoardProfile* profile = IBoardProfile::Instance;
+  IBoardProfile* profile = Seam<IBoardProfile>::Find();
   auto purchaseFailed = [](const char* source) {
-    if (IBoardProfile::Instance) IBoardProfile::Instance->SetPurchaseSource(source);
-    if (IBoardOffers::Instance) {
-      IBoardOffers::Instance->ShopPopWindow(true, false);
-      IBoardOffers::Instance->PiggyBankResetPopFull();
+    if (Seam<IBoardProfile>::Find()) Seam<IBoardProfile>::Find()->SetPurchaseSource(source);
+    if (Seam<IBoardOffers>::Find()) {
+      Seam<IBoardOffers>::Find()->ShopPopWindow(true, false);
+      Seam<IBoardOffers>::Find()->PiggyBankResetPopFull();
     }
   };
   // A charge part is only skipped when one is pending; nothing is spent for an empty schedule.
@@ -267,7 +267,7 @@ void MergeLogic::ReduceCd(int32_t minute) {
 }
 
 int32_t MergeLogic::GetContainerTimePrice(int64_t containerCd) const {
-  if (IBoardProfile::Instance && IBoardProfile::Instance->FreeCDChance() > 0) return 0;
+  if (Seam<IBoardProfile>::Find() && Seam<IBoardProfile>::Find()->FreeCDChance() > 0) return 0;
   const int32_t perDiamond = MergeBaseSettingData::Instance && MergeBaseSettingData::Instance->SkipConfig > 0
                                  ? MergeBaseSettingData::Instance->SkipConfig
                                  : 1;
@@ -330,13 +330,13 @@ bool MergeLogic::CanRemove(const UserMergeData::MergeItem& item) const {
   if (item.lockLevel > 0 || item.giftLock || item.giftCd > 0 || item.rewardCd > 0 || item.rewardFromId > 0) return false;
   if (item.GetMergeItemType() == UserMergeData::MergeItemType::ContainerBag) return false;
   if (GameUtils::IsSpContainerContainerGroup(item.groupId)) return false;
-  const int32_t playerLevel = IBoardProfile::Instance ? IBoardProfile::Instance->MergeLevel() : 0;
+  const int32_t playerLevel = Seam<IBoardProfile>::Find() ? Seam<IBoardProfile>::Find()->MergeLevel() : 0;
   if (IsBase(item.groupId) && (playerLevel < 11 || !item.containerCdPart.empty())) return false;
   const int32_t top = data->GetGroupMaxLevel(item.groupId);
   if (!IsContainerGroup(item.groupId)) {
     if (const auto* special = data->GetSpecialConfig(item.groupId, item.mergeLevel)) {
       if (special->item != MergeData::SpecialGameItem::InfiniteHeart) return false;
-      return item.mergeLevel < top && IBoardProfile::Instance && IBoardProfile::Instance->UsedInfiniteHeart();
+      return item.mergeLevel < top && Seam<IBoardProfile>::Find() && Seam<IBoardProfile>::Find()->UsedInfiniteHeart();
     }
     if (data->GetGiftConfig(item.groupId, item.mergeLevel) || data->GetCollectConfig(item.groupId, item.mergeLevel))
       return false;

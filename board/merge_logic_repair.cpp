@@ -98,7 +98,7 @@ bool RepairCell(UserMergeData& data, UserMergeData::ArrayMergeItem& grid, int32_
       GameDebug::Log("AddMergeID", "pos" + std::to_string(x) + std::to_string(y) + "mergeId:" + std::to_string(id) +
                                        "Lv" + std::to_string(state));
     }
-    if (IBoardAnalytics* analytics = IBoardAnalytics::Instance) {
+    if (IBoardAnalytics* analytics = Seam<IBoardAnalytics>::Find()) {
       analytics->CheckUnlockChain(item.groupId);
       analytics->CheckUnlockContainer(id);
       analytics->CheckUnlockBook(id);
@@ -156,7 +156,7 @@ bool BasketOnBoard(const UserMergeData& data, int32_t bagGroupId) {
 }
 
 bool BasketInStore(int32_t bagGroupId) {
-  IBoardChainRules* store = IBoardChainRules::Instance;
+  IBoardChainRules* store = Seam<IBoardChainRules>::Find();
   return store && store->IsStoreActive() && store->GetItemState(bagGroupId) == IBoardChainRules::StoreState::InStore;
 }
 
@@ -254,7 +254,7 @@ void MergeGenerators(Item& a, const Item& b) {
       a.refillProducts.insert(a.refillProducts.end(), b.refillProducts.begin(), b.refillProducts.end());
     }
     if (!BoardShell::IsTutorialRunning()) {
-      IBoardChainRules* chains = IBoardChainRules::Instance;
+      IBoardChainRules* chains = Seam<IBoardChainRules>::Find();
       const bool newRule = chains && chains->IsNewRule();
       if (!newRule && chains && chains->EndDisuseChain(group, level)) {
         chains->OnEndDisuseChain();

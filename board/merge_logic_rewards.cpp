@@ -165,7 +165,7 @@ void MergeLogic::SendLevelReward() {
 
 void MergeLogic::LogAddRewardEvent(int32_t id, const std::string& source) {
   MergeDataManager* data = MergeDataManager::Instance;
-  IBoardRoadAnalytics* analytics = IBoardRoadAnalytics::Instance;
+  IBoardRoadAnalytics* analytics = Seam<IBoardRoadAnalytics>::Find();
   if (!data || !analytics) return;
   const int32_t group = id / 100, level = id % 100;
   const float value = static_cast<float>(std::pow(2.0, level));

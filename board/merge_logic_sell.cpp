@@ -16,7 +16,7 @@ int32_t SellPrice(const UserMergeData::MergeItem& item) {
 }
 
 void LogDesignEvent(const std::string& name) {
-  if (IBoardRoadAnalytics::Instance) IBoardRoadAnalytics::Instance->LogEvent(name);
+  if (Seam<IBoardRoadAnalytics>::Find()) Seam<IBoardRoadAnalytics>::Find()->LogEvent(name);
 }
 }  // namespace
 
@@ -36,7 +36,7 @@ void MergeLogic::RemoveSelectItem() {
   }
   const int32_t price = SellPrice(*item);
   if (price > 0) {
-    if (IBoardProfile::Instance) IBoardProfile::Instance->AddCoin(price, "CellItem", false);
+    if (Seam<IBoardProfile>::Find()) Seam<IBoardProfile>::Find()->AddCoin(price, "CellItem", false);
     if (mergeView) mergeView->PlayCollectResEffect(cell, MergeReward::RewardType::Coin, price, nullptr);
   }
   const std::string name = MergeDataManager::Instance ? MergeDataManager::Instance->GetItemNickName(item->groupId) : "";
@@ -52,7 +52,7 @@ void MergeLogic::GetRemovedItemBack() {
   // player short of coins would keep both.
   const int32_t price = SellPrice(*m_removedItem);
   if (price > 0) {
-    IBoardProfile* profile = IBoardProfile::Instance;
+    IBoardProfile* profile = Seam<IBoardProfile>::Find();
     if (!profile || !profile->UseCoin(price, "GetCellItemBack")) {
       GameDebug::LogError(kTag, "GetRemovedItemBack: " + std::to_string(price) +
                                     " coins could not be taken back; the sale of " +
@@ -76,7 +76,7 @@ void MergeLogic::GetRemovedItemBack() {
     if (bag) mergeView->RefreshBag(cell);
     else mergeView->RefreshItem(cell);
   }
-  if (price > 0) IBoardProfile::Instance->RefreshUseCoin(price);
+  if (price > 0) Seam<IBoardProfile>::Find()->RefreshUseCoin(price);
   LogDesignEvent("MergeGame:UndoSellItem");
   m_removedItem = nullptr;
   SetSelectPos(Position::UnAvailablePos, false);

@@ -41,8 +41,8 @@ bool MergeLogic::ProcessSpecialItem(Position itemPos, Position targetPos, MergeD
     default: return false;
   }
   if (!used) return false;
-  if (IBoardRoadAnalytics::Instance)
-    IBoardRoadAnalytics::Instance->LogEvent(std::string("SpecialItem:Use:") + MergeData::SpecialGameItemName(item),
+  if (Seam<IBoardRoadAnalytics>::Find())
+    Seam<IBoardRoadAnalytics>::Find()->LogEvent(std::string("SpecialItem:Use:") + MergeData::SpecialGameItemName(item),
                                             static_cast<float>(std::pow(2.0, itemLevel)));
   return true;
 }
@@ -103,7 +103,7 @@ bool MergeLogic::ProcessCopyCam(Position itemPos, Position targetPos, int32_t it
   const int32_t group = target->groupId, level = target->mergeLevel;
   const int64_t code = MergeProjectSetting::CurrentCode();
   if (code == 319 || code == 351) {
-    if (IBoardChainRules::Instance && IBoardChainRules::Instance->IsUserChain(group)) return false;
+    if (Seam<IBoardChainRules>::Find() && Seam<IBoardChainRules>::Find()->IsUserChain(group)) return false;
   } else if (!GameUtils::CanCopyCamItem(group)) {
     return false;
   }
@@ -135,7 +135,7 @@ bool MergeLogic::ProcessInfiniteHeart(Position itemPos) {
     mergeView->RefreshItem(itemPos);
     mergeView->PlayEffect("Effect_infinity_energy_3", itemPos, engine::Vector3{1, 1, 1}, 0);
   }
-  if (IBoardHearts::Instance) IBoardHearts::Instance->StartInfiniteEnergy();
+  if (Seam<IBoardHearts>::Find()) Seam<IBoardHearts>::Find()->StartInfiniteEnergy();
   return true;
 }
 

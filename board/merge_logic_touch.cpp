@@ -16,7 +16,7 @@ namespace {
 
 using Kind = IBoardTutorialStep::Kind;
 
-Kind StepKind() { return IBoardTutorialStep::Instance ? IBoardTutorialStep::Instance->CurrentKind() : Kind::None; }
+Kind StepKind() { return Seam<IBoardTutorialStep>::Find() ? Seam<IBoardTutorialStep>::Find()->CurrentKind() : Kind::None; }
 
 bool PopupShown() {
   IWindowService* service = IWindowService::Current();
@@ -86,8 +86,8 @@ void MergeLogic::OnTouchEnd(const BoardGesture& ges) {
 
 Position MergeLogic::GetBlockByTouch(engine::Vector2 pos) const {
   engine::Vector3 world{pos.x, pos.y, 0};
-  if (IBoardRoadShell::Instance)
-    if (engine::Camera* camera = IBoardRoadShell::Instance->GameCamera())
+  if (Seam<IBoardRoadShell>::Find())
+    if (engine::Camera* camera = Seam<IBoardRoadShell>::Find()->GameCamera())
       world = camera->ScreenToWorldPoint(engine::Vector3{pos.x, pos.y, 0});
   const float a = world.x - GameAreaOffset.x;
   const float c = -(world.y - GameAreaOffset.y);
@@ -117,7 +117,7 @@ Position MergeLogic::GetBlockByTouch(engine::Vector2 pos) const {
 }
 
 bool MergeLogic::AreaTouchBeginFtue(Position position) {
-  IBoardTutorialStep* step = IBoardTutorialStep::Instance;
+  IBoardTutorialStep* step = Seam<IBoardTutorialStep>::Find();
   if (!step) return true;
   switch (step->CurrentKind()) {
     case Kind::WaitingMerge:
@@ -140,7 +140,7 @@ bool MergeLogic::AreaTouchBeginFtue(Position position) {
 }
 
 bool MergeLogic::AreaTouchMoveFtue(Position position) {
-  IBoardTutorialStep* step = IBoardTutorialStep::Instance;
+  IBoardTutorialStep* step = Seam<IBoardTutorialStep>::Find();
   if (!step) return true;
   switch (step->CurrentKind()) {
     case Kind::WaitingMerge:
@@ -155,7 +155,7 @@ bool MergeLogic::AreaTouchMoveFtue(Position position) {
 }
 
 bool MergeLogic::AreaTouchEndFtue(Position dropPos, engine::Vector2 point) {
-  IBoardTutorialStep* step = IBoardTutorialStep::Instance;
+  IBoardTutorialStep* step = Seam<IBoardTutorialStep>::Find();
   if (!step) return true;
   switch (step->CurrentKind()) {
     case Kind::WaitingMerge:
@@ -283,14 +283,14 @@ void MergeLogic::DropOnBagButton(engine::Vector2 point, const MergeItemPtr& begi
     SnapBack(true);
     return;
   }
-  const int32_t level = IBoardProfile::Instance ? IBoardProfile::Instance->MergeLevel() : 0;
+  const int32_t level = Seam<IBoardProfile>::Find() ? Seam<IBoardProfile>::Find()->MergeLevel() : 0;
   if (level < 4) {
     mergeView->OnPushToBag(false, Position::UnAvailablePos);
-    if (IBoardWindows::Instance) IBoardWindows::Instance->ShowTips("UI_BagNotUnlock");
+    if (Seam<IBoardWindows>::Find()) Seam<IBoardWindows>::Find()->ShowTips("UI_BagNotUnlock");
     SnapBack(true);
     return;
   }
-  IBoardChainRules* chains = IBoardChainRules::Instance;
+  IBoardChainRules* chains = Seam<IBoardChainRules>::Find();
   auto storeTakes = [chains](int32_t group) {
     if (!chains) return false;
     const auto state = chains->GetItemState(group);
@@ -300,7 +300,7 @@ void MergeLogic::DropOnBagButton(engine::Vector2 point, const MergeItemPtr& begi
   if (kind == UserMergeData::MergeItemType::ContainerBag) {
     if (storeTakes(beginItem->containerBagGroupId)) {
       chains->MoveToStore(beginItem->containerBagGroupId, -1, -1);
-      if (IBoardWindows::Instance) IBoardWindows::Instance->MenuOnPushToBag(true);
+      if (Seam<IBoardWindows>::Find()) Seam<IBoardWindows>::Find()->MenuOnPushToBag(true);
       ClearSelection();
     } else {
       SnapBack(true);
@@ -311,7 +311,7 @@ void MergeLogic::DropOnBagButton(engine::Vector2 point, const MergeItemPtr& begi
       beginItem->mergeLevel == MergeDataManager::Instance->GetGroupMaxLevel(beginItem->groupId) &&
       storeTakes(beginItem->groupId)) {
     chains->MoveToStore(beginItem->groupId, begin.x, begin.y);
-    if (IBoardWindows::Instance) IBoardWindows::Instance->MenuOnPushToBag(true);
+    if (Seam<IBoardWindows>::Find()) Seam<IBoardWindows>::Find()->MenuOnPushToBag(true);
     ClearSelection();
     return;
   }
@@ -321,7 +321,7 @@ void MergeLogic::DropOnBagButton(engine::Vector2 point, const MergeItemPtr& begi
     mergeView->OnPushToBag(true, slot);
     ResetHelpPos();
     ClearSelection();
-    if (StepKind() == Kind::DragItemToBag) IBoardTutorialStep::Instance->OnDragEnd();
+    if (StepKind() == Kind::DragItemToBag) Seam<IBoardTutorialStep>::Find()->OnDragEnd();
   } else {
     mergeView->OnPushToBag(false, Position::UnAvailablePos);
     SnapBack(true);
@@ -340,12 +340,12 @@ void MergeLogic::TapCell(Position cell, const MergeItemPtr& item) {
     return;
   }
   if (ContainerProduce(cell)) {
-    if (StepKind() == Kind::WaittingGenerate) IBoardTutorialStep::Instance->DoClick();
+    if (StepKind() == Kind::WaittingGenerate) Seam<IBoardTutorialStep>::Find()->DoClick();
     ShowSelectFrame(cell);
     ResetHelpPos();
-    if (IBoardEvents::Instance && IBoardEvents::Instance->DancePartyExists() &&
-        IBoardEvents::Instance->DancePartyGenMergeItem() && IBoardWindows::Instance)
-      IBoardWindows::Instance->PlayCollectDancePartyItemEffect(cell.x, cell.y);
+    if (Seam<IBoardEvents>::Find() && Seam<IBoardEvents>::Find()->DancePartyExists() &&
+        Seam<IBoardEvents>::Find()->DancePartyGenMergeItem() && Seam<IBoardWindows>::Find())
+      Seam<IBoardWindows>::Find()->PlayCollectDancePartyItemEffect(cell.x, cell.y);
     return;
   }
   if (GiftProduce(cell) || FactoryProduce(cell) || DoubleClickTranslator(cell, GetMergeItem(cell))) {
@@ -369,11 +369,11 @@ void MergeLogic::TapCell(Position cell, const MergeItemPtr& item) {
       ResetHelpPos();
       return;
     }
-    if (StepKind() == Kind::WaitingDoubleClickItem) IBoardTutorialStep::Instance->CallBack();
+    if (StepKind() == Kind::WaitingDoubleClickItem) Seam<IBoardTutorialStep>::Find()->CallBack();
     PlaySelectSound(item);
     return;
   }
-  if (StepKind() == Kind::WaitingDoubleClickItem) IBoardTutorialStep::Instance->CallBack();
+  if (StepKind() == Kind::WaitingDoubleClickItem) Seam<IBoardTutorialStep>::Find()->CallBack();
   SelectCell(cell);
   PlaySelectSound(item);
 }
@@ -449,7 +449,7 @@ bool MergeLogic::MergeDrop(Position begin, Position drop, const MergeItemPtr& be
       needReduceCount = false;
     }
     MergeItem(begin, drop, needReduceCount);
-    if (StepKind() == Kind::WaitingMerge) IBoardTutorialStep::Instance->DoMerge();
+    if (StepKind() == Kind::WaitingMerge) Seam<IBoardTutorialStep>::Find()->DoMerge();
     GenMergedRewards(drop);
     SelectCell(drop);
     ResetHelpPos();

@@ -35,14 +35,14 @@ MergeTaskManager::MergeTaskManager() : MergeTaskManager(&BundleText) {}
 MergeTaskManager::MergeTaskManager(TextLoader loader) : loader_(std::move(loader)) {
   if (Instance) throw std::runtime_error(kDuplicate);
   Instance = this;
-  IMergeTaskSource::Instance = &source_;
+  Seam<IMergeTaskSource>::Install(source_);
   LoadTaskConfig();
   InitCurrentTasks();
 }
 
 MergeTaskManager::~MergeTaskManager() {
   if (Instance == this) Instance = nullptr;
-  if (IMergeTaskSource::Instance == &source_) IMergeTaskSource::Instance = nullptr;
+  Seam<IMergeTaskSource>::Withdraw(&source_);
 }
 
 void MergeTaskManager::LoadTaskConfig() {
@@ -77,7 +77,7 @@ void MergeTaskManager::LoadBeforeDisuseTasks() {
 }
 
 void MergeTaskManager::CreateSources(bool clearFirst) {
-  IMergeTaskSources* sources = IMergeTaskSources::Instance;
+  IMergeTaskSources* sources = Seam<IMergeTaskSources>::Find();
   if (!sources) return;
   for (TaskType type : kSourceOrder) {
     if (!sources->IsActive(type)) continue;
@@ -137,28 +137,28 @@ void MergeTaskManager::AddCurrentTasks(int32_t id, TaskType type) {
   auto beforeHas = [&] {
     return std::find(beforeDisuseTasks.data.begin(), beforeDisuseTasks.data.end(), id) != beforeDisuseTasks.data.end();
   };
-  if (IMergeTaskChains::Instance && IMergeTaskChains::Instance->IsDisuseTask(*record) && !beforeHas()) {
+  if (Seam<IMergeTaskChains>::Find() && Seam<IMergeTaskChains>::Find()->IsDisuseTask(*record) && !beforeHas()) {
     FinishDisuseTask(record);
     return;
   }
   currentTasks.push_back(record);
   const bool boardExists = BoardEngineExists ? BoardEngineExists() : MergeLogic::Instance != nullptr;
-  if (boardExists && IMergeTaskStrip::Instance)
-    IMergeTaskStrip::Instance->OnTaskAdd(record, true);
+  if (boardExists && Seam<IMergeTaskStrip>::Find())
+    Seam<IMergeTaskStrip>::Find()->OnTaskAdd(record, true);
 }
 
 bool MergeTaskManager::RemoveFirst(int32_t id) {
   auto it = std::find_if(currentTasks.begin(), currentTasks.end(), [id](const TaskItemPtr& t) { return t->id == id; });
   if (it == currentTasks.end()) return false;
   currentTasks.erase(it);
-  if (IMergeTaskStrip::Instance) IMergeTaskStrip::Instance->SetTmpId(id);
+  if (Seam<IMergeTaskStrip>::Find()) Seam<IMergeTaskStrip>::Find()->SetTmpId(id);
   return true;
 }
 
 void MergeTaskManager::RemoveCurrentTasks(int32_t id) { RemoveFirst(id); }
 
 void MergeTaskManager::Dispatch(const MergeTask::TaskItem& taskItem) {
-  IMergeTaskSources* sources = IMergeTaskSources::Instance;
+  IMergeTaskSources* sources = Seam<IMergeTaskSources>::Find();
   if (!sources) return;
   switch (taskItem.type) {
     case TaskType::Sub:
@@ -174,7 +174,7 @@ void MergeTaskManager::Dispatch(const MergeTask::TaskItem& taskItem) {
 }
 
 void MergeTaskManager::AfterDispatch() {
-  IMergeTaskSources* sources = IMergeTaskSources::Instance;
+  IMergeTaskSources* sources = Seam<IMergeTaskSources>::Find();
   if (!sources) return;
   if (sources->IsActive(TaskType::Sub) && !sources->Exists(TaskType::Sub)) {
     sources->Create(TaskType::Sub);
@@ -188,10 +188,10 @@ void MergeTaskManager::FinishTask(const TaskItemPtr& taskItem) {
   RemoveCurrentTasks(taskItem->id);
   Dispatch(*taskItem);
   AfterDispatch();
-  if (IBoardEvents::Instance && IBoardEvents::Instance->WeekChallengeActive())
-    IBoardEvents::Instance->WeekChallengeOnFinishTask();
-  if (IMergeTaskSources::Instance && IMergeTaskSources::Instance->Exists(TaskType::Infinite))
-    IMergeTaskSources::Instance->TryCreateCoverTask(*taskItem);
+  if (Seam<IBoardEvents>::Find() && Seam<IBoardEvents>::Find()->WeekChallengeActive())
+    Seam<IBoardEvents>::Find()->WeekChallengeOnFinishTask();
+  if (Seam<IMergeTaskSources>::Find() && Seam<IMergeTaskSources>::Find()->Exists(TaskType::Infinite))
+    Seam<IMergeTaskSources>::Find()->TryCreateCoverTask(*taskItem);
   if (taskItem->type != TaskType::Sub) DB::SetInt(KEY_TOTAL_FINISH_TASK, DB::GetInt(KEY_TOTAL_FINISH_TASK, 0) + 1);
   RemoveBeforeDisuseTask(taskItem->id);
 
@@ -201,9 +201,9 @@ void MergeTaskManager::FinishTask(const TaskItemPtr& taskItem) {
       star = reward.get();
       break;
     }
-  if (star && star->count >= 1 && IBoardRoadAnalytics::Instance) {
-    IBoardRoadAnalytics& a = *IBoardRoadAnalytics::Instance;
-    IBoardProfile* profile = IBoardProfile::Instance;
+  if (star && star->count >= 1 && Seam<IBoardRoadAnalytics>::Find()) {
+    IBoardRoadAnalytics& a = *Seam<IBoardRoadAnalytics>::Find();
+    IBoardProfile* profile = Seam<IBoardProfile>::Find();
     a.TraceDictionary("T0_ORDER", {{"U", a.TAGetUID()},
                                    {"ORDER_ID", std::to_string(taskItem->id)},
                                    {"S_ADD", std::to_string(star->count)},
@@ -214,7 +214,7 @@ void MergeTaskManager::FinishTask(const TaskItemPtr& taskItem) {
 
 void MergeTaskManager::FinishDisuseTask(const TaskItemPtr& taskItem) {
   if (!taskItem) return;
-  if (RemoveFirst(taskItem->id) && IMergeTaskStrip::Instance) IMergeTaskStrip::Instance->OnTaskRemoveRefreshTask();
+  if (RemoveFirst(taskItem->id) && Seam<IMergeTaskStrip>::Find()) Seam<IMergeTaskStrip>::Find()->OnTaskRemoveRefreshTask();
   Dispatch(*taskItem);
   AfterDispatch();
   RemoveBeforeDisuseTask(taskItem->id);
@@ -228,14 +228,14 @@ void MergeTaskManager::RemoveBeforeDisuseTask(int32_t taskId) {
 }
 
 void MergeTaskManager::TrySaveBeforeDisuseTask() {
-  if (IMergeTaskChains::Instance)
+  if (Seam<IMergeTaskChains>::Find())
     for (const auto& task : currentTasks)
-      if (IMergeTaskChains::Instance->IsDisuseTask(*task)) beforeDisuseTasks.data.push_back(task->id);
+      if (Seam<IMergeTaskChains>::Find()->IsDisuseTask(*task)) beforeDisuseTasks.data.push_back(task->id);
   SaveUserData();
 }
 
 void MergeTaskManager::TryFinishCurrentDisuseTask() {
-  IMergeTaskChains* chains = IMergeTaskChains::Instance;
+  IMergeTaskChains* chains = Seam<IMergeTaskChains>::Find();
   if (!chains) return;
   const std::vector<TaskItemPtr> copy = currentTasks;
   for (const auto& task : copy)
@@ -243,7 +243,7 @@ void MergeTaskManager::TryFinishCurrentDisuseTask() {
 }
 
 bool MergeTaskManager::HasDisuseTask(int32_t groupId) const {
-  IMergeTaskChains* chains = IMergeTaskChains::Instance;
+  IMergeTaskChains* chains = Seam<IMergeTaskChains>::Find();
   IMergeTaskChains::Tree tree;
   if (!chains || !chains->GetTree(groupId, tree)) return false;
   for (const auto& task : currentTasks)
@@ -259,15 +259,15 @@ bool MergeTaskManager::HasDisuseTask(int32_t groupId) const {
 void MergeTaskManager::SaveUserData() { DB::SetString(KEY_BEFORE_DISUSE_TASKS, KsJson::ToEngineJson(beforeDisuseTasks)); }
 
 int32_t MergeTaskManager::GetCurrentChapterId() const {
-  bool finished = IBoardProfile::Instance && IBoardProfile::Instance->FinishMainChapter();
-  IMergeTaskSources* sources = IMergeTaskSources::Instance;
+  bool finished = Seam<IBoardProfile>::Find() && Seam<IBoardProfile>::Find()->FinishMainChapter();
+  IMergeTaskSources* sources = Seam<IMergeTaskSources>::Find();
   if (!finished && sources && sources->Exists(TaskType::Main)) return sources->MainCurrentChapterId();
   return kFinishedChapter;
 }
 
 int32_t MergeTaskManager::GetCurrentGroupId() const {
-  bool finished = IBoardProfile::Instance && IBoardProfile::Instance->FinishMainChapter();
-  IMergeTaskSources* sources = IMergeTaskSources::Instance;
+  bool finished = Seam<IBoardProfile>::Find() && Seam<IBoardProfile>::Find()->FinishMainChapter();
+  IMergeTaskSources* sources = Seam<IMergeTaskSources>::Find();
   if (!finished && sources && sources->Exists(TaskType::Main)) return sources->MainCurrentGroupId();
   return kFinishedGroup;
 }
@@ -275,13 +275,13 @@ int32_t MergeTaskManager::GetCurrentGroupId() const {
 int32_t MergeTaskManager::GetTaskValue(const MergeTask::TaskItem& task) const {
   int32_t value = 0;
   for (const auto& collect : task.collects)
-    if (collect && IItemValueManager::Instance) value += IItemValueManager::Instance->GetDifficultyValue(collect->mergeId);
+    if (collect && Seam<IItemValueManager>::Find()) value += Seam<IItemValueManager>::Find()->GetDifficultyValue(collect->mergeId);
   return value;
 }
 
 void MergeTaskManager::TryCreateCoverTask(int32_t mergeId) {
-  if (IMergeTaskSources::Instance && IMergeTaskSources::Instance->Exists(TaskType::Infinite))
-    IMergeTaskSources::Instance->TryCreateCoverTask(mergeId);
+  if (Seam<IMergeTaskSources>::Find() && Seam<IMergeTaskSources>::Find()->Exists(TaskType::Infinite))
+    Seam<IMergeTaskSources>::Find()->TryCreateCoverTask(mergeId);
 }
 
 }  // namespace lk

@@ -11,10 +11,14 @@ void RegisterBoardWithShell() {
   GameSettingLoader::RegisterExternal<MergeBaseSettingData>();
   GameSettingLoader::RegisterExternal<MergeItemSortSettingData>();
   GameSettingLoader::RegisterExternal<NewBubbleSettingData>();
-  ShellSeams::BaseSettings = [] {
-    const MergeBaseSettingData& s = MergeBaseSettingData::Current();
-    return BaseSettingValues{s.DefaultCoin, s.DefaultMoney, s.DefaultStar, s.maxRoomCount, s.FreeCdChance};
+  struct BoardBaseSettings : IBaseSettings {
+    BaseSettingValues Values() override {
+      const MergeBaseSettingData& s = MergeBaseSettingData::Current();
+      return BaseSettingValues{s.DefaultCoin, s.DefaultMoney, s.DefaultStar, s.maxRoomCount, s.FreeCdChance};
+    }
   };
+  static BoardBaseSettings settings;
+  Seam<IBaseSettings>::Install(settings);
   RegisterLevelsWithShell();
 }
 

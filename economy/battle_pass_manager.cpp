@@ -106,12 +106,12 @@ void BattlePassManager::OnGetExp(int32_t score) {
     OfferWindows::OpenBattlePass();
   }
   Save();
-  if (IMergeEventAnalytics::Instance) IMergeEventAnalytics::Instance->Track_bp_progress("Normal", d.level);
+  if (Seam<IMergeEventAnalytics>::Find()) Seam<IMergeEventAnalytics>::Find()->Track_bp_progress("Normal", d.level);
 }
 
 std::string BattlePassManager::GetDeltaTime(bool /*showDay*/) const {
   if (!CurrentData) return std::string();
-  return IActivityManager::Instance ? IActivityManager::Instance->GetCountDownStr(kActivityId) : std::string();
+  return Seam<IActivityManager>::Find() ? Seam<IActivityManager>::Find()->GetCountDownStr(kActivityId) : std::string();
 }
 
 float BattlePassManager::GetLevelProgress() const {
@@ -168,9 +168,9 @@ void BattlePassManager::Settle() {
     if (!d.freeCollected[i]) Credit(r->freeRewards, kFreeSource, &settleFreeRewards);
     if (d.paid && !d.paidCollected[i]) Credit(r->paidRewards, kPaidSource, &settlePaidRewards);
   }
-  if (IMergeEventAnalytics::Instance) IMergeEventAnalytics::Instance->Track_bp_progress("End", d.level);
-  if ((!settleFreeRewards.empty() || !settlePaidRewards.empty()) && IMapPopManager::Instance)
-    IMapPopManager::Instance->AddPop("PopBattlePassEnd", IMapPopManager::Priority::High, 300,
+  if (Seam<IMergeEventAnalytics>::Find()) Seam<IMergeEventAnalytics>::Find()->Track_bp_progress("End", d.level);
+  if ((!settleFreeRewards.empty() || !settlePaidRewards.empty()) && Seam<IMapPopManager>::Find())
+    Seam<IMapPopManager>::Find()->AddPop("PopBattlePassEnd", IMapPopManager::Priority::High, 300,
                                      IMapPopManager::Place::OnlyMap);
   CurrentData.reset();
   DB::DeleteKey(kDataKey);
@@ -216,7 +216,7 @@ void BattlePassManager::Supplement() {
   const int32_t bucket = GetLogIndex(d.level);
   economy::Design("BattlePassBuy:" + std::to_string(bucket));
   economy::App("BattlePassBuy_" + std::to_string(bucket));
-  if (IMergeEventAnalytics::Instance) IMergeEventAnalytics::Instance->Track_bp_progress("Buy", d.level);
+  if (Seam<IMergeEventAnalytics>::Find()) Seam<IMergeEventAnalytics>::Find()->Track_bp_progress("Buy", d.level);
 }
 
 }  // namespace lk

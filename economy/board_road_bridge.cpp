@@ -89,7 +89,7 @@ class Offers : public IBoardOffers {
   }
   void PiggyBankResetPopFull() override { PiggyBankManager::ResetPopFull(); }
   void ShopPopWindow(bool popSub, bool fromBackKey) override {
-    if (IShopPopManager::Instance) IShopPopManager::Instance->PopWindow(popSub, fromBackKey);
+    if (Seam<IShopPopManager>::Find()) Seam<IShopPopManager>::Find()->PopWindow(popSub, fromBackKey);
   }
 };
 
@@ -158,21 +158,21 @@ BoardAnalytics g_boardAnalytics;
 }  // namespace
 
 void RegisterEconomyWithBoard() {
-  IBoardHearts::Instance = &g_hearts;
-  IBoardProfile::Instance = &g_profile;
-  IBoardOffers::Instance = &g_offers;
-  IBoardRoadAnalytics::Instance = &g_roadAnalytics;
-  IBoardAnalytics::Instance = &g_boardAnalytics;
-  IBoardWindows::Instance = &g_windows;
+  Seam<IBoardHearts>::Install(g_hearts);
+  Seam<IBoardProfile>::Install(g_profile);
+  Seam<IBoardOffers>::Install(g_offers);
+  Seam<IBoardRoadAnalytics>::Install(g_roadAnalytics);
+  Seam<IBoardAnalytics>::Install(g_boardAnalytics);
+  Seam<IBoardWindows>::Install(g_windows);
 }
 
 void UnregisterEconomyFromBoard() {
-  if (IBoardHearts::Instance == &g_hearts) IBoardHearts::Instance = nullptr;
-  if (IBoardProfile::Instance == &g_profile) IBoardProfile::Instance = nullptr;
-  if (IBoardOffers::Instance == &g_offers) IBoardOffers::Instance = nullptr;
-  if (IBoardRoadAnalytics::Instance == &g_roadAnalytics) IBoardRoadAnalytics::Instance = nullptr;
-  if (IBoardAnalytics::Instance == &g_boardAnalytics) IBoardAnalytics::Instance = nullptr;
-  if (IBoardWindows::Instance == &g_windows) IBoardWindows::Instance = nullptr;
+  Seam<IBoardHearts>::Withdraw(&g_hearts);
+  Seam<IBoardProfile>::Withdraw(&g_profile);
+  Seam<IBoardOffers>::Withdraw(&g_offers);
+  Seam<IBoardRoadAnalytics>::Withdraw(&g_roadAnalytics);
+  Seam<IBoardAnalytics>::Withdraw(&g_boardAnalytics);
+  Seam<IBoardWindows>::Withdraw(&g_windows);
 }
 
 }  // namespace lk

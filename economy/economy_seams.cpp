@@ -5,8 +5,8 @@
 namespace lk::economy {
 
 void ResourceChange(std::string_view changeType, int32_t count, std::string_view reason, int32_t after) {
-  if (IMergeEventAnalytics::Instance)
-    IMergeEventAnalytics::Instance->Track_resource_change("Heart", changeType, count, reason, after);
+  if (Seam<IMergeEventAnalytics>::Find())
+    Seam<IMergeEventAnalytics>::Find()->Track_resource_change("Heart", changeType, count, reason, after);
 }
 
 void Design(std::string_view name) {

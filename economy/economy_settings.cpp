@@ -19,7 +19,7 @@ std::vector<const ShopSettingData::ShopProduct*> ShopSettingData::Section(std::s
 }
 
 bool ShopSettingData::IsNoviceGiftActive() const {
-  const int32_t room = IEconomyProfile::Instance ? IEconomyProfile::Instance->NewestRoomOrderIndex() : 0;
+  const int32_t room = Seam<IEconomyProfile>::Find() ? Seam<IEconomyProfile>::Find()->NewestRoomOrderIndex() : 0;
   return room >= 2 && DB::GetInt(kNoviceBuyCountKey, 0) < noviceGiftLimit;
 }
 

@@ -57,7 +57,7 @@ void HeartManager::ArmNotification() {
   const double full = Remaining(kHeartFullCountdown);
   const int32_t minutes = heartCount >= MaxCount || full <= 0 ? 60 : static_cast<int32_t>(std::ceil(full / 60.0));
   // The reminder tool itself unless another receiver was registered.
-  if (IHeartNotification::Instance) IHeartNotification::Instance->SetHeartMaxMinutes(minutes);
+  if (Seam<IHeartNotification>::Find()) Seam<IHeartNotification>::Find()->SetHeartMaxMinutes(minutes);
   else NotificationTool::SetHeartMaxMinutes(minutes);
 }
 
@@ -243,7 +243,7 @@ void HeartManager::StartInfiniteEnergy() {
   } else {
     GameDebug::LogError(kTag, "infinite energy not started: no countdowns or no duration");
   }
-  if (IEconomyProfile::Instance) IEconomyProfile::Instance->SetUsedInfiniteHeart(true);
+  if (Seam<IEconomyProfile>::Find()) Seam<IEconomyProfile>::Find()->SetUsedInfiniteHeart(true);
   RefreshHeart();
 }
 

@@ -49,11 +49,11 @@ class RewardPopup : public IRewardPopup {
 
 void RegisterEconomyWithHud() {
   static RewardPopup rewardPopup;
-  IRewardPopup::Instance = &rewardPopup;
+  Seam<IRewardPopup>::Install(rewardPopup);
   static HudHearts hearts;
   static HudOffers offers;
-  HudSeams::Hearts = &hearts;
-  HudSeams::Offers = &offers;
+  Seam<IHudHearts>::Install(hearts);
+  Seam<IHudOffers>::Install(offers);
 }
 
 }  // namespace lk

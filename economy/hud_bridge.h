@@ -3,7 +3,7 @@
 
 namespace lk {
 
-// Registers HudSeams::Hearts and HudSeams::Offers; safe to call more than once.
+// Registers Seam<IHudHearts>::Find() and Seam<IHudOffers>::Find(); safe to call more than once.
 void RegisterEconomyWithHud();
 
 }  // namespace lk

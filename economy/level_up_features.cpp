@@ -22,7 +22,7 @@ void LevelUpFeatures::TAOnLevelUp(int32_t level) {
 
 void RegisterLevelUpFeatures() {
   static LevelUpFeatures features;
-  LevelUpSeams::Features = &features;
+  Seam<ILevelUpFeatures>::Install(features);
 }
 
 }  // namespace lk

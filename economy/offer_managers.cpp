@@ -197,7 +197,7 @@ void FlashSalesManager::Init() {
   }
   if (!valid) Roll();
   StartCountdown();
-  if (IUIMergeTask::Instance && IUIMergeTask::Instance->IsMainBoardPlaying()) IUIMergeTask::Instance->RefreshTaskItems();
+  if (Seam<IUIMergeTask>::Find() && Seam<IUIMergeTask>::Find()->IsMainBoardPlaying()) Seam<IUIMergeTask>::Find()->RefreshTaskItems();
   if (KestrovaPlugin::Ads) KestrovaPlugin::Ads->TrackLogicPoint({kRefreshAdsPoint});
 }
 
@@ -294,7 +294,7 @@ bool StartGiftManager::CanBuy() {
   if (m_closing) return false;
   m_closing = true;
   Close();
-  if (IHudManager::Instance) IHudManager::Instance->RefreshData();
+  if (Seam<IHudManager>::Find()) Seam<IHudManager>::Find()->RefreshData();
   OfferWindows::RefreshShopIfVisible();
   m_closing = false;
   return false;
@@ -400,9 +400,9 @@ void EnergyBoosterManager::DetectActive() {
   m_active = IsOpenAble();
   if (!*m_active || DB::HasKey(kOpenKey)) return;
   DB::SetInt(kOpenKey, 1);
-  if (IMapPopManager::Instance) {
-    IMapPopManager::Instance->AddPop(kHelpPop, IMapPopManager::Priority::Normal, 0, IMapPopManager::Place::Any);
-    IMapPopManager::Instance->CheckPop();
+  if (Seam<IMapPopManager>::Find()) {
+    Seam<IMapPopManager>::Find()->AddPop(kHelpPop, IMapPopManager::Priority::Normal, 0, IMapPopManager::Place::Any);
+    Seam<IMapPopManager>::Find()->CheckPop();
   }
 }
 

@@ -190,7 +190,7 @@ void UIEnergyBooster::OnBuy() {
 }
 void UIEnergyBooster::OnBackKey() {
   Hide();
-  if (IUIMergeTask::Instance) IUIMergeTask::Instance->RefreshEnergyBooster();
+  if (Seam<IUIMergeTask>::Find()) Seam<IUIMergeTask>::Find()->RefreshEnergyBooster();
 }
 
 UIEnergyBoosterInfo* UIEnergyBoosterInfo::ShowTip() {
@@ -214,8 +214,8 @@ UIEnergyBoosterInfo* UIEnergyBoosterInfo::ShowFTUEMode() {
 void UIEnergyBoosterInfo::OnHideOver() {
   if (!ftueMode) return;
   ftueMode = false;
-  if (IUIMergeTask::Instance) {
-    flewTo = IUIMergeTask::Instance->GetBoosterButtonPos();
+  if (Seam<IUIMergeTask>::Find()) {
+    flewTo = Seam<IUIMergeTask>::Find()->GetBoosterButtonPos();
     flew = true;
   }
 }

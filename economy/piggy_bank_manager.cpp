@@ -144,8 +144,8 @@ void PiggyBankManager::OnUpdate() {
   if (CurrentData->diamonds * 2 > Capacity()) {
     CurrentData->lastChance = true;
     Store();
-    if (IMapPopManager::Instance)
-      IMapPopManager::Instance->AddPop(kLastChancePop, IMapPopManager::Priority::High, 100,
+    if (Seam<IMapPopManager>::Find())
+      Seam<IMapPopManager>::Find()->AddPop(kLastChancePop, IMapPopManager::Priority::High, 100,
                                        IMapPopManager::Place::OnlyMap);
     return;
   }

@@ -146,10 +146,10 @@ void RegisterEconomyWithShell() {
   static SwitchesForEconomy switches;
   static HeartsForShell hearts;
   static ToastsForEconomy toasts;
-  IGameTips::Instance = &toasts;
-  IEconomyProfile::Instance = &profile;
-  IModuleSwitch::Instance = &switches;
-  ShellSeams::Hearts = &hearts;
+  Seam<IGameTips>::Install(toasts);
+  Seam<IEconomyProfile>::Install(profile);
+  Seam<IModuleSwitch>::Install(switches);
+  Seam<IHeartStore>::Install(hearts);
 }
 
 }  // namespace lk

@@ -63,7 +63,7 @@ bool ShopManager::Buy(std::string_view productId, std::string_view source, std::
     if (onResult) onResult(ended);
     return false;
   }
-  if (IEconomyProfile::Instance) IEconomyProfile::Instance->SetPurchaseSource(source);
+  if (Seam<IEconomyProfile>::Find()) Seam<IEconomyProfile>::Find()->SetPurchaseSource(source);
   auto order = PurchaseManager::MakeOrder(productId, source);
   order->goods = BuildGoods(productId);
   pm->BuyProduct(order, [this, onResult = std::move(onResult)](PurchaseOrder& o) {
@@ -143,8 +143,8 @@ void ShopManager::Grant(PurchaseOrder& order) {
     else GameDebug::LogError(kTag, "piggy bank paid with no piggy-bank manager");
   }
   OfferManagers::OnProductBought(order.productId);
-  if (!credited.empty() && IRewardPopup::Instance) IRewardPopup::Instance->ShowRewardPopup(credited, source);
-  if (IEconomyProfile::Instance) IEconomyProfile::Instance->SaveUserData();
+  if (!credited.empty() && Seam<IRewardPopup>::Find()) Seam<IRewardPopup>::Find()->ShowRewardPopup(credited, source);
+  if (Seam<IEconomyProfile>::Find()) Seam<IEconomyProfile>::Find()->SaveUserData();
   DB::Save();
   MessageCenter::SendMessage(MessageName::ON_SHOP_REFRESH);
 }

@@ -26,7 +26,7 @@ void SetActive(engine::Transform* root, const std::string& path, bool active) {
 }
 
 void Tip(const char* key) {
-  if (IGameTips::Instance) IGameTips::Instance->ShowTips(LocalizationManager::GetLocalizationStr(key));
+  if (Seam<IGameTips>::Find()) Seam<IGameTips>::Find()->ShowTips(LocalizationManager::GetLocalizationStr(key));
   else GameDebug::Log(kTag, key);
 }
 }  // namespace
@@ -94,16 +94,16 @@ void UIGetMoreHeart::OnBuy() {
     return;
   }
   const auto& b = Board();
-  IEconomyProfile* profile = IEconomyProfile::Instance;
+  IEconomyProfile* profile = Seam<IEconomyProfile>::Find();
   if (profile && profile->UseDiamond(b.buyPrice, "GetMoreHeart")) {
     HeartManager::AddHeart(b.buyCount, "Buy", true);
     DB::SetInt(HeartManager::kAddHeartTimeKey, DB::GetInt(HeartManager::kAddHeartTimeKey, 0) + 1);
     return;
   }
   // Short of diamonds: without the HUD the best diamond offer opens over this window.
-  if (!IHudManager::Instance || !IHudManager::Instance->IsShow()) {
+  if (!Seam<IHudManager>::Find() || !Seam<IHudManager>::Find()->IsShow()) {
     if (profile) profile->SetPurchaseSource(kPurchaseSource);
-    if (IShopPopManager::Instance) IShopPopManager::Instance->PopWindow(true, false);
+    if (Seam<IShopPopManager>::Find()) Seam<IShopPopManager>::Find()->PopWindow(true, false);
   }
 }
 
@@ -124,7 +124,7 @@ void UIGetMoreHeart::OnAds() {
 }
 
 void UIGetMoreHeart::OnBackKey() {
-  if (IShopPopManager::Instance && IShopPopManager::Instance->PopWindow(false, true)) return;
+  if (Seam<IShopPopManager>::Find() && Seam<IShopPopManager>::Find()->PopWindow(false, true)) return;
   Hide();
 }
 
@@ -304,7 +304,7 @@ void UIShopView::SetTop() {
 void UIShopView::BuyFlashSale(int32_t slot) {
   const auto* d = FlashSalesManager::currentSales.GetSaleData(slot);
   if (!d || d->item == 0 || FlashSalesManager::GetCanBuyCount(slot) <= 0) return;
-  IEconomyProfile* profile = IEconomyProfile::Instance;
+  IEconomyProfile* profile = Seam<IEconomyProfile>::Find();
   if (!profile) return;
   const bool diamond = FlashSalesManager::GetSaleItemCostType(d->item) == MergeReward::RewardType::Diamond;
   const int32_t item = d->item;

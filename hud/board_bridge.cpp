@@ -40,7 +40,7 @@ class HudBoard : public IHudBoard {
 
 void RegisterBoardWithHud() {
   static HudBoard board;
-  HudSeams::Board = &board;
+  Seam<IHudBoard>::Install(board);
 }
 
 }  // namespace lk

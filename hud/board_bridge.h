@@ -4,7 +4,7 @@
 
 namespace lk {
 
-// Registers HudSeams::Board; safe to call more than once.
+// Registers Seam<IHudBoard>::Find(); safe to call more than once.
 void RegisterBoardWithHud();
 
 }  // namespace lk

@@ -28,14 +28,14 @@ GameRewardManager::GameRewardManager() {
   m_needFlyEffect = true;
   if (!Instance) {
     Instance = this;
-    IGameRewardManager::Instance = this;
+    Seam<IGameRewardManager>::Install(*this);
   }
 }
 
 GameRewardManager::~GameRewardManager() {
   if (Instance == this) {
     Instance = nullptr;
-    if (IGameRewardManager::Instance == this) IGameRewardManager::Instance = nullptr;
+    Seam<IGameRewardManager>::Withdraw(this);
   }
 }
 
@@ -85,8 +85,8 @@ GameRewardManager& GameRewardManager::AppendMoney(int32_t count, std::string_vie
 GameRewardManager& GameRewardManager::AppendHeart(int32_t count, std::string_view sources) {
   CheckSource(sources);
   m_heart += count;
-  if (HudSeams::Hearts)
-    HudSeams::Hearts->AddHeart(count, sources, false);
+  if (Seam<IHudHearts>::Find())
+    Seam<IHudHearts>::Find()->AddHeart(count, sources, false);
   else
     GameDebug::LogError(kTag, "No energy store to credit " + std::to_string(count) + " energy from " + std::string(sources));
   m_flow = RewardFlow::HasSavedToLocal;
@@ -96,8 +96,8 @@ GameRewardManager& GameRewardManager::AppendHeart(int32_t count, std::string_vie
 GameRewardManager& GameRewardManager::AppendExp(int32_t count, std::string_view sources) {
   CheckSource(sources);
   m_exp += count;
-  if (HudSeams::Board)
-    HudSeams::Board->AddMergeExp(count, sources, false);
+  if (Seam<IHudBoard>::Find())
+    Seam<IHudBoard>::Find()->AddMergeExp(count, sources, false);
   else
     GameDebug::LogError(kTag, "No level table to credit " + std::to_string(count) + " experience from " + std::string(sources));
   m_flow = RewardFlow::HasSavedToLocal;
@@ -115,8 +115,8 @@ GameRewardManager& GameRewardManager::AppendCoins(int32_t count, std::string_vie
 GameRewardManager& GameRewardManager::AppendItem(const MergeReward& reward, std::string_view sources) {
   CheckSource(sources);
   for (int32_t i = 0; i < reward.count; ++i) m_mergeItems.push_back(reward.mergeId);
-  if (HudSeams::Board)
-    HudSeams::Board->AddRewardItem(reward, false, sources);
+  if (Seam<IHudBoard>::Find())
+    Seam<IHudBoard>::Find()->AddRewardItem(reward, false, sources);
   else
     GameDebug::LogError(kTag, "No board to credit item " + std::to_string(reward.mergeId) + " from " + std::string(sources));
   m_flow = RewardFlow::HasSavedToLocal;

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "engine/math.h"
+#include "framework/seams.h"
 
 namespace engine {
 class Transform;
@@ -82,24 +83,24 @@ class IHudOffers {
   virtual void PopGetMoreHeart() = 0;
 };
 
-struct HudSeams {
-  static inline IHudHearts* Hearts = nullptr;
-  static inline IHudBoard* Board = nullptr;
-  static inline IHudScreen* Hud = nullptr;
-  static inline IHudTaskStrip* TaskStrip = nullptr;
-  static inline IHudOffers* Offers = nullptr;
-  // A light-impact haptic when a fly-in lands; empty while no haptics package is registered.
-  static inline std::function<void()> LightImpact;
-
-  static bool BoardIsPlaying() { return Board && Board->IsPlaying(); }
-  static void Reset() {
-    Hearts = nullptr;
-    Board = nullptr;
-    Hud = nullptr;
-    TaskStrip = nullptr;
-    Offers = nullptr;
-    LightImpact = nullptr;
-  }
+// A light-impact haptic when a fly-in lands.
+class IHaptics {
+ public:
+  virtual ~IHaptics() = default;
+  virtual void LightImpact() = 0;
 };
+
+// Unprovided, each of these is skipped (a missing credit is logged, never silent).
+LK_SEAM(IHudHearts, "energy");
+LK_SEAM(IHudBoard, "main board");
+LK_SEAM(IHudScreen, "map HUD");
+LK_SEAM(IHudTaskStrip, "task strip and level-up window");
+LK_SEAM(IHudOffers, "shop and offers");
+LK_SEAM(IHaptics, "haptics package");
+
+inline bool HudBoardIsPlaying() {
+  IHudBoard* board = Seam<IHudBoard>::Find();
+  return board && board->IsPlaying();
+}
 
 }  // namespace lk

@@ -44,7 +44,7 @@ UIWindowManager::UIWindow* BuildWindow() {
 }
 
 void Haptic() {
-  if (HudSeams::LightImpact) HudSeams::LightImpact();
+  if (IHaptics* haptics = Seam<IHaptics>::Find()) haptics->LightImpact();
 }
 
 void PlayParticleEffect(const char* name, engine::GameObject* parent, engine::Vector3 worldPos, engine::Vector3 scale) {
@@ -114,8 +114,8 @@ void UIResPanel::Land(MergeReward::RewardType type, engine::GameObject* particle
   UIWindowManager::UIWindow* build = BuildWindow();
   const bool buildShown = build && build->Activite();
   if (!buildShown && type == MergeReward::RewardType::Exp && GameRewardManager::Instance &&
-      GameRewardManager::Instance->HasReward() && LocalUser::Current->WaittingShowLevelUp && HudSeams::TaskStrip)
-    HudSeams::TaskStrip->ShowLevelUp(nullptr);
+      GameRewardManager::Instance->HasReward() && LocalUser::Current->WaittingShowLevelUp && Seam<IHudTaskStrip>::Find())
+    Seam<IHudTaskStrip>::Find()->ShowLevelUp(nullptr);
 }
 
 // One burst particle of a family, drawn in the fixed order digit, speed, size; a particle that

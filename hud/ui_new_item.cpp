@@ -402,7 +402,7 @@ void UINewItem::CloseWindow() {
 
 void UINewItem::Claim() {
   if (m_needPlayFly && PlayFlyEffect()) {
-    if (!HudSeams::BoardIsPlaying() && HudSeams::Hud) HudSeams::Hud->Show(nullptr);
+    if (!HudBoardIsPlaying() && Seam<IHudScreen>::Find()) Seam<IHudScreen>::Find()->Show(nullptr);
     return;
   }
   if (GameRewardManager::Instance) GameRewardManager::Instance->Finished();
@@ -412,7 +412,7 @@ void UINewItem::Claim() {
     LocalUser::RefreshAddDiamond(0);
     LocalUser::RefreshAddStar(0);
     MessageCenter::SendMessage(MessageName::ON_HEART_CHANGE);
-    if (HudSeams::BoardIsPlaying() && HudSeams::TaskStrip) HudSeams::TaskStrip->RefreshGiftBtn(false);
+    if (HudBoardIsPlaying() && Seam<IHudTaskStrip>::Find()) Seam<IHudTaskStrip>::Find()->RefreshGiftBtn(false);
   }
   SafeCall::Call(m_onGetRewardComplete);
 }
@@ -481,15 +481,15 @@ bool UINewItem::PlayFlyEffect() {
         landing();
       continue;
     }
-    const bool playing = HudSeams::BoardIsPlaying();
+    const bool playing = HudBoardIsPlaying();
     engine::Vector3 target{0, 0, 0};
-    if (playing && HudSeams::TaskStrip) {
-      target = HudSeams::TaskStrip->GetGiftBtnPos();
-      HudSeams::TaskStrip->RefreshGiftBtn(true);
-    } else if (HudSeams::Hud) {
-      target = HudSeams::Hud->itemPos();
+    if (playing && Seam<IHudTaskStrip>::Find()) {
+      target = Seam<IHudTaskStrip>::Find()->GetGiftBtnPos();
+      Seam<IHudTaskStrip>::Find()->RefreshGiftBtn(true);
+    } else if (Seam<IHudScreen>::Find()) {
+      target = Seam<IHudScreen>::Find()->itemPos();
     }
-    engine::Transform* start = HudSeams::Hud ? HudSeams::Hud->startBtn() : nullptr;
+    engine::Transform* start = Seam<IHudScreen>::Find() ? Seam<IHudScreen>::Find()->startBtn() : nullptr;
     engine::GameObject* copy =
         state ? state->Pool().CreateObject(cell.trans->gameObject(), SceneObjectPool::CacheLevel::NoCache) : nullptr;
     FlySpec fly;
@@ -505,7 +505,7 @@ bool UINewItem::PlayFlyEffect() {
     engine::Ref<engine::GameObject> startRef(start ? start->gameObject() : nullptr);
     fly.onComplete = [playing, isLast, complete, startRef]() {
       PlaySound("sound_collect");
-      if (playing && HudSeams::TaskStrip) HudSeams::TaskStrip->RefreshGiftBtn(false);
+      if (playing && Seam<IHudTaskStrip>::Find()) Seam<IHudTaskStrip>::Find()->RefreshGiftBtn(false);
       if (!isLast) return;
       if (GameRewardManager::Instance) GameRewardManager::Instance->Finished();
       SafeCall::Call(*complete);

@@ -141,7 +141,7 @@ void UIResPanel::OnHideOver() {
 }
 
 float UIResPanel::ExpFill() const {
-  const int32_t need = HudSeams::Board ? HudSeams::Board->GetLevelExp(LocalUser::Current->MergeLevel) : 0;
+  const int32_t need = Seam<IHudBoard>::Find() ? Seam<IHudBoard>::Find()->GetLevelExp(LocalUser::Current->MergeLevel) : 0;
   return need > 0 ? static_cast<float>(LocalUser::Current->MergeExp) / static_cast<float>(need) : 0.0f;
 }
 
@@ -156,7 +156,7 @@ void UIResPanel::SetTexts() {
 
 void UIResPanel::RefreshAll() {
   SetTexts();
-  if (heartText && HudSeams::Hearts) heartText->SetText(std::to_string(HudSeams::Hearts->HeartCount()));
+  if (heartText && Seam<IHudHearts>::Find()) heartText->SetText(std::to_string(Seam<IHudHearts>::Find()->HeartCount()));
 }
 
 void UIResPanel::ShowPanel(engine::Transform* parent, bool showHeart, bool showCoin, bool showDiamond, bool showStar) {
@@ -208,8 +208,8 @@ void UIResPanel::OnCoinChange(const MessageCenter::Values&) { AnimateCounter(coi
 void UIResPanel::OnStarChange(const MessageCenter::Values&) { AnimateCounter(starText, LocalUser::Current->Star); }
 
 void UIResPanel::RefreshHeart() {
-  if (!HudSeams::Hearts) return;
-  const int32_t count = HudSeams::Hearts->HeartCount();
+  if (!Seam<IHudHearts>::Find()) return;
+  const int32_t count = Seam<IHudHearts>::Find()->HeartCount();
   if (heartText) {
     if (std::abs(count - tmp_heartCount) < 2)
       GameExtensions::DONumber(heartText, static_cast<float>(count), 0);
@@ -220,8 +220,8 @@ void UIResPanel::RefreshHeart() {
 }
 
 void UIResPanel::RefreshHeartTime() {
-  if (!HudSeams::Hearts) return;
-  IHudHearts& hearts = *HudSeams::Hearts;
+  if (!Seam<IHudHearts>::Find()) return;
+  IHudHearts& hearts = *Seam<IHudHearts>::Find();
   if (hearts.HasInfiniteEnergy()) {
     SetActiveIfChanged(infiniteEnergyTrans, true);
     if (infiniteCountDown) infiniteCountDown->SetText(hearts.GetInfiniteEnergyStr());
@@ -290,25 +290,25 @@ void UIResPanel::OnUpdate() {
 
 void UIResPanel::OnTap(int traceKind) {
   const auto kind = static_cast<IHudScreen::TraceBtnType>(traceKind);
-  if (HudSeams::Hud) HudSeams::Hud->TraceClick(kind);
+  if (Seam<IHudScreen>::Find()) Seam<IHudScreen>::Find()->TraceClick(kind);
   switch (kind) {
     case IHudScreen::TraceBtnType::Level: PopByName("UIMergeLevel"); break;
     case IHudScreen::TraceBtnType::Heart:
-      if (HudSeams::Offers) HudSeams::Offers->PopGetMoreHeart();
+      if (Seam<IHudOffers>::Find()) Seam<IHudOffers>::Find()->PopGetMoreHeart();
       break;
     case IHudScreen::TraceBtnType::Coin:
     case IHudScreen::TraceBtnType::Diamond:
-      if (HudSeams::Hud && HudSeams::Hud->IsAcitve()) {
+      if (Seam<IHudScreen>::Find() && Seam<IHudScreen>::Find()->IsAcitve()) {
         GlobalVars::PurchaseSource = "HUD";
-        HudSeams::Hud->PageTo(0);
+        Seam<IHudScreen>::Find()->PageTo(0);
       } else {
         GlobalVars::PurchaseSource = "InGame";
-        if (HudSeams::Offers) HudSeams::Offers->PopShop();
+        if (Seam<IHudOffers>::Find()) Seam<IHudOffers>::Find()->PopShop();
       }
       break;
     case IHudScreen::TraceBtnType::Star:
-      if (HudSeams::Offers && HudSeams::Offers->ExtraStarActive())
-        HudSeams::Offers->PopExtraStar();
+      if (Seam<IHudOffers>::Find() && Seam<IHudOffers>::Find()->ExtraStarActive())
+        Seam<IHudOffers>::Find()->PopExtraStar();
       else
         PopByName("UINoStar");
       break;

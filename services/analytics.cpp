@@ -214,7 +214,7 @@ void TAAnalytics::Update() {
     Trace(item.key, item.values);
   }
   if (!durationStarted_) {
-    if (IsLoggedIn && !IsLoggedIn()) return;
+    if (!IsLoggedIn()) return;
     durationStarted_ = true;
     durationStart_ = now;
     return;
@@ -240,15 +240,25 @@ void TAAnalytics::CommonLogin(LoginType type, std::string_view playerId, std::st
 
 void TAAnalytics::GuestLogin(std::string_view playerId) { CommonLogin(LoginType::Guest, playerId, {}); }
 
+std::string TAAnalytics::CloudAccountId() {
+  ITraceAccount* account = Seam<ITraceAccount>::Find();
+  return account ? account->CloudAccountId() : std::string();
+}
+
+bool TAAnalytics::IsLoggedIn() {
+  ITraceAccount* account = Seam<ITraceAccount>::Find();
+  return !account || account->IsLoggedIn();
+}
+
 TAAnalytics::LoginType TAAnalytics::GetLoginType() const {
-  const std::string cloud = CloudAccountId ? CloudAccountId() : std::string();
+  const std::string cloud = CloudAccountId();
   return cloud.empty() ? LoginType::Guest : LoginType::GooglePlay;
 }
 
 std::string TAAnalytics::GetUID() const {
-  std::string cloud = CloudAccountId ? CloudAccountId() : std::string();
+  std::string cloud = CloudAccountId();
   if (!cloud.empty()) return cloud;
-  if (DeviceAccountId) return DeviceAccountId();
+  if (ITraceAccount* account = Seam<ITraceAccount>::Find()) return account->DeviceAccountId();
   auto& prefs = engine::Prefs::Get();
   std::string id = prefs.GetString(kDeviceIdKey, "");
   if (id.empty()) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "services/event_log.h"
+#include "framework/seams.h"
 
 namespace lk {
 
@@ -140,6 +141,17 @@ class AF {
   bool installChecked_ = false;
 };
 
+// The cloud account as the trace analytics reads it. Unprovided: no cloud account, a device id
+// of the trace analytics' own, logged in.
+class ITraceAccount {
+ public:
+  virtual ~ITraceAccount() = default;
+  virtual std::string CloudAccountId() = 0;
+  virtual std::string DeviceAccountId() = 0;
+  virtual bool IsLoggedIn() = 0;
+};
+LK_SEAM(ITraceAccount, "cloud account");
+
 class TAAnalytics {
  public:
   enum class LoginType : int32_t { Guest = 0, GooglePlay = 1 };
@@ -149,12 +161,11 @@ class TAAnalytics {
   static constexpr const char* kMeasureKey = "TAMeasureSeconds";
   static constexpr const char* kDeviceIdKey = "TADeviceId";
 
-  // Set by the game shell (tests set them directly). CloudAccountId: the cloud account of the
-  // social login, empty when there is none. DeviceAccountId: the device account; unset, a random
-  // id kept in the preference store. IsLoggedIn: whether the cloud login succeeded; unset, true.
-  static inline std::function<std::string()> CloudAccountId;
-  static inline std::function<std::string()> DeviceAccountId;
-  static inline std::function<bool()> IsLoggedIn;
+  // The cloud account of the social login, empty when there is none; the device account (without
+  // a cloud account, a random id kept in the preference store); whether the cloud login succeeded
+  // (without a cloud account, true). The device account is ITraceAccount's, else GetUID's own.
+  static std::string CloudAccountId();
+  static bool IsLoggedIn();
 
   void Init();
   bool IsActive() const { return active_; }

@@ -29,6 +29,11 @@ bool s_flagCacheCleared = false;
 
 }  // namespace
 
+int32_t KestrovaPlugin::MergeLevel() {
+  IPluginPlayer* player = Seam<IPluginPlayer>::Find();
+  return player ? player->MergeLevel() : 0;
+}
+
 void KestrovaPlugin::PrepareRegistration() {
   auto& prefs = engine::Prefs::Get();
   const engine::DateTime now = engine::Clock::Get().Now();
@@ -167,7 +172,6 @@ void KestrovaPlugin::Reset() {
   m_prepared = false;
   s_flagCacheCleared = false;
   OnLoadAFInstallData.Clear();
-  GetMergeLevel = nullptr;
   MakeAdsProvider = nullptr;
   MakeStoreProvider = nullptr;
   MakeAnalyticsProvider = nullptr;

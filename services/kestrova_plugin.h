@@ -14,6 +14,7 @@
 #include "engine/event.h"
 #include "engine/task.h"
 #include "framework/count_down_manager.h"
+#include "framework/seams.h"
 #include "services/ads_adapter.h"
 #include "services/analytics.h"
 #include "services/ip_detector.h"
@@ -21,6 +22,14 @@
 #include "services/purchase_manager.h"
 
 namespace lk {
+
+// The player's merge level as the hub reads it. Unprovided: the level reads 0.
+class IPluginPlayer {
+ public:
+  virtual ~IPluginPlayer() = default;
+  virtual int32_t MergeLevel() = 0;
+};
+LK_SEAM(IPluginPlayer, "player profile");
 
 class KestrovaPlugin {
  public:
@@ -52,10 +61,8 @@ class KestrovaPlugin {
   static inline engine::Event<void(const std::string&, const std::string&, const std::string&, const std::string&)>
       OnLoadAFInstallData;
 
-  // Set by the game shell (tests set it directly): the player's merge level, for the ads' level
-  // check. Unset, the level reads 0.
-  static inline std::function<int32_t()> GetMergeLevel;
-  static int32_t MergeLevel() { return GetMergeLevel ? GetMergeLevel() : 0; }
+  // The player's merge level, for the ads' level check and the trace properties.
+  static int32_t MergeLevel();
 
   // Providers used by the next Prepare instead of the local ones (a platform build, tests).
   static inline std::function<std::unique_ptr<AdsProvider>()> MakeAdsProvider;

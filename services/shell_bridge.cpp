@@ -51,7 +51,7 @@ class HubAnalytics : public IShellAnalytics {
   // The device account the trace service keeps: its provider's id, else the id it stored for this
   // device.
   std::string DeviceId() override {
-    if (TAAnalytics::DeviceAccountId) return TAAnalytics::DeviceAccountId();
+    if (ITraceAccount* account = Seam<ITraceAccount>::Find()) return account->DeviceAccountId();
     return engine::Prefs::Get().GetString(TAAnalytics::kDeviceIdKey, "");
   }
 };
@@ -63,10 +63,10 @@ HubAnalytics& Bridge() {
 
 }  // namespace
 
-void RegisterServicesWithShell() { ShellSeams::Analytics = &Bridge(); }
+void RegisterServicesWithShell() { Seam<IShellAnalytics>::Install(Bridge()); }
 
 void UnregisterServicesFromShell() {
-  if (ShellSeams::Analytics == &Bridge()) ShellSeams::Analytics = nullptr;
+  Seam<IShellAnalytics>::Withdraw(&Bridge());
 }
 
 }  // namespace lk

@@ -25,8 +25,9 @@ const ChainSettingData::ChainTree* ChainSettingData::GetTree(int32_t groupId) co
 
 std::vector<const ChainSettingData::ChainTree*> ChainSettingData::GetCurrentTrees() const {
   std::vector<const ChainTree*> trees;
-  if (!CurrentChainsSource) return trees;
-  for (int32_t id : CurrentChainsSource()) trees.push_back(GetTree(id));
+  IChainProgress* progress = Seam<IChainProgress>::Find();
+  if (!progress) return trees;
+  for (int32_t id : progress->CurrentChains()) trees.push_back(GetTree(id));
   return trees;
 }
 
@@ -40,7 +41,10 @@ int32_t ChainSettingData::GetContainerId(int32_t groupId) const {
   return -1;
 }
 
-bool ChainSettingData::IsDisuseTask(int32_t mergeId) const { return DisuseTaskSource && DisuseTaskSource(mergeId); }
+bool ChainSettingData::IsDisuseTask(int32_t mergeId) const {
+  IChainProgress* progress = Seam<IChainProgress>::Find();
+  return progress && progress->IsDisusedGroup(mergeId / 100);
+}
 
 const std::vector<ChainSettingData::ContainerLevelReward>& ChainSettingData::GetLevelRewards(
     const ChainTree* tree) const {

@@ -1,9 +1,9 @@
 // What the application class, the two states and the system screens ask of the features above the
 // shell: the mobile-services hub, the energy and shop, the rooms, the tutorial, the board, the cloud
 // account and the event analytics. The binary installs one implementation that forwards to the
-// real features it has (GameServices::Set); every operation of the base answers neutrally, which is
+// real features it has (Seam<IGameServices>); every operation of the base answers neutrally, which is
 // what a build without that feature gets. Design and app-analytics events and traces go through
-// ShellSeams::Analytics.
+// Seam<IShellAnalytics>::Find().
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -12,6 +12,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "framework/seams.h"
 
 namespace lk {
 
@@ -119,14 +121,12 @@ class IGameServices {
   virtual std::optional<int32_t> OpenLevel(std::string_view feature) { return std::nullopt; }
 };
 
+LK_SEAM(IGameServices, "the binary's feature services");
+
 class GameServices {
  public:
-  // The installed implementation, else the neutral base.
+  // The provided implementation, else the neutral base.
   static IGameServices& Get();
-  static void Set(IGameServices* services) { s_current = services; }
-
- private:
-  static inline IGameServices* s_current = nullptr;
 };
 
 }  // namespace lk

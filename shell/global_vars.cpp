@@ -46,8 +46,9 @@ void GlobalVars::ResetState() {
 }
 
 engine::DateTime GlobalVars::WithDeveloperOffset(engine::DateTime t) {
-  if (!App::DevelopMode() || !ShellSeams::DevSkipMinutes) return t;
-  return t.AddMinutes(ShellSeams::DevSkipMinutes());
+  IDevTimeOffset* offset = Seam<IDevTimeOffset>::Find();
+  if (!App::DevelopMode() || !offset) return t;
+  return t.AddMinutes(offset->SkipMinutes());
 }
 
 engine::DateTime GlobalVars::TimeNow() { return WithDeveloperOffset(s_clock.Now ? s_clock.Now() : DeviceNow()); }
@@ -57,7 +58,7 @@ engine::DateTime GlobalVars::TimeUtcNow() {
 }
 
 engine::TimeSpan GlobalVars::ServerTimeSpan() {
-  return ShellSeams::Cloud ? ShellSeams::Cloud->ServerTimeSpan() : engine::TimeSpan(0);
+  return Seam<ICloudAccount>::Find() ? Seam<ICloudAccount>::Find()->ServerTimeSpan() : engine::TimeSpan(0);
 }
 
 engine::DateTime GlobalVars::ServerTime() {
@@ -74,7 +75,7 @@ int32_t GlobalVars::TimeStamp() {
   return static_cast<int32_t>((utc.Ticks() - engine::DateTime::kUnixEpochTicks) / engine::TimeSpan::kTicksPerSecond);
 }
 
-std::string GlobalVars::GetDeviceId() { return ShellSeams::Analytics ? ShellSeams::Analytics->DeviceId() : std::string(); }
+std::string GlobalVars::GetDeviceId() { return Seam<IShellAnalytics>::Find() ? Seam<IShellAnalytics>::Find()->DeviceId() : std::string(); }
 
 // Store-backed flags.
 bool GlobalVars::IsPurchaseUser() { return DB::GetInt("PurchaseUserTag", 1) == 1; }
@@ -131,7 +132,7 @@ void GlobalVars::TryLogPlayTimeEvent() {
   for (size_t i = 0; i < m_logTime.size(); ++i) {
     if (minutes < m_logTime[i] || DB::GetInt("LogPlayTimeTag", 0) >= m_logTime[i]) continue;
     const std::string event = "playgame_time:" + std::to_string(i);
-    if (ShellSeams::Analytics) ShellSeams::Analytics->AppLogEvent(event, {});
+    if (Seam<IShellAnalytics>::Find()) Seam<IShellAnalytics>::Find()->AppLogEvent(event, {});
     DB::SetInt("LogPlayTimeTag", m_logTime[i]);
     GameDebug::Log("KestrovaPlayTime", event + " (" + std::to_string(m_logTime[i]) + " minutes)");
   }
@@ -159,7 +160,7 @@ void GlobalVars::DetectPopRateUs() {
 }
 
 void GlobalVars::PurchaseCheck() {
-  const double total = ShellSeams::Analytics ? ShellSeams::Analytics->TotalPurchase() : 0.0;
+  const double total = Seam<IShellAnalytics>::Find() ? Seam<IShellAnalytics>::Find()->TotalPurchase() : 0.0;
   if (total > 0) {
     SetIsPurchaseUser(true);
     return;

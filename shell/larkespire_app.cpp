@@ -45,10 +45,10 @@ namespace lk {
 
 namespace {
 void GA(std::string_view name) {
-  if (ShellSeams::Analytics) ShellSeams::Analytics->GALogEvent(name);
+  if (Seam<IShellAnalytics>::Find()) Seam<IShellAnalytics>::Find()->GALogEvent(name);
 }
 void AppEvent(std::string_view name) {
-  if (ShellSeams::Analytics) ShellSeams::Analytics->AppLogEvent(name, {});
+  if (Seam<IShellAnalytics>::Find()) Seam<IShellAnalytics>::Find()->AppLogEvent(name, {});
 }
 const char* NetName(App::NetState s) {
   switch (s) {
@@ -361,8 +361,8 @@ void LarkespireApp::OnConnectNet(NetState net, bool isFirst) {
 }
 
 void LarkespireApp::OnPing(NetState net, const std::string& pingTag, float pingDuration) {
-  if (ShellSeams::Analytics)
-    ShellSeams::Analytics->GALogEvent(std::string("Ping:") + NetName(net) + ":" + pingTag,
+  if (Seam<IShellAnalytics>::Find())
+    Seam<IShellAnalytics>::Find()->GALogEvent(std::string("Ping:") + NetName(net) + ":" + pingTag,
                                       static_cast<int32_t>(pingDuration));
 }
 
@@ -377,8 +377,8 @@ void LarkespireApp::OnLoginDayChange(int sapceDays) {
 void LarkespireApp::OnPause(int) {
   const double seconds = (GlobalVars::TimeNow() - m_startTime).TotalSeconds();
   const int64_t t = std::clamp<int64_t>(static_cast<int64_t>(seconds), 0, 86400);
-  if (ShellSeams::Analytics)
-    ShellSeams::Analytics->TraceDictionary("T02", {{"U", ShellSeams::Analytics->TraceUID()}, {"T", std::to_string(t)}});
+  if (Seam<IShellAnalytics>::Find())
+    Seam<IShellAnalytics>::Find()->TraceDictionary("T02", {{"U", Seam<IShellAnalytics>::Find()->TraceUID()}, {"T", std::to_string(t)}});
   if (!ConfigLoaded()) return;
   GlobalVars::RefreshPlayTime();
   GameDebug::Log("KestrovaPlayTime", "Set play time success! OnPause");

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "framework/seams.h"
+
 namespace lk {
 
 // The level table and the main board's queue of level rewards. The rewards travel as an opaque
@@ -50,13 +52,7 @@ class ILevelUpFeatures {
   virtual void Track_LevelUp(int32_t /*level*/) {}
 };
 
-struct LevelUpSeams {
-  static inline ILevelBoard* Board = nullptr;
-  static inline ILevelUpFeatures* Features = nullptr;
-  static void Reset() {
-    Board = nullptr;
-    Features = nullptr;
-  }
-};
+LK_SEAM(ILevelBoard, "main board");
+LK_SEAM(ILevelUpFeatures, "level-up features");
 
 }  // namespace lk

@@ -153,7 +153,7 @@ void LocalUser::LoadUserDatas() {
   MergeExp = LoadInt("MergeExp", 0);
   CurrentTasks = LoadString("CurrentTasks", "");
 
-  const BaseSettingValues base = ShellSeams::Base();
+  const BaseSettingValues base = ShellBaseSettings();
   // The starting balances go through the ordinary add path, so they are counted and reported
   // like any other grant. A key of the wrong kind counts as present: its value is kept aside and
   // the balance is not granted a second time.
@@ -173,7 +173,7 @@ void LocalUser::LoadUserDatas() {
   if (!App::isVersionNewUser) {
     DB::SetInt("UpgradeNoFtue", 1);
     SetFreeCDChance(0);
-    if (App::LastVersionNum <= 30899 && ShellSeams::Hearts) ShellSeams::Hearts->SetIsNewHeartRuleUser(false);
+    if (App::LastVersionNum <= 30899 && Seam<IHeartStore>::Find()) Seam<IHeartStore>::Find()->SetIsNewHeartRuleUser(false);
   }
 
   CloseFTUE = LoadInt("UpgradeNoFtue", 0) == 1;
@@ -216,8 +216,8 @@ void LocalUser::ClearSaveParticipants() {
 }
 
 bool LocalUser::SaveUserData() {
-  if (ShellSeams::Hearts) ShellSeams::Hearts->Save();
-  if (ShellSeams::TutorialSequenceStarted && ShellSeams::TutorialSequenceStarted()) return false;
+  if (Seam<IHeartStore>::Find()) Seam<IHeartStore>::Find()->Save();
+  if (ITutorialSequence* tutorial = Seam<ITutorialSequence>::Find(); tutorial && tutorial->SequenceStarted()) return false;
   if (GlobalVars::IsClearingData) return false;
   for (auto& save : s_participants)
     if (save) save();
@@ -235,7 +235,7 @@ void LocalUser::Update() {
 }
 
 void LocalUser::UploadUserData() {
-  if (ShellSeams::Cloud) ShellSeams::Cloud->UploadUserData();
+  if (Seam<ICloudAccount>::Find()) Seam<ICloudAccount>::Find()->UploadUserData();
 }
 
 void LocalUser::SetAvailableRoomIndex(int32_t roomIndex, bool sync) {
@@ -248,7 +248,7 @@ void LocalUser::SetAvailableRoomIndex(int32_t roomIndex, bool sync) {
 void LocalUser::SetNickName(std::string_view name) {
   NickName = std::string(name);
   DB::SetString("DisplayName", NickName);
-  if (ShellSeams::EventAnalytics) ShellSeams::EventAnalytics->SetUser_player_name(NickName);
+  if (Seam<IEventAnalytics>::Find()) Seam<IEventAnalytics>::Find()->SetUser_player_name(NickName);
 }
 
 void LocalUser::SetHeadUrl(std::string_view url) {
@@ -281,13 +281,13 @@ std::string FourDigits(int32_t v) {
 }  // namespace
 
 void LocalUser::LogCompleteRoom(int32_t roomIndex) {
-  if (!ShellSeams::Analytics) return;
-  ShellSeams::Analytics->GALogEvent("RoomComplete:" + FourDigits(roomIndex));
-  ShellSeams::Analytics->AppLogEvent("RoomComplete_" + FourDigits(roomIndex), {});
+  if (!Seam<IShellAnalytics>::Find()) return;
+  Seam<IShellAnalytics>::Find()->GALogEvent("RoomComplete:" + FourDigits(roomIndex));
+  Seam<IShellAnalytics>::Find()->AppLogEvent("RoomComplete_" + FourDigits(roomIndex), {});
 }
 
 void LocalUser::CompleteAllRoom() {
-  if (ShellSeams::Analytics) ShellSeams::Analytics->AppLogEvent("CompleteAllChapter", {});
+  if (Seam<IShellAnalytics>::Find()) Seam<IShellAnalytics>::Find()->AppLogEvent("CompleteAllChapter", {});
 }
 
 }  // namespace lk

@@ -32,22 +32,22 @@ std::string PerSource(std::string_view prefix, std::string_view source) {
 void Send(std::string_view message, int32_t value) { MessageCenter::SendMessage(message, {std::any(value)}); }
 
 void AppCurrencyEvent(std::string_view event, std::string_view currency, int32_t count) {
-  if (!ShellSeams::Analytics) return;
-  ShellSeams::Analytics->AppLogEvent(
+  if (!Seam<IShellAnalytics>::Find()) return;
+  Seam<IShellAnalytics>::Find()->AppLogEvent(
       event, {{"virtual_currency_name", std::string(currency)}, {"value", static_cast<int64_t>(count)}});
 }
 
 void GAEvent(std::string_view name, int32_t count) {
-  if (ShellSeams::Analytics) ShellSeams::Analytics->GALogEvent(name, count);
+  if (Seam<IShellAnalytics>::Find()) Seam<IShellAnalytics>::Find()->GALogEvent(name, count);
 }
 
 void GASumEvent(std::string_view name, int32_t count) {
-  if (ShellSeams::Analytics) ShellSeams::Analytics->GALogSumEvent(name, static_cast<float>(count), kCoinSubmitValue);
+  if (Seam<IShellAnalytics>::Find()) Seam<IShellAnalytics>::Find()->GALogSumEvent(name, static_cast<float>(count), kCoinSubmitValue);
 }
 
 void ResourceChange(std::string_view type, std::string_view source, std::string_view change, int32_t count,
                     int32_t after) {
-  if (ShellSeams::EventAnalytics) ShellSeams::EventAnalytics->Track_resource_change(type, source, change, count, after);
+  if (Seam<IEventAnalytics>::Find()) Seam<IEventAnalytics>::Find()->Track_resource_change(type, source, change, count, after);
 }
 
 std::string TypeNumber(LocalUser::ResourceType type) { return std::to_string(static_cast<int32_t>(type)); }
@@ -122,7 +122,7 @@ void LocalUser::AddStar(int32_t count, std::string_view source, bool refresh) {
   Star += count;
   DB::SetInt(kUserStar, Star);
   if (refresh) RefreshAddStar(0);
-  if (ShellSeams::WeekChallenge) ShellSeams::WeekChallenge->OnGetStar(count);
+  if (Seam<IWeekChallenge>::Find()) Seam<IWeekChallenge>::Find()->OnGetStar(count);
   AppCurrencyEvent("earn_virtual_currency", "Stars", count);
   GAEvent("Resources:Get:TotalStars", count);
   GAEvent(PerSource("Resources:Get:Stars:", source), count);
@@ -166,7 +166,7 @@ bool LocalUser::UseDiamond(int32_t count, std::string_view source) {
   Diamond -= count;
   DB::SetInt(kUserDiamond, Diamond);
   RefreshUseDiamond(count);
-  if (ShellSeams::WeekChallenge) ShellSeams::WeekChallenge->OnUseDiamond(count);
+  if (Seam<IWeekChallenge>::Find()) Seam<IWeekChallenge>::Find()->OnUseDiamond(count);
   AppCurrencyEvent("spend_virtual_currency", "Money", count);
   GAEvent("Resources:Cost:TotalMoney", count);
   GAEvent(PerSource("Resources:Cost:Money:", source), count);
@@ -196,10 +196,10 @@ bool LocalUser::UseStar(int32_t count, std::string_view source) {
 }
 
 void LocalUser::TrackResource(ResourceType type, std::string_view source, int32_t count, int32_t afterCount) {
-  if (!ShellSeams::Analytics) return;
+  if (!Seam<IShellAnalytics>::Find()) return;
   const int64_t magnitude = count < 0 ? -static_cast<int64_t>(count) : count;
-  ShellSeams::Analytics->TraceDictionary(
-      "T0G", {{"U", ShellSeams::Analytics->TraceUID()},
+  Seam<IShellAnalytics>::Find()->TraceDictionary(
+      "T0G", {{"U", Seam<IShellAnalytics>::Find()->TraceUID()},
               {"M", "1"},
               {"EVENT", std::string(source)},
               {"L", std::to_string(MergeLevel)},
@@ -214,49 +214,49 @@ void LocalUser::TrackResourceNotEnough(ResourceType type, int32_t /*count*/) {
   const std::string key = "ResourceNotEnough_" + TypeNumber(type);
   const int32_t times = DB::GetInt(key, 0) + 1;
   DB::SetInt(key, times);
-  if (!ShellSeams::Analytics) return;
-  ShellSeams::Analytics->TraceDictionary("T0B", {{"U", ShellSeams::Analytics->TraceUID()},
+  if (!Seam<IShellAnalytics>::Find()) return;
+  Seam<IShellAnalytics>::Find()->TraceDictionary("T0B", {{"U", Seam<IShellAnalytics>::Find()->TraceUID()},
                                                  {"M", "1"},
                                                  {"L", std::to_string(MergeLevel)},
                                                  {"TYPE_MONEY", TypeNumber(type)},
-                                                 {"R", std::to_string(ShellSeams::Analytics->LT())},
+                                                 {"R", std::to_string(Seam<IShellAnalytics>::Find()->LT())},
                                                  {"T", std::to_string(times)},
                                                  {"A1", std::to_string(Coins)},
                                                  {"A2", std::to_string(Diamond)}});
 }
 
 void LocalUser::TryLogStarEvent() {
-  if (!ShellSeams::Rooms) return;
+  if (!Seam<IRoomCosts>::Find()) return;
   const int32_t got = DB::GetInt("TotalGotStar", 0);
-  const int32_t rooms = ShellSeams::Base().maxRoomCount;
+  const int32_t rooms = ShellBaseSettings().maxRoomCount;
   int64_t sum = 0;
   for (int32_t i = 0; i < rooms; ++i) {
-    sum += RoomCost(*ShellSeams::Rooms, i);
+    sum += RoomCost(*Seam<IRoomCosts>::Find(), i);
     if (got < sum) return;
     const std::string key = "LogedStarEvent" + std::to_string(i);
     if (DB::GetInt(key, 0) != 1) {
       DB::SetInt(key, 1);
-      if (ShellSeams::Analytics) {
-        ShellSeams::Analytics->GALogEvent("GetStarLadder:" + FourDigits(i));
-        ShellSeams::Analytics->AppLogEvent("GetStarLadder_" + FourDigits(i), {});
+      if (Seam<IShellAnalytics>::Find()) {
+        Seam<IShellAnalytics>::Find()->GALogEvent("GetStarLadder:" + FourDigits(i));
+        Seam<IShellAnalytics>::Find()->AppLogEvent("GetStarLadder_" + FourDigits(i), {});
       }
       return;
     }
   }
   if (DB::GetInt("LogedStarEventMax", 0) != 1) {
     DB::SetInt("LogedStarEventMax", 1);
-    if (ShellSeams::Analytics) {
-      ShellSeams::Analytics->GALogEvent("GetStarLadder:Max");
-      ShellSeams::Analytics->AppLogEvent("GetStarLadder_Max", {});
+    if (Seam<IShellAnalytics>::Find()) {
+      Seam<IShellAnalytics>::Find()->GALogEvent("GetStarLadder:Max");
+      Seam<IShellAnalytics>::Find()->AppLogEvent("GetStarLadder_Max", {});
     }
   }
 }
 
 void LocalUser::TryLogRookieStarEvent(int32_t count) {
-  if (!ShellSeams::Rooms || !ShellSeams::Analytics) return;
-  const int64_t firstTwo = static_cast<int64_t>(RoomCost(*ShellSeams::Rooms, 0)) + RoomCost(*ShellSeams::Rooms, 1);
+  if (!Seam<IRoomCosts>::Find() || !Seam<IShellAnalytics>::Find()) return;
+  const int64_t firstTwo = static_cast<int64_t>(RoomCost(*Seam<IRoomCosts>::Find(), 0)) + RoomCost(*Seam<IRoomCosts>::Find(), 1);
   const bool rookie = DB::GetInt("TotalGotStar", 0) <= firstTwo;
-  ShellSeams::Analytics->GALogEvent(rookie ? "GetStar:Rookie" : "GetStar:NotRookie", count);
+  Seam<IShellAnalytics>::Find()->GALogEvent(rookie ? "GetStar:Rookie" : "GetStar:NotRookie", count);
 }
 
 }  // namespace lk

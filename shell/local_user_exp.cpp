@@ -21,7 +21,7 @@ namespace {
 
 // Without a level table no grant completes a level.
 int32_t LevelExpOf(int32_t level) {
-  ILevelBoard* board = LevelUpSeams::Board;
+  ILevelBoard* board = Seam<ILevelBoard>::Find();
   if (!board || !board->HasTable()) return std::numeric_limits<int32_t>::max();
   return board->GetLevelExp(level);
 }
@@ -42,33 +42,33 @@ void LocalUser::AddMergeExp(int32_t exp, std::string_view source, bool refresh) 
   for (;;) {
     MergeExp = SaturatingAdd(MergeExp, add);
     DB::SetInt("MergeExp", MergeExp);
-    if (add >= 1 && ShellSeams::EventAnalytics)
-      ShellSeams::EventAnalytics->Track_resource_change("Exp", source, "Add", add, GetCurrentLevelTotalExp());
+    if (add >= 1 && Seam<IEventAnalytics>::Find())
+      Seam<IEventAnalytics>::Find()->Track_resource_change("Exp", source, "Add", add, GetCurrentLevelTotalExp());
     const int32_t levelExp = std::max(LevelExpOf(MergeLevel), 1);
     if (MergeExp < levelExp) {
-      if (LevelUpSeams::Board) LevelUpSeams::Board->SendLevelReward();
+      if (Seam<ILevelBoard>::Find()) Seam<ILevelBoard>::Find()->SendLevelReward();
       TryLogLevelEvent(levelExp);
       if (refresh) MessageCenter::SendMessage(MessageName::ON_EXP_CHANGE);
       return;
     }
-    ILevelUpFeatures* features = LevelUpSeams::Features;
+    ILevelUpFeatures* features = Seam<ILevelUpFeatures>::Find();
     if (features) {
       if (ChainSettingData::Instance && ChainSettingData::Instance->isNewRule) features->NewChainOnLevelUp(false);
       else features->ChainOnLevelUp();
     }
     std::any rewards;
-    if (LevelUpSeams::Board) rewards = LevelUpSeams::Board->GetLevelReward(MergeLevel);
+    if (Seam<ILevelBoard>::Find()) rewards = Seam<ILevelBoard>::Find()->GetLevelReward(MergeLevel);
     MergeLevel += 1;
     DB::SetInt("MergeLevel", MergeLevel);
     OnLevelUp();
-    if (LevelUpSeams::Features) {
-      LevelUpSeams::Features->SetUser_curr_level(MergeLevel);
-      LevelUpSeams::Features->Track_LevelUp(MergeLevel);
+    if (Seam<ILevelUpFeatures>::Find()) {
+      Seam<ILevelUpFeatures>::Find()->SetUser_curr_level(MergeLevel);
+      Seam<ILevelUpFeatures>::Find()->Track_LevelUp(MergeLevel);
     }
-    if (ShellSeams::Analytics)
-      ShellSeams::Analytics->TraceDictionary(
-          "T0Q", {{"U", ShellSeams::Analytics->TraceUID()}, {"L", std::to_string(MergeLevel)}});
-    if (LevelUpSeams::Board) LevelUpSeams::Board->SaveLevelReward(rewards);
+    if (Seam<IShellAnalytics>::Find())
+      Seam<IShellAnalytics>::Find()->TraceDictionary(
+          "T0Q", {{"U", Seam<IShellAnalytics>::Find()->TraceUID()}, {"L", std::to_string(MergeLevel)}});
+    if (Seam<ILevelBoard>::Find()) Seam<ILevelBoard>::Find()->SaveLevelReward(rewards);
     MessageCenter::SendMessage(MessageName::ON_LEVEL_CHANGE);
     add = -levelExp;
   }
@@ -76,7 +76,7 @@ void LocalUser::AddMergeExp(int32_t exp, std::string_view source, bool refresh) 
 
 void LocalUser::OnLevelUp() {
   LogLevelUp();
-  ILevelUpFeatures* f = LevelUpSeams::Features;
+  ILevelUpFeatures* f = Seam<ILevelUpFeatures>::Find();
   if (MergeLevel > 5 && f) f->SetForceUpload();
   if (f && f->SubTaskIsActive() && !f->SubTaskExists()) f->SubTaskCreateAndStart();
   if (f && f->StartGiftIsActive()) f->StartGiftStartCountDown();
@@ -94,7 +94,7 @@ void LocalUser::OnLevelUp() {
 }
 
 void LocalUser::LogLevelUp() {
-  IShellAnalytics* a = ShellSeams::Analytics;
+  IShellAnalytics* a = Seam<IShellAnalytics>::Find();
   if (a && MergeLevel == 3) {
     a->FBLogAppEvent("fb_mobile_tutorial_completion", {});
     a->AppLogEvent("Level_3", {});
@@ -133,14 +133,14 @@ void LocalUser::TryLogLevelEvent(int32_t levelExp) {
 }
 
 void LocalUser::LogExpStep(int32_t step) {
-  IShellAnalytics* a = ShellSeams::Analytics;
+  IShellAnalytics* a = Seam<IShellAnalytics>::Find();
   if (!a) return;
   a->AppLogEvent("level_exp", {{"level", int64_t{MergeLevel}}, {"LT", int64_t{a->LT()}}, {"expStep", int64_t{step}}});
 }
 
 int32_t LocalUser::GetCurrentLevelTotalExp() const {
   int64_t total = MergeExp;
-  ILevelBoard* board = LevelUpSeams::Board;
+  ILevelBoard* board = Seam<ILevelBoard>::Find();
   if (board && board->HasTable())
     for (int32_t level = 1; level < MergeLevel; ++level) total += board->GetLevelExp(level);
   return static_cast<int32_t>(std::min<int64_t>(total, std::numeric_limits<int32_t>::max()));

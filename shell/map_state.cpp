@@ -26,10 +26,10 @@ namespace lk {
 
 namespace {
 void GA(std::string_view name) {
-  if (ShellSeams::Analytics) ShellSeams::Analytics->GALogEvent(name);
+  if (Seam<IShellAnalytics>::Find()) Seam<IShellAnalytics>::Find()->GALogEvent(name);
 }
 void AppEvent(std::string_view name) {
-  if (ShellSeams::Analytics) ShellSeams::Analytics->AppLogEvent(name, {});
+  if (Seam<IShellAnalytics>::Find()) Seam<IShellAnalytics>::Find()->AppLogEvent(name, {});
 }
 // A design event and its app-analytics twin with "_" for ":".
 void Snapshot(const std::string& stem, int32_t n, bool withApp = true) {
@@ -299,7 +299,7 @@ engine::Task MapState::OnLoadComplete() {
     steps.RunOne("WeekChallengeManager");
     steps.RunOne("HeartManager.LoadHeart");
     steps.RunOne("HudManager.Create");
-    if (DB::GetInt("RemoveAD", 0) == 1 || (ShellSeams::Analytics && ShellSeams::Analytics->TotalPurchase() > 0))
+    if (DB::GetInt("RemoveAD", 0) == 1 || (Seam<IShellAnalytics>::Find() && Seam<IShellAnalytics>::Find()->TotalPurchase() > 0))
       services.TagPurchaseForAds();
     steps.RunOne("InfiniteRewardManager");
     steps.RunOne("SubGameManager.OnEnterGame");

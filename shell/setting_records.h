@@ -17,6 +17,7 @@
 
 #include "engine/json_record.h"
 #include "framework/ks_setting.h"
+#include "framework/seams.h"
 
 namespace lk {
 
@@ -119,6 +120,17 @@ class SubGameSettingData : public KsSetting {
 LK_EMPTY_FEATURE_RECORD(EventAnalyticsSettingData)
 LK_EMPTY_FEATURE_RECORD(ABTestSettingData)
 
+// The chain manager of the rule in force answers what depends on the player's progress.
+// Unprovided: no chain is current or retired.
+class IChainProgress {
+ public:
+  virtual ~IChainProgress() = default;
+  // The current chains, in the manager's order.
+  virtual std::vector<int32_t> CurrentChains() = 0;
+  virtual bool IsDisusedGroup(int32_t groupId) = 0;
+};
+LK_SEAM(IChainProgress, "chain manager");
+
 class ChainSettingData : public KsSetting {
   LK_FEATURE_RECORD(ChainSettingData)
   // Pieces of a chain's generator handed out at level-ups.
@@ -193,10 +205,6 @@ class ChainSettingData : public KsSetting {
   LK_JSON_FIELDS(ChainSettingData, isNewRule, chainTree, levelRewards, levelRewardCount, inStoreReward,
                  chainsOpenDate, extraRewards)
 
-  // The chain manager of the rule in force answers what depends on the player's progress; it
-  // registers these when it is made. With none registered no chain is current or retired.
-  static inline std::function<std::vector<int32_t>()> CurrentChainsSource;
-  static inline std::function<bool(int32_t mergeId)> DisuseTaskSource;
 
   const ChainTree* GetTree(int32_t groupId) const;
   // One entry per current chain, in the manager's order; a chain without a tree gives nullptr.

@@ -5,7 +5,6 @@
 // skips what it would have asked of it.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "engine/datetime.h"
+#include "framework/seams.h"
 
 namespace lk {
 
@@ -100,31 +100,44 @@ struct BaseSettingValues {
   int32_t FreeCdChance = 0;
 };
 
-struct ShellSeams {
-  static inline IShellAnalytics* Analytics = nullptr;
-  static inline IEventAnalytics* EventAnalytics = nullptr;
-  static inline IHeartStore* Hearts = nullptr;
-  static inline ICloudAccount* Cloud = nullptr;
-  static inline IWeekChallenge* WeekChallenge = nullptr;
-  static inline IRoomCosts* Rooms = nullptr;
-  // True while the tutorial engine's current sequence exists and is marked started.
-  static inline std::function<bool()> TutorialSequenceStarted;
-  // The developer time offset in minutes.
-  static inline std::function<int32_t()> DevSkipMinutes;
-  static inline std::function<BaseSettingValues()> BaseSettings;
-
-  static BaseSettingValues Base() { return BaseSettings ? BaseSettings() : BaseSettingValues{}; }
-  static void Reset() {
-    Analytics = nullptr;
-    EventAnalytics = nullptr;
-    Hearts = nullptr;
-    Cloud = nullptr;
-    WeekChallenge = nullptr;
-    Rooms = nullptr;
-    TutorialSequenceStarted = nullptr;
-    DevSkipMinutes = nullptr;
-    BaseSettings = nullptr;
-  }
+// The tutorial engine's current sequence: whether it exists and is marked started.
+class ITutorialSequence {
+ public:
+  virtual ~ITutorialSequence() = default;
+  virtual bool SequenceStarted() = 0;
 };
+
+// The developer panel's time offset, in minutes (applied only in developer mode).
+class IDevTimeOffset {
+ public:
+  virtual ~IDevTimeOffset() = default;
+  virtual int32_t SkipMinutes() = 0;
+};
+
+// Where the board's tunable numbers come from.
+class IBaseSettings {
+ public:
+  virtual ~IBaseSettings() = default;
+  virtual BaseSettingValues Values() = 0;
+};
+
+// Unprovided, each of these is skipped: no analytics is sent, no energy store is saved, no cloud
+// upload is asked (and the server offset is zero), the weekly challenge counts nothing, rooms cost
+// nothing, no tutorial sequence runs, no developer offset applies, and the base numbers are the
+// defaults of BaseSettingValues.
+LK_SEAM(IShellAnalytics, "mobile services hub");
+LK_SEAM(IEventAnalytics, "event analytics");
+LK_SEAM(IHeartStore, "energy");
+LK_SEAM(ICloudAccount, "cloud account");
+LK_SEAM(IWeekChallenge, "weekly challenge");
+LK_SEAM(IRoomCosts, "home rooms");
+LK_SEAM(ITutorialSequence, "tutorial engine");
+LK_SEAM(IDevTimeOffset, "developer panel");
+LK_SEAM(IBaseSettings, "board settings");
+
+inline BaseSettingValues ShellBaseSettings() {
+  IBaseSettings* settings = Seam<IBaseSettings>::Find();
+  return settings ? settings->Values() : BaseSettingValues{};
+}
 
 }  // namespace lk

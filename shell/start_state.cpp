@@ -28,10 +28,10 @@ namespace {
 std::unique_ptr<EffectManager> g_effects;
 
 void GA(std::string_view name) {
-  if (ShellSeams::Analytics) ShellSeams::Analytics->GALogEvent(name);
+  if (Seam<IShellAnalytics>::Find()) Seam<IShellAnalytics>::Find()->GALogEvent(name);
 }
 void AppEvent(std::string_view name) {
-  if (ShellSeams::Analytics) ShellSeams::Analytics->AppLogEvent(name, {});
+  if (Seam<IShellAnalytics>::Find()) Seam<IShellAnalytics>::Find()->AppLogEvent(name, {});
 }
 engine::Camera* CameraOf(const char* name) {
   engine::GameObject* o = engine::Scene::Main().Find(name);
@@ -56,7 +56,9 @@ StepTable& StartState::RoomSteps() {
 }
 
 StepTable& StartState::ServiceSteps() {
-  static StepTable t("StartServices", {"MergeSyncAdapter", "DebugSwitch.Init"});
+  // "SeamCheck": the binary checks, once every start manager is made, that each seam it should
+  // provide is in place.
+  static StepTable t("StartServices", {"MergeSyncAdapter", "DebugSwitch.Init", "SeamCheck"});
   return t;
 }
 
@@ -151,6 +153,7 @@ engine::Task StartState::OnLoadComplete() {
   co_await engine::NextFrame{};
 
   ShellTables::StartManagers().Run();
+  ServiceSteps().RunOne("SeamCheck");
   co_await engine::NextFrame{};
 
   IGameServices& services = GameServices::Get();
@@ -190,8 +193,8 @@ void StartState::DailyBookkeeping() {
   if (App::StartPerDayLogic("PingCDNServer")) {
     GA("FirstPingCDN:StartPingUser");
     GameBundleManager::Ping([](int index, engine::WebResult result, float seconds) {
-      if (ShellSeams::Analytics)
-        ShellSeams::Analytics->GALogEvent(
+      if (Seam<IShellAnalytics>::Find())
+        Seam<IShellAnalytics>::Find()->GALogEvent(
             "FirstPingCDN:CDN_" + std::to_string(index) + ":" + WebResultName(result), static_cast<int32_t>(seconds));
     });
   }

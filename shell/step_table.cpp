@@ -1,5 +1,7 @@
 #include "shell/step_table.h"
 
+#include "framework/game_debug.h"
+
 namespace lk {
 
 namespace {
@@ -24,6 +26,8 @@ bool StepTable::Register(std::string_view step, std::function<void()> fn) {
       f = std::move(fn);
       return true;
     }
+  // A misspelt name would leave its feature silently unconnected.
+  GameDebug::LogError("StepTable", m_name + " has no step " + std::string(step));
   return false;
 }
 
@@ -45,6 +49,7 @@ bool StepTable::RunOne(std::string_view step) const {
       f();
       return true;
     }
+  GameDebug::LogError("StepTable", m_name + " has no step " + std::string(step));
   return false;
 }
 
@@ -145,6 +150,7 @@ void ShellTables::ClearAll() {
 namespace lk {
 IGameServices& GameServices::Get() {
   static IGameServices neutral;
-  return s_current ? *s_current : neutral;
+  IGameServices* services = Seam<IGameServices>::Find();
+  return services ? *services : neutral;
 }
 }  // namespace lk

@@ -2,19 +2,28 @@
 // flag. The flag belongs to the game shell's global values, which register the query at start-up;
 // until then every price shows as normal.
 #pragma once
-#include <functional>
 #include <string_view>
 
 #include "engine/object.h"
 #include "engine/ui_text.h"
+#include "framework/seams.h"
 
 namespace lk {
 
+// GlobalVars.isDiscountUser. Unprovided: every price shows as normal.
+class IDiscountUser {
+ public:
+  virtual ~IDiscountUser() = default;
+  virtual bool IsDiscountUser() = 0;
+};
+LK_SEAM(IDiscountUser, "shell global values");
+
 class DiscountUserQuery {
  public:
-  // GlobalVars.isDiscountUser; none answers false.
-  static inline std::function<bool()> isDiscountUser;
-  static bool Get() { return isDiscountUser ? isDiscountUser() : false; }
+  static bool Get() {
+    IDiscountUser* user = Seam<IDiscountUser>::Find();
+    return user && user->IsDiscountUser();
+  }
 };
 
 class DiscountGroup : public engine::Component {

@@ -9,6 +9,7 @@
 #include "engine/recycling_scroll_rect.h"
 #include "engine/ui_event.h"
 #include "engine/ui_scroll_rect.h"
+#include "framework/seams.h"
 
 namespace lk {
 
@@ -22,11 +23,20 @@ class PageViewDrag {
   virtual engine::GameObject* PageObject() const = 0;
 };
 
-// HudManager.pageView, as the HUD registers it; none before the HUD exists.
+// HudManager.pageView. Unprovided (no HUD yet): the list scrolls on its own, no page turns.
+class IHudPageView {
+ public:
+  virtual ~IHudPageView() = default;
+  virtual PageViewDrag* PageView() = 0;
+};
+LK_SEAM(IHudPageView, "map HUD");
+
 class PageViewRegistry {
  public:
-  static inline std::function<PageViewDrag*()> pageView;
-  static PageViewDrag* Get() { return pageView ? pageView() : nullptr; }
+  static PageViewDrag* Get() {
+    IHudPageView* hud = Seam<IHudPageView>::Find();
+    return hud ? hud->PageView() : nullptr;
+  }
 };
 
 class ScrollViewPageDragger : public engine::Component, public engine::PointerHandler {

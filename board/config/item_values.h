@@ -1,14 +1,13 @@
 // What the item lookups need of the item value tables, which live above the board. With no
 // tables registered the old value rules of the item tables apply.
 #pragma once
+#include "framework/seams.h"
 #include <cstdint>
 
 namespace lk {
 
 class IItemValueManager {
  public:
-  static inline IItemValueManager* Instance = nullptr;
-
   virtual ~IItemValueManager() = default;
   // The feature switch NewValueConfig: on, every item value comes from these tables.
   virtual bool UseNewConfig() const = 0;
@@ -16,5 +15,6 @@ class IItemValueManager {
   virtual int32_t GetDifficultyValue(int32_t mergeId) const = 0;
   virtual int32_t GetTransactionValue(int32_t mergeId) const = 0;
 };
+LK_SEAM(IItemValueManager, "item values");
 
 }  // namespace lk

@@ -204,8 +204,8 @@ std::string MergeDataManager::GetBagLockIcon(const MergeBagConfig::LockItem& loc
 }
 
 std::string MergeDataManager::GetLockIcon(int32_t lockLevel) const {
-  if (ISideBoardQuery::Instance)
-    if (auto icon = ISideBoardQuery::Instance->PlayingSubGameLockIcon(lockLevel)) return *icon;
+  if (Seam<ISideBoardQuery>::Find())
+    if (auto icon = Seam<ISideBoardQuery>::Find()->PlayingSubGameLockIcon(lockLevel)) return *icon;
   return "grid_lock_" + std::to_string(lockLevel);
 }
 
@@ -218,20 +218,20 @@ int32_t MergeDataManager::OldTaskValue(int32_t mergeId) const {
 }
 
 int32_t MergeDataManager::GetItemTaskValue(int32_t mergeId) const {
-  const auto* values = IItemValueManager::Instance;
+  const auto* values = Seam<IItemValueManager>::Find();
   if (values && values->UseNewConfig()) return values->GetBaseDifficultyValue(mergeId);
   return OldTaskValue(mergeId);
 }
 
 int32_t MergeDataManager::GetItemDifficultyValue(int32_t mergeId) const {
-  const auto* values = IItemValueManager::Instance;
+  const auto* values = Seam<IItemValueManager>::Find();
   if (values && values->UseNewConfig()) return values->GetDifficultyValue(mergeId);
   const auto* v = mergeData.valueConfig.Get(mergeId);
   return v && *v >= 1 ? *v : OldTaskValue(mergeId);
 }
 
 int32_t MergeDataManager::GetItemSellValue(int32_t mergeId) const {
-  const auto* values = IItemValueManager::Instance;
+  const auto* values = Seam<IItemValueManager>::Find();
   if (values && values->UseNewConfig()) return values->GetTransactionValue(mergeId);
   const auto* v = mergeData.valueConfig.Get(mergeId);
   return v && *v >= 1 ? *v : OldTaskValue(mergeId);

@@ -21,11 +21,11 @@ std::shared_ptr<MergeReward> MergeReward::Copy() const {
 }
 
 void MergeReward::Accept(std::string_view sources) const {
-  if (!IGameRewardManager::Instance) {
+  if (!Seam<IGameRewardManager>::Find()) {
     GameDebug::LogError(kTag, "No reward pipeline to credit the reward from " + std::string(sources));
     return;
   }
-  IGameRewardManager::Instance->Append(*this, sources);
+  Seam<IGameRewardManager>::Find()->Append(*this, sources);
 }
 
 std::string MergeReward::GetRewardIcon() const {
@@ -70,13 +70,13 @@ std::string MergeRewards::GetCountStr() const {
 }
 
 void MergeRewards::Accept(std::string_view sources) const {
-  if (!IGameRewardManager::Instance) {
+  if (!Seam<IGameRewardManager>::Find()) {
     GameDebug::LogError(kTag, "No reward pipeline to credit the rewards from " + std::string(sources));
     return;
   }
   for (const auto& reward : mergeRewards)
-    if (reward) IGameRewardManager::Instance->Append(*reward, sources);
-  IGameRewardManager::Instance->BoxId(iconId);
+    if (reward) Seam<IGameRewardManager>::Find()->Append(*reward, sources);
+  Seam<IGameRewardManager>::Find()->BoxId(iconId);
 }
 
 }  // namespace lk

@@ -17,7 +17,7 @@ namespace {
 constexpr int32_t kTestRuns = 10000;
 constexpr const char* kTestTag = "GenBubbleTest";
 
-bool TestRepeat() { return IBubblePlayer::Instance && IBubblePlayer::Instance->TestRepeatBubble(); }
+bool TestRepeat() { return Seam<IBubblePlayer>::Find() && Seam<IBubblePlayer>::Find()->TestRepeatBubble(); }
 
 std::string Percent(int32_t count) {
   // count / 100 is the share of 10000 runs in percent.
@@ -105,7 +105,7 @@ bool NewBubbleSettingData::CanGenBubbleGroup::CanGen(int32_t groupId) const {
 }
 
 const NewBubbleSettingData::BubbleConfigGroup& NewBubbleSettingData::PurchaseGroup() const {
-  IBubblePlayer* p = IBubblePlayer::Instance;
+  IBubblePlayer* p = Seam<IBubblePlayer>::Find();
   if (!p || p->PurchaseCount() < 1) return normalUser;
   return p->IsEarlyPurchaseUser() ? earlyPurchaseUser : latePurchaseUser;
 }
@@ -117,7 +117,7 @@ bool NewBubbleSettingData::NeedGenBubble(int32_t itemValue, int32_t level, bool 
     GameDebug::Log(kTestTag, "value:" + std::to_string(itemValue) + " gen:" + std::to_string(yes) +
                                  " noGen:" + std::to_string(kTestRuns - yes) + " rate:" + Percent(yes));
   }
-  if (App::DevelopMode() && IBubblePlayer::Instance && IBubblePlayer::Instance->OpenBubbleTest()) return true;
+  if (App::DevelopMode() && Seam<IBubblePlayer>::Find() && Seam<IBubblePlayer>::Find()->OpenBubbleTest()) return true;
   if (ModuleSwitch::IsOn(&ModuleSwitch::NewBubbleGenerate)) {
     if (BoardShell::MergeLevel() < openLevel || itemValue < generateValueLine) return false;
     const BubbleConfig* c = PurchaseGroup().GetConfig();

@@ -1,6 +1,7 @@
 // Whether a merge on the main board releases a bubble, and of which kind: rules by the merged
 // item's value, the player's merge level and the player's purchase history.
 #pragma once
+#include "framework/seams.h"
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,13 +17,13 @@ namespace lk {
 // who never paid, both switches off.
 class IBubblePlayer {
  public:
-  static inline IBubblePlayer* Instance = nullptr;
   virtual ~IBubblePlayer() = default;
   virtual int32_t PurchaseCount() = 0;      // KestrovaPlugin.purchase.PurchaseCount
   virtual bool IsEarlyPurchaseUser() = 0;   // KestrovaPlugin.purchase.IsEarlyPurchaseUser
   virtual bool TestRepeatBubble() = 0;      // DebugSwitch.TestRepeatBubble
   virtual bool OpenBubbleTest() = 0;        // DebugSwitch.OpenBubbleTest
 };
+LK_SEAM(IBubblePlayer, "mobile services and developer switches");
 
 class NewBubbleSettingData : public KsSetting {
  public:

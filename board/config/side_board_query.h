@@ -1,6 +1,7 @@
 // Whether a side board is in play, answered by the side boards above the board: while one is
 // playing, locked cells show that board's own lock sprite.
 #pragma once
+#include "framework/seams.h"
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,11 +10,10 @@ namespace lk {
 
 class ISideBoardQuery {
  public:
-  static inline ISideBoardQuery* Instance = nullptr;
-
   virtual ~ISideBoardQuery() = default;
   // The lock sprite of the side board being played, or none when no side board is playing.
   virtual std::optional<std::string> PlayingSubGameLockIcon(int32_t lockLevel) const = 0;
 };
+LK_SEAM(ISideBoardQuery, "side boards");
 
 }  // namespace lk

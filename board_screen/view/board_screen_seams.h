@@ -2,6 +2,7 @@
 // the map HUD, the tutorial's hint fingers, the balloon, the energy booster and the toast. Each
 // call is skipped while nothing is registered.
 #pragma once
+#include "framework/seams.h"
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -19,7 +20,6 @@ class BlockView;
 class IBoardScreenParts {
  public:
   using Callback = std::function<void()>;
-  static inline IBoardScreenParts* Instance = nullptr;
   virtual ~IBoardScreenParts() = default;
 
   // Windows by class name ("UIMergeItemBar", "UIMergeMenu", "UIMergeTask"), through the state's UI.
@@ -57,5 +57,6 @@ class IBoardScreenParts {
   // UIGameTips.ShowLocalizationTips.
   virtual void ShowLocalizationTips(const std::string& key, float seconds) = 0;
 };
+LK_SEAM(IBoardScreenParts, "board screen");
 
 }  // namespace lk

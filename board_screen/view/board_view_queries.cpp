@@ -5,6 +5,7 @@
 
 #include "board/merge_logic.h"
 #include "board_screen/view/board_screen_seams.h"
+#include "shell/setting_records.h"
 #include "ui/agile_db.h"
 
 namespace lk {
@@ -104,7 +105,7 @@ int32_t BoardViewQueries::GetMaxInfoLevel(int32_t groupId) {
 }
 
 bool BoardViewQueries::IsBoosterModeOn() {
-  if (IBoardScreenParts::Instance && IBoardScreenParts::Instance->IsBoosterOpen()) return true;
+  if (Seam<IBoardScreenParts>::Find() && Seam<IBoardScreenParts>::Find()->IsBoosterOpen()) return true;
   return MergeLogic::Instance && MergeLogic::Instance->IsBoosterMode();
 }
 
@@ -114,7 +115,8 @@ bool BoardViewQueries::HasAgile(const std::string& name) {
 }
 
 bool BoardViewQueries::IsDisusedItem(int32_t groupId) {
-  return DisusedItemSource && DisusedItemSource(groupId);
+  IChainProgress* progress = Seam<IChainProgress>::Find();
+  return progress && progress->IsDisusedGroup(groupId);
 }
 
 }  // namespace lk

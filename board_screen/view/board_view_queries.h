@@ -29,8 +29,6 @@ class BoardViewQueries {
   static bool IsDisusedItem(int32_t groupId);
   // Whether the animation database holds the named agile; content without one is skipped.
   static bool HasAgile(const std::string& name);
-  // Registered by the chain manager of the rule in force; with none no chain is retired.
-  static inline std::function<bool(int32_t groupId)> DisusedItemSource;
 
   // While a pass is open the two board scans above are answered from one scan.
   class Pass {

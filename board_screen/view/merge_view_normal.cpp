@@ -29,7 +29,7 @@ State::StateObjectPool* Pool() {
   return state ? &state->Pool() : nullptr;
 }
 
-IBoardScreenParts* Parts() { return IBoardScreenParts::Instance; }
+IBoardScreenParts* Parts() { return Seam<IBoardScreenParts>::Find(); }
 
 engine::Transform* TakeClone(const std::string& name, engine::Transform* parent) {
   engine::GameObject* obj = nullptr;
@@ -52,7 +52,8 @@ MergeViewNormal::MergeViewNormal() = default;
 MergeViewNormal::~MergeViewNormal() = default;
 
 void MergeViewNormal::Register() {
-  MergeView::CreateMainView = [] { return std::make_unique<MergeViewNormal>(); };
+  static MainViewFactory factory([] { return std::make_unique<MergeViewNormal>(); });
+  Seam<IMainViewFactory>::Install(factory);
 }
 
 void MergeViewNormal::DestroyAllBlocks() {

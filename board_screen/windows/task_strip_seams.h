@@ -8,6 +8,7 @@
 // The strip's animations go through a player that a test can replace; the default player hands
 // them to the agile player and counts one whose animation is missing as finished at once.
 #pragma once
+#include "framework/seams.h"
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -25,7 +26,6 @@ namespace lk {
 class ITaskStripNeighbours {
  public:
   using Callback = std::function<void()>;
-  static inline ITaskStripNeighbours* Instance = nullptr;
   virtual ~ITaskStripNeighbours() = default;
 
   // Side task source (SubTaskManager), its car and its board.
@@ -96,6 +96,7 @@ class ITaskStripNeighbours {
   // The registered neighbours, or the base answers.
   static ITaskStripNeighbours& Get();
 };
+LK_SEAM(ITaskStripNeighbours, "board screen neighbours");
 
 // One animation request of the strip.
 struct StripAnim {
@@ -120,12 +121,10 @@ class ITaskStripPlayer {
   virtual ~ITaskStripPlayer() = default;
   virtual void Play(StripAnim anim) = 0;
 
-  // The installed player, or the agile player.
+  // The provided player, or the agile player.
   static ITaskStripPlayer& Get();
-  static void Set(ITaskStripPlayer* player) { s_player = player; }
-
- private:
-  static inline ITaskStripPlayer* s_player = nullptr;
 };
+// Unprovided: the strip's flights play through the agile player.
+LK_SEAM(ITaskStripPlayer, "task strip flights");
 
 }  // namespace lk

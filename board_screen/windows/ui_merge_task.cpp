@@ -71,7 +71,7 @@ void UIMergeTask::UITaskDistanceKeeper::SetTaskItemActive(int32_t endIndex) {
 UIMergeTask::UIMergeTask() = default;
 
 UIMergeTask::~UIMergeTask() {
-  if (IMergeTaskStrip::Instance == this) IMergeTaskStrip::Instance = nullptr;
+  Seam<IMergeTaskStrip>::Withdraw(this);
 }
 
 void UIMergeTask::OnCreate() {
@@ -97,7 +97,7 @@ void UIMergeTask::OnCreate() {
   }
   carBoard = Child(root, "SubTaskBoard");
 
-  IMergeTaskStrip::Instance = this;
+  Seam<IMergeTaskStrip>::Install(*this);
   InitTaskList();
 
   m_onFinishTask = MessageCenter::MessageNoParam(this, [this] { OnFinishTask(); });
@@ -138,7 +138,7 @@ void UIMergeTask::OnDestroy() {
     MessageCenter::RemoveListener(MessageName::ON_TASK_DAILY_REWARD_STATE_CHANGE, m_onDailyReward);
     m_listening = false;
   }
-  if (IMergeTaskStrip::Instance == this) IMergeTaskStrip::Instance = nullptr;
+  Seam<IMergeTaskStrip>::Withdraw(this);
 }
 
 bool UIMergeTask::processing() const {

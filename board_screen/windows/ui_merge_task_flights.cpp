@@ -97,10 +97,14 @@ ITaskStripNeighbours s_noNeighbours;
 
 ITaskStripPlayer& ITaskStripPlayer::Get() {
   static AgileStripPlayer agile;
-  return s_player ? *s_player : agile;
+  ITaskStripPlayer* player = Seam<ITaskStripPlayer>::Find();
+  return player ? *player : agile;
 }
 
-ITaskStripNeighbours& ITaskStripNeighbours::Get() { return Instance ? *Instance : s_noNeighbours; }
+ITaskStripNeighbours& ITaskStripNeighbours::Get() {
+  ITaskStripNeighbours* neighbours = Seam<ITaskStripNeighbours>::Find();
+  return neighbours ? *neighbours : s_noNeighbours;
+}
 
 int32_t ITaskStripNeighbours::RequirementValue(int32_t mergeId) {
   return MergeDataManager::Instance ? MergeDataManager::Instance->GetItemTaskValue(mergeId) : 0;
@@ -155,7 +159,7 @@ void UIMergeTask::PlayCollect(int32_t collectIndex, const TaskItemPtr& taskItem,
                                                                  : GetCollectPosition(*taskItem, collectIndex);
   engine::Vector3 start{0, 0, 0};
   if (fromBag) {
-    if (IBoardScreenParts* parts = IBoardScreenParts::Instance) start = parts->MenuGetBagBtnPos();
+    if (IBoardScreenParts* parts = Seam<IBoardScreenParts>::Find()) start = parts->MenuGetBagBtnPos();
     ITaskStripNeighbours::Get().MenuPlayBagCollect();
   } else if (MergeLogic::Instance) {
     start = MergeLogic::Instance->GetGridPos(collectPos.x, collectPos.y);

@@ -120,7 +120,7 @@ void UIMergeTask::UICollectItem::OnClick() {
   ITaskStripNeighbours& n = ITaskStripNeighbours::Get();
   if (n.TutorialIsRunning()) return;
   n.PopItemInfo(mergeId / 100, mergeId % 100);
-  if (IBoardScreenParts::Instance) IBoardScreenParts::Instance->HideAllFinger();
+  if (Seam<IBoardScreenParts>::Find()) Seam<IBoardScreenParts>::Find()->HideAllFinger();
   n.ItemBarSetSelectItem(mergeId);
   SetShown(frame, true);
 }

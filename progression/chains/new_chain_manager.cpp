@@ -32,10 +32,10 @@ bool IsNewRule() { return Settings() && Settings()->isNewRule; }
 bool IsCurrent(State s) { return s == State::Upgrade || s == State::Active; }
 
 void GALogEvent(const std::string& name) {
-  if (ShellSeams::Analytics) ShellSeams::Analytics->GALogEvent(name);
+  if (Seam<IShellAnalytics>::Find()) Seam<IShellAnalytics>::Find()->GALogEvent(name);
 }
 void TrackDisuseTree(int32_t groupId, std::string_view state, std::string_view type) {
-  if (IChainEventAnalytics::Instance) IChainEventAnalytics::Instance->Track_disuse_tree(groupId, state, type);
+  if (Seam<IChainEventAnalytics>::Find()) Seam<IChainEventAnalytics>::Find()->Track_disuse_tree(groupId, state, type);
 }
 
 // The part of the chain record's text that holds each tree's later tasks.
@@ -87,6 +87,18 @@ class LevelGiftChains : public ILevelGiftChains {
 };
 
 LevelGiftChains g_levelGiftChains;
+
+// The board's and the records' view of the chains in force.
+class ChainProgress : public IChainProgress {
+ public:
+  std::vector<int32_t> CurrentChains() override {
+    return NewChainManager::Instance ? NewChainManager::Instance->GetCurrentChains() : std::vector<int32_t>{};
+  }
+  bool IsDisusedGroup(int32_t groupId) override {
+    return NewChainManager::Instance && NewChainManager::Instance->IsDisusedItem(groupId);
+  }
+};
+ChainProgress g_chainProgress;
 
 }  // namespace
 
@@ -161,21 +173,17 @@ NewChainManager::~NewChainManager() {
 void NewChainManager::BindSeams() {
   m_boardRules = std::make_unique<BoardRules>(*this);
   m_taskChains = std::make_unique<TaskChains>(*this);
-  IBoardChainRules::Instance = m_boardRules.get();
-  IMergeTaskChains::Instance = m_taskChains.get();
-  ILevelGiftChains::Instance = &g_levelGiftChains;
-  ChainSettingData::CurrentChainsSource = [] {
-    return Instance ? Instance->GetCurrentChains() : std::vector<int32_t>{};
-  };
-  ChainSettingData::DisuseTaskSource = [](int32_t mergeId) { return Instance && Instance->IsDisusedItem(mergeId / 100); };
+  Seam<IBoardChainRules>::Install(*m_boardRules.get());
+  Seam<IMergeTaskChains>::Install(*m_taskChains.get());
+  Seam<ILevelGiftChains>::Install(g_levelGiftChains);
+  Seam<IChainProgress>::Install(g_chainProgress);
 }
 
 void NewChainManager::UnbindSeams() {
-  if (IBoardChainRules::Instance == m_boardRules.get()) IBoardChainRules::Instance = nullptr;
-  if (IMergeTaskChains::Instance == m_taskChains.get()) IMergeTaskChains::Instance = nullptr;
-  if (ILevelGiftChains::Instance == &g_levelGiftChains) ILevelGiftChains::Instance = nullptr;
-  ChainSettingData::CurrentChainsSource = nullptr;
-  ChainSettingData::DisuseTaskSource = nullptr;
+  Seam<IBoardChainRules>::Withdraw(m_boardRules.get());
+  Seam<IMergeTaskChains>::Withdraw(m_taskChains.get());
+  Seam<ILevelGiftChains>::Withdraw(&g_levelGiftChains);
+  Seam<IChainProgress>::Withdraw(&g_chainProgress);
 }
 
 void NewChainManager::LoadLaterTasks() {
@@ -215,7 +223,7 @@ void NewChainManager::LoadData() {
   std::vector<int32_t> disused;
   for (const auto& chain : userData.userChains)
     if (chain.state == State::Disused) disused.push_back(chain.groupId);
-  if (IChainContainerStore::Instance) IChainContainerStore::Instance->CheckDisuseItem(disused);
+  if (Seam<IChainContainerStore>::Find()) Seam<IChainContainerStore>::Find()->CheckDisuseItem(disused);
 }
 
 void NewChainManager::FixedNewChain() {
@@ -237,7 +245,7 @@ void NewChainManager::ChangeState(UserChain& chain, UserChainState state) {
 }
 
 void NewChainManager::OnLevelUp(bool onInit) {
-  if (!onInit && IChainContainerStore::Instance) IChainContainerStore::Instance->TryUnlockStoreGrid();
+  if (!onInit && Seam<IChainContainerStore>::Find()) Seam<IChainContainerStore>::Find()->TryUnlockStoreGrid();
   const ChainSettingData* settings = Settings();
   const int32_t level = LocalUser::Current ? LocalUser::Current->MergeLevel : 0;
   if (settings) {
@@ -256,12 +264,12 @@ void NewChainManager::OnLevelUp(bool onInit) {
       if (tree.finishDisuseLevel >= 1 && L >= tree.finishDisuseLevel) {
         if (chain->state != State::Disuse) {
           ChangeState(*chain, State::Disuse);
-          if (IChainInfiniteTasks::Instance) IChainInfiniteTasks::Instance->ResetTargetGroup();
+          if (Seam<IChainInfiniteTasks>::Find()) Seam<IChainInfiniteTasks>::Find()->ResetTargetGroup();
         }
       } else if (tree.activeLevel < 1 || L < tree.activeLevel) {
         if (tree.startDisuseLevel >= 0 && L >= tree.startDisuseLevel && chain->state != State::Upgrade) {
           ChangeState(*chain, State::Upgrade);
-          if (IChainInfiniteTasks::Instance) IChainInfiniteTasks::Instance->OnStartNewChain();
+          if (Seam<IChainInfiniteTasks>::Find()) Seam<IChainInfiniteTasks>::Find()->OnStartNewChain();
         }
       } else if (chain->state != State::Active) {
         ChangeState(*chain, State::Active);
@@ -281,8 +289,8 @@ void NewChainManager::TryDisuse() {
     if (merged < top) continue;
     chain.state = State::Disused;
     SaveData();
-    if (IChainContainerStore::Instance)
-      IChainContainerStore::Instance->SetItemState(chain.groupId, IChainContainerStore::ItemState::Disused);
+    if (Seam<IChainContainerStore>::Find())
+      Seam<IChainContainerStore>::Find()->SetItemState(chain.groupId, IChainContainerStore::ItemState::Disused);
     GALogEvent("FinishDisuse:" + std::to_string(chain.groupId));
     TrackDisuseTree(chain.groupId, "Finish", "");
     return;

@@ -76,7 +76,7 @@ class GameBundles : public IMainTaskBundles {
 
 IMainTaskBundles& Bundles() {
   static GameBundles game;
-  return IMainTaskBundles::Instance ? *IMainTaskBundles::Instance : game;
+  return Seam<IMainTaskBundles>::Find() ? *Seam<IMainTaskBundles>::Find() : game;
 }
 
 std::unique_ptr<MainTaskManager> g_main;
@@ -229,7 +229,7 @@ void MainTaskManager::LogFinishChapterGroupEvent() {
   const int32_t groupCount = static_cast<int32_t>(m_userData.finishGroups.size()) + 1;
   GameDebug::Log(kEventTag, "chapterId:" + std::to_string(chapter) + " groupCount:" + std::to_string(groupCount));
   const std::string design = "FinishChapter" + std::to_string(chapter) + ":Group" + std::to_string(groupCount);
-  if (IShellAnalytics* analytics = ShellSeams::Analytics) {
+  if (IShellAnalytics* analytics = Seam<IShellAnalytics>::Find()) {
     analytics->AppLogEvent("finish_group", {{"level", int64_t{LocalUser::Current->MergeLevel}},
                                             {"LT", int64_t{App::LT}},
                                             {"chapter", int64_t{chapter}},
@@ -259,7 +259,7 @@ void MainTaskManager::StartNewChapter() {
 void MainTaskManager::FinishMainChapters() {
   LocalUser::Current->SetFinishMainChapter(true);
   PrepareSpContainerBundle();
-  if (IMergeTaskSources* sources = IMergeTaskSources::Instance) {
+  if (IMergeTaskSources* sources = Seam<IMergeTaskSources>::Find()) {
     for (TaskType type : {TaskType::Infinite, TaskType::Elite})
       if (!sources->Exists(type)) sources->Create(type);
   }

@@ -3,6 +3,7 @@
 // Only the progress is kept here; the tasks themselves are records of the configuration, offered
 // through the task coordinator, which also hands finished main tasks back.
 #pragma once
+#include "framework/seams.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,7 +17,6 @@ namespace lk {
 // bundle manager answers.
 class IMainTaskBundles {
  public:
-  static inline IMainTaskBundles* Instance = nullptr;
   virtual ~IMainTaskBundles() = default;
   virtual bool ExistInLocal(const std::string& bundle) = 0;
   virtual bool HasLoaded(const std::string& bundle) = 0;
@@ -25,6 +25,7 @@ class IMainTaskBundles {
   // Loads the bundle with its sprite atlases.
   virtual void LoadWithAtlas(const std::string& bundle) = 0;
 };
+LK_SEAM(IMainTaskBundles, "bundle manager");
 
 class MainTaskManager {
  public:

@@ -9,10 +9,10 @@ TaskSources& TaskSources::Get() {
   return registry;
 }
 
-void TaskSources::Install() { IMergeTaskSources::Instance = &Get(); }
+void TaskSources::Install() { Seam<IMergeTaskSources>::Install(Get()); }
 
 void TaskSources::Uninstall() {
-  if (IMergeTaskSources::Instance == &Get()) IMergeTaskSources::Instance = nullptr;
+  Seam<IMergeTaskSources>::Withdraw(&Get());
 }
 
 void TaskSources::Register(TaskType type, Source source) { m_sources[type] = std::move(source); }

@@ -56,13 +56,13 @@ ItemValueManager::ItemValueManager() : ItemValueManager(&ItemValueManager::Bundl
 ItemValueManager::ItemValueManager(TextLoader loader) : loader_(std::move(loader)) {
   if (Instance) throw std::runtime_error(kDuplicate);
   Instance = this;
-  IItemValueManager::Instance = this;
+  Seam<IItemValueManager>::Install(*this);
   LoadData();
 }
 
 ItemValueManager::~ItemValueManager() {
   if (Instance == this) Instance = nullptr;
-  if (IItemValueManager::Instance == this) IItemValueManager::Instance = nullptr;
+  Seam<IItemValueManager>::Withdraw(this);
 }
 
 bool ItemValueManager::UseNewConfig() const { return ModuleSwitch::IsOn(&ModuleSwitch::NewValueConfig); }
@@ -174,8 +174,8 @@ bool ItemValueManager::NeedCreateCoverTask(int32_t itemId) const {
   if (it == m_coverTaskConfigs.end()) return false;
   const int32_t held = MergeLogic::Instance ? MergeLogic::Instance->GetAreaItemCount(itemId) : 0;
   if (held < it->second) return false;
-  if (IMergeTaskSource::Instance)
-    for (const auto& task : IMergeTaskSource::Instance->currentTasks()) {
+  if (Seam<IMergeTaskSource>::Find())
+    for (const auto& task : Seam<IMergeTaskSource>::Find()->currentTasks()) {
       if (!task) continue;
       for (const auto& collect : task->collects)
         if (collect && collect->mergeId == itemId) return false;

@@ -15,14 +15,14 @@ namespace {
 bool IsBlank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
 
 void Trace(std::string_view key, const IShellAnalytics::TraceValues& values) {
-  if (ShellSeams::Analytics) ShellSeams::Analytics->TraceDictionary(key, values);
+  if (Seam<IShellAnalytics>::Find()) Seam<IShellAnalytics>::Find()->TraceDictionary(key, values);
 }
 
 void LoginEvent(std::string_view name) {
   IGameServices& services = GameServices::Get();
   services.TraceKey(name);
   services.AttributionEvent(name);
-  if (ShellSeams::Analytics) ShellSeams::Analytics->AppLogEvent(name, {});
+  if (Seam<IShellAnalytics>::Find()) Seam<IShellAnalytics>::Find()->AppLogEvent(name, {});
 }
 }  // namespace
 
@@ -95,7 +95,7 @@ void UILogin::OnLogin() {
     GameDebug::Log("UILogin", "Google Login Success,Account: " + services.CloudAccountId());
     services.GooglePlayLogin(services.CloudAccountId(), token);
   } else {
-    const std::string device = ShellSeams::Analytics ? ShellSeams::Analytics->DeviceId() : std::string();
+    const std::string device = Seam<IShellAnalytics>::Find() ? Seam<IShellAnalytics>::Find()->DeviceId() : std::string();
     GameDebug::Log("UILogin", std::string(social == IGameServices::SocialLogin::Other
                                               ? "Google No Login,Guest login,Account: "
                                               : "Google Login Fail,Guest login,Account: ") +
@@ -106,7 +106,7 @@ void UILogin::OnLogin() {
   LocalUser& user = *LocalUser::Current;
   const bool first = prefs.GetInt(kTraceLogined, 0) != 1;
   if (first) prefs.SetInt(kTraceLogined, 1);
-  Trace("T0F", {{"U", ShellSeams::Analytics ? ShellSeams::Analytics->TraceUID() : std::string()},
+  Trace("T0F", {{"U", Seam<IShellAnalytics>::Find() ? Seam<IShellAnalytics>::Find()->TraceUID() : std::string()},
                 {"I", loginType},
                 {"L", std::to_string(user.MergeLevel)},
                 {"A1", std::to_string(user.Coins)},
@@ -117,7 +117,7 @@ void UILogin::OnLogin() {
                 {"CN", std::to_string(services.UnlockChainCount())},
                 {"F", first ? "1" : "0"}});
   GameDebug::Log("TA Trace Login", "打点T0F了");
-  if (ShellSeams::Analytics) ShellSeams::Analytics->AppLogEvent("login", {});
+  if (Seam<IShellAnalytics>::Find()) Seam<IShellAnalytics>::Find()->AppLogEvent("login", {});
 }
 
 }  // namespace lk

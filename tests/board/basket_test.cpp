@@ -45,18 +45,18 @@ class BasketTest : public RoadTest {
  protected:
   void SetUp() override {
     RoadTest::SetUp();
-    MergeView::CreateMainView = [this] {
+    ProvideTestView([this] {
       auto v = std::make_unique<BasketView>(&viewCalls, &pendingShow);
       view = v.get();
       return v;
-    };
-    IBasketFlightPlayer::Instance = &flights;
-    IBasketWindows::Instance = &windows;
+    });
+    Seam<IBasketFlightPlayer>::Replace(&flights);
+    Seam<IBasketWindows>::Replace(&windows);
     Board();
   }
   void TearDown() override {
-    IBasketFlightPlayer::Instance = nullptr;
-    IBasketWindows::Instance = nullptr;
+    Seam<IBasketFlightPlayer>::Replace(nullptr);
+    Seam<IBasketWindows>::Replace(nullptr);
     RoadTest::TearDown();
   }
 
@@ -118,7 +118,7 @@ TEST_F(BasketTest, GrantQueuesSixBasketsAndEndsTheRewardBatch) {
   for (bool playing : {true, false}) {
     SCOPED_TRACE(playing);
     Pipeline pipeline;
-    IGameRewardManager::Instance = &pipeline;
+    Seam<IGameRewardManager>::Replace(&pipeline);
     DB::SetInt("IsBasketUser", 0);
     n.finished = 0;
     screens.calls.clear();
@@ -129,7 +129,7 @@ TEST_F(BasketTest, GrantQueuesSixBasketsAndEndsTheRewardBatch) {
     EXPECT_EQ(n.finished, 1);
     EXPECT_EQ(std::count(screens.calls.begin(), screens.calls.end(), "RefreshGiftBtn"), playing ? 1 : 0);
   }
-  IGameRewardManager::Instance = &n;
+  Seam<IGameRewardManager>::Replace(&n);
 }
 
 TEST_F(BasketTest, GatheringTakesBoardAndBagGeneratorsMergesAndFinishesOnTheLastBoardFlight) {
@@ -184,7 +184,7 @@ TEST_F(BasketTest, GatheringFromTheBagOnlyFinishesOnTheLastBagFlightWithoutMerge
 }
 
 TEST_F(BasketTest, WithoutAStateToFlyInTheGatheringLandsAtOnce) {
-  IBasketFlightPlayer::Instance = nullptr;
+  Seam<IBasketFlightPlayer>::Replace(nullptr);
   auto bag = PutBasket({3, 4}, {Gen(1)});
   Put(0, 0, Gen(1));
   viewCalls.clear();

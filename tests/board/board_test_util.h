@@ -66,9 +66,9 @@ class BoardTest : public ::testing::Test {
   }
   void TearDown() override {
     manager.reset();
-    IItemValueManager::Instance = nullptr;
-    IGameRewardManager::Instance = nullptr;
-    ISideBoardQuery::Instance = nullptr;
+    Seam<IItemValueManager>::Replace(nullptr);
+    Seam<IGameRewardManager>::Replace(nullptr);
+    Seam<ISideBoardQuery>::Replace(nullptr);
     MergeBaseSettingData::Instance.reset();
     MergeItemSortSettingData::Instance.reset();
     engine::Log::SetSink({});

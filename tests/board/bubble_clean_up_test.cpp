@@ -56,10 +56,10 @@ TEST_F(BubbleCleanUpTest, PricesByKindOfContent) {
   ASSERT_GT(base, 0);
   EXPECT_EQ(logic->GetBuyBubblePrice(1, 3), base);
   DifficultChains chains;
-  IBoardChainRules::Instance = &chains;
+  Seam<IBoardChainRules>::Replace(&chains);
   ChainSettingData::Instance->isNewRule = true;
   EXPECT_EQ(logic->GetBuyBubblePrice(1, 3), static_cast<int32_t>(std::ceil(1.5f * static_cast<float>(base))));
-  IBoardChainRules::Instance = &n;
+  Seam<IBoardChainRules>::Replace(&n);
 }
 
 TEST_F(BubbleCleanUpTest, FreeingAfterAnAdGivesTheContentAndCountsIt) {

@@ -49,15 +49,15 @@ class BubbleSettingTest : public BoardTest {
  protected:
   void SetUp() override {
     BoardTest::SetUp();
-    IBubblePlayer::Instance = &player;
-    IBoardAnalytics::Instance = &events;
+    Seam<IBubblePlayer>::Replace(&player);
+    Seam<IBoardAnalytics>::Replace(&events);
     ModuleSwitch::Instance = std::make_shared<ModuleSwitch>();
     SetNewRule(true);
     LocalUser::Current->MergeLevel = 10;
   }
   void TearDown() override {
-    IBubblePlayer::Instance = nullptr;
-    IBoardAnalytics::Instance = nullptr;
+    Seam<IBubblePlayer>::Replace(nullptr);
+    Seam<IBoardAnalytics>::Replace(nullptr);
     ModuleSwitch::Instance.reset();
     LocalUser::Current->MergeLevel = 0;
     BoardTest::TearDown();

@@ -24,10 +24,10 @@ class FactoryGiftTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    IBoardBlockMover::Instance = &mover;
+    Seam<IBoardBlockMover>::Replace(&mover);
   }
   void TearDown() override {
-    IBoardBlockMover::Instance = nullptr;
+    Seam<IBoardBlockMover>::Replace(nullptr);
     EngineTest::TearDown();
   }
   int CountOf(int32_t id) {
@@ -217,14 +217,14 @@ class GrowAndOpenTest : public FactoryGiftTest {
  protected:
   void SetUp() override {
     FactoryGiftTest::SetUp();
-    IBoardHearts::Instance = &around;
-    IBoardWindows::Instance = &around;
-    IBoardOffers::Instance = &around;
+    Seam<IBoardHearts>::Replace(&around);
+    Seam<IBoardWindows>::Replace(&around);
+    Seam<IBoardOffers>::Replace(&around);
   }
   void TearDown() override {
-    IBoardHearts::Instance = nullptr;
-    IBoardWindows::Instance = nullptr;
-    IBoardOffers::Instance = nullptr;
+    Seam<IBoardHearts>::Replace(nullptr);
+    Seam<IBoardWindows>::Replace(nullptr);
+    Seam<IBoardOffers>::Replace(nullptr);
     FactoryGiftTest::TearDown();
   }
   void LoadTables() override {

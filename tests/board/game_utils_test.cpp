@@ -41,8 +41,8 @@ class GameUtilsTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    IBoardSideBoards::Instance = &side;
-    IBoardAccount::Instance = &account;
+    Seam<IBoardSideBoards>::Replace(&side);
+    Seam<IBoardAccount>::Replace(&account);
   }
   // Runs the timers as the frame loop would, for `seconds`.
   void RunTimers(float seconds) {

@@ -55,13 +55,13 @@ class HintsTest : public EngineTest {
   }
   void SetUp() override {
     EngineTest::SetUp();
-    IBoardHearts::Instance = &energy;
+    Seam<IBoardHearts>::Replace(&energy);
     MakePlaying();
     for (auto& cell : logic->userMergeData->mergeItems.Cells()) cell = nullptr;
     logic->RefreshItemCount();
   }
   void TearDown() override {
-    IBoardHearts::Instance = nullptr;
+    Seam<IBoardHearts>::Replace(nullptr);
     EngineTest::TearDown();
   }
   void Reload() {

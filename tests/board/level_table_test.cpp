@@ -53,13 +53,13 @@ class LevelTableTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    ILevelABTest::Instance = &ab;
-    ILevelGiftChains::Instance = &giftChains;
+    Seam<ILevelABTest>::Replace(&ab);
+    Seam<ILevelGiftChains>::Replace(&giftChains);
   }
   void TearDown() override {
     levels.reset();
-    ILevelABTest::Instance = nullptr;
-    ILevelGiftChains::Instance = nullptr;
+    Seam<ILevelABTest>::Replace(nullptr);
+    Seam<ILevelGiftChains>::Replace(nullptr);
     EngineTest::TearDown();
   }
   void LoadTables() override {

@@ -274,36 +274,36 @@ class RoadNeighbours : public IMergeTaskSources, public IMergeTaskStrip, public 
   engine::Camera* GameCamera() override { return nullptr; }
 
   void Install() {
-    IMergeTaskSources::Instance = this;
-    IMergeTaskStrip::Instance = this;
-    IBoardProfile::Instance = this;
-    IBoardRoadAnalytics::Instance = this;
-    IBoardEvents::Instance = this;
-    IBoardHearts::Instance = this;
-    IBoardOffers::Instance = this;
-    IBoardWindows::Instance = this;
-    IBoardTutorialStep::Instance = this;
-    IBoardChainRules::Instance = this;
-    IBoardRewardPopup::Instance = this;
-    IBoardLaterRules::Instance = this;
-    IBoardRoadShell::Instance = this;
-    IGameRewardManager::Instance = this;
+    Seam<IMergeTaskSources>::Replace(this);
+    Seam<IMergeTaskStrip>::Replace(this);
+    Seam<IBoardProfile>::Replace(this);
+    Seam<IBoardRoadAnalytics>::Replace(this);
+    Seam<IBoardEvents>::Replace(this);
+    Seam<IBoardHearts>::Replace(this);
+    Seam<IBoardOffers>::Replace(this);
+    Seam<IBoardWindows>::Replace(this);
+    Seam<IBoardTutorialStep>::Replace(this);
+    Seam<IBoardChainRules>::Replace(this);
+    Seam<IBoardRewardPopup>::Replace(this);
+    Seam<IBoardLaterRules>::Replace(this);
+    Seam<IBoardRoadShell>::Replace(this);
+    Seam<IGameRewardManager>::Replace(this);
   }
   static void Uninstall() {
-    IMergeTaskSources::Instance = nullptr;
-    IMergeTaskStrip::Instance = nullptr;
-    IBoardProfile::Instance = nullptr;
-    IBoardRoadAnalytics::Instance = nullptr;
-    IBoardEvents::Instance = nullptr;
-    IBoardHearts::Instance = nullptr;
-    IBoardOffers::Instance = nullptr;
-    IBoardWindows::Instance = nullptr;
-    IBoardTutorialStep::Instance = nullptr;
-    IBoardChainRules::Instance = nullptr;
-    IBoardRewardPopup::Instance = nullptr;
-    IBoardLaterRules::Instance = nullptr;
-    IBoardRoadShell::Instance = nullptr;
-    IGameRewardManager::Instance = nullptr;
+    Seam<IMergeTaskSources>::Replace(nullptr);
+    Seam<IMergeTaskStrip>::Replace(nullptr);
+    Seam<IBoardProfile>::Replace(nullptr);
+    Seam<IBoardRoadAnalytics>::Replace(nullptr);
+    Seam<IBoardEvents>::Replace(nullptr);
+    Seam<IBoardHearts>::Replace(nullptr);
+    Seam<IBoardOffers>::Replace(nullptr);
+    Seam<IBoardWindows>::Replace(nullptr);
+    Seam<IBoardTutorialStep>::Replace(nullptr);
+    Seam<IBoardChainRules>::Replace(nullptr);
+    Seam<IBoardRewardPopup>::Replace(nullptr);
+    Seam<IBoardLaterRules>::Replace(nullptr);
+    Seam<IBoardRoadShell>::Replace(nullptr);
+    Seam<IGameRewardManager>::Replace(nullptr);
   }
 };
 
@@ -342,11 +342,11 @@ class RoadTest : public EngineTest {
 
   void SetUp() override {
     EngineTest::SetUp();
-    MergeView::CreateMainView = [this] {
+    ProvideTestView([this] {
       auto v = std::make_unique<RoadView>(&viewCalls, &pendingShow);
       view = v.get();
       return v;
-    };
+    });
     n.Install();
     App::SetOpenSFX(true);
     GameAudioManager::Init(std::make_unique<Sounds>(&sounds));

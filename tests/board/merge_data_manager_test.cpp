@@ -259,7 +259,7 @@ TEST_F(MergeDataManagerTest, NewValuesComeFromTheValueTables) {
   data.valueConfig.Add(402, 40);
   auto& m = Load(data);
   FixedValues values;
-  IItemValueManager::Instance = &values;
+  Seam<IItemValueManager>::Replace(&values);
   EXPECT_EQ(m.GetItemTaskValue(402), 403);
   EXPECT_EQ(m.GetItemDifficultyValue(402), 404);
   EXPECT_EQ(m.GetItemSellValue(402), 405);
@@ -311,7 +311,7 @@ TEST_F(MergeDataManagerTest, LockIcons) {
   auto& m = Load(data);
   EXPECT_EQ(m.GetLockIcon(1), "grid_lock_1");
   PlayingSideBoard side;
-  ISideBoardQuery::Instance = &side;
+  Seam<ISideBoardQuery>::Replace(&side);
   EXPECT_EQ(m.GetLockIcon(2), "grid_lock_2");
   side.icon = "sub_lock_";
   EXPECT_EQ(m.GetLockIcon(2), "sub_lock_2");

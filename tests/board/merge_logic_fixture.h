@@ -33,6 +33,15 @@
 
 namespace lk::test {
 
+// Makes the board's view through a function for the rest of the test (the fixture's SeamScope or
+// TearDown withdraws it).
+inline void ProvideTestView(std::function<std::unique_ptr<MergeView>()> make) {
+  static std::unique_ptr<MainViewFactory> held;
+  held = std::make_unique<MainViewFactory>(std::move(make));
+  Seam<IMainViewFactory>::Replace(held.get());
+}
+
+
 // Every view call as one text line, e.g. "RefreshItem 3,4".
 class RecordingView : public MergeView {
  public:
@@ -206,7 +215,7 @@ class EngineTest : public BoardTest {
     CloudFlag::m_instance = std::move(f);
     ScreenAdaption::ResetInstance();
     Timer::ResetForTests();
-    IBoardDialogs::Instance = &shell;
+    Seam<IBoardDialogs>::Replace(&shell);
     // The shell: energy booster on, the collection book's switch off, level 5, one chain tree
     // whose generator group is 3, the chain manager's active chains from currentChains.
     ModuleSwitch::Instance = std::make_shared<ModuleSwitch>();
@@ -215,13 +224,13 @@ class EngineTest : public BoardTest {
     LocalUser::Current->MergeLevel = 5;
     ChainSettingData::Instance = std::make_shared<ChainSettingData>();
     ChainSettingData::Instance->chainTree.emplace_back().containerGroupId = 3;
-    ChainSettingData::CurrentChainsSource = [this] { return currentChains; };
-    IBoardTutorial::Instance = &tutorial;
-    IBoardChains::Instance = &chains;
-    IBoardAnalytics::Instance = &analytics;
-    IBoardScreens::Instance = &screens;
-    IMergeTaskSource::Instance = &tasks;
-    MergeView::CreateMainView = [this] { return std::make_unique<RecordingView>(&viewCalls, &pendingShow); };
+    Seam<IChainProgress>::Replace(&chainProgress);
+    Seam<IBoardTutorial>::Replace(&tutorial);
+    Seam<IBoardChains>::Replace(&chains);
+    Seam<IBoardAnalytics>::Replace(&analytics);
+    Seam<IBoardScreens>::Replace(&screens);
+    Seam<IMergeTaskSource>::Replace(&tasks);
+    ProvideTestView([this] { return std::make_unique<RecordingView>(&viewCalls, &pendingShow); });
     UserMergeData::AreaTextLoader = [this](std::string_view) -> std::optional<std::string> {
       if (!areaText) return std::nullopt;
       return *areaText;
@@ -233,22 +242,22 @@ class EngineTest : public BoardTest {
   void TearDown() override {
     logic.reset();
     MergeLogic::Instance = nullptr;
-    MergeView::CreateMainView = nullptr;
+    Seam<IMainViewFactory>::Replace(nullptr);
     UserMergeData::AreaTextLoader = nullptr;
-    IBoardDialogs::Instance = nullptr;
+    Seam<IBoardDialogs>::Replace(nullptr);
     ModuleSwitch::Instance.reset();
     ChainSettingData::Instance.reset();
-    ChainSettingData::CurrentChainsSource = nullptr;
+    Seam<IChainProgress>::Replace(nullptr);
     LocalUser::Current->MergeLevel = 0;
     LocalUser::Current->SetFinishMainChapter(false);
     GlobalVars::IsClearingData = false;
-    IBoardTutorial::Instance = nullptr;
-    IBoardChains::Instance = nullptr;
-    IBoardAnalytics::Instance = nullptr;
-    IBoardScreens::Instance = nullptr;
-    IBoardSideBoards::Instance = nullptr;
-    IBoardAccount::Instance = nullptr;
-    IMergeTaskSource::Instance = nullptr;
+    Seam<IBoardTutorial>::Replace(nullptr);
+    Seam<IBoardChains>::Replace(nullptr);
+    Seam<IBoardAnalytics>::Replace(nullptr);
+    Seam<IBoardScreens>::Replace(nullptr);
+    Seam<IBoardSideBoards>::Replace(nullptr);
+    Seam<IBoardAccount>::Replace(nullptr);
+    Seam<IMergeTaskSource>::Replace(nullptr);
     CloudFlag::m_instance.reset();
     ScreenAdaption::ResetInstance();
     Timer::ResetForTests();
@@ -380,6 +389,12 @@ class EngineTest : public BoardTest {
   FakeTasks tasks;
   FakeFlags* flags = nullptr;
   std::vector<int32_t> currentChains;
+  struct FixtureChains : IChainProgress {
+    std::vector<int32_t>* chains;
+    explicit FixtureChains(std::vector<int32_t>* c) : chains(c) {}
+    std::vector<int32_t> CurrentChains() override { return *chains; }
+    bool IsDisusedGroup(int32_t) override { return false; }
+  } chainProgress{&currentChains};
   std::vector<std::string> viewCalls;
   std::function<void()> pendingShow;
   std::optional<std::string> areaText;

@@ -134,7 +134,7 @@ TEST_F(MergeRewardTest, TaskCopyKeepsContentsAndClearsTheType) {
 
 TEST_F(MergeRewardTest, AcceptHandsEachRewardOnThenTheBox) {
   RecordingPipeline pipeline;
-  IGameRewardManager::Instance = &pipeline;
+  Seam<IGameRewardManager>::Replace(&pipeline);
   MergeRewards bundle;
   bundle.mergeRewards = {Reward(RT::Coin, 10), Reward(RT::BP, 4), Reward(RT::MergeItem, 2, 1203)};
   bundle.iconId = 2;

@@ -49,7 +49,7 @@ class RepairTest : public EngineTest {
   }
   void TearDown() override {
     MergeProjectSetting::m_current.reset();
-    IBoardChainRules::Instance = nullptr;
+    Seam<IBoardChainRules>::Replace(nullptr);
     EngineTest::TearDown();
   }
   void SetBuild(int64_t code) {
@@ -330,7 +330,7 @@ TEST_F(BasketRepairTest, BasketsOnTheBoardInTheStoreOrEmptyGetNoItem) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     store = Store{};
-    IBoardChainRules::Instance = &store;
+    Seam<IBoardChainRules>::Replace(&store);
     UserMergeData d;
     d.mergeItems(0, 0) = New(101);
     Basket(d, {302, 301});

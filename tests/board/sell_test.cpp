@@ -24,7 +24,7 @@ class SellTest : public RoadTest {
   void SetUp() override {
     RoadTest::SetUp();
     prices.sell = {{103, 12}, {402, 7}};
-    IItemValueManager::Instance = &prices;
+    Seam<IItemValueManager>::Replace(&prices);
     Board();
   }
   void Select(Position cell) {

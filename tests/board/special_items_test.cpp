@@ -221,11 +221,11 @@ TEST_F(SpecialItemsTest, CameraRuleOfTheTwoProjectsAsksThePlayersChainsInstead) 
     MergeProjectSetting::m_current->code = c.code;
     logic.reset();
     Board();
-    IBoardChainRules::Instance = &chains;
+    Seam<IBoardChainRules>::Replace(&chains);
     Place(0, 0, 5102);
     Place(4, 4, c.target);
     EXPECT_EQ(logic->ProcessSpecialItem({0, 0}, {4, 4}, SG::CopyCam, 2), c.copied) << c.code << " " << c.target;
-    IBoardChainRules::Instance = &n;
+    Seam<IBoardChainRules>::Replace(&n);
   }
   MergeProjectSetting::m_current = oldProject;
 }

@@ -138,22 +138,22 @@ class TaskNeighbours : public IMergeTaskSources, public IMergeTaskChains, public
   int32_t GetTransactionValue(int32_t id) const override { return id; }
 
   void Install() {
-    IMergeTaskSources::Instance = this;
-    IMergeTaskChains::Instance = this;
-    IMergeTaskStrip::Instance = this;
-    IBoardRoadAnalytics::Instance = this;
-    IBoardProfile::Instance = this;
-    IBoardEvents::Instance = this;
-    IItemValueManager::Instance = this;
+    Seam<IMergeTaskSources>::Replace(this);
+    Seam<IMergeTaskChains>::Replace(this);
+    Seam<IMergeTaskStrip>::Replace(this);
+    Seam<IBoardRoadAnalytics>::Replace(this);
+    Seam<IBoardProfile>::Replace(this);
+    Seam<IBoardEvents>::Replace(this);
+    Seam<IItemValueManager>::Replace(this);
   }
   static void Uninstall() {
-    IMergeTaskSources::Instance = nullptr;
-    IMergeTaskChains::Instance = nullptr;
-    IMergeTaskStrip::Instance = nullptr;
-    IBoardRoadAnalytics::Instance = nullptr;
-    IBoardProfile::Instance = nullptr;
-    IBoardEvents::Instance = nullptr;
-    IItemValueManager::Instance = nullptr;
+    Seam<IMergeTaskSources>::Replace(nullptr);
+    Seam<IMergeTaskChains>::Replace(nullptr);
+    Seam<IMergeTaskStrip>::Replace(nullptr);
+    Seam<IBoardRoadAnalytics>::Replace(nullptr);
+    Seam<IBoardProfile>::Replace(nullptr);
+    Seam<IBoardEvents>::Replace(nullptr);
+    Seam<IItemValueManager>::Replace(nullptr);
   }
 };
 

@@ -216,12 +216,12 @@ class BoardViewFixture : public lktest::AppFixture {
     });
     ChainSettingData::Instance = std::make_shared<ChainSettingData>(
         *KsJson::FromEngineJson<ChainSettingData>(*ReadText(dir + "ChainSettingData.json")));
-    MergeView::CreateMainView = nullptr;
+    Seam<IMainViewFactory>::Replace(nullptr);
     UserMergeData::AreaTextLoader = [](std::string_view) { return std::optional<std::string>(UserMergeData().ToJson()); };
     logic = std::make_unique<MergeLogic>();
     logic->userMergeData = std::make_shared<UserMergeData>();
     logic->SetIsPlaying(true);
-    IBoardScreenParts::Instance = &parts;
+    Seam<IBoardScreenParts>::Replace(&parts);
     MergeProjectSetting::m_current = std::make_shared<KsProject>();
     view = std::make_unique<MergeViewNormal>();
     view->Init();
@@ -231,7 +231,7 @@ class BoardViewFixture : public lktest::AppFixture {
   void TearDown() override {
     view.reset();
     MergeViewNormal::DestroyAllBlocks();
-    IBoardScreenParts::Instance = nullptr;
+    Seam<IBoardScreenParts>::Replace(nullptr);
     logic.reset();
     config.reset();
     effects.reset();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <unistd.h>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -327,6 +328,23 @@ TEST_F(PlaySession, RandomTouchesNeitherFailNorLogErrorsAndTheBoardIsSaved) {
   while (std::getline(log, line))
     if (line.rfind("[error]", 0) == 0) errors += line + "\n";
   EXPECT_EQ(errors, "");
+}
+
+// Logging in and reaching the board finds every seam the build should provide in place, and names
+// each seam that stands for a feature not built yet once.
+TEST_F(PlaySession, StartingToTheBoardLeavesNoSeamUnprovided) {
+  ASSERT_TRUE(Play("tap 1.0 540 620\n", 400));
+  std::ifstream log(dir_ / "log.txt");
+  std::string line, errors;
+  std::map<std::string, int> absent;
+  while (std::getline(log, line)) {
+    if (line.rfind("[error]", 0) == 0) errors += line + "\n";
+    const size_t at = line.find("<Seams>---");
+    if (at != std::string::npos && line.find(" is absent: ") != std::string::npos) ++absent[line.substr(line.find("seam ", at))];
+  }
+  EXPECT_EQ(errors, "");
+  EXPECT_GT(absent.size(), 10u);
+  for (const auto& [seam, count] : absent) EXPECT_EQ(count, 1) << seam;
 }
 
 }  // namespace

@@ -115,8 +115,8 @@ class TaskStripFixture : public BoardViewFixture {
           return sp;
         },
         {});
-    ITaskStripPlayer::Set(&player);
-    ITaskStripNeighbours::Instance = &neighbours;
+    Seam<ITaskStripPlayer>::Replace(&player);
+    Seam<ITaskStripNeighbours>::Replace(&neighbours);
     windows = std::make_unique<UIWindowManager>();
     app->onUpdate = [] {
       AgileManager::Update();
@@ -139,9 +139,9 @@ class TaskStripFixture : public BoardViewFixture {
     windows.reset();
     tasks.reset();
     MergeTaskManager::BoardEngineExists = nullptr;
-    IMergeTaskStrip::Instance = nullptr;
-    ITaskStripNeighbours::Instance = nullptr;
-    ITaskStripPlayer::Set(nullptr);
+    Seam<IMergeTaskStrip>::Replace(nullptr);
+    Seam<ITaskStripNeighbours>::Replace(nullptr);
+    Seam<ITaskStripPlayer>::Replace(nullptr);
     BoardViewFixture::TearDown();
     bundles_.clear();
   }

@@ -30,7 +30,7 @@ class BoardRoadBridgeTest : public EconomyTest {
 };
 
 TEST_F(BoardRoadBridgeTest, EnergySpentOnTheBoardLeavesTheStoreUntilAnInfiniteItemIsUsed) {
-  lk::IBoardHearts* hearts = lk::IBoardHearts::Instance;
+  lk::IBoardHearts* hearts = lk::Seam<lk::IBoardHearts>::Find();
   ASSERT_NE(hearts, nullptr);
   const int32_t before = HeartManager::heartCount;
   hearts->UseHeart("MainGame", 3, true);
@@ -44,7 +44,7 @@ TEST_F(BoardRoadBridgeTest, EnergySpentOnTheBoardLeavesTheStoreUntilAnInfiniteIt
 }
 
 TEST_F(BoardRoadBridgeTest, DiamondsAreSpentFromTheProfileAndAShortfallOpensTheOffers) {
-  lk::IBoardProfile* profile = lk::IBoardProfile::Instance;
+  lk::IBoardProfile* profile = lk::Seam<lk::IBoardProfile>::Find();
   ASSERT_NE(profile, nullptr);
   lk::LocalUser::Current->Diamond = 5;
   EXPECT_FALSE(profile->UseDiamond(8, "BuyBubble"));
@@ -57,13 +57,13 @@ TEST_F(BoardRoadBridgeTest, DiamondsAreSpentFromTheProfileAndAShortfallOpensTheO
   EXPECT_EQ(lk::LocalUser::Current->Coins, 6);
   profile->SetPurchaseSource("MainGameBuyBubble");
   EXPECT_EQ(lk::GlobalVars::PurchaseSource, "MainGameBuyBubble");
-  lk::IBoardOffers::Instance->ShopPopWindow(true, false);
+  lk::Seam<lk::IBoardOffers>::Find()->ShopPopWindow(true, false);
   ASSERT_EQ(n.shopPops.size(), 1u);
   EXPECT_EQ(n.shopPops[0], std::make_pair(true, false));
 }
 
 TEST_F(BoardRoadBridgeTest, BoardEventsReachGameAnalytics) {
-  lk::IBoardRoadAnalytics::Instance->LogEvent("SpecialItem:Use:CopyCam", 4.0f);
+  lk::Seam<lk::IBoardRoadAnalytics>::Find()->LogEvent("SpecialItem:Use:CopyCam", 4.0f);
   lk::BoardShell::LogEvent("ExplodeGiftID:2101");
   EXPECT_NE(FindSent("SpecialItem:Use:CopyCam"), nullptr);
   EXPECT_NE(FindSent("ExplodeGiftID:2101"), nullptr);

@@ -184,30 +184,30 @@ class Neighbours : public lk::IEconomyProfile, public lk::IModuleSwitch, public 
   }
 
   void Install() {
-    lk::IEconomyProfile::Instance = this;
-    lk::IModuleSwitch::Instance = this;
-    lk::IShopPopManager::Instance = this;
-    lk::IMapPopManager::Instance = this;
-    lk::IActivityManager::Instance = &activity_;
-    lk::IHudManager::Instance = this;
-    lk::IUIMergeTask::Instance = this;
-    lk::IMergeEventAnalytics::Instance = this;
-    lk::IHeartNotification::Instance = this;
-    lk::IRewardPopup::Instance = this;
-    lk::IGameRewardManager::Instance = this;
+    lk::Seam<lk::IEconomyProfile>::Replace(this);
+    lk::Seam<lk::IModuleSwitch>::Replace(this);
+    lk::Seam<lk::IShopPopManager>::Replace(this);
+    lk::Seam<lk::IMapPopManager>::Replace(this);
+    lk::Seam<lk::IActivityManager>::Replace(&activity_);
+    lk::Seam<lk::IHudManager>::Replace(this);
+    lk::Seam<lk::IUIMergeTask>::Replace(this);
+    lk::Seam<lk::IMergeEventAnalytics>::Replace(this);
+    lk::Seam<lk::IHeartNotification>::Replace(this);
+    lk::Seam<lk::IRewardPopup>::Replace(this);
+    lk::Seam<lk::IGameRewardManager>::Replace(this);
   }
   static void Uninstall() {
-    lk::IEconomyProfile::Instance = nullptr;
-    lk::IModuleSwitch::Instance = nullptr;
-    lk::IShopPopManager::Instance = nullptr;
-    lk::IMapPopManager::Instance = nullptr;
-    lk::IActivityManager::Instance = nullptr;
-    lk::IHudManager::Instance = nullptr;
-    lk::IUIMergeTask::Instance = nullptr;
-    lk::IMergeEventAnalytics::Instance = nullptr;
-    lk::IHeartNotification::Instance = nullptr;
-    lk::IRewardPopup::Instance = nullptr;
-    lk::IGameRewardManager::Instance = nullptr;
+    lk::Seam<lk::IEconomyProfile>::Replace(nullptr);
+    lk::Seam<lk::IModuleSwitch>::Replace(nullptr);
+    lk::Seam<lk::IShopPopManager>::Replace(nullptr);
+    lk::Seam<lk::IMapPopManager>::Replace(nullptr);
+    lk::Seam<lk::IActivityManager>::Replace(nullptr);
+    lk::Seam<lk::IHudManager>::Replace(nullptr);
+    lk::Seam<lk::IUIMergeTask>::Replace(nullptr);
+    lk::Seam<lk::IMergeEventAnalytics>::Replace(nullptr);
+    lk::Seam<lk::IHeartNotification>::Replace(nullptr);
+    lk::Seam<lk::IRewardPopup>::Replace(nullptr);
+    lk::Seam<lk::IGameRewardManager>::Replace(nullptr);
   }
 
  private:

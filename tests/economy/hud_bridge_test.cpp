@@ -15,7 +15,7 @@ class HudBridgeTest : public EconomyTest {
     lk::RegisterEconomyWithHud();
   }
   void TearDown() override {
-    lk::HudSeams::Reset();
+    lk::SeamRegistry::ResetAll();
     EconomyTest::TearDown();
   }
 };
@@ -25,7 +25,7 @@ TEST_F(HudBridgeTest, EnergyCreditsAndReadsGoToTheHeartStore) {
   Frame();
   HeartManager::UseHeart("MainGame", 10, true);
   ASSERT_EQ(HeartManager::heartCount, 90);
-  lk::IHudHearts& hearts = *lk::HudSeams::Hearts;
+  lk::IHudHearts& hearts = *lk::Seam<lk::IHudHearts>::Find();
   EXPECT_EQ(hearts.HeartCount(), 90);
   EXPECT_FALSE(hearts.IsFullHeart());
   EXPECT_FALSE(hearts.GetHeartTimeStr().empty());
@@ -42,10 +42,10 @@ TEST_F(HudBridgeTest, EnergyCreditsAndReadsGoToTheHeartStore) {
 }
 
 TEST_F(HudBridgeTest, NoExtraStarOfferSoTheStarButtonFallsBackToTheNoStarWindow) {
-  EXPECT_FALSE(lk::HudSeams::Offers->ExtraStarActive());
+  EXPECT_FALSE(lk::Seam<lk::IHudOffers>::Find()->ExtraStarActive());
   // Without a window manager the pops are skipped rather than crashing.
-  lk::HudSeams::Offers->PopShop();
-  lk::HudSeams::Offers->PopGetMoreHeart();
+  lk::Seam<lk::IHudOffers>::Find()->PopShop();
+  lk::Seam<lk::IHudOffers>::Find()->PopGetMoreHeart();
 }
 
 }  // namespace

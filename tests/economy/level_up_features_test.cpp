@@ -27,7 +27,7 @@ class LevelUpFeaturesTest : public EconomyTest {
  protected:
   void SetUp() override {
     EconomyTest::SetUp();
-    lk::LevelUpSeams::Board = &board;
+    lk::Seam<lk::ILevelBoard>::Replace(&board);
     lk::RegisterLevelUpFeatures();
     lk::NewChainManager::ChainSettingText = [] { return std::optional<std::string>(); };
     lk::LocalUser::Current->MergeLevel = 4;
@@ -46,7 +46,7 @@ class LevelUpFeaturesTest : public EconomyTest {
     lk::FlashSalesManager::Reset();
     lk::LocalUser::Current->MergeLevel = 0;
     lk::LocalUser::Current->MergeExp = 0;
-    lk::LevelUpSeams::Reset();
+    lk::SeamRegistry::ResetAll();
     EconomyTest::TearDown();
   }
   TenPerLevel board;

@@ -174,7 +174,7 @@ TEST_F(RewardPipelineTest, ResetKeepsBoxTypeAndDropsAnUnrunCallback) {
 TEST_F(RewardPipelineTest, ASecondInstanceIsNotRegistered) {
   lk::GameRewardManager other;
   EXPECT_EQ(lk::GameRewardManager::Instance, rewards.get());
-  EXPECT_EQ(lk::IGameRewardManager::Instance, rewards.get());
+  EXPECT_EQ(lk::Seam<lk::IGameRewardManager>::Find(), rewards.get());
 }
 
 TEST_F(RewardPipelineTest, BoardRewardBundleReachesThePipelineThroughTheSeam) {

@@ -30,7 +30,7 @@ class ItemValueTest : public ProgressionTest {
 
 TEST_F(ItemValueTest, SecondConstructionThrowsAndTheFirstStaysRegistered) {
   ItemValueManager& first = MakeValues();
-  EXPECT_EQ(IItemValueManager::Instance, &first);
+  EXPECT_EQ(Seam<IItemValueManager>::Find(), &first);
   try {
     ItemValueManager second([](std::string_view) { return std::optional<std::string>(); });
     FAIL() << "no exception";
@@ -38,7 +38,7 @@ TEST_F(ItemValueTest, SecondConstructionThrowsAndTheFirstStaysRegistered) {
     EXPECT_STREQ(e.what(), "重复的单例：ItemValueManager");
   }
   EXPECT_EQ(ItemValueManager::Instance, &first);
-  EXPECT_EQ(IItemValueManager::Instance, &first);
+  EXPECT_EQ(Seam<IItemValueManager>::Find(), &first);
 }
 
 TEST_F(ItemValueTest, SwitchOffLeavesTablesEmptyAndAnswersPowersOfTwo) {

@@ -140,10 +140,10 @@ class MainTaskTest : public ::testing::Test {
     LocalUser::Current->ResetState();
     LocalUser::Current->MergeLevel = 8;
     App::LT = 3;
-    ShellSeams::Analytics = &n;
-    GameServices::Set(&n);
-    IMainTaskBundles::Instance = &n;
-    IMergeTaskChains::Instance = &n;
+    Seam<IShellAnalytics>::Replace(&n);
+    Seam<IGameServices>::Replace(&n);
+    Seam<IMainTaskBundles>::Replace(&n);
+    Seam<IMergeTaskChains>::Replace(&n);
     MergeTaskManager::BoardEngineExists = [] { return false; };
 
     // The registry as the game sets it up, with recording generated and elite sources that
@@ -167,10 +167,10 @@ class MainTaskTest : public ::testing::Test {
     TaskSources::Uninstall();
     TaskSources::Get().Clear();
     MergeTaskManager::BoardEngineExists = nullptr;
-    IMergeTaskChains::Instance = nullptr;
-    IMainTaskBundles::Instance = nullptr;
-    GameServices::Set(nullptr);
-    ShellSeams::Analytics = nullptr;
+    Seam<IMergeTaskChains>::Replace(nullptr);
+    Seam<IMainTaskBundles>::Replace(nullptr);
+    Seam<IGameServices>::Replace(nullptr);
+    Seam<IShellAnalytics>::Replace(nullptr);
     ChainSettingData::Instance.reset();
     App::LT = 1;
     LocalUser::Current->ResetState();
@@ -502,7 +502,7 @@ TEST_F(MainTaskTest, TheGameOffersTheFirstChapterOnAFreshProfile) {
   TaskSources::Uninstall();
   TaskSources::Get().Clear();
   RegisterProgressionWithShell();
-  ASSERT_EQ(IMergeTaskSources::Instance, &TaskSources::Get());
+  ASSERT_EQ(Seam<IMergeTaskSources>::Find(), &TaskSources::Get());
   auto datas = engine::AssetBundle::LoadFromFile(std::string(LK_BUILD_DIR) + "/content/datas/gamedatas.bundle");
   ASSERT_TRUE(datas);
   auto shipped = KsJson::FromEngineJson<MergeTask>(*datas->LoadText("MergeTask"));

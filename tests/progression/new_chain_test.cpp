@@ -50,10 +50,10 @@ class NewChainTest : public ProgressionTest {
  protected:
   void SetUp() override {
     ProgressionTest::SetUp();
-    IChainEventAnalytics::Instance = &n;
-    IChainContainerStore::Instance = &n;
-    IChainInfiniteTasks::Instance = &n;
-    ShellSeams::Analytics = &n;
+    Seam<IChainEventAnalytics>::Replace(&n);
+    Seam<IChainContainerStore>::Replace(&n);
+    Seam<IChainInfiniteTasks>::Replace(&n);
+    Seam<IShellAnalytics>::Replace(&n);
     taskManager = std::make_unique<MergeTaskManager>([](std::string_view) {
       return std::optional<std::string>(
           R"({"taskItems":[],"taskChapters":[],"infiniteTaskGroupsNew":[],"eliteTaskGroups":[],"spContainerTaskGroups":[]})");
@@ -73,10 +73,10 @@ class NewChainTest : public ProgressionTest {
     NewChainManager::Instance = nullptr;
     NewChainManager::ChainSettingText = nullptr;
     taskManager.reset();
-    IChainEventAnalytics::Instance = nullptr;
-    IChainContainerStore::Instance = nullptr;
-    IChainInfiniteTasks::Instance = nullptr;
-    ShellSeams::Analytics = nullptr;
+    Seam<IChainEventAnalytics>::Replace(nullptr);
+    Seam<IChainContainerStore>::Replace(nullptr);
+    Seam<IChainInfiniteTasks>::Replace(nullptr);
+    Seam<IShellAnalytics>::Replace(nullptr);
     MergeProjectSetting::m_current.reset();
     ProgressionTest::TearDown();
   }
@@ -398,27 +398,27 @@ TEST_F(DifficultyTest, NoProducingGeneratorKeepsTheMultiplier) {
 TEST_F(DifficultyTest, BoardMergeOfANewGeneratorLevelUpdatesTheChain) {
   ChainSettingData::Instance->chainTree = {Tree(20, 1, 0, 0, {})};
   Make();
-  EXPECT_EQ(IBoardChainRules::Instance->IsNewRule(), true);
-  IBoardChainRules::Instance->OnContainerLevelUp(20);
+  EXPECT_EQ(Seam<IBoardChainRules>::Find()->IsNewRule(), true);
+  Seam<IBoardChainRules>::Find()->OnContainerLevelUp(20);
   EXPECT_FLOAT_EQ(chains->FindChain(20)->difficulty, 1.6f / 5.6f);
 }
 
 TEST_F(NewChainTest, LevelGiftSeesThePlayersChainsWhileTheManagerLives) {
   Make();
-  ASSERT_NE(ILevelGiftChains::Instance, nullptr);
+  ASSERT_NE(Seam<ILevelGiftChains>::Find(), nullptr);
   // At level 1 the chains starting at 1 upgrade; group 12 waits for level 10.
   using CS = ILevelGiftChains::ChainState;
   std::map<int32_t, CS> seen;
-  for (const auto& c : ILevelGiftChains::Instance->UserChains()) {
+  for (const auto& c : Seam<ILevelGiftChains>::Find()->UserChains()) {
     seen[c.groupId] = c.state;
     EXPECT_EQ(c.startLevel, chains->FindChain(c.groupId)->startLevel);
   }
   EXPECT_EQ(seen, (std::map<int32_t, CS>{{3, CS::Upgrade}, {10, CS::Upgrade}, {12, CS::None}}));
   chains->FindChain(3)->state = State::Active;
-  EXPECT_EQ(ILevelGiftChains::Instance->UserChains().front().state, CS::Other);
-  EXPECT_FALSE(ILevelGiftChains::Instance->IsDisuseRunning());
+  EXPECT_EQ(Seam<ILevelGiftChains>::Find()->UserChains().front().state, CS::Other);
+  EXPECT_FALSE(Seam<ILevelGiftChains>::Find()->IsDisuseRunning());
   chains.reset();
-  EXPECT_EQ(ILevelGiftChains::Instance, nullptr);
+  EXPECT_EQ(Seam<ILevelGiftChains>::Find(), nullptr);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ class AdsTest : public lk_test::ServicesTest {
   void Start() {
     KestrovaPlugin::Reset();
     KestrovaPlugin::SetTaskHost(&runner_);
-    KestrovaPlugin::GetMergeLevel = [this] { return level_; };
+    lk::Seam<lk::IPluginPlayer>::Replace(&player_);
     lk_test::OverridePluginRecord(
         "AdsPlaySetting",
         {{"logicUnits",
@@ -35,6 +35,11 @@ class AdsTest : public lk_test::ServicesTest {
     Frame();
   }
   int level_ = 3;
+  struct Player : lk::IPluginPlayer {
+    int* level;
+    explicit Player(int* l) : level(l) {}
+    int32_t MergeLevel() override { return *level; }
+  } player_{&level_};
 };
 
 TEST_F(AdsTest, ResultCodesFollowTheChecksInOrder) {

@@ -241,10 +241,16 @@ TEST_F(HubTest, AnalyticsTimeAndAccountIds) {
   EXPECT_EQ(lk::TAAnalytics::GetAnalyticsTime(90 * engine::TimeSpan::kTicksPerSecond + 5), 90);
   Prepare();
   auto& ta = *KestrovaPlugin::TAAnalytics;
-  lk::TAAnalytics::DeviceAccountId = [] { return std::string("device-7"); };
+  struct Account : lk::ITraceAccount {
+    std::string cloud, device = "device-7";
+    std::string CloudAccountId() override { return cloud; }
+    std::string DeviceAccountId() override { return device; }
+    bool IsLoggedIn() override { return true; }
+  } account;
+  lk::Seam<lk::ITraceAccount>::Override provided(&account);
   EXPECT_EQ(ta.GetLoginType(), lk::TAAnalytics::LoginType::Guest);
   EXPECT_EQ(ta.GetUID(), "device-7");
-  lk::TAAnalytics::CloudAccountId = [] { return std::string("cloud-42"); };
+  account.cloud = "cloud-42";
   EXPECT_EQ(ta.GetLoginType(), lk::TAAnalytics::LoginType::GooglePlay);
   EXPECT_EQ(ta.GetUID(), "cloud-42");
 }

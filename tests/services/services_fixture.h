@@ -45,9 +45,7 @@ class ServicesTest : public ::testing::Test {
     lk::App::ABUser = 1;
     lk::App::RegisterTime = engine::Clock::Get().Now();
     lk::App::installState = lk::App::InstallState::Install;
-    lk::TAAnalytics::CloudAccountId = nullptr;
-    lk::TAAnalytics::DeviceAccountId = nullptr;
-    lk::TAAnalytics::IsLoggedIn = nullptr;
+    lk::SeamRegistry::ResetAll();
     lk::KestrovaPlugin::SetTaskHost(&runner_);
   }
   void TearDown() override {
@@ -57,9 +55,7 @@ class ServicesTest : public ::testing::Test {
     lk::CloudFlag::m_instance.reset();
     lk::CloudFlag::m_updateSource = 0;
     lk::RemoteConfigFlag::ServerUrl.clear();
-    lk::TAAnalytics::CloudAccountId = nullptr;
-    lk::TAAnalytics::DeviceAccountId = nullptr;
-    lk::TAAnalytics::IsLoggedIn = nullptr;
+    lk::SeamRegistry::ResetAll();
     lk::App::installState = lk::App::InstallState::Normal;
     lk::App::RegisterTime = engine::DateTime::MinValue();
     lk::App::ABUser = 0;

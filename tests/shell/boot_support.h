@@ -192,11 +192,11 @@ class BootTest : public ::testing::Test {
     lk::BundleStructure::Reset();
     lk::GameDebug::CloseLog = false;
     lk::ShellTables::ClearAll();
-    lk::ShellSeams::Reset();
+    lk::SeamRegistry::ResetAll();
     neighbours.journal = &journal;
     services.journal = &journal;
-    lk::ShellSeams::Analytics = &neighbours;
-    lk::GameServices::Set(&services);
+    lk::Seam<lk::IShellAnalytics>::Replace(&neighbours);
+    lk::Seam<lk::IGameServices>::Replace(&services);
     lk::LarkespireApp::RegisterShellSteps();
     lk::StartState::RegisterShellManagers();
     engine::Log::SetSink([this](engine::LogLevel level, std::string_view t) {
@@ -226,8 +226,8 @@ class BootTest : public ::testing::Test {
     lk::BundleStructure::Reset();
     lk::UIWindowAnimation::DefaultAnimation.clear();
     lk::ShellTables::ClearAll();
-    lk::ShellSeams::Reset();
-    lk::GameServices::Set(nullptr);
+    lk::SeamRegistry::ResetAll();
+    lk::Seam<lk::IGameServices>::Replace(nullptr);
     lk::GlobalVars::ResetState();
     lk::LocalUser::Current->ResetState();
     lk::LocalUser::ClearSaveParticipants();

@@ -16,14 +16,12 @@ using lk::ChainSettingData;
 class ChainSettingDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ChainSettingData::CurrentChainsSource = nullptr;
-    ChainSettingData::DisuseTaskSource = nullptr;
+    lk::SeamRegistry::ResetAll();
     lk::GlobalVars::SetClockSource({[] { return engine::DateTime(); }, [this] { return utc; }, [] { return 0.0; }});
     engine::Log::SetSink([this](engine::LogLevel, std::string_view m) { logs.emplace_back(m); });
   }
   void TearDown() override {
-    ChainSettingData::CurrentChainsSource = nullptr;
-    ChainSettingData::DisuseTaskSource = nullptr;
+    lk::SeamRegistry::ResetAll();
     lk::GlobalVars::SetClockSource({});
     engine::Log::SetSink({});
   }
@@ -66,7 +64,11 @@ TEST_F(ChainSettingDataTest, ContainerIdPrefersCurrentTreesThenListOrder) {
   EXPECT_EQ(data.GetContainerId(13), 52);
   EXPECT_EQ(data.GetContainerId(51), -1);  // a generator group is found only through a cover list
   EXPECT_EQ(data.GetContainerId(77), -1);
-  ChainSettingData::CurrentChainsSource = [] { return std::vector<int32_t>{99, 53, 52}; };
+  struct Chains : lk::IChainProgress {
+    std::vector<int32_t> CurrentChains() override { return {99, 53, 52}; }
+    bool IsDisusedGroup(int32_t) override { return false; }
+  } chains;
+  lk::Seam<lk::IChainProgress>::Override provided(&chains);
   EXPECT_EQ(data.GetContainerId(12), 52);
   EXPECT_EQ(data.GetContainerId(13), 53);
   auto trees = data.GetCurrentTrees();
@@ -102,9 +104,14 @@ TEST_F(ChainSettingDataTest, OpenDateGatesAtMidnightUtc) {
 TEST_F(ChainSettingDataTest, DisuseTaskAsksTheManagerInForce) {
   ChainSettingData data = Read("{}");
   EXPECT_FALSE(data.IsDisuseTask(1101));
-  ChainSettingData::DisuseTaskSource = [](int32_t id) { return id == 1101; };
+  struct Chains : lk::IChainProgress {
+    std::vector<int32_t> CurrentChains() override { return {}; }
+    bool IsDisusedGroup(int32_t groupId) override { return groupId == 11; }
+  } chains;
+  lk::Seam<lk::IChainProgress>::Override provided(&chains);
   EXPECT_TRUE(data.IsDisuseTask(1101));
-  EXPECT_FALSE(data.IsDisuseTask(1102));
+  EXPECT_TRUE(data.IsDisuseTask(1102));  // the same chain
+  EXPECT_FALSE(data.IsDisuseTask(1201));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ class CurrencyTest : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
-    lk::ShellSeams::WeekChallenge = &n;
+    lk::Seam<lk::IWeekChallenge>::Replace(&n);
     User().MergeLevel = 4;
     User().Coins = 4;
     User().Diamond = 10;
@@ -103,7 +103,7 @@ TEST_F(CurrencyTest, DiamondSpendPathInOrder) {
                                                           {"PerDayUseDiamond", "6"},
                                                           {"TotalSpendDiamond", "6"},
                                                           {"TotalCostDiamond", "6"}}));
-  lk::ShellSeams::WeekChallenge = nullptr;  // no week challenge: nothing told, the rest as before
+  lk::Seam<lk::IWeekChallenge>::Replace(nullptr);  // no week challenge: nothing told, the rest as before
   journal.clear();
   EXPECT_TRUE(User().UseDiamond(1, "SkipCD"));
   EXPECT_FALSE(Logged("Week."));
@@ -223,7 +223,7 @@ TEST_F(CurrencyTest, EachCurrencyMessageCarriesOneInteger) {
 }
 
 TEST_F(CurrencyTest, WithoutNeighboursBalancesStillChange) {
-  lk::ShellSeams::Reset();
+  lk::SeamRegistry::ResetAll();
   EXPECT_TRUE(User().UseCoin(4, "Skip"));
   User().AddStar(2, "Task", true);
   EXPECT_EQ(User().Coins, 0);

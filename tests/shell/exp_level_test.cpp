@@ -62,9 +62,9 @@ class ExpTest : public ShellTest {
     board.journal = &journal;
     features.journal = &journal;
     analytics.journal = &journal;
-    lk::ShellSeams::Analytics = &analytics;
-    lk::LevelUpSeams::Board = &board;
-    lk::LevelUpSeams::Features = &features;
+    lk::Seam<lk::IShellAnalytics>::Replace(&analytics);
+    lk::Seam<lk::ILevelBoard>::Replace(&board);
+    lk::Seam<lk::ILevelUpFeatures>::Replace(&features);
     for (auto m : {lk::MessageName::ON_EXP_CHANGE, lk::MessageName::ON_LEVEL_CHANGE}) {
       std::string name(m);
       lk::MessageCenter::AddListener(
@@ -73,7 +73,7 @@ class ExpTest : public ShellTest {
     User().MergeLevel = 1;
   }
   void TearDown() override {
-    lk::LevelUpSeams::Reset();
+    lk::SeamRegistry::ResetAll();
     ShellTest::TearDown();
   }
   int Count(const std::string& line) const {
@@ -218,7 +218,7 @@ TEST_F(ExpTest, ChainsHearTheLevelUpWhileTheOldLevelHolds) {
   } chains;
   chains.journal = &journal;
   chains.user = &User();
-  lk::LevelUpSeams::Features = &chains;
+  lk::Seam<lk::ILevelUpFeatures>::Replace(&chains);
   User().AddMergeExp(10, "Task", false);
   EXPECT_EQ(Count("Chain at 1"), 1);
 }

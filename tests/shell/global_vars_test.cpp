@@ -32,7 +32,10 @@ class GlobalVarsTest : public ShellTest {
 };
 
 TEST_F(GlobalVarsTest, ClocksComeFromTheSourceAndShiftOnlyInDeveloperMode) {
-  lk::ShellSeams::DevSkipMinutes = [] { return 90; };
+  struct Offset : lk::IDevTimeOffset {
+    int32_t SkipMinutes() override { return 90; }
+  } offset;
+  lk::Seam<lk::IDevTimeOffset>::Override provided(&offset);
   EXPECT_EQ(lk::GlobalVars::TimeNow(), local);
   EXPECT_EQ(lk::GlobalVars::TimeUtcNow(), utc);
   EXPECT_EQ(lk::GlobalVars::ServerTime().Ticks(), utc.Ticks());  // before a login: local time in UTC

@@ -193,7 +193,12 @@ TEST_F(ShellTest, SaveWritesHeartsFirstThenTheParticipantsInOrderThenTheStore) {
 TEST_F(ShellTest, SaveIsRefusedDuringATutorialAndWhileClearingButHeartsAreSaved) {
   lk::LocalUser::SetSaveParticipant(SP::MainBoard, [this] { journal.push_back("board"); });
   bool tutorial = true;
-  lk::ShellSeams::TutorialSequenceStarted = [&] { return tutorial; };
+  struct Tutorial : lk::ITutorialSequence {
+    bool* started;
+    explicit Tutorial(bool* s) : started(s) {}
+    bool SequenceStarted() override { return *started; }
+  } sequence(&tutorial);
+  lk::Seam<lk::ITutorialSequence>::Override provided(&sequence);
   EXPECT_FALSE(User().SaveUserData());
   EXPECT_EQ(journal, std::vector<std::string>{"Hearts.Save"});
   EXPECT_FALSE(lk::DB::HasKey("SaveBackUpTicks"));
@@ -216,7 +221,12 @@ TEST_F(ShellTest, TheAutosaveRunsEverySixtySecondsOfFrameTimeAndARefusalWaitsAga
   int saves = 0;
   lk::LocalUser::SetSaveParticipant(SP::MainBoard, [&] { ++saves; });
   bool tutorial = true;
-  lk::ShellSeams::TutorialSequenceStarted = [&] { return tutorial; };
+  struct Tutorial : lk::ITutorialSequence {
+    bool* started;
+    explicit Tutorial(bool* s) : started(s) {}
+    bool SequenceStarted() override { return *started; }
+  } sequence(&tutorial);
+  lk::Seam<lk::ITutorialSequence>::Override provided(&sequence);
   auto frames = [&](int count) {
     for (int i = 0; i < count; ++i) {
       clock.Advance(0.5);

@@ -133,14 +133,14 @@ class ShellTest : public lk_test::StoreTest {
     lk::CloudFlag::m_instance = std::make_unique<TableFlags>();
     lk::CloudFlag::m_updateSource = 0;
     lk::MessageCenter::ClearMessage();
-    lk::ShellSeams::Reset();
+    lk::SeamRegistry::ResetAll();
     n.journal = &journal;
-    lk::ShellSeams::Analytics = &n;
-    lk::ShellSeams::EventAnalytics = &n;
-    lk::ShellSeams::Hearts = &n;
-    lk::ShellSeams::Cloud = &n;
-    lk::ShellSeams::Rooms = &n;
-    lk::ShellSeams::BaseSettings = [this] { return base; };
+    lk::Seam<lk::IShellAnalytics>::Replace(&n);
+    lk::Seam<lk::IEventAnalytics>::Replace(&n);
+    lk::Seam<lk::IHeartStore>::Replace(&n);
+    lk::Seam<lk::ICloudAccount>::Replace(&n);
+    lk::Seam<lk::IRoomCosts>::Replace(&n);
+    lk::Seam<lk::IBaseSettings>::Replace(&baseSettings);
     lk::LocalUser::Current->ResetState();
     lk::LocalUser::ClearSaveParticipants();
     lk::GlobalVars::ResetState();
@@ -163,7 +163,7 @@ class ShellTest : public lk_test::StoreTest {
   }
   void TearDown() override {
     lk::MessageCenter::ClearMessage();
-    lk::ShellSeams::Reset();
+    lk::SeamRegistry::ResetAll();
     // Loaded records decide rules elsewhere (the chain rule steers the level-up), so none outlives its test.
     lk::ChainSettingData::Instance.reset();
     lk::LocalUser::Current->ResetState();
@@ -211,6 +211,11 @@ class ShellTest : public lk_test::StoreTest {
 
   Neighbours n;
   lk::BaseSettingValues base{100, 20, 3, 10, 3};
+  struct FixtureBase : lk::IBaseSettings {
+    lk::BaseSettingValues* values;
+    explicit FixtureBase(lk::BaseSettingValues* v) : values(v) {}
+    lk::BaseSettingValues Values() override { return *values; }
+  } baseSettings{&base};
   std::vector<std::string> journal;
 
  private:

@@ -41,7 +41,7 @@ class ScrollLayoutTest : public test::WidgetTest {
     ps->name = "pages";
     page.calls = &calls;
     page.object = pages;
-    PageViewRegistry::pageView = [this] { return &page; };
+    Seam<IHudPageView>::Replace(&hud);
     engine::GameObject* list = Obj("List");
     auto* ls = list->AddComponent<ProbeScroll>();
     ls->calls = &calls;
@@ -50,7 +50,7 @@ class ScrollLayoutTest : public test::WidgetTest {
     dragger->scrollRect = engine::Ref<engine::ScrollRect>(ls);
   }
   void TearDown() override {
-    PageViewRegistry::pageView = nullptr;
+    Seam<IHudPageView>::Replace(nullptr);
     WidgetTest::TearDown();
   }
   static engine::PointerEventData At(float x, float y) {
@@ -66,6 +66,11 @@ class ScrollLayoutTest : public test::WidgetTest {
   }
   std::vector<std::string> calls;
   FakePageView page;
+  struct Hud : IHudPageView {
+    PageViewDrag* view;
+    explicit Hud(PageViewDrag* v) : view(v) {}
+    PageViewDrag* PageView() override { return view; }
+  } hud{&page};
   ScrollViewPageDragger* dragger = nullptr;
 };
 
@@ -103,11 +108,11 @@ TEST_F(ScrollLayoutTest, UndecidedDragEndsOnThePreviousSide) {
 }
 
 TEST_F(ScrollLayoutTest, BeforeTheHudRegistersSidewaysDragsGoNowhereAndTheLookupRetries) {
-  PageViewRegistry::pageView = nullptr;
+  Seam<IHudPageView>::Replace(nullptr);
   Drag({{200, 100}});
   EXPECT_TRUE(calls.empty());
   EXPECT_FALSE(dragger->init);
-  PageViewRegistry::pageView = [this] { return &page; };
+  Seam<IHudPageView>::Replace(&hud);
   Drag({{200, 100}});
   EXPECT_EQ(calls.front(), "pageView.begin");
 }

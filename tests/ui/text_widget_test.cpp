@@ -21,10 +21,10 @@ class TextWidgetTest : public test::WidgetTest {
   void SetUp() override {
     WidgetTest::SetUp();
     MessageCenter::ClearMessage();
-    DiscountUserQuery::isDiscountUser = [this] { return discount; };
+    Seam<IDiscountUser>::Replace(&user);
   }
   void TearDown() override {
-    DiscountUserQuery::isDiscountUser = nullptr;
+    Seam<IDiscountUser>::Replace(nullptr);
     MessageCenter::ClearMessage();
     WidgetTest::TearDown();
   }
@@ -47,6 +47,11 @@ class TextWidgetTest : public test::WidgetTest {
   engine::Text* text = nullptr;
   int finished = 0;
   bool discount = false;
+  struct User : IDiscountUser {
+    bool* flag;
+    explicit User(bool* f) : flag(f) {}
+    bool IsDiscountUser() override { return *flag; }
+  } user{&discount};
 };
 
 TEST_F(TextWidgetTest, TypesRichTextInStepsThatKeepTagsClosed) {
@@ -173,7 +178,7 @@ TEST_F(TextWidgetTest, DiscountGroupFollowsTheMessageAndCatchesUpWhenEnabled) {
   shown->SetData("$5", "$2");  // an absent label is skipped
   EXPECT_EQ(shown->textNormal->text(), "$5");
 
-  DiscountUserQuery::isDiscountUser = nullptr;  // before the shell registers: normal prices
+  Seam<IDiscountUser>::Replace(nullptr);  // before the shell registers: normal prices
   MessageCenter::SendMessage("ON_DISCOUNT_CHANGE");
   EXPECT_TRUE(shown->NormalObj->activeSelf());
 }

@@ -1,0 +1,139 @@
+#include "app/seam_plan.h"
+
+#include "engine/log.h"
+#include "framework/game_debug.h"
+#include "framework/seams.h"
+
+namespace app {
+
+namespace {
+using K = SeamPlanEntry::Kind;
+}
+
+const std::vector<SeamPlanEntry>& SeamPlan() {
+  static const std::vector<SeamPlanEntry> plan = {
+      // Profile, shell and services.
+      {"IGameServices", K::Provided, "app/game_services (Services)"},
+      {"IShellAnalytics", K::Provided, "services/shell_bridge (the plugin hub's analytics)"},
+      {"IHeartStore", K::Provided, "economy/shell_bridge (HeartManager)"},
+      {"IBaseSettings", K::Provided, "board/shell_bridge (MergeBaseSettingData)"},
+      {"IDiscountUser", K::Provided, "app/game_services (GlobalVars.isDiscountUser)"},
+      {"IPluginPlayer", K::Provided, "app/game_services (LocalUser.MergeLevel)"},
+      {"IEconomyProfile", K::Provided, "economy/shell_bridge (LocalUser, GlobalVars)"},
+      {"IModuleSwitch", K::Provided, "economy/shell_bridge (ModuleSwitch)"},
+      {"IGameTips", K::Provided, "economy/shell_bridge (UIGameTips)"},
+      {"ILevelBoard", K::Provided, "board/level_shell_bridge (MergeLevelManager, MergeLogic)"},
+      {"ILevelUpFeatures", K::Provided, "economy/level_up_features"},
+      {"IHaptics", K::Provided, "app/game_services (engine haptics, the vibration setting)"},
+      // Reward pipeline and currency panel.
+      {"IGameRewardManager", K::Provided, "hud/game_reward_manager (made by the start managers)"},
+      {"IRewardPopup", K::Provided, "economy/hud_bridge (UINewItem)"},
+      {"IHudHearts", K::Provided, "economy/hud_bridge (HeartManager)"},
+      {"IHudOffers", K::Provided, "economy/hud_bridge (shop and offers)"},
+      {"IHudBoard", K::Provided, "hud/board_bridge (MergeLogic, MergeLevelManager)"},
+      {"IHudTaskStrip", K::Provided, "app/task_strip_parts (UIMergeTask, level-up)"},
+      {"IBoardRewardPopup", K::Provided, "app/game_services (GameRewardManager.Finished)"},
+      // The board's neighbours.
+      {"IBoardHearts", K::Provided, "economy/board_road_bridge (HeartManager)"},
+      {"IBoardProfile", K::Provided, "economy/board_road_bridge (LocalUser)"},
+      {"IBoardOffers", K::Provided, "economy/board_road_bridge (offer managers)"},
+      {"IBoardRoadAnalytics", K::Provided, "economy/board_road_bridge"},
+      {"IBoardAnalytics", K::Provided, "economy/board_road_bridge"},
+      {"IBoardWindows", K::Provided, "economy/board_road_bridge (energy window, toasts)"},
+      {"IBoardRoadShell", K::Provided, "app/board_road_shell"},
+      {"IBoardScreens", K::Provided, "app/board_screen_parts"},
+      {"IBoardScreenParts", K::Provided, "app/board_screen_parts"},
+      {"IBubblePlayer", K::Provided, "app/game_services (purchase history)"},
+      {"ITaskStripNeighbours", K::Provided, "app/task_strip_parts"},
+      {"IUIMergeTask", K::Provided, "app/task_strip_parts (UIMergeTask)"},
+      {"IMergeTaskSources", K::Provided, "progression/tasks/task_sources"},
+      {"IItemValueManager", K::Provided, "progression/values/item_value_manager (a start manager)"},
+      {"IChainProgress", K::Later, "progression NewChainManager, once the chain rule is loaded"},
+      {"IBoardChainRules", K::Later, "progression NewChainManager, once the chain rule is loaded"},
+      {"IMergeTaskChains", K::Later, "progression NewChainManager, once the chain rule is loaded"},
+      {"ILevelGiftChains", K::Later, "progression NewChainManager, once the chain rule is loaded"},
+      {"IMainViewFactory", K::Later, "board_screen MergeViewNormal, when the map makes the board"},
+      {"IMergeTaskSource", K::Later, "board MergeTaskManager, when the map makes it"},
+      {"IMergeTaskStrip", K::Later, "board_screen UIMergeTask, while the strip window exists"},
+      // Seams whose neutral answer is what this build does.
+      {"IBoardDialogs", K::Neutral, "the shell's message box and toast of the current state, and the app's quit"},
+      {"IBasketFlightPlayer", K::Neutral, "the board's own pooled flights"},
+      {"ITaskStripPlayer", K::Neutral, "the agile player"},
+      {"IMainTaskBundles", K::Neutral, "the game's bundle manager"},
+      {"IHeartNotification", K::Neutral, "NotificationTool.SetHeartMaxMinutes"},
+      {"IBoardLaterRules", K::Neutral, "the loaded bubble settings"},
+      {"IBoardBlockMover", K::Neutral, "a material lands at once (the item view flight is not wired)"},
+      // Features not built yet.
+      {"IBoardTutorial", K::Absent, "FtueManager"},
+      {"IBoardTutorialStep", K::Absent, "FtueManager"},
+      {"ITutorialSequence", K::Absent, "FtueManager"},
+      {"IBoardChains", K::Absent, "ChainManager"},
+      {"IBoardSideBoards", K::Absent, "SubGameBoardManager"},
+      {"ISideBoardQuery", K::Absent, "SubGameBoardManager"},
+      {"IBoardAccount", K::Absent, "CloudLoginManager"},
+      {"ICloudAccount", K::Absent, "CloudLoginManager"},
+      {"ITraceAccount", K::Absent, "CloudLoginManager"},
+      {"IBoardEvents", K::Absent, "MergeRaceManager"},
+      {"IBasketWindows", K::Absent, "UIMergeMenu"},
+      {"IChainEventAnalytics", K::Absent, "MergeEventAnalytics"},
+      {"IMergeEventAnalytics", K::Absent, "MergeEventAnalytics"},
+      {"IEventAnalytics", K::Absent, "MergeEventAnalytics"},
+      {"ILevelABTest", K::Absent, "MergeEventAnalytics"},
+      {"IChainContainerStore", K::Absent, "ContainerStoreManager"},
+      {"IChainInfiniteTasks", K::Absent, "NewInfiniteTaskManager"},
+      {"IShopPopManager", K::Absent, "ShopPopManager"},
+      {"IMapPopManager", K::Absent, "MapPopManager"},
+      {"IActivityManager", K::Absent, "ActivityManager"},
+      {"IHudManager", K::Absent, "HudManager"},
+      {"IHudScreen", K::Absent, "HudManager"},
+      {"IHudPageView", K::Absent, "HudManager"},
+      {"IWeekChallenge", K::Absent, "WeekChallengeManager"},
+      {"IRoomCosts", K::Absent, "RoomManager"},
+      {"IDevTimeOffset", K::Absent, "UIDebugPanel"},
+  };
+  return plan;
+}
+
+SeamReport CheckSeams(const std::vector<SeamPlanEntry>& plan) {
+  SeamReport report;
+  for (const lk::SeamInfo* seam : lk::SeamRegistry::All()) {
+    const SeamPlanEntry* entry = nullptr;
+    for (const SeamPlanEntry& e : plan)
+      if (e.seam == seam->name) entry = &e;
+    const bool has = seam->has();
+    const std::string name(seam->name);
+    if (!entry) {
+      if (!has)
+        report.errors.push_back("seam " + name + " (" + std::string(seam->owner) +
+                                ") is provided by nobody and not declared absent");
+      continue;
+    }
+    switch (entry->kind) {
+      case K::Provided:
+        if (!has)
+          report.errors.push_back("seam " + name + " should be provided by " + std::string(entry->owner) +
+                                  " but is not");
+        break;
+      case K::Absent:
+        if (has) report.warnings.push_back("seam " + name + " is declared absent but is provided: update the plan");
+        else report.absent.push_back("seam " + name + " is absent: " + std::string(entry->owner) + " is not in this build");
+        break;
+      case K::Later:
+      case K::Neutral:
+        break;
+    }
+  }
+  for (const SeamPlanEntry& e : plan)
+    if (!lk::SeamRegistry::Find(e.seam)) report.warnings.push_back("the plan names an unknown seam " + std::string(e.seam));
+  return report;
+}
+
+void ReportSeams() {
+  const SeamReport report = CheckSeams(SeamPlan());
+  // Written whatever the log switch says: a missing connection is a fault of the build itself.
+  for (const std::string& line : report.errors) engine::Log::Error(lk::GameDebug::Format("Seams", line));
+  for (const std::string& line : report.warnings) engine::Log::Warning(lk::GameDebug::Format("Seams", line));
+  for (const std::string& line : report.absent) engine::Log::Info(lk::GameDebug::Format("Seams", line));
+}
+
+}  // namespace app
