@@ -36,6 +36,7 @@ struct SaveFolder {
     lk::DB::Init();
   }
   ~SaveFolder() {
+    lk::DB::Flush();
     lk::DB::File().Clear();
     engine::Prefs::UseFile("");
     engine::Paths::SetDataDir(oldDataDir);

@@ -1,5 +1,7 @@
-// Save-store costs that grow with the save: a whole save (backup copy plus durable file write),
-// opening it at start-up, and the per-change cost of tracked core resources.
+// Save-store costs that grow with the save: a whole save split into the part the frame pays (the
+// backup copy and both images built, handed to the writer) and the writer's part (both files
+// written durably), one durable write by size, opening the save at start-up, and the per-change
+// cost of tracked core resources.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_support.h"
@@ -8,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/durable_file.h"
 #include "engine/paths.h"
 #include "engine/prefs.h"
 #include "framework/db.h"
@@ -40,12 +43,54 @@ struct RealisticSave {
   }
 };
 
+// A whole save until it is on disk.
 void BM_DBSave(benchmark::State& state) {
   RealisticSave save;
-  for (auto _ : state) lk::DB::Save();
+  for (auto _ : state) {
+    lk::DB::Save();
+    lk::DB::Flush();
+  }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(lk::DB::LoadStringData().size()));
 }
 BENCHMARK(BM_DBSave)->Unit(benchmark::kMillisecond);
+
+// What a save costs the frame: no disk work, the writer is drained outside the timing.
+void BM_DBSaveFramePart(benchmark::State& state) {
+  RealisticSave save;
+  lk::DB::Flush();
+  for (auto _ : state) {
+    lk::DB::Save();
+    state.PauseTiming();
+    lk::DB::Flush();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(lk::DB::LoadStringData().size()));
+}
+BENCHMARK(BM_DBSaveFramePart)->Unit(benchmark::kMillisecond);
+
+// What the writer thread does for one save: both files, in order, durably.
+void BM_DBSaveWriterPart(benchmark::State& state) {
+  RealisticSave save;
+  lk::DB::Flush();
+  const std::string prefsPath = engine::Prefs::Get().path(), savePath = lk::DB::File().Path();
+  const std::string prefs = *engine::DurableFile::Read(prefsPath), file = lk::DB::LoadStringData();
+  for (auto _ : state) {
+    engine::DurableFile::Write(prefsPath, prefs);
+    engine::DurableFile::Write(savePath, file);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(prefs.size() + file.size()));
+}
+BENCHMARK(BM_DBSaveWriterPart)->Unit(benchmark::kMillisecond);
+
+// One durable write (temp file, fsync, backup link, rename, folder fsync) by file size.
+void BM_DurableFileWrite(benchmark::State& state) {
+  benchsupport::SaveFolder folder{"durable"};
+  const std::string path = (folder.dir / "file.bin").string();
+  const std::string bytes(static_cast<size_t>(state.range(0)), 'x');
+  for (auto _ : state) engine::DurableFile::Write(path, bytes);
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_DurableFileWrite)->Arg(4 << 10)->Arg(64 << 10)->Arg(512 << 10)->Unit(benchmark::kMillisecond);
 
 void BM_DBInit(benchmark::State& state) {
   RealisticSave save;

@@ -3,6 +3,7 @@
 #include "engine/audio.h"
 #include "engine/behaviour.h"
 #include "engine/clock.h"
+#include "engine/durable_file.h"
 #include "engine/layout.h"
 #include "engine/object.h"
 #include "engine/prefs.h"
@@ -65,11 +66,14 @@ void Host::StepLogic() {
 void Host::Pause(bool paused) {
   if (cb_.pause) cb_.pause(paused);
   onFocusChanged.Invoke(!paused);
+  // A paused app may be killed without another word: what the game saved must be on disk.
+  if (paused) DurableFile::FlushWrites();
 }
 
 void Host::Quit() {
   if (cb_.quit) cb_.quit();
   Prefs::SaveIfOpen();  // preferences reach the disk at quit even if the game never saved them
+  DurableFile::FlushWrites();
 }
 
 }  // namespace engine

@@ -127,8 +127,7 @@ void Prefs::DeleteAll() {
   dirty_ = true;
 }
 
-bool Prefs::Save() {
-  if (!dirty_) return true;
+std::string Prefs::Image() const {
   nlohmann::json doc = nlohmann::json::object();
   for (const auto& [key, v] : values_) {
     std::visit([&](const auto& x) {
@@ -138,10 +137,21 @@ bool Prefs::Save() {
     }, v);
   }
   // Invalid UTF-8 in a text value is replaced rather than failing the whole save.
-  const std::string text = doc.dump(1, '\t', false, nlohmann::json::error_handler_t::replace);
-  if (!DurableFile::Write(path_, text)) return false;
+  return doc.dump(1, '\t', false, nlohmann::json::error_handler_t::replace);
+}
+
+bool Prefs::Save() {
+  if (!dirty_ && !DurableFile::WriteFailing(path_)) return true;
+  if (!DurableFile::Write(path_, Image())) return false;
   dirty_ = false;
   return true;
+}
+
+bool Prefs::SaveLater() {
+  if (!dirty_ && !DurableFile::WriteFailing(path_)) return true;
+  DurableFile::WriteLater(path_, Image());
+  dirty_ = false;
+  return !DurableFile::WriteFailing(path_);
 }
 
 }  // namespace engine

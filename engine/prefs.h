@@ -36,6 +36,10 @@ class Prefs {
   void DeleteAll();
   // Writes the file when something changed since the last save. False when the disk refused.
   bool Save();
+  // As Save, but only the image is built here; the writer thread writes it (see
+  // DurableFile::WriteLater). False when the last write of this file failed and none has
+  // succeeded since; the store then writes again at the next call even if nothing changed.
+  bool SaveLater();
 
   const std::string& path() const { return path_; }
   size_t size() const { return values_.size(); }
@@ -43,6 +47,7 @@ class Prefs {
  private:
   using Value = std::variant<int, float, std::string>;
   void Load();
+  std::string Image() const;
   std::string path_;
   std::map<std::string, Value, std::less<>> values_;
   bool dirty_ = false;

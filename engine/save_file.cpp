@@ -155,6 +155,11 @@ bool SaveFile::Write() const {
   return DurableFile::Write(path_, text);
 }
 
+bool SaveFile::WriteLater() const {
+  DurableFile::WriteLater(path_, RawText(), BeforeWriteHook());
+  return !DurableFile::WriteFailing(path_);
+}
+
 void SaveFile::DeleteFile() const { DurableFile::Remove(path_); }
 
 void SaveFile::DeleteKey(std::string_view key) {

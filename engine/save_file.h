@@ -162,6 +162,9 @@ class SaveFile {
   bool Load();
   // Writes the whole save durably. False (logged) when the disk refuses.
   bool Write() const;
+  // Builds the image here and hands it to the writer thread (see DurableFile::WriteLater). False
+  // when the last write of this file failed and none has succeeded since.
+  bool WriteLater() const;
   // Removes the file (and its backup copy) from disk; the memory is left alone.
   void DeleteFile() const;
 
@@ -290,8 +293,8 @@ class SaveFile {
     return tmp.Get<T>(key, fallback);
   }
 
-  // Test hook: runs just before the file is written, so a test can throw there to stand for a
-  // process that dies before its save reached the disk.
+  // Test hook: runs just before the file is written (on the writer thread for WriteLater), so a
+  // test can throw there to stand for a process that dies before its save reached the disk.
   static void SetBeforeWriteHook(std::function<void()> hook);
 
  private:

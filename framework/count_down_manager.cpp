@@ -286,7 +286,10 @@ void CountDownManager::Save() {
   engine::Prefs& prefs = engine::Prefs::Get();
   prefs.SetString(COUNT_DOWN_KKEY, KsJson::ToEngineJson(m_countDownDatas));
   // The store writes only when something changed; a countdown must survive the app being killed.
-  if (!prefs.Save()) GameDebug::LogError(TAG, "preference store refused the countdown list");
+  // The writer thread writes it, folded into any save of the store still waiting.
+  const bool ok = prefs.SaveLater();
+  if (!ok && !m_saveFailing) GameDebug::LogError(TAG, "preference store refused the countdown list");
+  m_saveFailing = !ok;
 }
 
 }  // namespace lk

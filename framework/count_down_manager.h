@@ -84,6 +84,7 @@ class CountDownManager {
   std::vector<const std::string*> m_completeKeys;  // working list of one tick
   int32_t m_saveRequestCount = 0;
   float m_saveTime = 0;
+  bool m_saveFailing = false;  // one error line per spell of refused writes
   int32_t m_additionalMinutes = 0;
   JsonTemplate<CountDownItem> m_countDownDatas;
   // Map key to the item's place in m_countDownDatas (start order, which the tick follows).

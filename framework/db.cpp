@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/clock.h"
+#include "engine/durable_file.h"
 #include "engine/prefs.h"
 #include "framework/game_debug.h"
 
@@ -55,6 +56,7 @@ std::string DB::ChangeKey(std::string_view key) {
 
 void DB::Init() {
   m_lockWrite = false;
+  m_saveFailing = false;
   m_coreResourceKeys.clear();
   auto& file = File();
   file.SetPath(engine::SaveFile::DefaultPath());
@@ -75,18 +77,29 @@ void DB::Init() {
   GameDebug::LogError(kTag, "The save file was older than its backup: restored the backup copy from the preference store");
 }
 
-void DB::Save() {
-  if (m_lockWrite) return;
+bool DB::Save() {
+  if (m_lockWrite) return true;
   auto& file = File();
   const std::string ticks = std::to_string(engine::Clock::Get().UtcNow().Ticks());
   // The backup carries the ticks of the save before this one, so once this save reaches the disk
-  // the next start sees equal ticks and keeps the file.
+  // the next start sees equal ticks and keeps the file. The writer keeps the order: the
+  // preference store is on disk before the file is replaced.
   auto& prefs = engine::Prefs::Get();
   prefs.SetString(kBackUpTicks, ticks);
   prefs.SetString(kBackUpData, file.RawText());
-  prefs.Save();
+  const bool prefsOk = prefs.SaveLater();
   file.Set<std::string>(kBackUpTicks, ticks);
-  file.Write();
+  const bool fileOk = file.WriteLater();
+  const bool ok = prefsOk && fileOk;
+  if (!ok && !m_saveFailing) GameDebug::LogError(kTag, "The save did not reach the disk; the last good save is kept");
+  m_saveFailing = !ok;
+  return ok;
+}
+
+bool DB::Flush() {
+  engine::DurableFile::FlushWrites();
+  return !engine::DurableFile::WriteFailing(engine::Prefs::Get().path()) &&
+         !engine::DurableFile::WriteFailing(File().Path());
 }
 
 int32_t DB::GetInt(std::string_view key, int32_t defaultValue) {
@@ -232,6 +245,7 @@ std::vector<std::string> DB::GetStringArray(std::string_view key) {
 
 void DB::DeleteAll() {
   File().Clear();
+  // Drops the images still waiting for the writer too: nothing of the wiped save comes back.
   File().DeleteFile();
 }
 

@@ -39,8 +39,14 @@ class DB {
   // Opens the save and applies the backup rule. This is the start of the process for the store:
   // the lock and the tracked keys start afresh.
   static void Init();
-  // Refreshes the backup copy, then writes the save to disk. Nothing while locked.
-  static void Save();
+  // Refreshes the backup copy in the preference store, then the save file: both images are built
+  // here and written, in that order, by the writer thread, so the frame never waits for the disk.
+  // Nothing while locked (true: there is nothing of this process to write). False when a write of
+  // either file failed and none has succeeded since: the disk then still holds the last good files.
+  static bool Save();
+  // Waits until every save handed to the writer is on disk (pause, quit, a wipe). False when a
+  // write failed.
+  static bool Flush();
   static void LockWrite() { m_lockWrite = true; }
   static void UnlockWrite() { m_lockWrite = false; }
   static bool GetLockState() { return m_lockWrite; }
@@ -161,6 +167,7 @@ class DB {
     }
   }
   static void LogReadError(std::string_view key, std::string_view what);
+  static inline bool m_saveFailing = false;
   static std::string ChangeKey(std::string_view key);
 };
 

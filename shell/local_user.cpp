@@ -221,9 +221,9 @@ bool LocalUser::SaveUserData() {
   if (GlobalVars::IsClearingData) return false;
   for (auto& save : s_participants)
     if (save) save();
-  DB::Save();
+  const bool saved = DB::Save();
   m_saveTime = 0;
-  return true;
+  return saved;
 }
 
 void LocalUser::Update() {

@@ -88,6 +88,8 @@ class LocalUser {
   // Loading and saving.
   void LoadUserDatas();
   void ReloadOnSyncToClient() { LoadUserDatas(); }
+  // False when nothing was saved (a tutorial sequence runs, the data is being cleared) or when the
+  // save store's writes are failing (the disk keeps the last good save).
   bool SaveUserData();
   // The autosave tick, every frame once the base settings have loaded.
   void Update();

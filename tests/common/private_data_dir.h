@@ -11,6 +11,7 @@
 
 #include "engine/clock.h"
 #include "engine/datetime.h"
+#include "engine/durable_file.h"
 #include "engine/paths.h"
 #include "engine/prefs.h"
 
@@ -35,6 +36,8 @@ class PrivateDataDir {
     return dir_;
   }
   void Close() {
+    // Nothing the writer thread still holds may land in the next test's folder.
+    engine::DurableFile::FlushWrites();
     engine::Prefs::Get().DeleteAll();
     engine::Prefs::UseFile("");
     engine::Clock::Get().Reset();

@@ -283,6 +283,7 @@ class EconomyTest : public ::testing::Test {
     lk::HeartConfig::Instance.reset();
     lk::MergeBaseSettingData::Instance.reset();
     lk::App::LastLoginDay = 0;
+    lk::DB::Flush();  // nothing the writer still holds lands after the folder is gone
     lk::DB::File().Clear();
     engine::Prefs::Get().DeleteAll();
     engine::Prefs::UseFile("");

@@ -1,10 +1,14 @@
 #include "framework/db.h"
 
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "db_test_support.h"
 #include "engine/durable_file.h"
+#include "engine/host.h"
 
 namespace {
 using lk::DB;
@@ -32,7 +36,8 @@ TEST_F(DBSave, BackupIsTakenBeforeTheSavesOwnTicksAndFlushedBeforeTheFile) {
     EXPECT_EQ(onDisk.GetString("SaveBackUpData", ""), before);
     checked = true;
   });
-  DB::Save();
+  EXPECT_TRUE(DB::Save());
+  EXPECT_TRUE(DB::Flush());
   EXPECT_TRUE(checked);
   EXPECT_EQ(engine::Prefs::Get().GetString("SaveBackUpData", ""), before);
   EXPECT_EQ(DB::ReadFromRaw<std::string>(before, "SaveBackUpTicks", ""), first);
@@ -51,7 +56,8 @@ TEST_F(DBSave, CrashBetweenPreferenceFlushAndFileWriteRestoresTheBackupAtNextSta
   DB::SetInt("Coins", 2);
   DB::SetString("Board", "{\"cells\":[1,2,3]}");
   engine::SaveFile::SetBeforeWriteHook([] { throw std::runtime_error("killed"); });
-  EXPECT_THROW(DB::Save(), std::runtime_error);
+  DB::Save();
+  DB::Flush();  // the writer was "killed" just before it wrote the file
   engine::SaveFile::SetBeforeWriteHook({});
 
   Restart();  // the disk still has the older save file
@@ -311,6 +317,123 @@ TEST_F(StoreTest, GenericCollectionsAndImagesPersistThroughSave) {
   EXPECT_EQ(DB::GetHashSet<std::set<int32_t>>("Set"), (std::set<int32_t>{3, 4}));
   ASSERT_NE(DB::GetImage("Img"), nullptr);
   EXPECT_EQ(DB::GetImage("Img")->rgba, img.rgba);
+}
+
+// The writer stopped for good after each of its steps in turn, as a kill would stop it: the next
+// start reads the old save or the new one, never a torn one and never an empty store.
+TEST_F(DBSave, AKillAtAnyStepOfTheWriterLeavesTheOldOrTheNewSave) {
+  DB::SetInt("Coins", 1);
+  ASSERT_TRUE(DB::Save());
+  ASSERT_TRUE(DB::Flush());
+  // Two files of three steps each; 0 is the kill before the first step.
+  for (int killAt = 0; killAt <= 6; ++killAt) {
+    SCOPED_TRACE(killAt);
+    Restart();
+    ASSERT_EQ(DB::GetInt("Coins"), 1);
+    engine::Clock::Get().Advance(5);
+    DB::SetInt("Coins", 2);
+    int steps = 0;
+    engine::DurableFile::SetCrashHook([&](const char*) {
+      if (++steps > killAt) throw std::runtime_error("killed");
+    });
+    if (killAt == 0) engine::SaveFile::SetBeforeWriteHook([] { throw std::runtime_error("killed"); });
+    DB::Save();
+    DB::Flush();
+    engine::DurableFile::SetCrashHook({});
+    engine::SaveFile::SetBeforeWriteHook({});
+    errors_.clear();
+    Restart();
+    const int coins = DB::GetInt("Coins", -1);
+    EXPECT_TRUE(coins == 1 || coins == 2) << coins;
+    EXPECT_FALSE(AnyErrorContains("unreadable")) << (errors_.empty() ? "" : errors_[0]);
+    EXPECT_FALSE(AnyErrorContains("damaged")) << (errors_.empty() ? "" : errors_[0]);
+    // Back to the old save for the next round.
+    DB::SetInt("Coins", 1);
+    ASSERT_TRUE(DB::Save());
+    ASSERT_TRUE(DB::Flush());
+  }
+}
+
+TEST_F(DBSave, QuitWritesTheLastImageBeforeItReturns) {
+  engine::Host::Get().SetCallbacks({});
+  DB::SetInt("Coins", 7);
+  DB::Save();
+  engine::Host::Get().Quit();
+  std::ifstream in(engine::SaveFile::DefaultPath(), std::ios::binary);  // the disk itself, no waiting
+  const std::string onDisk((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(DB::ReadFromRaw<int32_t>(onDisk, "Coins", 0), 7);
+}
+
+TEST_F(DBSave, NoDiskWorkOnTheCallingThread) {
+  std::mutex m;
+  std::vector<std::thread::id> where;
+  engine::DurableFile::SetCrashHook([&](const char*) {
+    std::lock_guard lock(m);
+    where.push_back(std::this_thread::get_id());
+  });
+  DB::SetInt("Coins", 3);
+  DB::Save();
+  DB::Flush();
+  engine::DurableFile::SetCrashHook({});
+  ASSERT_EQ(where.size(), 6u);  // both files, every step after their fsync
+  for (auto id : where) EXPECT_NE(id, std::this_thread::get_id());
+}
+
+TEST_F(DBSave, RefusedWritesReachTheCallerWithOneErrorLine) {
+  DB::SetInt("Coins", 1);
+  for (int i = 0; i < 2; ++i) {
+    engine::Clock::Get().Advance(5);
+    ASSERT_TRUE(DB::Save());
+    ASSERT_TRUE(DB::Flush());
+  }
+  const std::string good = *engine::DurableFile::Read(engine::SaveFile::DefaultPath() + ".bak");
+  // The file's place is taken by a folder, as on a device whose storage went bad.
+  std::filesystem::rename(engine::SaveFile::DefaultPath(), engine::SaveFile::DefaultPath() + ".kept");
+  std::filesystem::create_directories(engine::SaveFile::DefaultPath() + "/x");
+  errors_.clear();
+  DB::SetInt("Coins", 2);
+  DB::Save();
+  EXPECT_FALSE(DB::Flush());
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(DB::Save());
+  EXPECT_FALSE(DB::Flush());
+  int dbLines = 0, fileLines = 0;
+  for (const auto& e : errors_) {
+    dbLines += e.find("<DB>") != std::string::npos;
+    fileLines += e.find("DurableFile") != std::string::npos;
+  }
+  EXPECT_EQ(dbLines, 1);
+  EXPECT_EQ(fileLines, 1);
+  EXPECT_EQ(*engine::DurableFile::Read(engine::SaveFile::DefaultPath() + ".bak"), good);  // the backup is kept
+
+  std::filesystem::remove_all(engine::SaveFile::DefaultPath());
+  DB::Save();
+  EXPECT_TRUE(DB::Flush());
+  EXPECT_TRUE(DB::Save());  // the streak is over
+  Restart();
+  EXPECT_EQ(DB::GetInt("Coins"), 2);
+}
+
+TEST_F(DBSave, ASaveThatFailedToLoadIsSetAsideBeforeItIsSavedOver) {
+  DB::SetInt("Coins", 1);
+  DB::Save();
+  DB::Flush();
+  engine::Clock::Get().Advance(5);
+  DB::SetInt("Coins", 2);
+  DB::Save();
+  DB::Flush();  // the backup holds Coins 1
+  std::ofstream(engine::SaveFile::DefaultPath(), std::ios::binary) << "{\"format\": \"larkespire-save/1\", \"val";
+  Restart();  // the file's backup, then the newer copy in the preference store
+  EXPECT_EQ(DB::GetInt("Coins"), 2);
+  for (int i = 0; i < 2; ++i) {
+    engine::Clock::Get().Advance(5);
+    DB::Save();
+    DB::Flush();
+  }
+  std::vector<std::string> copies;
+  for (const auto& e : std::filesystem::directory_iterator(dir_))
+    if (e.path().filename().string().rfind("larkespire.save.damaged-", 0) == 0) copies.push_back(e.path().string());
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(*engine::DurableFile::Read(copies[0]), "{\"format\": \"larkespire-save/1\", \"val");
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ class StoreTest : public ::testing::Test {
     lk::DB::Init();
   }
   void TearDown() override {
+    lk::DB::Flush();  // the writer runs no hook of this test after it ended
     engine::SaveFile::SetBeforeWriteHook({});
     lk::DB::UnlockWrite();
     lk::DB::m_coreResourceKeys.clear();

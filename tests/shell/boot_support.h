@@ -254,6 +254,7 @@ class BootTest : public ::testing::Test {
     engine::Clock::Get().Reset();
     engine::Paths::SetDataDir(oldData);
     engine::Paths::SetContentDir(oldContent);
+    lk::DB::Flush();  // nothing the writer still holds lands after the folder is gone
     std::filesystem::remove_all(dir);
   }
 
