@@ -24,15 +24,6 @@ std::string EventLog::PathOf(int generation) const {
   return engine::Paths::Join(dir, file);
 }
 
-void EventLog::LoadCurrent() {
-  loaded_ = true;
-  auto text = engine::DurableFile::ReadFirstGood(PathOf(0), [](const std::string&) { return true; });
-  if (!text) return;
-  // Only whole lines are kept; anything after the last line feed was never a complete event.
-  const size_t end = text->rfind('\n');
-  current_ = end == std::string::npos ? std::string() : text->substr(0, end + 1);
-}
-
 void EventLog::Append(std::string_view line) {
   pending_.append(line);
   pending_ += '\n';
@@ -42,7 +33,40 @@ void EventLog::Tick() {
   if (pending_.empty()) return;
   const double now = engine::Clock::Get().UnscaledTime();
   if (now - lastFlush_ < kFlushInterval) return;
-  Flush();
+  // Appended without a sync on the frame: a crash may cost the last lines, never the file.
+  WritePending(false);
+}
+
+bool EventLog::LoadCurrent() {
+  currentSize_ = 0;
+  const std::string path = PathOf(0);
+  auto text = engine::DurableFile::ReadFirstGood(path, [](const std::string&) { return true; });
+  if (text) {
+    // Only whole lines are kept; anything after the last line feed was never a complete event, and
+    // the next line must not be appended to it.
+    const size_t end = text->rfind('\n');
+    const size_t whole = end == std::string::npos ? 0 : end + 1;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) {
+      if (whole != text->size()) std::filesystem::resize_file(path, whole, ec);
+    } else if (!engine::DurableFile::Write(path, text->substr(0, whole))) {
+      // Only the crash copy of an earlier whole-file write was left: it becomes the file.
+      ec = std::make_error_code(std::errc::io_error);
+    }
+    if (ec) return false;
+    currentSize_ = whole;
+  }
+  loaded_ = true;
+  return true;
+}
+
+bool EventLog::AppendCurrent(const std::string& lines, bool sync) {
+  const std::string path = PathOf(0);
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  if (!engine::DurableFile::Append(path, lines, currentSize_, sync)) return false;
+  currentSize_ += lines.size();
+  return true;
 }
 
 void EventLog::Rotate() {
@@ -57,44 +81,42 @@ void EventLog::Rotate() {
   }
   // The crash copy of the old current file must not come back as the new one.
   engine::DurableFile::Remove(PathOf(0));
-  current_.clear();
+  currentSize_ = 0;
 }
 
-bool EventLog::WriteCurrent() {
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(PathOf(0)).parent_path(), ec);
-  return engine::DurableFile::Write(PathOf(0), current_);
-}
+bool EventLog::Flush() { return WritePending(true); }
 
-bool EventLog::Flush() {
+bool EventLog::WritePending(bool sync) {
   lastFlush_ = engine::Clock::Get().UnscaledTime();
   if (pending_.empty()) return true;
-  if (!loaded_) LoadCurrent();
-  bool ok = true;
+  bool ok = loaded_ || LoadCurrent();
+  std::string chunk;  // lines bound for the current file
   size_t pos = 0;
-  while (pos < pending_.size()) {
+  while (ok && pos < pending_.size()) {
     size_t end = pending_.find('\n', pos);
     if (end == std::string::npos) end = pending_.size() - 1;
     const std::string_view line(pending_.data() + pos, end + 1 - pos);
     // A line alone larger than the cap still goes whole into a file of its own.
-    if (!current_.empty() && current_.size() + line.size() > maxBytes_) {
-      if (!WriteCurrent()) {
+    const size_t filled = currentSize_ + chunk.size();
+    if (filled > 0 && filled + line.size() > maxBytes_) {
+      // A file about to become an older generation is synced first: it is not touched again.
+      if (!chunk.empty() && !AppendCurrent(chunk, true)) {
         ok = false;
         break;
       }
+      chunk.clear();
       Rotate();
     }
-    current_.append(line);
+    chunk.append(line);
     pos = end + 1;
   }
-  if (ok) ok = WriteCurrent();
+  if (ok && !chunk.empty()) ok = AppendCurrent(chunk, sync);
   pending_.clear();
   if (!ok) {
     // One line per failing spell, not per flush; what was on disk is read back at the next write.
     if (!failing_) engine::Log::Error("Event log write failed, events dropped: " + PathOf(0));
     failing_ = true;
     loaded_ = false;
-    current_.clear();
   } else {
     failing_ = false;
   }

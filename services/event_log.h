@@ -1,7 +1,8 @@
 // The analytics event log: one JSON object per line, appended to a current file under the data dir
 // and rotated by size into numbered older files ("<name>.1.jsonl" is the newest of them). Lines are
 // buffered and reach the disk at most once a second (Tick) and whenever Flush is called (pause,
-// quit). Each file is rewritten whole and durably, so a file never holds a torn line.
+// quit). New lines are appended to the current file, so a write costs what it adds, not the file's
+// size; a last line torn by a crash is cut off when the file is next opened.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -26,7 +27,8 @@ class EventLog {
   void Append(std::string_view line);
   // Writes the queued lines when a second has passed since the last write.
   void Tick();
-  // Writes the queued lines now. False when the disk refused: those lines are dropped.
+  // Writes the queued lines now and syncs them to the disk. False when the disk refused: those
+  // lines are dropped.
   bool Flush();
 
   // The current file, and the file of generation i (0 = current).
@@ -36,14 +38,15 @@ class EventLog {
   int FileCount() const { return fileCount_; }
 
  private:
-  void LoadCurrent();
-  bool WriteCurrent();
+  bool LoadCurrent();
+  bool AppendCurrent(const std::string& lines, bool sync);
+  bool WritePending(bool sync);
   void Rotate();
 
   std::string dir_, name_;
   size_t maxBytes_;
   int fileCount_;
-  std::string current_;  // what the current file holds
+  size_t currentSize_ = 0;  // bytes of whole lines in the current file
   std::string pending_;  // lines not yet written
   double lastFlush_ = -1e300;
   bool loaded_ = false;
