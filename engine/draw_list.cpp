@@ -17,9 +17,50 @@ namespace engine {
 
 namespace {
 
+// What a component is to the walk. Found once per component (its type never changes), so a frame
+// walks the scene without probing every component's type.
+enum Role : uint8_t {
+  kUnknown = 0,
+  kNone,
+  kCanvas,
+  kSortingGroup,
+  kCanvasGroup,
+  kRectMask,
+  kImage,
+  kText,
+  kRawImage,
+  kOtherGraphic,  // hit by the pointer, draws nothing itself
+  kSpriteRenderer,
+  kParticles,
+  kTrail,
+};
+
+bool g_referenceWalk = false;
+
+uint8_t RoleOf(Component* c) {
+  if (c->drawRole != kUnknown && !g_referenceWalk) return c->drawRole;
+  uint8_t r = kNone;
+  if (dynamic_cast<Canvas*>(c)) r = kCanvas;
+  else if (dynamic_cast<SortingGroup*>(c)) r = kSortingGroup;
+  else if (dynamic_cast<CanvasGroup*>(c)) r = kCanvasGroup;
+  else if (dynamic_cast<RectMask2D*>(c)) r = kRectMask;
+  else if (dynamic_cast<Image*>(c)) r = kImage;
+  else if (dynamic_cast<Text*>(c)) r = kText;
+  else if (dynamic_cast<RawImage*>(c)) r = kRawImage;
+  else if (dynamic_cast<Graphic*>(c)) r = kOtherGraphic;
+  else if (dynamic_cast<SpriteRenderer*>(c)) r = kSpriteRenderer;
+  else if (dynamic_cast<ParticleSystem*>(c)) r = kParticles;
+  else if (dynamic_cast<TrailRenderer*>(c)) r = kTrail;
+  c->drawRole = r;
+  return r;
+}
+
+bool IsGraphic(uint8_t role) { return role >= kImage && role <= kOtherGraphic; }
+
 // One thing to draw or hit, with the keys that put it in order.
 struct Entry {
   Component* comp;
+  uint8_t role;
   int unitOrder;      // sorting order of its unit
   uint32_t unitSeq;   // hierarchy position of the unit
   int inner;          // order inside a sorting group (0 inside a canvas)
@@ -31,6 +72,8 @@ struct Entry {
   Rect clip;
   bool underCanvas;            // anything below a root canvas, graphics or not
   const Camera* canvasCamera;  // the camera the root canvas above is drawn through
+  bool bounded = false;        // world renderers: `bounds` holds all they draw
+  Rect bounds{};
 };
 
 struct WalkState {
@@ -68,9 +111,10 @@ struct Walker {
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
   }
 
-  void Add(Component* c, const WalkState& st, int ownOrder, bool canvasContent) {
+  void Add(Component* c, uint8_t role, const WalkState& st, int ownOrder, bool canvasContent) {
     Entry e;
     e.comp = c;
+    e.role = role;
     e.seq = seq++;
     e.alpha = st.alpha;
     e.blocks = st.blocks;
@@ -100,56 +144,72 @@ struct Walker {
     if (!g->activeInHierarchy()) return;
     Transform* t = g->transform();
     uint32_t here = seq++;
-    // Units and groups that start at this object.
+    // Units and groups that start at this object, and the object's mask.
+    RectMask2D* mask = nullptr;
+    bool draws = false;
     for (auto& cp : g->components()) {
       Component* c = cp.get();
       if (!c->enabled) continue;
-      if (auto* cv = dynamic_cast<Canvas*>(c)) {
-        if (!st.inCanvas) {
-          st.canvasCamera = cv->worldCamera ? cv->worldCamera : &camera;
-          cv->UpdateRootLayout(*st.canvasCamera);
-          st.inCanvas = true;
-          st.inGroup = false;
-          st.unitOrder = cv->sortingOrder;
-          st.unitSeq = here;
-          st.clipped = false;
-        } else if (cv->overrideSorting) {
-          st.unitOrder = cv->sortingOrder;
-          st.unitSeq = here;
+      switch (RoleOf(c)) {
+        case kCanvas: {
+          auto* cv = static_cast<Canvas*>(c);
+          if (!st.inCanvas) {
+            st.canvasCamera = cv->worldCamera ? cv->worldCamera : &camera;
+            cv->UpdateRootLayout(*st.canvasCamera);
+            st.inCanvas = true;
+            st.inGroup = false;
+            st.unitOrder = cv->sortingOrder;
+            st.unitSeq = here;
+            st.clipped = false;
+          } else if (cv->overrideSorting) {
+            st.unitOrder = cv->sortingOrder;
+            st.unitSeq = here;
+          }
+          break;
         }
-      } else if (auto* sg = dynamic_cast<SortingGroup*>(c)) {
-        if (!st.inGroup) {
-          st.inGroup = true;
-          st.unitOrder = sg->sortingOrder;
-          st.unitSeq = here;
+        case kSortingGroup:
+          if (!st.inGroup) {
+            st.inGroup = true;
+            st.unitOrder = static_cast<SortingGroup*>(c)->sortingOrder;
+            st.unitSeq = here;
+          }
+          break;
+        case kCanvasGroup: {
+          auto* grp = static_cast<CanvasGroup*>(c);
+          st.alpha = grp->ignoreParentGroups ? grp->alpha : st.alpha * grp->alpha;
+          if (grp->ignoreParentGroups) st.blocks = grp->blocksRaycasts;
+          else st.blocks = st.blocks && grp->blocksRaycasts;
+          break;
         }
-      } else if (auto* grp = dynamic_cast<CanvasGroup*>(c)) {
-        st.alpha = grp->ignoreParentGroups ? grp->alpha : st.alpha * grp->alpha;
-        if (grp->ignoreParentGroups) st.blocks = grp->blocksRaycasts;
-        else st.blocks = st.blocks && grp->blocksRaycasts;
+        case kRectMask:
+          mask = static_cast<RectMask2D*>(c);
+          break;
+        case kNone:
+          break;
+        default:
+          draws = true;
       }
     }
     // What this object draws, in component order; a mask clips its own graphic only when asked
     // to show it, and always clips the children.
-    RectMask2D* mask = nullptr;
-    for (auto& cp : g->components())
-      if (auto* m = dynamic_cast<RectMask2D*>(cp.get()); m && m->enabled) mask = m;
     for (auto& cp : g->components()) {
+      if (!draws) break;
       Component* c = cp.get();
       if (!c->enabled) continue;
-      if (auto* gr = dynamic_cast<Graphic*>(c)) {
-        if (st.inCanvas && t->isRect() && !(mask && !mask->showMaskGraphic)) Add(c, st, 0, true);
-        else if (st.inCanvas && t->isRect() && mask && gr->raycastTarget) {
+      const uint8_t role = c->drawRole;
+      if (IsGraphic(role)) {
+        if (st.inCanvas && t->isRect() && !(mask && !mask->showMaskGraphic)) Add(c, role, st, 0, true);
+        else if (st.inCanvas && t->isRect() && mask && static_cast<Graphic*>(c)->raycastTarget) {
           // Hidden mask graphics still take the pointer.
-          Add(c, st, 0, true);
+          Add(c, role, st, 0, true);
           out.back().alpha = -1;
         }
-      } else if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) {
-        Add(c, st, sr->sortingOrder, false);
-      } else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
-        Add(c, st, ps->sortingOrder, false);
-      } else if (auto* tr = dynamic_cast<TrailRenderer*>(c)) {
-        Add(c, st, tr->sortingOrder, false);
+      } else if (role == kSpriteRenderer) {
+        Add(c, role, st, static_cast<SpriteRenderer*>(c)->sortingOrder, false);
+      } else if (role == kParticles) {
+        Add(c, role, st, static_cast<ParticleSystem*>(c)->sortingOrder, false);
+      } else if (role == kTrail) {
+        Add(c, role, st, static_cast<TrailRenderer*>(c)->sortingOrder, false);
       }
     }
     if (mask && t->isRect()) {
@@ -177,6 +237,23 @@ void Collect(Scene& scene, const Camera& camera, std::vector<Entry>& entries) {
 std::vector<Entry>& Scratch() {
   static std::vector<Entry> v;
   return v;
+}
+
+// What the scratch holds: the walk of `scene` through `camera` while the scene had this shape. The
+// pointer hit test reuses it instead of walking again while the shape holds, so it tests what the
+// last frame showed.
+struct ScratchOf {
+  const Scene* scene = nullptr;
+  const Camera* camera = nullptr;
+  uint64_t shape = 0;
+};
+ScratchOf& ScratchState() {
+  static ScratchOf s;
+  return s;
+}
+void CollectScratch(Scene& scene, const Camera& camera) {
+  Collect(scene, camera, Scratch());
+  ScratchState() = {&scene, &camera, SceneShapeVersion()};
 }
 
 Color Tint(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
@@ -551,12 +628,15 @@ void EmitTrail(DrawList& out, const Entry& e, TrailRenderer& tr) {
 
 void Emit(DrawList& out, const Entry& e) {
   Component* c = e.comp;
-  if (auto* img = dynamic_cast<Image*>(c)) EmitImage(out, e, *img);
-  else if (auto* txt = dynamic_cast<Text*>(c)) EmitText(out, e, *txt);
-  else if (auto* raw = dynamic_cast<RawImage*>(c)) EmitRawImage(out, e, *raw);
-  else if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) EmitSpriteRenderer(out, e, *sr);
-  else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) EmitParticles(out, e, *ps);
-  else if (auto* tr = dynamic_cast<TrailRenderer*>(c)) EmitTrail(out, e, *tr);
+  switch (e.role) {
+    case kImage: EmitImage(out, e, *static_cast<Image*>(c)); break;
+    case kText: EmitText(out, e, *static_cast<Text*>(c)); break;
+    case kRawImage: EmitRawImage(out, e, *static_cast<RawImage*>(c)); break;
+    case kSpriteRenderer: EmitSpriteRenderer(out, e, *static_cast<SpriteRenderer*>(c)); break;
+    case kParticles: EmitParticles(out, e, *static_cast<ParticleSystem*>(c)); break;
+    case kTrail: EmitTrail(out, e, *static_cast<TrailRenderer*>(c)); break;
+    default: break;
+  }
 }
 
 bool Overlaps(const DrawItem& d, const Rect& view) {
@@ -568,6 +648,52 @@ bool Overlaps(const DrawItem& d, const Rect& view) {
     maxY = std::max(maxY, p.y);
   }
   return maxX >= view.x && minX <= view.x + view.width && maxY >= view.y && minY <= view.y + view.height;
+}
+
+// A world box holding everything a world renderer draws (the corners its Emit produces); false
+// when that is not cheap to tell, and the renderer is emitted and its items tested instead.
+bool WorldBounds(const Entry& e, Rect& out) {
+  auto box = [&](const Transform::Matrix& m, float x0, float y0, float x1, float y1) {
+    const Vector3 c[4] = {m.Apply({x0, y0, 0}), m.Apply({x1, y0, 0}), m.Apply({x1, y1, 0}), m.Apply({x0, y1, 0})};
+    float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
+    for (const Vector3& p : c) {
+      minX = std::min(minX, p.x);
+      maxX = std::max(maxX, p.x);
+      minY = std::min(minY, p.y);
+      maxY = std::max(maxY, p.y);
+    }
+    out = {minX, minY, maxX - minX, maxY - minY};
+    return true;
+  };
+  switch (e.role) {
+    case kSpriteRenderer: {
+      const auto& sr = *static_cast<const SpriteRenderer*>(e.comp);
+      const Sprite* sp = sr.sprite.get();
+      if (!sp) return false;
+      const Transform::Matrix& m = sr.transform()->localToWorldMatrix();
+      if (sr.drawMode != SpriteRenderer::DrawMode::Simple)
+        return box(m, -sp->pivot.x * sr.size.x, -sp->pivot.y * sr.size.y, (1 - sp->pivot.x) * sr.size.x,
+                   (1 - sp->pivot.y) * sr.size.y);
+      const float ppu = sp->pixelsPerUnit > 0 ? sp->pixelsPerUnit : 1;
+      const float w = sp->rect.width / ppu, h = sp->rect.height / ppu;
+      float x0 = -sp->pivot.x * w, y0 = -sp->pivot.y * h;
+      if (sr.flipX) x0 = -(w + x0);
+      if (sr.flipY) y0 = -(h + y0);
+      return box(m, x0, y0, x0 + w, y0 + h);
+    }
+    case kParticles: {
+      const auto& ps = *static_cast<const ParticleSystem*>(e.comp);
+      const float h = ps.startSize * 0.5f;
+      return box(ps.transform()->localToWorldMatrix(), -h, -h, h, h);
+    }
+    default:
+      return false;
+  }
+}
+
+bool Overlaps(const Rect& a, const Rect& view) {
+  return a.x + a.width >= view.x && a.x <= view.x + view.width && a.y + a.height >= view.y &&
+         a.y <= view.y + view.height;
 }
 
 // The cameras that draw the world, by depth (ties in the order they were enabled); the main camera
@@ -592,10 +718,12 @@ void WorldCameras(std::vector<std::pair<float, const Camera*>>& out) {
   std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
+void SetReferenceWalk(bool on) { g_referenceWalk = on; }
+
 void BuildDrawList(Scene& scene, const Camera& camera, DrawList& out) {
   out.Clear();
   auto& entries = Scratch();
-  Collect(scene, camera, entries);
+  CollectScratch(scene, camera);
   for (const Entry& e : entries) Emit(out, e);
 }
 
@@ -603,16 +731,20 @@ void BuildFrameDrawList(Scene& scene, FrameDrawList& out) {
   out.Clear();
   auto& entries = Scratch();
   const Camera& mainCam = Camera::Main();
-  Collect(scene, mainCam, entries);
+  CollectScratch(scene, mainCam);
   static std::vector<std::pair<float, const Camera*>> cameras;
   WorldCameras(cameras);
   out.clearColor = cameras.front().second->backgroundColor;
   auto& items = out.list.items;
+  for (Entry& e : entries)
+    if (!e.underCanvas) e.bounded = !g_referenceWalk && WorldBounds(e, e.bounds);
   for (const auto& [depth, cam] : cameras) {
     const Rect view = cam->WorldViewRect();
     const auto begin = static_cast<uint32_t>(items.size());
     for (const Entry& e : entries) {
       if (e.underCanvas) continue;
+      // Each camera sees its own part of the world: what lies wholly outside is not emitted.
+      if (e.bounded && !Overlaps(e.bounds, view)) continue;
       const size_t from = items.size();
       Emit(out.list, e);
       // What lies outside this camera's view is dropped here rather than handed to the renderer.
@@ -641,14 +773,17 @@ void BuildFrameDrawList(Scene& scene, FrameDrawList& out) {
 
 RaycastHit UIRaycast(Scene& scene, const Camera& camera, Vector2 screenPoint) {
   auto& entries = Scratch();
-  Collect(scene, camera, entries);
+  const ScratchOf& held = ScratchState();
+  if (g_referenceWalk || held.scene != &scene || held.camera != &camera || held.shape != SceneShapeVersion())
+    CollectScratch(scene, camera);
   const Camera* worldOf = &camera;
   Vector3 world = camera.ScreenToWorldPoint(Vector3(screenPoint));
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
     const Entry& e = *it;
     if (!e.inCanvas || !e.blocks) continue;
-    auto* gr = dynamic_cast<Graphic*>(e.comp);
-    if (!gr || !gr->raycastTarget) continue;
+    if (!IsGraphic(e.role)) continue;
+    auto* gr = static_cast<Graphic*>(e.comp);
+    if (!gr->raycastTarget || !gr->enabled) continue;
     // Each canvas is hit through the camera it is drawn through.
     if (const Camera* cam = e.canvasCamera ? e.canvasCamera : &camera; cam != worldOf) {
       worldOf = cam;

@@ -109,6 +109,11 @@ struct FrameDrawList {
 // stay above the board and the map whichever camera shows them. Capacities are reused.
 void BuildFrameDrawList(Scene& scene, FrameDrawList& out);
 
+// The walk as it was before components kept their draw role and world renderers were culled
+// before emitting: every component's type probed on every walk, every world renderer emitted for
+// every camera, every hit test walking the scene again. Only for a benchmark's before/after figure.
+void SetReferenceWalk(bool on);
+
 struct RaycastHit {
   GameObject* gameObject = nullptr;  // object of the graphic that was hit
   Component* graphic = nullptr;      // the Image or Text hit
@@ -118,7 +123,9 @@ struct RaycastHit {
 // The top-most UI graphic with raycastTarget under `screenPoint` (pixels, origin bottom-left),
 // each canvas seen through its own camera (Canvas::worldCamera, else `camera`): the reverse of
 // draw order, skipping inactive objects, disabled graphics and graphics inside a
-// CanvasGroup that does not block raycasts; clipping masks cut the hit area too.
+// CanvasGroup that does not block raycasts; clipping masks cut the hit area too. While no object or
+// component came, went, was switched on or off or moved to another parent since the last frame was
+// built through the same camera, the entries of that frame are tested again instead of a new walk.
 RaycastHit UIRaycast(Scene& scene, const Camera& camera, Vector2 screenPoint);
 
 }  // namespace engine

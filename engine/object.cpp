@@ -9,6 +9,13 @@
 namespace engine {
 
 namespace {
+uint64_t g_shapeVersion = 1;
+void ShapeChanged() { ++g_shapeVersion; }
+}  // namespace
+
+uint64_t SceneShapeVersion() { return g_shapeVersion; }
+
+namespace {
 
 // Never freed: objects held by statics may be destroyed after any other static at exit.
 std::unordered_map<uint32_t, const Object*>& Registry() {
@@ -51,6 +58,7 @@ bool Component::isActiveAndEnabled() const { return enabled && owner_ && owner_-
 
 void Component::SetEnabled(bool e) {
   if (enabled == e) return;
+  ShapeChanged();
   bool objActive = owner_ && owner_->activeInHierarchy();
   enabled = e;
   if (!objActive) return;
@@ -166,6 +174,7 @@ bool Transform::IsChildOf(const Transform* other) const {
 
 void Transform::SetParent(Transform* parent, bool keepWorld) {
   if (parent == parent_) return;
+  ShapeChanged();
   if (parent && parent->IsChildOf(this)) {
     Log::Error("Transform.SetParent: " + owner_->name() + " cannot become a child of its own subtree");
     return;
@@ -390,6 +399,7 @@ bool GameObject::activeInHierarchy() const { return activeInHierarchy_ && !destr
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
+  ShapeChanged();
   bool was = activeInHierarchy();
   activeSelf_ = active;
   PropagateActive(was);
@@ -440,6 +450,7 @@ void GameObject::PropagateActive(bool wasActive) {
 }
 
 Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
+  ShapeChanged();
   Component* raw = c.get();
   raw->owner_ = this;
   components_.push_back(std::move(c));
@@ -452,6 +463,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
 }
 
 void GameObject::RemoveComponent(Component* c) {
+  ShapeChanged();
   auto it = std::find_if(components_.begin(), components_.end(), [c](auto& p) { return p.get() == c; });
   if (it == components_.end()) return;
   if (c->isActiveAndEnabled()) c->OnDisable();
@@ -507,6 +519,7 @@ Scene& Scene::Main() {
 Scene::Scene() = default;
 
 Scene::~Scene() {
+  ShapeChanged();
   // No callbacks at teardown: whatever they would reach may already be gone.
   roots_.clear();
   pendingDestroy_.clear();
@@ -514,6 +527,7 @@ Scene::~Scene() {
 }
 
 GameObject* Scene::Create(std::string name, Transform* parent) {
+  ShapeChanged();
   auto obj = std::unique_ptr<GameObject>(new GameObject(this, std::move(name)));
   GameObject* raw = obj.get();
   raw->sceneIndex_ = objects_.size();
@@ -621,6 +635,7 @@ void Scene::CollectSubtree(GameObject* g, std::vector<GameObject*>& out) {
 
 void Scene::DestroyImmediate(GameObject* obj) {
   if (!obj || obj->scene_ != this || obj->destroyed_) return;
+  ShapeChanged();
   if (!Object::IsAlive(obj->GetInstanceID(), obj)) return;
   std::vector<GameObject*> subtree;
   CollectSubtree(obj, subtree);
@@ -691,6 +706,7 @@ GameObject* Scene::Find(std::string_view path) const {
 }
 
 void Scene::Clear() {
+  ShapeChanged();
   while (!roots_.empty()) DestroyImmediate(roots_.back());
   pendingDestroy_.clear();
   objects_.clear();

@@ -17,6 +17,11 @@ class GameObject;
 class Transform;
 class Scene;
 
+// Bumps whenever objects or components come or go, are activated, deactivated, enabled or disabled
+// (through SetEnabled), or change parent: lets results of a scene walk be reused while the shape of
+// the scene holds.
+uint64_t SceneShapeVersion();
+
 // Base of everything with an identity: 32-bit instance ids are never reused while the process
 // lives. Liveness is checked through the registry, so Ref<T> can tell a destroyed object.
 class Object {
@@ -63,6 +68,9 @@ class Component : public Object {
   virtual std::unique_ptr<Component> Clone() const = 0;
   virtual void RemapReferences(const class CloneMap& map) {}
   bool enabled = true;
+  // What the draw walk makes of this component, worked out from its type the first time the walk
+  // meets it and kept (0: not known yet).
+  uint8_t drawRole = 0;
   bool isActiveAndEnabled() const;
   // Switches `enabled` and runs OnEnable/OnDisable when the effective state changes.
   void SetEnabled(bool e);

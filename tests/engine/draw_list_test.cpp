@@ -202,6 +202,34 @@ TEST_F(DrawTest, RaycastFindsTopMostTargetAndRespectsGroupsAndMasks) {
   EXPECT_FALSE(UIRaycast(scene, camera, {10, 10}));
 }
 
+// Between frames the hit test tests what the last frame showed; anything that changes the scene's
+// shape, and a graphic switched off in place, is seen at once.
+TEST_F(DrawTest, HitTestBetweenFramesFollowsEveryChangeOfTheScene) {
+  Camera::Main() = camera;
+  GameObject* ui = Canvas("UI", 0);
+  GameObject* back = Img("Back", ui, {-100, -100, 200, 200});
+  FrameDrawList frame;
+  BuildFrameDrawList(scene, frame);
+  const Vector2 centre{540, 1200};
+  EXPECT_EQ(UIRaycast(scene, Camera::Main(), centre).gameObject, back);
+  GameObject* popup = Img("Popup", ui, {-50, -50, 100, 100});  // a window opened by the last tap
+  EXPECT_EQ(UIRaycast(scene, Camera::Main(), centre).gameObject, popup);
+  BuildFrameDrawList(scene, frame);
+  popup->SetActive(false);
+  EXPECT_EQ(UIRaycast(scene, Camera::Main(), centre).gameObject, back);
+  popup->SetActive(true);
+  BuildFrameDrawList(scene, frame);
+  popup->GetComponent<Image>()->enabled = false;
+  EXPECT_EQ(UIRaycast(scene, Camera::Main(), centre).gameObject, back);
+  popup->GetComponent<Image>()->enabled = true;
+  BuildFrameDrawList(scene, frame);
+  scene.DestroyImmediate(popup);
+  EXPECT_EQ(UIRaycast(scene, Camera::Main(), centre).gameObject, back);
+  back->transform()->SetParent(nullptr);  // out of the canvas: no longer a window graphic
+  EXPECT_FALSE(UIRaycast(scene, Camera::Main(), centre));
+  Camera::Main() = Camera{};
+}
+
 TEST_F(DrawTest, TapClicksButtonsButDragsAndDisabledGroupsDoNot) {
   GameObject* c = Canvas("UI", 0);
   GameObject* b = Img("Btn", c, {-50, -50, 100, 100});
