@@ -127,7 +127,11 @@ void SdlRenderer::BeginFrame(Color clear) {
   SDL_Color c = ToSdl(clear);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
   SDL_Rect all{0, 0, designW_, designH_};
+  // Nothing is under the background: an opaque fill writes the pixels instead of blending each one
+  // (the software renderer's blend of a full screen costs about as much as the rest of a frame).
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_RenderFillRect(renderer_, &all);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 SDL_Texture* SdlRenderer::TextureFor(const TextureData& data) {
