@@ -1,7 +1,9 @@
 #include "engine/launch.h"
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "engine/camera.h"
 #include "engine/clock.h"
@@ -54,11 +56,13 @@ int Launch(Platform& platform, const LaunchOptions& options, const std::function
   if (boot) boot();
   int frame = 0;
   bool frameLimit = false;
+  std::vector<float> frameMs;
   while (true) {
     if (options.frames > 0 && frame >= options.frames) {
       frameLimit = true;
       break;
     }
+    const auto workStart = std::chrono::steady_clock::now();
     clock.BeginFrame();
     platform.PumpEvents();
     if (platform.QuitRequested()) break;
@@ -75,6 +79,9 @@ int Launch(Platform& platform, const LaunchOptions& options, const std::function
       static FrameDrawList list;
       BuildFrameDrawList(Scene::Main(), list);
     }
+    // The frame's own work: presenting waits for the display's pace and is not counted.
+    if (!options.frameTimes.empty())
+      frameMs.push_back(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - workStart).count());
     platform.Present();
     ++frame;
     if (g_quit) {
@@ -84,6 +91,11 @@ int Launch(Platform& platform, const LaunchOptions& options, const std::function
   }
   if (frameLimit) Host::Get().Quit();
   int code = 0;
+  if (!options.frameTimes.empty()) {
+    std::ofstream out(options.frameTimes);
+    for (float ms : frameMs) out << ms << '\n';
+    if (!out) Log::Error("frame times not written to " + options.frameTimes);
+  }
   if (!options.screenshot.empty()) {
     if (platform.SaveScreenshot(options.screenshot, DrawFrame))
       Log::Info("screenshot written to " + options.screenshot);
