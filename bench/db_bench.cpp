@@ -17,13 +17,14 @@
 
 namespace {
 
-// A save the size of a long-played one: a board record of about 100 KB and a few hundred keys.
+// A save with a board record of `boardBytes` and a few hundred keys: 100 KB is a long-played save,
+// 36 KB gives the size of the shipped board's save (about 58 KB of file).
 struct RealisticSave {
   benchsupport::SaveFolder folder{"db"};
-  RealisticSave() {
+  explicit RealisticSave(size_t boardBytes = 100 * 1024) {
     lk::DB::InitCoreResourcesSyncField({"UserCoin", "UserDiamond"});
     std::string board = "{\"cells\":[";
-    for (int i = 0; board.size() < 100 * 1024; ++i) {
+    for (int i = 0; board.size() < boardBytes; ++i) {
       if (i) board += ',';
       board += "{\"id\":" + std::to_string(10000 + i) + ",\"lv\":" + std::to_string(i % 12) + ",\"lock\":false}";
     }
@@ -56,7 +57,7 @@ BENCHMARK(BM_DBSave)->Unit(benchmark::kMillisecond);
 
 // What a save costs the frame: no disk work, the writer is drained outside the timing.
 void BM_DBSaveFramePart(benchmark::State& state) {
-  RealisticSave save;
+  RealisticSave save(static_cast<size_t>(state.range(0)) << 10);
   lk::DB::Flush();
   for (auto _ : state) {
     lk::DB::Save();
@@ -65,8 +66,9 @@ void BM_DBSaveFramePart(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(lk::DB::LoadStringData().size()));
+  state.counters["saveBytes"] = double(lk::DB::LoadStringData().size());
 }
-BENCHMARK(BM_DBSaveFramePart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DBSaveFramePart)->Arg(36)->Arg(100)->ArgName("boardKB")->Unit(benchmark::kMillisecond);
 
 // What the writer thread does for one save: both files, in order, durably.
 void BM_DBSaveWriterPart(benchmark::State& state) {
