@@ -241,6 +241,27 @@ TEST_F(StateLoad, FixAndLateHooksRunWhileCompletingButUpdateWaits) {
   EXPECT_TRUE(journal.Contains("Probe.OnUpdate"));
 }
 
+TEST_F(StateLoad, ACompletedStatePreDownloadsOnlyOnWifi) {
+  struct Case {
+    App::NetState net;
+    int asked;
+  };
+  const Case cases[] = {{App::NetState::Wifi, 1}, {App::NetState::Mobile, 0}, {App::NetState::None, 0}};
+  for (const Case& c : cases) {
+    int asked = 0;
+    lk::GameBundleManager::RegisterPreDownloadRule("Probe", [&] {
+      ++asked;
+      return std::make_pair(false, std::vector<std::string>{});
+    });
+    App::m_netState = c.net;
+    Probe* p = Enter(std::make_unique<Probe>(std::vector<std::string>{}));
+    ASSERT_TRUE(RunUntil([&] { return p->IsComplete(); }));
+    EXPECT_EQ(asked, c.asked) << static_cast<int>(c.net);
+    App::m_netState = App::NetState::None;
+    lk::GameBundleManager::m_downloadRules.clear();
+  }
+}
+
 TEST_F(StateLoad, UnloadRunsItsHookOnce) {
   Probe p;
   p.Unload();
