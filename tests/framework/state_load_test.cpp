@@ -1,6 +1,7 @@
 // A state's loading: bundle counts, minimum time, loading-finished conditions, editor mode, the
 // per-frame drivers, unload, the load-time bucket, and the two ways a load used to hang.
 #include "app_harness.h"
+#include "framework/game_bundle_manager.h"
 
 using namespace lktest;
 using lk::App;
