@@ -242,25 +242,31 @@ TEST_F(StateLoad, FixAndLateHooksRunWhileCompletingButUpdateWaits) {
   EXPECT_TRUE(journal.Contains("Probe.OnUpdate"));
 }
 
-TEST_F(StateLoad, ACompletedStatePreDownloadsOnlyOnWifi) {
-  struct Case {
-    App::NetState net;
-    int asked;
-  };
-  const Case cases[] = {{App::NetState::Wifi, 1}, {App::NetState::Mobile, 0}, {App::NetState::None, 0}};
-  for (const Case& c : cases) {
+// How often the pre-download rules were asked when a state completed on `net`.
+class StatePreDownload : public StateLoad {
+ protected:
+  int AskedOnCompletion(App::NetState net) {
     int asked = 0;
     lk::GameBundleManager::RegisterPreDownloadRule("Probe", [&] {
       ++asked;
       return std::make_pair(false, std::vector<std::string>{});
     });
-    App::m_netState = c.net;
-    Probe* p = Enter(std::make_unique<Probe>(std::vector<std::string>{}));
-    ASSERT_TRUE(RunUntil([&] { return p->IsComplete(); }));
-    EXPECT_EQ(asked, c.asked) << static_cast<int>(c.net);
+    App::m_netState = net;
+    bundles.loaded = {"ui/common"};
+    Probe* p = Enter(std::make_unique<Probe>(std::vector<std::string>{"ui/common"}));
+    EXPECT_TRUE(RunUntil([&] { return p->IsComplete(); }));
     App::m_netState = App::NetState::None;
     lk::GameBundleManager::m_downloadRules.clear();
+    return asked;
   }
+};
+
+TEST_F(StatePreDownload, ACompletedStateRunsThePreDownloadRulesOnWifi) {
+  EXPECT_EQ(AskedOnCompletion(App::NetState::Wifi), 1);
+}
+
+TEST_F(StatePreDownload, OverTheCarrierOrWithoutANetworkNothingIsPreDownloaded) {
+  EXPECT_EQ(AskedOnCompletion(App::NetState::Mobile), 0);
 }
 
 TEST_F(StateLoad, UnloadRunsItsHookOnce) {

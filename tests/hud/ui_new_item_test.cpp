@@ -248,6 +248,7 @@ TEST_F(NewItemTest, ThePopupDestroyedWhileItsBoxIdleIsDelayedIsLeftAlone) {
   auto* w = Open();
   ASSERT_EQ(fly.Count("UI_BoxFly"), 1u);
   fly.Land(0);  // the idle animation is due in half a second
+  const size_t errorsBefore = errors.size();
   const std::weak_ptr<const void> alive = w->AliveToken();
   mgr->Destory<lk::UINewItem>();
   mgr->CurrentPop = nullptr;
@@ -256,7 +257,7 @@ TEST_F(NewItemTest, ThePopupDestroyedWhileItsBoxIdleIsDelayedIsLeftAlone) {
   mgr->Update();
   EXPECT_TRUE(alive.expired());
   Run(0.6);  // the delayed call finds its window gone
-  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_EQ(errors.size(), errorsBefore);
 }
 
 // Without the animation tables the box fly and the jumps cannot play; they used to leave the

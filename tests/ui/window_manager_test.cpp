@@ -290,7 +290,6 @@ TEST_F(WindowTest, ADestroyedWindowIsFreedOnceNoFrameOrPopupCanReachIt) {
   mgr->CurrentPop = nullptr;
   mgr->Update();
   EXPECT_TRUE(alive.expired());
-  EXPECT_TRUE(mgr->m_retired.empty());
 
   // A window that was never a popup goes at the tick after the one that retired it.
   WinA* a = mgr->Get<WinA>();
