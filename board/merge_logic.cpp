@@ -105,13 +105,27 @@ void MergeLogic::UnloadGame() {
   if (Instance == this) Instance = nullptr;
 }
 
+bool MergeLogic::TablesUsable() {
+  return MergeDataManager::Instance && MergeDataManager::Instance->TablesLoaded();
+}
+
 void MergeLogic::SaveUserData() {
   if (BoardShell::IsTutorialRunning()) return;
+  if (!TablesUsable()) {
+    // The board was read without its item tables: the stored board stays exactly as it was.
+    if (!m_refusedSaveLogged) GameDebug::LogError("MergeLogic", "the item tables are not loaded; the board is not saved");
+    m_refusedSaveLogged = true;
+    return;
+  }
   UserMergeData::SaveUserData(userMergeData);
 }
 
 void MergeLogic::ShowMergeArea() {
   if (m_isPlaying) return;
+  if (!TablesUsable()) {
+    GameDebug::LogError("MergeLogic", "the item tables (record MergeData) are not loaded; the board is not opened");
+    return;
+  }
   m_selectPos = Position::UnAvailablePos;
   if (mergeView) mergeView->RefreshSelectFrame(m_selectPos, false);
   if (Seam<IBoardScreens>::Find()) Seam<IBoardScreens>::Find()->TrySortFinishedItem();

@@ -98,7 +98,10 @@ class MergeLogic {
   void RestartGame(bool showView);
   void ClearGame();
   void UnloadGame();
+  // Writes the board into the store; nothing while the item tables are unusable.
   void SaveUserData();
+  // Whether the item tables loaded: without them the board is neither opened nor saved.
+  static bool TablesUsable();
   void ShowMergeArea();
   void HideMergeArea(bool showHud, std::function<void()> onComplete);
   void ChangePlayingState(bool state);
@@ -383,6 +386,7 @@ class MergeLogic {
   int32_t UnlockedBagCount() const;
 
   bool m_isPlaying = false;
+  bool m_refusedSaveLogged = false;
   bool m_isDragging = false;
   bool m_isBoosterMode = false;
   bool m_isBagOpen = false;

@@ -58,6 +58,21 @@ int32_t MergeLogic::GetCanWatchBubbleAdsCost() const { return BubbleRules::CanWa
 
 void MergeLogic::BuyBubble(int32_t cost) {
   if (!tmp_bubblePos.IsAvailable()) return;
+  {
+    // The remembered cell is only a hint: the bubble may have been moved, freed or have burst
+    // since, and whatever is there now must not be replaced (nor paid for).
+    const auto* grid = Grid(IsBagOpen());
+    const MergeItemPtr held =
+        grid && grid->Contains(tmp_bubblePos.x, tmp_bubblePos.y) ? (*grid)(tmp_bubblePos.x, tmp_bubblePos.y) : nullptr;
+    if (!held || held->GetMergeItemType() != UserMergeData::MergeItemType::Bubble ||
+        held->rewardFromId != tmp_bubbleItemId) {
+      GameDebug::LogError("MergeLogic", "BuyBubble: cell " + std::to_string(tmp_bubblePos.x) + "," +
+                                            std::to_string(tmp_bubblePos.y) + " no longer holds the bubble of " +
+                                            std::to_string(tmp_bubbleItemId) + "; nothing bought");
+      tmp_bubblePos = Position::UnAvailablePos;
+      return;
+    }
+  }
   IBoardProfile* profile = Seam<IBoardProfile>::Find();
   if (!profile || !profile->UseDiamond(cost, "BuyBubble")) {
     if (profile) profile->SetPurchaseSource("MainGameBuyBubble");

@@ -176,9 +176,9 @@ Position BasketCell(const UserMergeData& data) {
 // ---- repair on load ----
 
 void UserMergeData::CheckUserData() {
-  if (!Config()) {
+  if (!Config() || !Config()->TablesLoaded()) {
     // Without the item tables every item would look retired; dropping them would lose the board.
-    GameDebug::LogError(TAG, "the item tables are not loaded; the board record is used as read");
+    GameDebug::LogError(TAG, "the item tables (record MergeData) are not loaded; the board record is used as read");
     return;
   }
   const bool replaceRetired = MergeProjectSetting::CurrentCode() == kReplacementBuild;

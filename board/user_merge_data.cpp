@@ -11,6 +11,7 @@
 #include "framework/db.h"
 #include "framework/game_bundle_manager.h"
 #include "framework/game_debug.h"
+#include "framework/stored_value.h"
 
 namespace lk {
 
@@ -223,7 +224,59 @@ std::shared_ptr<UserMergeData> UserMergeData::LoadAreaData() {
 }
 
 std::shared_ptr<UserMergeData> UserMergeData::LoadUserData() {
-  const std::string text = DB::GetString(kKey, "");
+  std::shared_ptr<UserMergeData> data = LoadStoredBoard();
+  if (data) data->TakePendingRewards();
+  return data;
+}
+
+namespace {
+struct PendingRewards {
+  std::vector<std::shared_ptr<UserMergeData::RewardItem>> values;
+  LK_JSON_FIELDS(PendingRewards, values)
+};
+}  // namespace
+
+void UserMergeData::QueueBeforeLoad(const RewardItem& entry) {
+  PendingRewards pending;
+  const std::string text = DB::GetString(kPendingRewardsKey, "");
+  if (!IsBlank(text)) {
+    try {
+      engine::FromJsonText(text, pending);
+    } catch (const std::exception& e) {
+      GameDebug::LogError(TAG, std::string("the waiting rewards cannot be read (") + e.what() + "); they are kept under " +
+                                   kPendingRewardsKey + "_Corrupt");
+      DB::SetString(std::string(kPendingRewardsKey) + "_Corrupt", text);
+      pending.values.clear();
+    }
+  }
+  pending.values.push_back(entry.Copy());
+  DB::SetString(kPendingRewardsKey, engine::ToJsonText(pending));
+}
+
+void UserMergeData::TakePendingRewards() {
+  const std::string text = DB::GetString(kPendingRewardsKey, "");
+  if (IsBlank(text)) return;
+  PendingRewards pending;
+  try {
+    engine::FromJsonText(text, pending);
+  } catch (const std::exception& e) {
+    GameDebug::LogError(TAG, std::string("the waiting rewards cannot be read (") + e.what() + "); they are kept under " +
+                                 kPendingRewardsKey + "_Corrupt");
+    DB::SetString(std::string(kPendingRewardsKey) + "_Corrupt", text);
+    DB::DeleteKey(kPendingRewardsKey);
+    return;
+  }
+  // In arrival order at the front, as the board queues a reward when it is there.
+  for (auto& entry : pending.values)
+    if (entry) rewardItems.insert(rewardItems.begin(), entry);
+  GameDebug::Log(TAG, std::to_string(pending.values.size()) + " rewards that came before the board are queued");
+  DB::DeleteKey(kPendingRewardsKey);
+}
+
+std::shared_ptr<UserMergeData> UserMergeData::LoadStoredBoard() {
+  // A board stored as another kind of value is damage: kept under kCorruptKey and read from the
+  // save backup, never taken for "no board yet".
+  const std::string text = StoredValue::Get<std::string>(kKey, "");
   if (IsBlank(text)) {
     DB::SetInt(kFixedFlag, 1);
     return LoadAreaData();

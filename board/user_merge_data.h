@@ -23,6 +23,8 @@ class UserMergeData {
  public:
   static constexpr const char* kKey = "UserMergeData";
   static constexpr const char* kCorruptKey = "UserMergeData_Corrupt";
+  // Rewards that arrived before the board was made; the next board load queues them.
+  static constexpr const char* kPendingRewardsKey = "UserMergeData_PendingRewards";
   static constexpr const char* kFixedFlag = "Fixed40200";
   static constexpr const char* kAreaAsset = "MergeAreaData";
   static constexpr const char* kMissingArea = "加载游戏区数据失败，请检查游戏区数据配置文件";
@@ -164,6 +166,9 @@ class UserMergeData {
   static std::shared_ptr<UserMergeData> LoadUserData();
   static std::shared_ptr<UserMergeData> LoadAreaData();
   static void SaveUserData(const std::shared_ptr<UserMergeData>& data);
+  // Keeps a reward for a board that does not exist yet in the save; LoadUserData puts it at the
+  // front of the loaded board's reward queue, once.
+  static void QueueBeforeLoad(const RewardItem& entry);
 
   // Parses a stored board; none (with the reason in `error`) for text that is not a board of the
   // main board's shape.
@@ -177,6 +182,8 @@ class UserMergeData {
 
  private:
   static constexpr const char* TAG = "UserMergeData";
+  static std::shared_ptr<UserMergeData> LoadStoredBoard();
+  void TakePendingRewards();
 };
 
 }  // namespace lk

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/merge_logic.h"
 #include "economy/economy_seams.h"
 #include "economy/economy_settings.h"
 #include "economy/heart_manager.h"
@@ -174,6 +175,9 @@ void BattlePassManager::Settle() {
                                      IMapPopManager::Place::OnlyMap);
   CurrentData.reset();
   DB::DeleteKey(kDataKey);
+  // The pass's own items mean nothing once it has ended: they leave the board, bag and queue.
+  if (MergeLogic::Instance) MergeLogic::Instance->ClearBattlePassItem();
+  else GameDebug::LogError(kTag, "battle pass settled with no board; its items on the saved board are not cleared");
   HeartManager::RefreshMaxCount();
   MessageCenter::SendMessage(MessageName::ON_BATTLEPASS_TIMEUP);
 }

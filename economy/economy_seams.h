@@ -26,7 +26,8 @@ class IEconomyProfile {
   virtual bool UseDiamond(int32_t count, std::string_view source) = 0;
   virtual bool UseCoin(int32_t count, std::string_view source) = 0;
   virtual void SetUsedInfiniteHeart(bool used) = 0;
-  virtual void SaveUserData() = 0;
+  // False when the save was not written (refused during the tutorial or a data wipe).
+  virtual bool SaveUserData() = 0;
   // The order index of the player's newest room (the novice gift opens from 2).
   virtual int32_t NewestRoomOrderIndex() const = 0;
   // GlobalVars.PurchaseSource.

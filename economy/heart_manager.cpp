@@ -15,6 +15,7 @@
 #include "framework/game_debug.h"
 #include "framework/message_center.h"
 #include "framework/message_name.h"
+#include "framework/stored_value.h"
 #include "ui/notification_tool.h"
 
 namespace lk {
@@ -148,7 +149,7 @@ bool HeartManager::CanUseHeart(int32_t count) { return HasInfiniteEnergy() || he
 void HeartManager::LoadHeart() {
   RefreshMaxCount();
   const bool fresh = !DB::HasKey(kHeartCountKey);
-  heartCount = DB::GetInt(kHeartCountKey, MaxCount);
+  heartCount = StoredValue::Get<int32_t>(kHeartCountKey, MaxCount);
   if (heartCount < 0) {
     GameDebug::LogError(kTag, "stored heart count " + std::to_string(heartCount) + " read as 0");
     heartCount = 0;
@@ -220,7 +221,10 @@ void HeartManager::Update() {
   }
   if (m_dirty && engine::Clock::Get().UnscaledTime() - m_changeTime >= kSaveDelay) {
     Save();
-    DB::Save();
+    // The profile's save writes the board with the energy: the items made with it are never
+    // missing from a save that holds the energy spent.
+    if (IEconomyProfile::Instance) IEconomyProfile::Instance->SaveUserData();
+    else DB::Save();
   }
 }
 

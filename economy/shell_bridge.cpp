@@ -32,7 +32,7 @@ class ProfileForEconomy : public IEconomyProfile {
   }
   bool UseCoin(int32_t count, std::string_view source) override { return LocalUser::Current->UseCoin(count, source); }
   void SetUsedInfiniteHeart(bool used) override { LocalUser::Current->SetUsedInfiniteHeart(used); }
-  void SaveUserData() override { LocalUser::Current->SaveUserData(); }
+  bool SaveUserData() override { return LocalUser::Current->SaveUserData(); }
   int32_t NewestRoomOrderIndex() const override { return LocalUser::Current->AvailableRoomIndex; }
   void SetPurchaseSource(std::string_view source) override { GlobalVars::PurchaseSource = std::string(source); }
 };

@@ -116,7 +116,9 @@ void ShopManager::RememberGranted(const std::string& transactionId) {
 
 void ShopManager::Grant(PurchaseOrder& order) {
   if (WasGranted(order.transactionId)) {
+    // Granted and saved before the store was told (the process ended in between): confirm now.
     GameDebug::Log(kTag, "transaction " + order.transactionId + " of " + order.productId + " was granted already");
+    order.granted = true;
     return;
   }
   const auto* product = FindProduct(order.productId);
@@ -144,8 +146,13 @@ void ShopManager::Grant(PurchaseOrder& order) {
   }
   OfferManagers::OnProductBought(order.productId);
   if (!credited.empty() && Seam<IRewardPopup>::Find()) Seam<IRewardPopup>::Find()->ShowRewardPopup(credited, source);
-  if (Seam<IEconomyProfile>::Find()) Seam<IEconomyProfile>::Find()->SaveUserData();
-  DB::Save();
+  // The order is confirmed at the store only once the save holding its goods is written; a
+  // refused save leaves it pending, and its transaction id keeps the next start from granting twice.
+  bool saved = true;
+  if (IEconomyProfile* profile = Seam<IEconomyProfile>::Find()) saved = profile->SaveUserData();
+  else DB::Save();
+  if (saved) order.granted = true;
+  else GameDebug::LogError(kTag, "the save holding " + order.productId + " was not written; the order stays pending");
   MessageCenter::SendMessage(MessageName::ON_SHOP_REFRESH);
 }
 

@@ -1,6 +1,9 @@
 #include "engine/input.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "engine/camera.h"
@@ -198,6 +201,10 @@ UIPointerSink& MainSceneUI() {
 // ---- ScriptedInput --------------------------------------------------------------------------
 
 void ScriptedInput::Add(Step s) {
+  if (appendOnly_) {
+    steps_.push_back(s);
+    return;
+  }
   // Stable by time: steps scripted for the same moment keep their order.
   auto at = std::upper_bound(steps_.begin() + static_cast<std::ptrdiff_t>(next_), steps_.end(), s.time,
                              [](double t, const Step& x) { return t < x.time; });
@@ -236,6 +243,7 @@ ScriptedInput& ScriptedInput::Drag(double t, Vector2 from, Vector2 to, double du
 
 bool ScriptedInput::Parse(std::string_view text, ScriptedInput& out, std::string& error) {
   ScriptedInput parsed;
+  parsed.appendOnly_ = true;
   std::istringstream lines{std::string(text)};
   std::string line;
   int number = 0;
@@ -280,7 +288,31 @@ bool ScriptedInput::Parse(std::string_view text, ScriptedInput& out, std::string
       return fail("unknown step");
     }
   }
+  // Stable, so steps scripted for one moment keep their order, as inserting them one by one does.
+  std::stable_sort(parsed.steps_.begin(), parsed.steps_.end(),
+                   [](const Step& a, const Step& b) { return a.time < b.time; });
+  parsed.appendOnly_ = false;
   out = std::move(parsed);
+  return true;
+}
+
+bool ScriptedInput::Load(const std::string& path, ScriptedInput& out, std::string& error) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    error = "not a readable file: " + path;
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::string text;
+  if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in && !in.eof()) {
+    error = "could not be read: " + path;
+    return false;
+  }
+  if (!Parse(text, out, error)) {
+    error = path + ", " + error;
+    return false;
+  }
   return true;
 }
 

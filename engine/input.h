@@ -149,6 +149,9 @@ class ScriptedInput {
   //   down T X Y    move T X Y    up T X Y    back T
   // False with `error` naming the first bad line; `out` is then left as it was.
   static bool Parse(std::string_view text, ScriptedInput& out, std::string& error);
+  // Reads and parses a script file. False with `error` when the path is not a readable file
+  // (missing, a folder, a read error) or a line is bad; `out` is then left as it was.
+  static bool Load(const std::string& path, ScriptedInput& out, std::string& error);
 
   // Queues every step due by `now` (in the order they were scripted at equal times).
   void Feed(Input& input, double now);
@@ -158,6 +161,9 @@ class ScriptedInput {
   void Add(Step s);
   std::vector<Step> steps_;
   size_t next_ = 0;
+  // While a script is parsed steps are only appended and put in time order once at the end:
+  // inserting each in place costs a pass over the steps so far.
+  bool appendOnly_ = false;
 };
 
 }  // namespace engine

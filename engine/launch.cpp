@@ -36,16 +36,9 @@ int Launch(Platform& platform, const LaunchOptions& options, const std::function
   g_quit = false;
   ScriptedInput script;
   if (!options.gestures.empty()) {
-    std::ifstream in(options.gestures, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
     std::string error;
-    if (!in) {
-      Log::Error("gesture file not readable: " + options.gestures);
-      return 1;
-    }
-    if (!ScriptedInput::Parse(text.str(), script, error)) {
-      Log::Error("gesture file " + options.gestures + ", " + error);
+    if (!ScriptedInput::Load(options.gestures, script, error)) {
+      Log::Error("gesture file " + error);
       return 1;
     }
   }

@@ -171,6 +171,11 @@ std::string SaveFile::KindOf(std::string_view key) const {
   return it == values_.end() ? std::string() : it->second.kind;
 }
 
+std::string SaveFile::ValueText(std::string_view key) const {
+  auto it = values_.find(key);
+  return it == values_.end() ? std::string() : it->second.value.dump();
+}
+
 const SaveFile::Entry* SaveFile::Find(std::string_view key, const std::string& kind) const {
   auto it = values_.find(key);
   if (it == values_.end()) return nullptr;

@@ -174,6 +174,8 @@ class SaveFile {
   size_t Count() const { return values_.size(); }
   // The kind name a key was written with, "" when missing.
   std::string KindOf(std::string_view key) const;
+  // The stored value of a key as JSON text, whatever its kind; "" when missing.
+  std::string ValueText(std::string_view key) const;
 
   // Scalars, arrays, 3-vectors and any type with a SaveCodec.
   template <typename T>

@@ -9,6 +9,7 @@
 #include "framework/animation_extensions.h"
 #include "framework/cloud_flag.h"
 #include "framework/db.h"
+#include "framework/stored_value.h"
 #include "framework/device_info.h"
 #include "framework/game_debug.h"
 
@@ -109,7 +110,7 @@ void App::Init(AppLoader* loader) {
   isLowDevice = DebugLowDevice() || IsLowPerformanceDevice();
   m_OpenHighQuality = DB::HasKey("OpenHighQuality") ? DB::GetInt("OpenHighQuality", 1) : (isLowDevice ? 0 : 1);
   ResetNetDetection();
-  OpenAppCount = DB::GetInt("OpenAppCount", 0) + 1;
+  OpenAppCount = StoredValue::Get<int32_t>("OpenAppCount", 0) + 1;
   DB::SetInt("OpenAppCount", OpenAppCount);
   LT = GetLT(PlayMinutes);
   DetectNet();

@@ -71,6 +71,12 @@ std::shared_ptr<BundleRequest> BundleRequest::CreateUnqueued(std::string bundle,
   return r;
 }
 
+std::shared_ptr<BundleRequest> BundleRequest::CreateJoined(std::string bundle) {
+  auto r = CreateUnqueued(std::move(bundle), State::Local);
+  r->m_joined = true;
+  return r;
+}
+
 BundleRequest::~BundleRequest() = default;
 
 IBundleRequestAction& BundleRequest::OnCondition(std::function<bool()> condition) {
@@ -106,6 +112,23 @@ void BundleRequest::Start() {
   if (m_bundleName.empty() || m_hasLoad) return;
   m_hasLoad = true;
   auto self = shared_from_this();  // a false condition drops the queue's hold on this request
+  if (m_joined) {
+    SafeCall::Call(m_startCallback, *this);
+    if (GameBundleManager::m_loadedBundles.count(m_bundleName)) {
+      AnswerJoined(true);
+    } else if (GameBundleManager::QueueHolds(GameBundleManager::m_loadingRequests, m_bundleName)) {
+      GameBundleManager::m_joinedRequests.push_back(self);
+    } else {
+      // The load it joined went away between the call and Start (unloaded): a fresh load answers.
+      GameBundleManager::LoadBundle(m_bundleName, true)
+          .OnComplete(m_completeCallback)
+          .OnFailed(m_failedCallback)
+          .SetGroup(m_group)
+          .SetTag(m_tag)
+          .Start();
+    }
+    return;
+  }
   if (!m_queued) {
     // A load the manager refused for want of a version record: the caller learns at once.
     SafeCall::Call(m_startCallback, *this);
@@ -118,6 +141,7 @@ void BundleRequest::Start() {
     GameBundleManager::RemoveFromQueue(m_state == State::Download ? GameBundleManager::m_downloadingRequests
                                                                   : GameBundleManager::m_loadingRequests,
                                        m_bundleName);
+    GameBundleManager::AnswerJoined(m_bundleName);
     return;
   }
   SafeCall::Call(m_startCallback, *this);
@@ -217,6 +241,7 @@ void BundleRequest::Update() {
     if (!App::IsEditorMode()) GameBundleManager::OnBundleComplete.Invoke(*this);
     m_failedCallback = nullptr;
     SafeCall::Call(m_completeCallback, *this);
+    GameBundleManager::AnswerJoined(m_bundleName);
     return;
   }
   if (m_retryCount > 3 || GameBundleManager::QueueHolds(GameBundleManager::m_errorRetryRequests, m_bundleName)) return;
@@ -383,6 +408,17 @@ void BundleRequest::OnBundle404() {
 void BundleRequest::NotifyFailed() {
   m_completeCallback = nullptr;
   SafeCall::Call(m_failedCallback, *this);
+}
+
+void BundleRequest::AnswerJoined(bool loaded) {
+  m_isWebComplete = m_isRequestComplete = m_callComplete = true;
+  if (!loaded) {
+    NotifyFailed();
+    return;
+  }
+  m_loadingProgress = 1;
+  m_failedCallback = nullptr;
+  SafeCall::Call(m_completeCallback, *this);
 }
 
 const std::any& TestBundleRequestState::GetTag() const {

@@ -71,6 +71,9 @@ class BundleRequest : public IBundleRequestAction,
                                                bool autoLoadAtlas);
   // A request that is never queued (the manager's EmptyRequest, refused loads).
   static std::shared_ptr<BundleRequest> CreateUnqueued(std::string bundle, State state);
+  // A second load of a bundle already loaded or queued: it answers at Start when the bundle is
+  // in, or when the queued load ends, with that load's result.
+  static std::shared_ptr<BundleRequest> CreateJoined(std::string bundle);
   ~BundleRequest() override;
 
   IBundleRequestAction& OnCondition(std::function<bool()> condition) override;
@@ -105,6 +108,8 @@ class BundleRequest : public IBundleRequestAction,
 
   // Runs the failure callback once (a request that ended for good).
   void NotifyFailed();
+  // Ends a joined request with the result of the load it waited for.
+  void AnswerJoined(bool loaded);
 
  private:
   friend class GameBundleManager;
@@ -144,6 +149,7 @@ class BundleRequest : public IBundleRequestAction,
   std::shared_ptr<std::vector<std::string>> m_standbyUrls;
   BundleCallback m_failedCallback;
   bool m_queued = false;
+  bool m_joined = false;
 };
 
 // A bundle taken as loaded without loading anything (editor mode).

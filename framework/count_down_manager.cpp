@@ -232,10 +232,7 @@ void CountDownManager::Update() {
   const int64_t utcNow = UtcNow().Ticks();
   for (auto& item : m_countDownDatas.values) {
     item.timeSpan = engine::TimeSpan(item.endTime - (item.type == CountDownType::LocalUTC ? utcNow : localNow));
-    if (item.timeSpan.ticks < 0) {
-      m_completeKeys.push_back(item.mapKey);
-      m_removeKeys.push_back(item.mapKey);
-    }
+    if (item.timeSpan.ticks < 0) m_completeKeys.push_back(item.mapKey);
   }
 
   if (!m_completeKeys.empty()) {
@@ -249,6 +246,12 @@ void CountDownManager::Update() {
       } catch (const std::exception& e) {
         GameDebug::LogError(TAG, "completion of " + *m_completeKeys[i] + " failed: " + e.what());
       }
+    }
+    // An ended countdown goes only if it is still ended: one its callback started again stays.
+    for (const std::string* mapKey : m_completeKeys) {
+      const CountDownItem* item = Find(*mapKey);
+      if (item && item->endTime - (item->type == CountDownType::LocalUTC ? utcNow : localNow) < 0)
+        m_removeKeys.push_back(mapKey);
     }
     m_completeKeys.clear();
   }

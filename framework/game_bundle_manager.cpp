@@ -356,13 +356,11 @@ std::string GameBundleManager::ReleaseAddress(const std::string& bundleName) {
 }
 
 IBundleRequestAction& GameBundleManager::LoadBundle(const std::string& bundleName, bool autoLoadAtlas) {
-  if (QueueHolds(m_loadingRequests, bundleName)) {
-    engine::Log::Error("Bundle:" + bundleName + " 已在请求队列!");
-    return EmptyRequest();
-  }
-  if (m_loadedBundles.count(bundleName)) {
-    engine::Log::Error("Bundle:" + bundleName + " 已经装载成功!");
-    return EmptyRequest();
+  if (QueueHolds(m_loadingRequests, bundleName) || m_loadedBundles.count(bundleName)) {
+    GameDebug::Log(kTag, "Bundle:" + bundleName + " is loaded or queued already; the caller is answered with it");
+    auto r = BundleRequest::CreateJoined(bundleName);
+    m_unqueued.push_back(r);
+    return *r;
   }
   if (const auto* c = m_cacheBundleVersions.Find(bundleName))
     return *BundleRequest::Create(bundleName, c->url, c->hash128, BundleState::CacheLoad, autoLoadAtlas);
@@ -423,6 +421,7 @@ bool GameBundleManager::RegisterBundle(BundleRequest& request, std::shared_ptr<e
 
 void GameBundleManager::UnLoad(const std::string& bundleName) {
   RemoveFromQueue(m_loadingRequests, bundleName);
+  if (!m_loadedBundles.count(bundleName)) AnswerJoined(bundleName);
   auto it = m_loadedBundles.find(bundleName);
   if (it == m_loadedBundles.end()) {
     GameDebug::Log(kTag, "<color=red>" + bundleName + "</color> has been unloaded!");
@@ -445,6 +444,22 @@ void GameBundleManager::AddFailed(const std::shared_ptr<BundleRequest>& request)
   if (m_forceRun.active && (request->GetState() == BundleState::ForceUpgrade || request->GetGroup() == "ForceUpgrade"))
     m_forceRun.failed.push_back(request);
   request->NotifyFailed();
+  const BundleState s = request->GetState();
+  if (s != BundleState::Download && s != BundleState::HotUpgrade) AnswerJoined(request->GetBundleName());
+}
+
+void GameBundleManager::AnswerJoined(const std::string& bundle) {
+  if (m_joinedRequests.empty()) return;
+  const bool loaded = m_loadedBundles.count(bundle) > 0;
+  // A retry of the failed attempt may already be queued: the joined loads wait for it.
+  if (!loaded && (QueueHolds(m_loadingRequests, bundle) || QueueHolds(m_errorRetryRequests, bundle))) return;
+  RequestList answered;
+  std::erase_if(m_joinedRequests, [&](const std::shared_ptr<BundleRequest>& r) {
+    if (r->GetBundleName() != bundle) return false;
+    answered.push_back(r);
+    return true;
+  });
+  for (const auto& r : answered) r->AnswerJoined(loaded);
 }
 
 void GameBundleManager::RaiseProgress(BundleRequest& request) {
@@ -662,14 +677,21 @@ void GameBundleManager::LoadUnloadBundleSpriteAtlas(const std::string& bundle) {
 
 // ---- Pre-download and diagnostics -------------------------------------------------------------------
 
-void GameBundleManager::RegisterPreDownloadRule(PreDownloadRule rule) { m_downloadRules.push_back(std::move(rule)); }
+void GameBundleManager::RegisterPreDownloadRule(const std::string& name, PreDownloadRule rule) {
+  for (auto& [n, r] : m_downloadRules)
+    if (n == name) {
+      r = std::move(rule);
+      return;
+    }
+  m_downloadRules.emplace_back(name, std::move(rule));
+}
 
 void GameBundleManager::StartPreDownload(const std::string& group) {
   if (App::IsEditorMode() || m_downloadRules.empty()) return;
   const auto rules = m_downloadRules;
   for (size_t i = 0; i < rules.size(); ++i) {
-    if (!rules[i]) continue;
-    auto [enabled, bundles] = rules[i]();
+    if (!rules[i].second) continue;
+    auto [enabled, bundles] = rules[i].second();
     if (!enabled || bundles.empty()) continue;
     GameDebug::Log(kTag, "<color=red>PreDownload rule" + std::to_string(i + 1) + " " + std::to_string(bundles.size()) +
                              " bundle to download</color>");
@@ -716,6 +738,7 @@ void GameBundleManager::ResetState() {
   m_errorRetryRequests.clear();
   m_realFailedRequests.clear();
   m_unqueued.clear();
+  m_joinedRequests.clear();
   m_hotUpgradeBundlesVersions = {};
   m_forceUpgradeBundlesVersions = {};
   m_localBundleVersions = {};

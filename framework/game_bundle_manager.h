@@ -205,7 +205,9 @@ class GameBundleManager {
 
   // ---- Pre-download and diagnostics ---------------------------------------------------------
   using PreDownloadRule = std::function<std::pair<bool, std::vector<std::string>>()>;
-  static void RegisterPreDownloadRule(PreDownloadRule rule);
+  // One rule per name: registering a name again replaces its rule, so a state that registers its
+  // rules on every load does not pile them up.
+  static void RegisterPreDownloadRule(const std::string& name, PreDownloadRule rule);
   static void StartPreDownload(const std::string& group);
   static void LogInnerError(const std::string& log);
   static void MockLongTimeLoading(float duration);
@@ -269,7 +271,7 @@ class GameBundleManager {
   static inline std::string m_upgradeUrl;
   static inline RemoteServerType m_remoteServerType = RemoteServerType::Release;
   static inline float m_mockEndTime = 0, m_mockProgress = 0, m_mockDuration = 0;
-  static inline std::vector<PreDownloadRule> m_downloadRules;
+  static inline std::vector<std::pair<std::string, PreDownloadRule>> m_downloadRules;
 
   // The loader the game states use (installed as their default bundle source).
   static IStateBundleLoader& StateLoader();
@@ -285,6 +287,10 @@ class GameBundleManager {
   static void RecordCached(const std::string& bundle, const std::string& hash, const std::string& url);
   static void AddFailed(const std::shared_ptr<BundleRequest>& request);
   static bool QueueHolds(const RequestList& queue, const std::string& bundle);
+  // Answers the second loads that wait for a bundle once no load of it is queued any more:
+  // loaded or not decides between their completion and their failure.
+  static void AnswerJoined(const std::string& bundle);
+  static inline RequestList m_joinedRequests;
   static void RemoveFromQueue(RequestList& queue, const std::string& bundle);
   // The main server's release address of a bundle of this build.
   static std::string ReleaseAddress(const std::string& bundleName);

@@ -36,7 +36,7 @@ void GameDebug::DebugTrace(std::string_view tag, std::string_view message) {
 }
 
 void GameDebug::LogError(std::string_view tag, std::string_view message) {
-  if (CloseLog) return;
+  // Errors are what a player's log is read for: they are written even with the log closed.
   engine::Log::Error(Format(tag, message));
 }
 

@@ -1,6 +1,6 @@
 // The tagged logger every part of the game writes through. Lines look like
 // "<KestrovaApp><MapState>---[12.5]---Unload" so they can be filtered by tag and ordered by time.
-// Silent as a whole while CloseLog is set (release players: developer mode off).
+// While CloseLog is set (release players: developer mode off) only error lines are written.
 #pragma once
 #include <functional>
 #include <memory>

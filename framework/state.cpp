@@ -9,6 +9,7 @@
 
 #include "engine/clock.h"
 #include "framework/app.h"
+#include "framework/game_bundle_manager.h"
 #include "framework/game_debug.h"
 
 namespace lk {
@@ -148,6 +149,8 @@ engine::Task State::TryComplete() {
   ChangeFlow(StateFlow::LoadComplete);
   GameDebug::DebugTrace(Name(), "LoadComplete");
   GameDebug::Log("执行顺序", "---LoadComplete");
+  // Bundles the state may want next are fetched ahead only where data costs nothing.
+  if (App::Net() == App::NetState::Wifi) GameBundleManager::StartPreDownload(Name());
   OnAfterComplete();
 }
 

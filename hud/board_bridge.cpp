@@ -3,9 +3,11 @@
 #include <memory>
 #include <string>
 
+#include "board/config/merge_data_manager.h"
 #include "board/config/merge_reward.h"
 #include "board/merge_level_manager.h"
 #include "board/merge_logic.h"
+#include "board/user_merge_data.h"
 #include "framework/game_debug.h"
 #include "hud/hud_seams.h"
 #include "shell/local_user.h"
@@ -18,10 +20,15 @@ class HudBoard : public IHudBoard {
  public:
   void AddRewardItem(const MergeReward& reward, bool refresh, std::string_view source) override {
     if (!MergeLogic::Instance) {
-      // The credit must not vanish silently: the board is made by the map state before any reward
-      // can name an item, so reaching here means a caller paid items too early.
-      GameDebug::LogError("GameRewardManager",
-                          "item reward before the board exists, lost: " + std::to_string(reward.mergeId));
+      // Paid before the map state made the board (a purchase recovered at the login window): the
+      // items wait in the save and join the board's reward queue when it loads.
+      UserMergeData::RewardItem entry;
+      entry.mergeId = reward.mergeId;
+      if (MergeDataManager::Instance)
+        entry.products = MergeDataManager::Instance->GetMergeRewardProducts(reward.products, reward.fixedOrder);
+      for (int32_t i = 0; i < reward.count; ++i) UserMergeData::QueueBeforeLoad(entry);
+      GameDebug::Log("GameRewardManager", "item reward before the board exists, kept for it: " +
+                                              std::to_string(reward.mergeId) + " x" + std::to_string(reward.count));
       return;
     }
     MergeLogic::Instance->AddRewardItem(std::make_shared<MergeReward>(reward), refresh, std::string(source));

@@ -319,11 +319,14 @@ void UINewItem::RefreshBox() {
   m_isBoxFlying = true;
   AppExtensions::SetActive(tapToContinue, false);
   engine::GameObject* icon = m_flyBoxIcon ? m_flyBoxIcon->gameObject() : nullptr;
-  auto landed = [this]() {
+  auto landed = [this, alive = AliveToken()]() {
+    if (!StillAlive(alive, this)) return;
     m_isBoxFlying = false;
     UnLockEvent();
     AppExtensions::SetActive(tapToContinue, true);
-    Timer::AddDelayFunc(0.5f, [this]() {
+    // The popup may be closed and destroyed within the half second; its parts go with it.
+    Timer::AddDelayFunc(0.5f, [this, alive = AliveToken()]() {
+      if (!StillAlive(alive, this)) return;
       if (m_boxAnim)
         if (auto item = AnimationExtensions::CustomPlay(m_boxAnim, "AniUINewItem_BoxCloseIdle")) item->Start();
     });

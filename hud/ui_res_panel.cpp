@@ -44,8 +44,9 @@ void PopByName(const char* name) {
   lk::State* state = App::Instance ? App::Instance->CurentState() : nullptr;
   UIWindowManager::UIWindow* w = UIWindowManager::Instance ? UIWindowManager::Instance->TryGetWindow(name) : nullptr;
   if (!w && UIWindowManager::Instance && state) {
-    // Windows without a class of their own yet are made from their template by name.
-    GameDebug::LogError(UIResPanel::kTag, std::string("Window ") + name + " is not registered");
+    // A window this build does not have yet (the level and star windows): the tap does nothing.
+    // Not an error line: error lines are written in every build and are read as faults.
+    GameDebug::Log(UIResPanel::kTag, std::string("Window ") + name + " is not registered");
     return;
   }
   if (w && state) state->UI().Pop(w);

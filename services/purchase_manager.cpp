@@ -304,6 +304,7 @@ void PurchaseManager::Recover() {
       if ((!receipt.payload.empty() && it->orderId == receipt.payload) ||
           (!it->transactionId.empty() && it->transactionId == receipt.transactionId)) {
         order = std::make_shared<PurchaseOrder>(std::move(*it));
+        order->counted = order->state == OrderState::Complete;
         pending.erase(it);
         refill = false;
         break;
@@ -389,9 +390,11 @@ void PurchaseManager::End(OrderPtr order, const StoreReceipt* receipt, OrderStat
   order->state = state;
   switch (state) {
     case OrderState::Complete:
-      Complete(*order, *receipt);
-      store_->ConfirmPendingPurchase(receipt->transactionId);
-      RemovePending(order->orderId);
+      if (!order->counted) Complete(*order, *receipt);
+      order->counted = true;
+      order->transactionId = receipt->transactionId;
+      // Kept, as validated, until its goods are granted and saved (a restart hands it out again).
+      StorePending(*order);
       break;
     case OrderState::ServerValidateFaile:
       // A refused receipt would be refused again at every start: it is closed at the store.
@@ -411,7 +414,10 @@ void PurchaseManager::End(OrderPtr order, const StoreReceipt* receipt, OrderStat
     if (state == OrderState::Complete) recovered_.push_back({order, refill});
   } else {
     if (onResult) onResult(*order);
-    if (state == OrderState::Complete) OnAfterBuySuccess.Invoke(*order);
+    if (state == OrderState::Complete) {
+      ConfirmIfGranted(*order);
+      OnAfterBuySuccess.Invoke(*order);
+    }
   }
   if (!KestrovaPlugin::DevelopMode) OnBuyAnalytics.Invoke(*order, receipt ? receipt->storeData : std::string());
 }
@@ -495,7 +501,18 @@ void PurchaseManager::Update() {
   for (auto& r : recovered) {
     if (r.refill) OnRefillOrder.Invoke(*r.order);
     else OnSupplement.Invoke(*r.order);
+    ConfirmIfGranted(*r.order);
   }
+}
+
+void PurchaseManager::ConfirmIfGranted(PurchaseOrder& order) {
+  if (!order.granted) {
+    engine::Log::Error("Purchase " + order.productId + " (transaction " + order.transactionId +
+                       ") is paid but not granted yet; it stays pending for the next start");
+    return;
+  }
+  store_->ConfirmPendingPurchase(order.transactionId);
+  RemovePending(order.orderId);
 }
 
 }  // namespace lk

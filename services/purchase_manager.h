@@ -6,7 +6,9 @@
 // receipt is validated (HTTP POST {"storedata", "appid"}, or the local signature check without a
 // validation address); the order ends Complete, Cancel, Error or ServerValidateFaile. A paid
 // order whose validation got no answer stays pending and unconfirmed at the store, and is
-// validated again at the next start.
+// validated again at the next start. A validated order is confirmed at the store and removed
+// from the pending list only after its handler granted it (PurchaseOrder::granted); until then
+// it is validated and handed out again at each start, and the totals count it once.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -154,6 +156,11 @@ class PurchaseManager {
     std::string productId;
     std::string transactionId;
     std::string orderId;  // given to the store as the payload; matches a receipt to its order
+    // Not stored. Set by the handler of a completed order once its goods are credited and the save
+    // holding them is written: only then is the order confirmed at the store and forgotten.
+    bool granted = false;
+    // Not stored: the totals already count this order (it was validated before a restart).
+    bool counted = false;
     LK_JSON_FIELDS(PurchaseOrder, title, price, state, source, productId, transactionId, orderId)
   };
   using OrderPtr = std::shared_ptr<PurchaseOrder>;
@@ -214,6 +221,7 @@ class PurchaseManager {
   void End(OrderPtr order, const StoreReceipt* receipt, OrderState state, std::function<void(PurchaseOrder&)>& onResult,
            bool recovered, bool refill);
   void Complete(PurchaseOrder& order, const StoreReceipt& receipt);
+  void ConfirmIfGranted(PurchaseOrder& order);
   void FetchRates();
   void Recover();
 

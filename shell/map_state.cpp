@@ -176,7 +176,7 @@ void MapState::SubscribeBundles() {
       SubscribeBundleWitchCondition(std::string(b.bundle), [cond] { return LoadConditionHolds(cond); }, b.atlas);
     }
   }
-  GameBundleManager::RegisterPreDownloadRule([] {
+  GameBundleManager::RegisterPreDownloadRule("RemoteBundles", [] {
     std::vector<std::string> list = GameServices::Get().RemoteBundles();
     const bool enabled = !list.empty();
     return std::make_pair(enabled, std::move(list));
@@ -227,7 +227,7 @@ std::vector<std::string> MapState::NextRoomBundles() {
 
 void MapState::OnStateReload() {
   if (m_roomIndex != m_oldRoomIndex) GameServices::Get().PrepareUnLoadRoom(m_oldRoomIndex);
-  GameBundleManager::RegisterPreDownloadRule([] { return std::make_pair(true, NextRoomBundles()); });
+  GameBundleManager::RegisterPreDownloadRule("NextRoom", [] { return std::make_pair(true, NextRoomBundles()); });
   Steps().RunOne("HudManager.PageTo2");
 }
 

@@ -1,5 +1,7 @@
 #include "ui/ui_window_manager.h"
 
+#include <algorithm>
+
 #include "engine/input.h"
 #include "framework/app_extensions.h"
 #include "framework/game_debug.h"
@@ -201,7 +203,20 @@ bool UIWindowManager::IsNoUIWindows() const {
   return true;
 }
 
+void UIWindowManager::FreeRetired() {
+  if (m_retired.empty()) return;
+  std::erase_if(m_retired, [&](const std::unique_ptr<UIWindow>& w) {
+    if (w.get() == CurrentPop) return false;
+    if (std::find(m_stackPopWindows.begin(), m_stackPopWindows.end(), w.get()) != m_stackPopWindows.end()) return false;
+    for (const auto& other : m_windows)
+      if (other->PopFrom == w.get()) other->PopFrom = nullptr;
+    return true;
+  });
+}
+
 void UIWindowManager::Update() {
+  // Windows retired by an earlier tick: no callback of that frame can still run.
+  FreeRetired();
   // By index, re-reading the size: a window created during the tick is ticked in this tick.
   for (size_t i = 0; i < m_windows.size();) {
     UIWindow* w = m_windows[i].get();

@@ -221,9 +221,11 @@ class UIWindowManager : public IWindowService {
   // Preloaded window templates by name, looked up before the pool. Nothing fills it in this game.
   std::map<std::string, engine::Ref<engine::GameObject>> m_windowResources;
   std::vector<std::unique_ptr<UIWindow>> m_windows;
-  // Windows dropped by the tick stay allocated: the current popup, the stack and game code may
-  // still hold them, and a destroyed window must read as destroyed rather than dangle.
+  // Windows dropped by the tick stay allocated until the next tick: callbacks of the frame in
+  // which they went may still reach them. Then they are freed, unless still the current popup or
+  // on the popup stack; delayed callbacks check the window's AliveToken.
   std::vector<std::unique_ptr<UIWindow>> m_retired;
+  void FreeRetired();
   std::vector<UIWindow*> m_stackPopWindows;
   std::map<std::string, std::shared_ptr<IMode>> m_uiModes;
   engine::Ref<engine::GameObject> layerNormal, layerPopUp;
@@ -257,6 +259,13 @@ class UIWindowManager::UIWindow : public WindowObject {
   bool IsTestMode() const;
   IWindowAnimation::LayerType GetLayerType() const;
   bool IsEventLocked() const { return m_lockEvent; }
+  // Expires with the window object; delayed callbacks capture it beside `this`.
+  std::weak_ptr<const void> AliveToken() const { return m_aliveToken; }
+  // True while the window and its template instance exist: a delayed callback that touches the
+  // window's parts checks this first.
+  static bool StillAlive(const std::weak_ptr<const void>& token, const UIWindow* window) {
+    return !token.expired() && window->State != UIWindowState::Destory && window->gameObject();
+  }
 
   // Hooks.
   std::string GetUIName() override = 0;
@@ -361,6 +370,7 @@ class UIWindowManager::UIWindow : public WindowObject {
   // the run passes however early it comes.
   double m_fastClickTime = -1e9;
   bool m_lockEvent = false;
+  std::shared_ptr<const void> m_aliveToken = std::make_shared<char>(0);
   IWindowAnimation* m_windowAnimation = nullptr;
   std::function<void()> m_preShowCallback;
   std::function<void()> m_hideOverCallback;

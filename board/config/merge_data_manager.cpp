@@ -61,22 +61,26 @@ bool AnyOfGroup(const MergeData::ProductList& products, int32_t groupId) {
   return false;
 }
 
-// Reads one table asset; a missing, blank or unreadable text leaves `out` as a new record.
+// Reads one table asset; a missing, blank or unreadable text leaves `out` as a new record and
+// answers false.
 template <typename T>
-void ReadTable(const MergeDataManager::TextLoader& loader, std::string_view assetName, T& out) {
+bool ReadTable(const MergeDataManager::TextLoader& loader, std::string_view assetName, T& out) {
   std::optional<std::string> text = loader ? loader(assetName) : std::nullopt;
   if (!text || KsJson::IsBlank(*text)) {
-    GameDebug::LogError(MergeDataManager::TAG, MergeDataManager::kMissingData);
-    return;
+    GameDebug::LogError(MergeDataManager::TAG,
+                        std::string(MergeDataManager::kMissingData) + " record " + std::string(assetName) + ": missing or blank");
+    return false;
   }
   try {
     T table;
     engine::FromJsonText<engine::JsonMode::Engine>(*text, table);
     out = std::move(table);
+    return true;
   } catch (const std::exception& e) {
     out = T();
-    GameDebug::LogError(MergeDataManager::TAG, MergeDataManager::kMissingData);
-    GameDebug::Log(MergeDataManager::TAG, std::string(assetName) + ": " + e.what());
+    GameDebug::LogError(MergeDataManager::TAG, std::string(MergeDataManager::kMissingData) + " record " +
+                                                   std::string(assetName) + ": " + e.what());
+    return false;
   }
 }
 
@@ -108,7 +112,12 @@ MergeDataManager::~MergeDataManager() {
 }
 
 void MergeDataManager::LoadData() {
-  ReadTable(loader_, "MergeData", mergeData);
+  tablesLoaded_ = ReadTable(loader_, "MergeData", mergeData);
+  // A table that reads but names no item group is as unusable as one that does not read.
+  if (tablesLoaded_ && mergeData.groupConfig.Count() == 0) {
+    GameDebug::LogError(TAG, "record MergeData holds no item group");
+    tablesLoaded_ = false;
+  }
   for (auto& [mergeId, container] : mergeData.containerConfig) {
     if (container.cdPart >= 1) continue;
     LogWarning("Generator " + std::to_string(mergeId) + " has cdPart " + std::to_string(container.cdPart) +

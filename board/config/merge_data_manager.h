@@ -44,6 +44,9 @@ class MergeDataManager {
 
   void LoadData();
   void LoadBagConfig();
+  // False when the item table could not be used: every item would look retired, so nothing may
+  // judge, repair or save the board by it.
+  bool TablesLoaded() const { return tablesLoaded_; }
   void ClassifyGroups();
 
   // Merge ids and groups.
@@ -130,6 +133,7 @@ class MergeDataManager {
 
   TextLoader loader_;
   std::unordered_set<int32_t> containerSet_;
+  bool tablesLoaded_ = false;
 };
 
 }  // namespace lk

@@ -82,6 +82,39 @@ TEST_F(BubbleCleanUpTest, FreeingAfterAnAdGivesTheContentAndCountsIt) {
   EXPECT_EQ(DB::GetInt("TotalOpenBubbles", 0), 1);
 }
 
+TEST_F(BubbleCleanUpTest, ABubbleThatLeftItsCellIsNotBoughtAndTheCellIsLeftAlone) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    int32_t idAfter;
+  };
+  const Case cases[] = {
+      {"an item moved into the cell", [&] { EngineTest::Put(2, 2, Item(405)); }, 405},
+      {"the cell emptied", [&] { EngineTest::Put(2, 2, nullptr); }, -1},
+      {"another bubble there", [&] {
+         auto other = std::make_shared<UserMergeData::MergeItem>();
+         other->rewardFromId = 101;
+         other->rewardCd = Now() + 60 * kSec;
+         EngineTest::Put(2, 2, other);
+       }, -1},
+  };
+  Board();
+  int refusals = 0;
+  for (const Case& c : cases) {
+    n.diamonds = 50;
+    Bubble({2, 2}, 5102);
+    c.change();
+    const auto before = At(2, 2);
+    logic->BuyBubble(8);
+    EXPECT_EQ(n.diamonds, 50) << c.what;
+    EXPECT_EQ(At(2, 2), before) << c.what;
+    if (c.idAfter >= 0) EXPECT_EQ(IdAt(2, 2), c.idAfter) << c.what;
+    EXPECT_EQ(DB::GetInt("TotalOpenBubbles", 0), 0) << c.what;
+    EXPECT_EQ(logic->tmp_bubblePos, Position::UnAvailablePos) << c.what;
+    EXPECT_EQ(Count(engine::LogLevel::Error, "no longer holds the bubble of 5102"), ++refusals) << c.what;
+  }
+}
+
 TEST_F(BubbleCleanUpTest, NothingIsRememberedOnAFreshBoard) {
   Board();
   n.diamonds = 50;

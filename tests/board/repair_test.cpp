@@ -472,5 +472,52 @@ TEST_F(BasketMergeTest, ABelowTopMergeKeepsTheLongerListAndAddsAFreshCharge) {
   EXPECT_EQ(merged->refillProducts, (std::vector<int32_t>{401, 403}));
 }
 
+// Unusable item tables never judge the board: it stays exactly as saved, is not opened and is
+// not saved over.
+TEST_F(EngineTest, DamagedItemTablesKeepTheSavedBoardAsItWas) {
+  UserMergeData saved;
+  saved.mergeItems(1, 1) = std::make_shared<MI>(1, 2);
+  saved.mergeItems(2, 2) = std::make_shared<MI>(99, 0);  // a group a good table would retire
+  saved.bagItems(0, 0) = std::make_shared<MI>(4, 1);
+  const std::string text = saved.ToJson();
+  struct Case {
+    const char* name;
+    std::string table;
+  };
+  const std::string good = assets["MergeData"];
+  const Case cases[] = {{"truncated", good.substr(0, good.size() / 2)},
+                        {"empty object", "{}"},
+                        {"wrong types", R"({"groupConfig": "none", "containerConfig": 5})"},
+                        {"missing", ""}};
+  for (const Case& c : cases) {
+    logic.reset();
+    manager.reset();
+    assets["MergeData"] = c.table;
+    Load();
+    EXPECT_FALSE(manager->TablesLoaded()) << c.name;
+    DB::SetString(UserMergeData::kKey, text);
+    const int errorsBefore = Count(engine::LogLevel::Error, "record MergeData");
+    Make();
+    EXPECT_GT(Count(engine::LogLevel::Error, "record MergeData"), errorsBefore) << c.name;
+    ASSERT_TRUE(logic->userMergeData->mergeItems(2, 2)) << c.name;
+    ASSERT_TRUE(logic->userMergeData->mergeItems(1, 1)) << c.name;
+    ASSERT_TRUE(logic->userMergeData->bagItems(0, 0)) << c.name;
+    logic->SaveUserData();
+    EXPECT_EQ(DB::GetString(UserMergeData::kKey), text) << c.name;
+    logic->ShowMergeArea();
+    EXPECT_FALSE(logic->IsPlaying()) << c.name;
+  }
+  // The same board with usable tables: the unknown group goes (the repair runs).
+  logic.reset();
+  manager.reset();
+  assets["MergeData"] = good;
+  Load();
+  EXPECT_TRUE(manager->TablesLoaded());
+  DB::SetString(UserMergeData::kKey, text);
+  Make();
+  EXPECT_FALSE(logic->userMergeData->mergeItems(2, 2));
+  EXPECT_TRUE(logic->userMergeData->mergeItems(1, 1));
+}
+
 }  // namespace
 }  // namespace lk::test

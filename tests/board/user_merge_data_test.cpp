@@ -258,6 +258,20 @@ TEST_F(UserMergeDataTest, CorruptSaveFallsBackToTheBackupThenToTheTemplate) {
   EXPECT_EQ(DB::GetString("UserMergeData_Corrupt"), "garbage");
 }
 
+TEST_F(UserMergeDataTest, ABoardStoredAsAnotherKindIsDamageAndComesFromTheBackup) {
+  UserMergeData good;
+  good.mergeItems(2, 2) = std::make_shared<MI>(4, 3);
+  DB::SetString("UserMergeData", good.ToJson());
+  DB::Save();
+  DB::Save();  // the backup now holds the good board
+  DB::SetInt("UserMergeData", 5);  // the type tag changed
+  auto data = UserMergeData::LoadUserData();
+  ASSERT_TRUE(data);
+  ASSERT_TRUE(data->mergeItems(2, 2));
+  EXPECT_EQ(data->mergeItems(2, 2)->MergeId(), 403);
+  EXPECT_EQ(DB::GetString("UserMergeData_Corrupt"), "i32:5");
+}
+
 TEST_F(UserMergeDataTest, EngineStartsOnACorruptSave) {
   DB::SetString("UserMergeData", "[1,2");
   EXPECT_NO_THROW(Make());

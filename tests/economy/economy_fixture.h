@@ -100,7 +100,11 @@ class Neighbours : public lk::IEconomyProfile, public lk::IModuleSwitch, public 
     return true;
   }
   void SetUsedInfiniteHeart(bool used) override { usedInfiniteHeart = used; }
-  void SaveUserData() override { ++saves; }
+  bool saveRefused = false;
+  bool SaveUserData() override {
+    ++saves;
+    return !saveRefused;
+  }
   int32_t NewestRoomOrderIndex() const override { return newestRoomOrder; }
   void SetPurchaseSource(std::string_view s) override { purchaseSource = std::string(s); }
   std::vector<std::string> spends;

@@ -47,8 +47,10 @@ TEST_F(HeartTest, SpendingArmsTheCountdownsAndTheRefillEndsThemAtTheMaximum) {
   EXPECT_EQ(StoredCount(), -1);
   EXPECT_TRUE(HasCd(HeartManager::kHeartCountdown));
   EXPECT_NEAR(CdLeft(HeartManager::kHeartCountdown), 119, 0.2);
+  const int savesBefore = n.saves;
   Frame(2.1);
   EXPECT_EQ(StoredCount(), 97);
+  EXPECT_EQ(n.saves, savesBefore + 1);  // through the profile's save, with the board
 
   // One heart per end of the next-heart countdown.
   Run(CdLeft(HeartManager::kHeartCountdown) - 1);

@@ -1,5 +1,7 @@
 // The offer managers: flash sales, piggy bank, battle pass, the gates, the daily resets and the
 // starter gift's expiry.
+#include "board/merge_logic.h"
+#include "board/user_merge_data.h"
 #include "economy/battle_pass_manager.h"
 #include "economy/offer_managers.h"
 #include "economy/piggy_bank_manager.h"
@@ -234,6 +236,35 @@ TEST_F(OfferTest, BattlePassLevelsBucketsAndRewards) {
   EXPECT_EQ(*timeUp, 1);
   EXPECT_EQ(n.mapPops.back(), "PopBattlePassEnd/2/300/1");
   EXPECT_EQ(pass.GetDeltaTime(true), "");
+}
+
+TEST_F(OfferTest, TheBattlePassEndClearsItsItemsFromBoardBagAndQueue) {
+  using Data = lk::UserMergeData;
+  Data saved;
+  saved.mergeItems(1, 1) = std::make_shared<Data::MergeItem>(49, 0);
+  saved.mergeItems(2, 2) = std::make_shared<Data::MergeItem>(1, 1);
+  saved.bagItems(0, 0) = std::make_shared<Data::MergeItem>(49, 1);
+  auto queued = std::make_shared<Data::RewardItem>();
+  queued->mergeId = 4902;
+  saved.rewardItems.push_back(queued);
+  lk::DB::SetString(Data::kKey, saved.ToJson());
+  lk::MergeLogic board;
+  ASSERT_TRUE(board.userMergeData);
+  ASSERT_TRUE(board.userMergeData->mergeItems(1, 1));
+
+  n.activities["B001"] = true;
+  BattlePassManager pass;
+  pass.OnUpdate();
+  ASSERT_TRUE(pass.CurrentData);
+  n.activities["B001"] = false;
+  Frame(1.1);
+  pass.OnUpdate();
+  ASSERT_FALSE(pass.CurrentData);
+  EXPECT_FALSE(board.userMergeData->mergeItems(1, 1));
+  EXPECT_FALSE(board.userMergeData->bagItems(0, 0));
+  EXPECT_TRUE(board.userMergeData->rewardItems.empty());
+  ASSERT_TRUE(board.userMergeData->mergeItems(2, 2));
+  EXPECT_EQ(board.userMergeData->mergeItems(2, 2)->MergeId(), 101);
 }
 
 TEST_F(OfferTest, GatesFollowTheirActivitySwitchAndLevel) {

@@ -120,6 +120,8 @@ TEST_F(ShopTest, ACompletedOrderCreditsItsGoodsUnderTheProductsTag) {
   EXPECT_EQ(*refresh, 1);
   EXPECT_EQ(n.purchaseSource, "InGame");
   EXPECT_EQ(lk::KestrovaPlugin::purchase->PurchaseCount(), 1);
+  EXPECT_TRUE(store_->Unconfirmed().empty());
+  EXPECT_TRUE(lk::KestrovaPlugin::purchase->PendingOrders().empty());
 }
 
 TEST_F(ShopTest, OrdersThatEndUnpaidOrRefusedCreditNothing) {
@@ -171,6 +173,26 @@ TEST_F(ShopTest, APaidOrderFoundAtTheNextStartIsGrantedOnce) {
   shop_->OnSupplement(again);
   shop_->OnRefillOrder(again);
   EXPECT_EQ(Diamonds("Shop_Diamond100"), 100);
+}
+
+TEST_F(ShopTest, AnOrderIsConfirmedOnlyOnceTheSaveHoldingItsGoodsIsWritten) {
+  Start();
+  n.saveRefused = true;  // e.g. the tutorial holds saves back
+  EXPECT_EQ(Buy(kD100), State::Complete);
+  EXPECT_EQ(Diamonds("Shop_Diamond100"), 100);
+  EXPECT_EQ(store_->Unconfirmed().size(), 1u);
+  EXPECT_EQ(lk::KestrovaPlugin::purchase->PendingOrders().size(), 1u);
+  EXPECT_TRUE(HasError("was not written; the order stays pending"));
+
+  // A later save wrote the goods and the granted transaction; the next start confirms the order
+  // without granting it again.
+  n.saveRefused = false;
+  Start();
+  Until([&] { return store_->Unconfirmed().empty(); });
+  EXPECT_TRUE(store_->Unconfirmed().empty());
+  EXPECT_TRUE(lk::KestrovaPlugin::purchase->PendingOrders().empty());
+  EXPECT_EQ(Diamonds("Shop_Diamond100"), 100);
+  EXPECT_EQ(lk::KestrovaPlugin::purchase->PurchaseCount(), 1);
 }
 
 TEST_F(ShopTest, ARefilledOrderRebuildsItsGoodsFromTheProduct) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -222,6 +224,45 @@ TEST_F(InputGestures, AScriptFromTextPlaysItsStepsAndBadLinesAreNamed) {
     EXPECT_EQ(error, c.error);
     EXPECT_FALSE(kept.Done()) << "a bad script leaves the old one as it was";
   }
+}
+
+TEST_F(InputGestures, ScriptStepsPlayInTimeOrderAndEqualTimesInScriptOrder) {
+  ScriptedInput s;
+  std::string error;
+  ASSERT_TRUE(ScriptedInput::Parse("tap 0.5 10 10\ntap 0.1 20 20\ntap 0.3 30 30\ntap 0.3 40 40 0.1\n", s, error)) << error;
+  Run(s);
+  std::vector<Vector2> taps;
+  for (const Seen& g : seen)
+    if (g.type == GestureType::SimpleTap) taps.push_back(g.pos);
+  EXPECT_EQ(taps, (std::vector<Vector2>{{20, 20}, {30, 30}, {40, 40}, {10, 10}}));
+}
+
+TEST_F(InputGestures, AScriptFileThatCannotBeReadIsAnError) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "lk_gesture_script_test";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "folder");
+  std::ofstream(dir / "login.gestures") << "# login\ntap 1.0 540 620\n";
+  std::ofstream(dir / "bad.gestures") << "tap 1.0\n";
+  struct Case {
+    std::string path;
+    bool ok;
+    std::string error;
+  };
+  const Case cases[] = {
+      {(dir / "folder").string(), false, "not a readable file: " + (dir / "folder").string()},
+      {(dir / "missing.gestures").string(), false, "not a readable file: " + (dir / "missing.gestures").string()},
+      {(dir / "bad.gestures").string(), false,
+       (dir / "bad.gestures").string() + ", line 1: expected a point X Y: tap 1.0"},
+      {(dir / "login.gestures").string(), true, ""},
+  };
+  for (const Case& c : cases) {
+    ScriptedInput script;
+    std::string error;
+    EXPECT_EQ(ScriptedInput::Load(c.path, script, error), c.ok) << c.path;
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(script.Done(), !c.ok) << c.path;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

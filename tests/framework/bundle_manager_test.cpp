@@ -114,29 +114,33 @@ TEST_F(BundleManagerTest, AnAtlasMissingFromItsBundleIsReportedAndTheBundleStill
   EXPECT_THROW(GBM::LoadBundleSpriteAtlas("ui/ui_m", "Unlisted"), std::runtime_error);
 }
 
-TEST_F(BundleManagerTest, RefusedLoadsRunNoCallbackButAnUnknownBundleReportsItsFailure) {
+TEST_F(BundleManagerTest, ASecondLoadIsAnsweredWithTheQueuedOrLoadedBundleAndAnUnknownBundleFails) {
   WriteBuild({{"datas/a", TextBundle("datas/a", {{"R", "1"}}), true}});
   InitWith(lktest::ContentServer::RefusedBase());
   int completes = 0, failures = 0, starts = 0;
   auto count = [&](lk::IBundleRequestAction& a) {
-    a.OnComplete([&](IBundleRequestState&) { ++completes; })
+    a.OnComplete([&](IBundleRequestState& r) {
+       EXPECT_TRUE(GBM::HasLoaded(r.GetBundleName()));
+       ++completes;
+     })
         .OnFailed([&](IBundleRequestState&) { ++failures; })
         .OnStart([&](IBundleRequestState&) { ++starts; })
         .Start();
   };
   count(GBM::LoadBundle("datas/a"));
-  auto& again = GBM::LoadBundle("datas/a");
-  EXPECT_EQ(&again, &GBM::EmptyRequest());
-  count(again);
-  EXPECT_EQ(ErrorCount("Bundle:datas/a 已在请求队列!"), 1);
+  count(GBM::LoadBundle("datas/a"));  // queued: waits for the first
+  EXPECT_EQ(GBM::m_loadingRequests.size(), 1u);
+  EXPECT_EQ(completes, 0);
   PumpUntil([&] { return Idle(); });
-  EXPECT_EQ(completes, 1);
-  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(completes, 2);
+  EXPECT_EQ(starts, 2);
 
-  auto& loaded = GBM::LoadBundle("datas/a");
-  EXPECT_EQ(&loaded, &GBM::EmptyRequest());
-  count(loaded);
-  EXPECT_EQ(ErrorCount("Bundle:datas/a 已经装载成功!"), 1);
+  count(GBM::LoadBundle("datas/a"));  // loaded: answered at Start
+  EXPECT_EQ(completes, 3);
+  EXPECT_TRUE(GBM::m_loadingRequests.empty());
+  Pump(3);
+  EXPECT_EQ(completes, 3);
+  EXPECT_EQ(failures, 0);
 
   completes = failures = starts = 0;
   count(GBM::LoadBundle("datas/unknown"));
@@ -147,6 +151,21 @@ TEST_F(BundleManagerTest, RefusedLoadsRunNoCallbackButAnUnknownBundleReportsItsF
   EXPECT_EQ(completes, 0);
   EXPECT_EQ(failures, 1);
   EXPECT_TRUE(GBM::m_loadingRequests.empty());
+}
+
+TEST_F(BundleManagerTest, ASecondLoadOfAQueuedBundleThatFailsForGoodFailsToo) {
+  WriteBuild({{"datas/a", TextBundle("datas/a", {{"R", "1"}}), false}});  // not built in: server only
+  InitWith(lktest::ContentServer::RefusedBase());
+  int first = 0, second = 0;
+  GBM::LoadBundle("datas/a").OnFailed([&](IBundleRequestState&) { ++first; }).Start();
+  GBM::LoadBundle("datas/a")
+      .OnComplete([&](IBundleRequestState&) { second += 100; })
+      .OnFailed([&](IBundleRequestState&) { ++second; })
+      .Start();
+  PumpUntil([&] { return first > 0 && Idle(); });
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 1);
+  EXPECT_TRUE(GBM::m_joinedRequests.empty());
 }
 
 TEST_F(BundleManagerTest, AFalseConditionDropsTheRequestWithoutCallbacks) {
@@ -257,7 +276,7 @@ TEST_F(BundleManagerTest, ProgressOfAKindWithoutRequestsIsOneAndSizelessProgress
 TEST_F(BundleManagerTest, PreDownloadRulesAndTheDump) {
   WriteBuild({{"datas/a", TextBundle("datas/a", {{"R", "1"}}), true}});
   InitWith(lktest::ContentServer::RefusedBase());
-  GBM::RegisterPreDownloadRule([] { return std::make_pair(true, std::vector<std::string>{}); });
+  GBM::RegisterPreDownloadRule("Empty", [] { return std::make_pair(true, std::vector<std::string>{}); });
   GBM::StartPreDownload("MapState");
   EXPECT_EQ(LogCount("PreDownload rule"), 0);
   EXPECT_TRUE(GBM::m_downloadingRequests.empty());

@@ -267,7 +267,7 @@ TEST_F(CountDownTest, RemovalWaitsForTheNextTick) {
   EXPECT_EQ(nlohmann::json::parse(Stored())["values"].size(), 0u);
 }
 
-TEST_F(CountDownTest, RestartInsideOwnCallbackIsRemovedBySameTick) {
+TEST_F(CountDownTest, RestartInsideOwnCallbackStays) {
   auto& m = Create();
   int done = 0;
   m.OnComplete("Ad", Type::Local, [&] {
@@ -277,7 +277,22 @@ TEST_F(CountDownTest, RestartInsideOwnCallbackIsRemovedBySameTick) {
   m.StartCountDown("Ad", 1);
   Tick(1.5);
   EXPECT_EQ(done, 1);
-  EXPECT_FALSE(m.HasCountDown("Ad", Type::Local));
+  ASSERT_TRUE(m.HasCountDown("Ad", Type::Local));
+  EXPECT_NEAR(m.GetCountDownTimeSpan("Ad", Type::Local).TotalSeconds(), 30, 1e-3);
+  EXPECT_EQ(nlohmann::json::parse(Stored())["values"].size(), 1u);
+  Tick(31);  // the restarted countdown ends and calls back again
+  EXPECT_EQ(done, 2);
+  EXPECT_TRUE(m.HasCountDown("Ad", Type::Local));
+}
+
+TEST_F(CountDownTest, CallbackThatRemovesAnotherEndedCountdownLeavesNoneBehind) {
+  auto& m = Create();
+  m.OnComplete("A", Type::Local, [&] { m.RemoveCountDown("B", Type::Local); });
+  m.StartCountDown("A", 1);
+  m.StartCountDown("B", 1);
+  Tick(1.5);
+  EXPECT_FALSE(m.HasCountDown("A", Type::Local));
+  EXPECT_FALSE(m.HasCountDown("B", Type::Local));
 }
 
 // Decision: Load clears the stored text and its refresh mark, which belong to the engine clock of

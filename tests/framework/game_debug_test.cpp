@@ -19,7 +19,7 @@ struct Captured {
 };
 }  // namespace
 
-TEST(GameDebug, LineShapeAndCloseLog) {
+TEST(GameDebug, LineShapeAndCloseLogKeepsErrors) {
   auto& clock = engine::Clock::Get();
   clock.Reset();
   clock.UseVirtual(engine::DateTime(2026, 1, 1, 0, 0, 0, 0, engine::DateTimeKind::Utc));
@@ -34,11 +34,13 @@ TEST(GameDebug, LineShapeAndCloseLog) {
   lk::GameDebug::DebugTrace("X", "y");
   lk::GameDebug::LogError("X", "y");
   lk::GameDebug::CloseLog = false;
-  ASSERT_EQ(cap.lines.size(), 4u);
+  ASSERT_EQ(cap.lines.size(), 5u);
   EXPECT_EQ(cap.lines[0].second, "<KestrovaApp><MapState>---[12.5]---Unload");
   EXPECT_EQ(cap.lines[1].second, "<KestrovaApp><Empty>---[12.5]---");
   EXPECT_EQ(cap.lines[2].first, engine::LogLevel::Error);
   EXPECT_EQ(cap.lines[3].second, "<KestrovaApp><Num>---[12.5]---42");
+  EXPECT_EQ(cap.lines[4].first, engine::LogLevel::Error);  // written with the log closed
+  EXPECT_EQ(cap.lines[4].second, "<KestrovaApp><X>---[12.5]---y");
   clock.Reset();
 }
 

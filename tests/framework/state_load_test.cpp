@@ -1,6 +1,7 @@
 // A state's loading: bundle counts, minimum time, loading-finished conditions, editor mode, the
 // per-frame drivers, unload, the load-time bucket, and the two ways a load used to hang.
 #include "app_harness.h"
+#include "framework/game_bundle_manager.h"
 
 using namespace lktest;
 using lk::App;
@@ -239,6 +240,33 @@ TEST_F(StateLoad, FixAndLateHooksRunWhileCompletingButUpdateWaits) {
   EXPECT_FALSE(has("Probe.OnLoadingUpdate"));
   Frame(0.02f);
   EXPECT_TRUE(journal.Contains("Probe.OnUpdate"));
+}
+
+// How often the pre-download rules were asked when a state completed on `net`.
+class StatePreDownload : public StateLoad {
+ protected:
+  int AskedOnCompletion(App::NetState net) {
+    int asked = 0;
+    lk::GameBundleManager::RegisterPreDownloadRule("Probe", [&] {
+      ++asked;
+      return std::make_pair(false, std::vector<std::string>{});
+    });
+    App::m_netState = net;
+    bundles.loaded = {"ui/common"};
+    Probe* p = Enter(std::make_unique<Probe>(std::vector<std::string>{"ui/common"}));
+    EXPECT_TRUE(RunUntil([&] { return p->IsComplete(); }));
+    App::m_netState = App::NetState::None;
+    lk::GameBundleManager::m_downloadRules.clear();
+    return asked;
+  }
+};
+
+TEST_F(StatePreDownload, ACompletedStateRunsThePreDownloadRulesOnWifi) {
+  EXPECT_EQ(AskedOnCompletion(App::NetState::Wifi), 1);
+}
+
+TEST_F(StatePreDownload, OverTheCarrierOrWithoutANetworkNothingIsPreDownloaded) {
+  EXPECT_EQ(AskedOnCompletion(App::NetState::Mobile), 0);
 }
 
 TEST_F(StateLoad, UnloadRunsItsHookOnce) {

@@ -157,12 +157,14 @@ TEST_F(ResPanelTest, TapsTraceFirstThenOpenTheirWindow) {
     EXPECT_EQ(lk::GlobalVars::PurchaseSource, c.source) << c.button;
   }
   // The no-star and merge level windows open by name once they are registered.
+  // Until then a tap only leaves an ordinary line: the error log is read for faults in every build.
   n.extraStar = false;
   errors.clear();
   Tap(p, "ButtonStar");
-  EXPECT_TRUE(Error("UINoStar"));
+  EXPECT_TRUE(HasLine(infos, "Window UINoStar is not registered"));
   Tap(p, "ButtonLevel");
-  EXPECT_TRUE(Error("UIMergeLevel"));
+  EXPECT_TRUE(HasLine(infos, "Window UIMergeLevel is not registered"));
+  EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(ResPanelTest, RewardPositionsAndObjectsByType) {

@@ -242,6 +242,24 @@ TEST_F(NewItemTest, BoxFlyingInLocksInputUntilItLands) {
   EXPECT_TRUE(Shown(w, "ClaimText"));
 }
 
+TEST_F(NewItemTest, ThePopupDestroyedWhileItsBoxIdleIsDelayedIsLeftAlone) {
+  engine::Transform* from = engine::Scene::Main().Create("Calendar")->transform();
+  rewards->BoxId(2).BoxType(1).FlyBox(from).Append(RT::Coin, 5, "T");
+  auto* w = Open();
+  ASSERT_EQ(fly.Count("UI_BoxFly"), 1u);
+  fly.Land(0);  // the idle animation is due in half a second
+  const size_t errorsBefore = errors.size();
+  const std::weak_ptr<const void> alive = w->AliveToken();
+  mgr->Destory<lk::UINewItem>();
+  mgr->CurrentPop = nullptr;
+  mgr->Update();
+  engine::Scene::Main().FlushDestroyed();
+  mgr->Update();
+  EXPECT_TRUE(alive.expired());
+  Run(0.6);  // the delayed call finds its window gone
+  EXPECT_EQ(errors.size(), errorsBefore);
+}
+
 // Without the animation tables the box fly and the jumps cannot play; they used to leave the
 // popup locked for good. Now each counts as finished at once.
 TEST_F(NewItemTest, AnimationsThatCannotPlayNeverLeaveThePopupLocked) {

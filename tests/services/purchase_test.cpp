@@ -63,8 +63,9 @@ class PurchaseTest : public lk_test::ServicesTest {
   // Buys and runs frames until the order ended.
   PurchaseManager::OrderPtr Buy(const std::string& productId, std::vector<std::string>* trail = nullptr) {
     auto order = PurchaseManager::MakeOrder(productId, "Shop_Test");
-    KestrovaPlugin::purchase->BuyProduct(order, [trail](PurchaseManager::PurchaseOrder&) {
+    KestrovaPlugin::purchase->BuyProduct(order, [trail](PurchaseManager::PurchaseOrder& o) {
       if (trail) trail->push_back("result");
+      o.granted = true;  // the shop credited and saved it
     });
     FramesUntil([&] { return order->state != State::Waiting; });
     return order;
@@ -176,6 +177,7 @@ TEST_F(PurchaseTest, OrderPaidBeforeTheProcessEndedIsSupplementedOnceAtTheNextSt
     ++supplements;
     source = o.source;
     EXPECT_EQ(o.state, State::Complete);
+    o.granted = true;
   });
   FramesUntil([&] { return pm.PurchaseCount() == 1; });
   for (int i = 0; i < 5; ++i) Frame();
@@ -187,6 +189,50 @@ TEST_F(PurchaseTest, OrderPaidBeforeTheProcessEndedIsSupplementedOnceAtTheNextSt
   EXPECT_TRUE(pm.PendingOrders().empty());
 
   // Granted once: a further start finds nothing.
+  Start(Url());
+  int again = 0;
+  KestrovaPlugin::purchase->OnSupplement.Add([&](PurchaseManager::PurchaseOrder&) { ++again; });
+  for (int i = 0; i < 10; ++i) Frame();
+  EXPECT_EQ(again, 0);
+}
+
+TEST_F(PurchaseTest, AnOrderValidatedButNotGrantedBeforeARestartIsGrantedOnceAndCountedOnce) {
+  Start(Url());
+  KestrovaPlugin::purchase->BuyProduct(PurchaseManager::MakeOrder(Product().productId, "Shop_Gift"));
+  // Next start: validated at the login window, but the process ends before the map could grant it.
+  Start(Url());
+  auto* pm = KestrovaPlugin::purchase.get();
+  pm->m_supplementCondition = [] { return false; };
+  FramesUntil([&] { return pm->PurchaseCount() == 1; });
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(pm->PendingOrders().size(), 1u);
+  EXPECT_EQ(pm->Store().Unconfirmed().size(), 1u);
+
+  // A handler that could not grant (no board, a refused save) leaves it for the next start too.
+  Start(Url());
+  pm = KestrovaPlugin::purchase.get();
+  int tries = 0;
+  uint64_t failing = pm->OnSupplement.Add([&](PurchaseManager::PurchaseOrder&) { ++tries; });
+  FramesUntil([&] { return tries > 0; });
+  EXPECT_EQ(pm->PendingOrders().size(), 1u);
+  EXPECT_EQ(pm->Store().Unconfirmed().size(), 1u);
+  pm->OnSupplement.Remove(failing);
+
+  Start(Url());
+  pm = KestrovaPlugin::purchase.get();
+  int grants = 0;
+  pm->OnSupplement.Add([&](PurchaseManager::PurchaseOrder& o) {
+    ++grants;
+    EXPECT_EQ(o.source, "Shop_Gift");
+    o.granted = true;
+  });
+  FramesUntil([&] { return grants > 0; });
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(grants, 1);
+  EXPECT_TRUE(pm->PendingOrders().empty());
+  EXPECT_TRUE(pm->Store().Unconfirmed().empty());
+  EXPECT_EQ(engine::Prefs::Get().GetInt(PurchaseManager::kPurchaseCountKey, 0), 1);  // counted once
+
   Start(Url());
   int again = 0;
   KestrovaPlugin::purchase->OnSupplement.Add([&](PurchaseManager::PurchaseOrder&) { ++again; });

@@ -298,6 +298,29 @@ TEST_F(MapRoomChange, TheSameRoomUnloadsNothing) {
   EXPECT_LE(completionFrames, 3);
 }
 
+TEST_F(MapRoomChange, ReloadsRegisterEachPreDownloadRuleOnceAndRunThemOnWifi) {
+  services.maxRooms = 10;
+  services.recordRoomIds = true;  // the next-room rule asks for room index 1
+  lk::LocalUser::Current->AvailableRoomIndex = 0;
+  auto settle = [&] {
+    for (int i = 0; i < 10; ++i) Frame();
+  };
+  Reload(0);
+  settle();
+  const size_t rules = lk::GameBundleManager::m_downloadRules.size();
+  EXPECT_GE(rules, 2u);  // the remote bundles and the next room
+  const int offWifi = Count("RoomId 1");
+  journal.clear();
+  lk::App::m_netState = lk::App::NetState::Wifi;
+  Reload(0);
+  settle();
+  Reload(0);
+  settle();
+  lk::App::m_netState = lk::App::NetState::None;
+  EXPECT_EQ(lk::GameBundleManager::m_downloadRules.size(), rules);
+  EXPECT_EQ(Count("RoomId 1"), 2 * offWifi + 2) << Dump();
+}
+
 TEST_F(MapRoomChange, AnotherRoomUnloadsTheOldRoomFirst) {
   Reload(2);
   EXPECT_EQ(map->GetCurrentRoomIndex(), 2);

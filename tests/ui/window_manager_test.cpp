@@ -279,6 +279,28 @@ TEST_F(WindowTest, DestroyedWindowIsDroppedAtTheNextTick) {
   EXPECT_FALSE(mgr->HasLoad<WinA>());
 }
 
+TEST_F(WindowTest, ADestroyedWindowIsFreedOnceNoFrameOrPopupCanReachIt) {
+  WinV* v = PopShown<WinV>();
+  const std::weak_ptr<const void> alive = v->AliveToken();
+  mgr->Destory<WinV>();
+  mgr->Update();  // retired in this tick
+  EXPECT_FALSE(alive.expired());
+  mgr->Update();
+  EXPECT_FALSE(alive.expired()) << "still the current popup";
+  mgr->CurrentPop = nullptr;
+  mgr->Update();
+  EXPECT_TRUE(alive.expired());
+
+  // A window that was never a popup goes at the tick after the one that retired it.
+  WinA* a = mgr->Get<WinA>();
+  const std::weak_ptr<const void> aliveA = a->AliveToken();
+  mgr->Destory<WinA>();
+  mgr->Update();
+  EXPECT_FALSE(aliveA.expired());
+  mgr->Update();
+  EXPECT_TRUE(aliveA.expired());
+}
+
 TEST_F(WindowTest, FailingHooksAreLoggedAndOtherWindowsGoOn) {
   struct Case {
     const char* hook;

@@ -1,0 +1,44 @@
+// The reward road's door to the board: an item reward that comes before the board exists waits
+// in the save and joins the board's reward queue when the board loads, once.
+#include "board/user_merge_data.h"
+#include "hud/board_bridge.h"
+#include "hud_fixture.h"
+
+namespace hudtest {
+namespace {
+
+TEST_F(HudTest, AnItemRewardBeforeTheBoardExistsIsQueuedForTheBoardOnce) {
+  lk::RegisterBoardWithHud();
+  ASSERT_NE(lk::HudSeams::Board, &n);
+  lk::MergeReward reward;
+  reward.type = lk::MergeReward::RewardType::MergeItem;
+  reward.mergeId = 1203;
+  reward.count = 2;
+  lk::HudSeams::Board->AddRewardItem(reward, true, "Shop");
+  reward.mergeId = 405;
+  reward.count = 1;
+  lk::HudSeams::Board->AddRewardItem(reward, true, "Shop");
+  EXPECT_TRUE(errors.empty()) << errors.front();
+
+  // A board saved before the rewards came (a fresh install would load the template instead).
+  lk::UserMergeData saved;
+  auto queued = std::make_shared<lk::UserMergeData::RewardItem>();
+  queued->mergeId = 101;
+  saved.rewardItems.push_back(queued);
+  lk::DB::SetString(lk::UserMergeData::kKey, saved.ToJson());
+
+  auto board = lk::UserMergeData::LoadUserData();
+  ASSERT_TRUE(board);
+  std::vector<int32_t> ids;
+  for (const auto& r : board->rewardItems) ids.push_back(r->mergeId);
+  EXPECT_EQ(ids, (std::vector<int32_t>{405, 1203, 1203, 101}));
+  EXPECT_FALSE(lk::DB::HasKey(lk::UserMergeData::kPendingRewardsKey));
+  lk::UserMergeData::SaveUserData(board);
+
+  auto again = lk::UserMergeData::LoadUserData();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->rewardItems.size(), 4u);  // not granted a second time
+}
+
+}  // namespace
+}  // namespace hudtest
