@@ -362,8 +362,7 @@ void LarkespireApp::OnConnectNet(NetState net, bool isFirst) {
 
 void LarkespireApp::OnPing(NetState net, const std::string& pingTag, float pingDuration) {
   if (ShellSeams::Analytics)
-    ShellSeams::Analytics->GALogEvent(std::string("Ping:") + NetName(net) + ":" + pingTag,
-                                      static_cast<int32_t>(pingDuration));
+    ShellSeams::Analytics->GALogEvent(std::string("Ping:") + NetName(net) + ":" + pingTag, pingDuration);
 }
 
 void LarkespireApp::OnLoginDayChange(int sapceDays) {
