@@ -5,11 +5,20 @@
 #include "app/game_services.h"
 #include "engine/camera_component.h"
 #include "engine/host.h"
+#include "engine/log.h"
 #include "engine/object.h"
+#include "engine/scene_manager.h"
 #include "engine/ui_canvas.h"
 #include "engine/ui_image.h"
+#include "engine/ui_text.h"
+#include "framework/app.h"
+#include "framework/fps_logger.h"
 #include "framework/state_bundle_loader.h"
+#include "framework/video_loader.h"
+#include "services/kestrova_plugin.h"
+#include "shell/global_vars.h"
 #include "shell/larkespire_app.h"
+#include "ui/notification_tool.h"
 
 namespace app {
 
@@ -73,17 +82,63 @@ void BuildStartScene() {
   }
   Stretched("Normal", ui->transform());
   Stretched("PopUp", ui->transform());
+  // The frame-rate read-out in the top left corner, over the windows; hidden while ShowFPS is off.
+  engine::Transform* fps = engine::Scene::Main().Create("FPSLogger", ui->transform())->transform();
+  fps->SetIsRect(true);
+  fps->SetAnchorMin({0, 1});
+  fps->SetAnchorMax({0, 1});
+  fps->SetPivot({0, 1});
+  fps->SetSizeDelta({320, 64});
+  fps->SetAnchoredPosition({24, -24});
+  auto* fpsText = fps->gameObject()->AddComponent<engine::Text>();
+  fpsText->fontSize = 40;
+  fpsText->SetColor(engine::Color{1, 1, 1, 1});
+  fps->gameObject()->AddComponent<lk::FPSLogger>()->m_text = fpsText;
+  // The local notifications: the engine starts the tool and reports focus changes to it.
+  scene.Create("NotificationTool")->AddComponent<lk::NotificationTool>();
 }
-}  // namespace
 
-void Boot() {
-  lk::EngineStateBundleLoader::Default().InstallSpriteLookup();
+// The notification tool reads the game clock and reports to the plugin hub's analytics.
+void WireNotificationTool() {
+  lk::NotificationTool::TimeNow = [] { return lk::GlobalVars::TimeNow(); };
+  lk::NotificationTool::GALogEvent = [](std::string_view name) {
+    if (lk::KestrovaPlugin::GA) lk::KestrovaPlugin::GA->LogEvent(name);
+  };
+  lk::NotificationTool::AppAnalyticsLogEvent = [](std::string_view name) {
+    if (lk::KestrovaPlugin::AppAnalytics) lk::KestrovaPlugin::AppAnalytics->LogEvent(name);
+  };
+}
+
+// The start scene "Start": built once, by the intro or at once, and it creates the application.
+void LoadStart() {
   BuildStartScene();
   RegisterGame();
   g_loader = std::make_unique<lk::LarkespireLoader>();
   lk::LarkespireLoader* loader = g_loader.get();
   engine::Host::Get().onFocusChanged.Add([loader](bool hasFocus) { loader->OnApplicationFocus(hasFocus); });
   g_loader->Create();
+  // A developer build shows the frame rate from the start; players never see it.
+  if (engine::GameObject* fps = engine::Scene::Main().Find("UI/FPSLogger"))
+    if (auto* logger = fps->GetComponent<lk::FPSLogger>()) {
+      logger->m_showFPS = lk::App::DevelopMode();
+      logger->Start();
+    }
+}
+}  // namespace
+
+void Boot() {
+  lk::EngineStateBundleLoader::Default().InstallSpriteLookup();
+  lk::VideoLoader::Register();
+  WireNotificationTool();
+  engine::SceneManager::RegisterScene("Start", [] {
+    if (g_loader) {
+      engine::Log::Error("the start scene is built once per run");
+      return;
+    }
+    LoadStart();
+  });
+  // The intro scene decides: its video on the first launch, then "Start"; at once later.
+  if (SkipIntro || !engine::SceneManager::LoadScene("Intro")) engine::SceneManager::LoadScene("Start");
 }
 
 }  // namespace app

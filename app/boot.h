@@ -3,4 +3,7 @@
 
 namespace app {
 void Boot();
+
+// Developer option: go straight to the start scene, without the first launch's intro video.
+inline bool SkipIntro = false;
 }

@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
   std::string openedFrom;
   cli.add_option("--opened-from", openedFrom, "open tag of the local notification the game was opened from");
   cli.add_flag("--enter-board", app::EnterBoardOnLoad, "enter the main board once the map has loaded");
+  cli.add_flag("--skip-intro", app::SkipIntro, "start without the first launch's intro video");
   CLI11_PARSE(cli, argc, argv);
 
   if (!dataDir.empty()) engine::Paths::SetDataDir(dataDir);

@@ -167,7 +167,8 @@ class MergeLogic {
   int32_t GetGameSpace() const;
 
   // ---- changes ----
-  void AddMergeItem(Position position, int32_t groupId, int32_t mergeLevel, bool toBag);
+  // False when nothing was placed: outside the grid, or a basket with no group left to hold.
+  bool AddMergeItem(Position position, int32_t groupId, int32_t mergeLevel, bool toBag);
   void SetMergeItem(Position position, int32_t groupId, int32_t mergeLevel, bool toBag);
   void SetMergeItem(Position position, MergeItemPtr item, bool toBag);
   void RemoveMergeItem(Position position) { SetMergeItem(position, nullptr, m_isBagOpen); }

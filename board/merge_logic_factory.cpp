@@ -11,6 +11,7 @@
 #include "board/later_rules_seams.h"
 #include "board/main_road_seams.h"
 #include "board/merge_logic.h"
+#include "framework/game_debug.h"
 #include "ui/game_audio_manager.h"
 #include "shell/global_vars.h"
 
@@ -198,7 +199,11 @@ void MergeLogic::OpenGiftNow(int32_t cost) {
 
 void MergeLogic::ReduceGiftTime(int32_t minute) {
   MergeItemPtr item = GetAreaItem(m_selectPos.x, m_selectPos.y);
-  if (!item) return;
+  // A locked box has no timer (giftCd 0): its "remaining time" would be negative and open it.
+  if (!item || item->giftCd <= 0) {
+    GameDebug::Log("MergeLogic", "ReduceGiftTime: no running gift timer at " + m_selectPos.ToString());
+    return;
+  }
   const int64_t left = item->giftCd - BoardShell::NowTicks();
   const int64_t limit = static_cast<int64_t>(MergeBaseSettingData::Current().AdsReduceCD) * 60 * kTicksPerSecond;
   if (left <= limit) {

@@ -167,15 +167,15 @@ int32_t MergeLogic::ChooseBasketGroup() const {
   return -1;
 }
 
-void MergeLogic::AddMergeItem(Position position, int32_t groupId, int32_t mergeLevel, bool toBag) {
+bool MergeLogic::AddMergeItem(Position position, int32_t groupId, int32_t mergeLevel, bool toBag) {
   auto* grid = Grid(toBag);
   if (!grid || !grid->Contains(position.x, position.y)) {
     GameDebug::LogError("MergeLogic", "AddMergeItem outside the grid at " + position.ToString());
-    return;
+    return false;
   }
   if (groupId == -1) {
     (*grid)(position.x, position.y) = nullptr;
-    return;
+    return true;
   }
   auto item = std::make_shared<UserMergeData::MergeItem>(groupId, mergeLevel);
   const MergeDataManager* config = Config();
@@ -237,7 +237,7 @@ void MergeLogic::AddMergeItem(Position position, int32_t groupId, int32_t mergeL
     const int32_t group = ChooseBasketGroup();
     if (group < 0) {
       GameDebug::LogError("MergeLogic", "Too Much ContainerBag id");
-      return;
+      return false;
     }
     item->containerBagGroupId = group;
     auto bag = std::make_shared<UserMergeData::ContainerBag>();
@@ -246,10 +246,11 @@ void MergeLogic::AddMergeItem(Position position, int32_t groupId, int32_t mergeL
   }
   (*grid)(position.x, position.y) = item;
   AddItemCount(item->MergeId(), 1);
-  if (GetUserMergedInfo(groupId, mergeLevel) > 1) return;
+  if (GetUserMergedInfo(groupId, mergeLevel) > 1) return true;
   if (BoardShell::IsManualRewardOn() && mergeView)
     mergeView->ShowBlockTips("tip_new_item", position, "ContainerNotGenerate", "");
   SetUserMergedInfo(groupId, mergeLevel, 2);
+  return true;
 }
 
 void MergeLogic::SetMergeItem(Position position, int32_t groupId, int32_t mergeLevel, bool toBag) {
@@ -261,9 +262,8 @@ void MergeLogic::SetMergeItem(Position position, int32_t groupId, int32_t mergeL
   if (!grid) return;
   MergeItemPtr old = (*grid)(position.x, position.y);
   if (old) RemoveItemCount(old->MergeId(), 1);
-  AddMergeItem(position, groupId, mergeLevel, toBag);
   // A refused basket leaves the old item in its cell: it is still on the board.
-  if (old && (*grid)(position.x, position.y) == old) ++dictItemCount[old->MergeId()];
+  if (!AddMergeItem(position, groupId, mergeLevel, toBag) && old) ++dictItemCount[old->MergeId()];
 }
 
 void MergeLogic::SetMergeItem(Position position, MergeItemPtr item, bool toBag) {

@@ -160,14 +160,20 @@ bool BasketInStore(int32_t bagGroupId) {
   return store && store->IsStoreActive() && store->GetItemState(bagGroupId) == IBoardChainRules::StoreState::InStore;
 }
 
-// The first empty board cell, else the first plain item whatever its lock; none when neither.
+// The first empty board cell, else the first unlocked plain item without products; none when
+// neither. The displaced item waits in the queue by its merge id alone, so a locked item would
+// come back unlocked and one holding products would lose them.
 Position BasketCell(const UserMergeData& data) {
   for (int32_t x = 0; x < kWidth; ++x)
     for (int32_t y = 0; y < kHeight; ++y)
       if (!data.mergeItems(x, y)) return {x, y};
   for (int32_t x = 0; x < kWidth; ++x)
-    for (int32_t y = 0; y < kHeight; ++y)
-      if (data.mergeItems(x, y)->GetMergeItemType() == UserMergeData::MergeItemType::Normal) return {x, y};
+    for (int32_t y = 0; y < kHeight; ++y) {
+      const Item& item = *data.mergeItems(x, y);
+      if (item.GetMergeItemType() == UserMergeData::MergeItemType::Normal &&
+          item.GetLockType() == UserMergeData::LockType::Normal && item.products.empty())
+        return {x, y};
+    }
   return Position::UnAvailablePos;
 }
 
@@ -207,6 +213,8 @@ void UserMergeData::CheckBusketExist() {
         slot = std::make_shared<MergeItem>(kBasketGroup, 0);
         slot->containerBagGroupId = bag->bagGroupId;
       } else {
+        // A queued basket item could not name its basket (a placed one takes a free group), so
+        // the generators stay stored and the next load tries again.
         GameDebug::Log(TAG, "no cell for the basket of group " + std::to_string(bag->bagGroupId));
       }
     }
@@ -237,7 +245,6 @@ namespace {
 // `a` takes the next level; `b` is consumed by the caller.
 void MergeGenerators(Item& a, const Item& b) {
   const int32_t group = a.groupId;
-  const int32_t oldId = a.MergeId();
   a.mergeLevel += 1;
   const int32_t level = a.mergeLevel;
   MergeLogic* logic = MergeLogic::Instance;
@@ -264,10 +271,11 @@ void MergeGenerators(Item& a, const Item& b) {
       }
     }
   }
+  // Only grid cells are counted: the two generators and the merged one never were, so the
+  // counts of loose generators of these ids stay as they are.
   if (logic) {
     logic->SetUserMergedInfo(group, level, 2);
-    logic->RemoveItemCount(oldId, 2);
-    logic->AddItemCount(a.MergeId(), 1);
+    if (level > 4) logic->MergeItemAnalytics(group, level);
   }
 }
 

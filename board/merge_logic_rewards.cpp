@@ -73,7 +73,15 @@ void MergeLogic::ForceAddRewardItem(const std::shared_ptr<MergeReward>& mergeRew
                                             ", " + std::to_string(mergeReward->count - i) + " queued");
       break;
     }
-    if (MergeItemPtr old = GetAreaItem(cell.x, cell.y)) {
+    MergeItemPtr old = GetAreaItem(cell.x, cell.y);
+    if (!AddMergeItem(cell, entry->mergeId / 100, entry->mergeId % 100, false)) {
+      // Refused: the cell keeps its item, and this unit waits in the queue like one with no cell.
+      userMergeData->rewardItems.insert(userMergeData->rewardItems.begin(), entry);
+      GameDebug::LogError("MergeLogic", "ForceAddRewardItem: " + std::to_string(entry->mergeId) +
+                                            " refused at " + cell.ToString() + ", queued");
+      continue;
+    }
+    if (old) {
       RemoveItemCount(old->MergeId(), 1);
       auto back = std::make_shared<MergeReward>();
       back->type = MergeReward::RewardType::MergeItem;
@@ -81,7 +89,6 @@ void MergeLogic::ForceAddRewardItem(const std::shared_ptr<MergeReward>& mergeRew
       back->mergeId = old->MergeId();
       AddRewardItem(back, true, "");
     }
-    AddMergeItem(cell, entry->mergeId / 100, entry->mergeId % 100, false);
     if (!entry->products.empty()) SetItemProducts(cell, entry->products);
     if (IsPlaying() && mergeView) mergeView->AddItemToMergeArea(entry->mergeId, cell);
   }
@@ -131,7 +138,11 @@ bool MergeLogic::AddRewardToArea() {
   if (!cell.IsAvailable()) return false;
   if (!userMergeData || userMergeData->rewardItems.empty()) return true;
   RewardItemPtr entry = userMergeData->rewardItems.front();
-  AddMergeItem(cell, entry->mergeId / 100, entry->mergeId % 100, false);
+  if (!AddMergeItem(cell, entry->mergeId / 100, entry->mergeId % 100, false)) {
+    // Not a full board, so no board-full tip; the entry keeps its place for a later press.
+    GameDebug::Log("MergeLogic", "AddRewardToArea: " + std::to_string(entry->mergeId) + " refused, kept queued");
+    return true;
+  }
   if (!entry->products.empty()) SetItemProducts(cell, entry->products);
   userMergeData->rewardItems.erase(userMergeData->rewardItems.begin());
   if (mergeView) mergeView->AddItemToMergeArea(entry->mergeId, cell);

@@ -396,7 +396,10 @@ bool MergeLogic::TranslateItem(const MergeItemPtr& material, const MergeItemPtr&
     return false;
   const auto* config = MergeDataManager::Instance->GetTranslatorConfig(translator->groupId, translator->mergeLevel);
   if (!config || !config->material || material->MergeId() != config->material->mergeId) return false;
-  SetMergeItem(materialPos, nullptr, IsBagOpen());
+  // Both were read from the board, and a flight's landing may come after the bag was opened or
+  // the translator moved: clear the board cell only while both still stand where they were.
+  if (GetAreaItem(materialPos) != material || GetAreaItem(translatorPos) != translator) return false;
+  SetMergeItem(materialPos, nullptr, false);
   if (mergeView) mergeView->RefreshItem(materialPos);
   SelectCell(translatorPos);
   translator->translateTimes -= 1;

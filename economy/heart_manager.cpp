@@ -223,7 +223,7 @@ void HeartManager::Update() {
     Save();
     // The profile's save writes the board with the energy: the items made with it are never
     // missing from a save that holds the energy spent.
-    if (IEconomyProfile::Instance) IEconomyProfile::Instance->SaveUserData();
+    if (IEconomyProfile* profile = Seam<IEconomyProfile>::Find()) profile->SaveUserData();
     else DB::Save();
   }
 }

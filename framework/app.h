@@ -24,6 +24,10 @@
 #include "framework/flow_manager.h"
 #include "framework/state.h"
 
+namespace engine {
+class WebRequest;
+}
+
 namespace lk {
 
 class App {
@@ -147,6 +151,11 @@ class App {
   static inline NetState m_netState = NetState::None;
   static inline NetState m_pingState = NetState::None;
   static inline float m_startPingTime = 0, m_lastPingTime = 0, m_pingDuration = 0;
+  // A cycle with no answer is given up after this long; no ping of it waits longer.
+  static constexpr float kPingCycleSeconds = 30;
+  static inline double m_pingTimeout = kPingCycleSeconds;
+  // The requests of the running cycle, cancelled when it is given up.
+  static inline std::vector<std::weak_ptr<engine::WebRequest>> m_pingRequests;
 
   // One ping site: its address and the short tag the game's analytics sees.
   struct PingSite {

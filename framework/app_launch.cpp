@@ -1,6 +1,7 @@
 // Launch bookkeeping of App: login days and counters, the once-a-day flags, the lifetime-day
 // bucket, the user-type bits and the high-value score, and the network detection that pings three
 // sites and reports the network kind and each ping's duration.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -211,7 +212,18 @@ bool App::IsLowPerformanceDevice() const {
 
 // ---- Network detection ---------------------------------------------------------------------------
 
+namespace {
+// Ends the requests still running: they finish as failures, which their tasks ignore.
+void CancelPings(std::vector<std::weak_ptr<engine::WebRequest>>& requests) {
+  std::vector<std::weak_ptr<engine::WebRequest>> running;
+  running.swap(requests);
+  for (auto& weak : running)
+    if (auto request = weak.lock()) request->Abort();
+}
+}  // namespace
+
 void App::ResetNetDetection() {
+  CancelPings(m_pingRequests);
   m_netState = NetState::None;
   m_pingState = NetState::None;
   m_startPingTime = m_lastPingTime = m_pingDuration = 0;
@@ -219,11 +231,17 @@ void App::ResetNetDetection() {
 
 void App::DetectNet() {
   const float now = GameTime();
-  if (m_startPingTime > 0 && now - m_startPingTime > 30) m_startPingTime = 0;
+  if (m_startPingTime > 0 && now - m_startPingTime > kPingCycleSeconds) {
+    // A server that accepts and never answers would otherwise leave every given-up cycle's
+    // requests running beside the next one's.
+    m_startPingTime = 0;
+    CancelPings(m_pingRequests);
+  }
   if (m_startPingTime > 0) return;
   if (m_lastPingTime != 0 && now - m_lastPingTime <= 300) return;
   m_pingState = NetState::Dectect;
   m_startPingTime = now + 0.0001f;  // never 0 while a cycle runs
+  m_pingRequests.clear();
   for (const PingSite& site : PingSites()) StartTaskWork(PingNet(site.url, site.tag));
 }
 
@@ -231,7 +249,9 @@ engine::Task App::PingNet(std::string url, std::string pingTag) {
   if (m_pingState != NetState::Dectect) co_return;
   const float start = GameTime() + 0.0001f;
   std::shared_ptr<engine::WebRequest> request = engine::WebRequest::Get(url);
+  request->SetTimeout(std::min(m_pingTimeout, static_cast<double>(kPingCycleSeconds)));
   request->SendWebRequest();
+  m_pingRequests.push_back(request);
   // A named wait, not a temporary inside co_await: GCC 12 mishandles temporaries there.
   engine::WaitUntil untilDone{[req = request.get()] { return req->IsDone(); }};
   co_await untilDone;

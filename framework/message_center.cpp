@@ -14,12 +14,12 @@ MessageCenter::Registry<MessageCenter::MessageNoParam>& MessageCenter::dictMessa
 
 namespace {
 // The chain to change: copied first when a running send still reads it.
-template <typename H>
-std::vector<H>& Writable(std::shared_ptr<std::vector<H>>& chain) {
+template <typename V>
+V& Writable(std::shared_ptr<V>& chain) {
   if (!chain) {
-    chain = std::make_shared<std::vector<H>>();
+    chain = std::make_shared<V>();
   } else if (chain.use_count() > 1) {
-    chain = std::make_shared<std::vector<H>>(*chain);
+    chain = std::make_shared<V>(*chain);
   }
   return *chain;
 }
@@ -29,22 +29,39 @@ template <typename H>
 void MessageCenter::Add(Registry<H>& reg, std::string_view key, H handler) {
   auto it = reg.find(key);
   if (it == reg.end()) it = reg.emplace(std::string(key), nullptr).first;
-  Writable(it->second).push_back(std::move(handler));
+  Writable(it->second).push_back(std::make_shared<Entry<H>>(Entry<H>{std::move(handler)}));
 }
 
 template <typename H>
 void MessageCenter::Remove(Registry<H>& reg, std::string_view key, const H& handler) {
   auto it = reg.find(key);
   if (it == reg.end() || !it->second) return;
-  const std::vector<H>& chain = *it->second;
+  const auto& chain = *it->second;
   // The last registration of the handler goes.
   for (size_t i = chain.size(); i-- > 0;) {
-    if (chain[i].Id() == handler.Id()) {
-      std::vector<H>& w = Writable(it->second);
+    if (chain[i]->handler.Id() == handler.Id()) {
+      chain[i]->removed = true;
+      auto& w = Writable(it->second);
       w.erase(w.begin() + static_cast<std::ptrdiff_t>(i));
       return;
     }
   }
+}
+
+template <typename H>
+void MessageCenter::Run(const Chain<H>& chain, const auto&... values) {
+  if (!chain || chain->empty()) return;
+  const Chain<H> own = chain;  // this send's own view of the chain
+  for (const auto& entry : *own)
+    if (!entry->removed && entry->handler) entry->handler(values...);
+}
+
+template <typename H>
+void MessageCenter::Clear(Registry<H>& reg) {
+  for (auto& [key, chain] : reg)
+    if (chain)
+      for (const auto& entry : *chain) entry->removed = true;
+  reg.clear();
 }
 
 void MessageCenter::AddListener(std::string_view key, Message message) { Add(dictMessage(), key, std::move(message)); }
@@ -59,26 +76,16 @@ void MessageCenter::RemoveListener(std::string_view key, const MessageNoParam& m
 void MessageCenter::SendMessage(std::string_view key, const Values& value) {
   {
     auto& reg = dictMessage();
-    auto it = reg.find(key);
-    if (it != reg.end() && it->second && !it->second->empty()) {
-      const Chain<Message> chain = it->second;  // this send's own view of the chain
-      for (const Message& m : *chain)
-        if (m) m(value);
-    }
+    if (auto it = reg.find(key); it != reg.end()) Run<Message>(it->second, value);
   }
   // Taken only now: a handler without values registered by one with values runs in this send.
   auto& reg = dictMessageNoParam();
-  auto it = reg.find(key);
-  if (it != reg.end() && it->second && !it->second->empty()) {
-    const Chain<MessageNoParam> chain = it->second;
-    for (const MessageNoParam& m : *chain)
-      if (m) m();
-  }
+  if (auto it = reg.find(key); it != reg.end()) Run<MessageNoParam>(it->second);
 }
 
 void MessageCenter::ClearMessage() {
-  dictMessage().clear();
-  dictMessageNoParam().clear();
+  Clear(dictMessage());
+  Clear(dictMessageNoParam());
 }
 
 size_t MessageCenter::ListenerCount(std::string_view key) {

@@ -108,10 +108,19 @@ class MessageCenter {
   static size_t ListenerCount(std::string_view key);
 
  private:
-  // A send holds its own reference to the chain it runs; a change made meanwhile copies the chain
-  // first, so the running send is unaffected and a send without changes allocates nothing.
+  // One registration. A removal marks it before taking it out of the chain: a send that is
+  // running still holds it and skips it, so a handler whose object an earlier handler destroyed is
+  // never called.
   template <typename H>
-  using Chain = std::shared_ptr<std::vector<H>>;
+  struct Entry {
+    H handler;
+    bool removed = false;
+  };
+  // A send holds its own reference to the chain it runs; a change made meanwhile copies the chain
+  // first, so a handler added meanwhile waits for the next send, and a send without changes
+  // allocates nothing.
+  template <typename H>
+  using Chain = std::shared_ptr<std::vector<std::shared_ptr<Entry<H>>>>;
   template <typename H>
   using Registry = std::map<std::string, Chain<H>, std::less<>>;
 
@@ -121,6 +130,10 @@ class MessageCenter {
   static void Add(Registry<H>& reg, std::string_view key, H handler);
   template <typename H>
   static void Remove(Registry<H>& reg, std::string_view key, const H& handler);
+  template <typename H>
+  static void Run(const Chain<H>& chain, const auto&... values);
+  template <typename H>
+  static void Clear(Registry<H>& reg);
 };
 
 }  // namespace lk

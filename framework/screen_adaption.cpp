@@ -1,5 +1,6 @@
 #include "framework/screen_adaption.h"
 
+#include <algorithm>
 #include <string>
 
 #include "framework/game_debug.h"
@@ -10,8 +11,18 @@ int ScreenAdaption::PlatformScreen::GetWidth() { return engine::Screen::width();
 int ScreenAdaption::PlatformScreen::GetHeight() { return engine::Screen::height(); }
 
 float ScreenAdaption::DefaultScreen::GetFringeSize() {
+  // The safe area has its origin at the bottom left: safe.y is the bottom inset, not the notch.
   const engine::Rect safe = engine::Screen::safeArea();
-  const float size = ScreenAdaption::Instance().IsLandscapeDesign() ? safe.x : safe.y;
+  float size = 0;
+  if (ScreenAdaption::Instance().IsLandscapeDesign()) {
+    // The notch is on whichever side the device was turned to: the wider of the two insets.
+    const float left = safe.x;
+    const float right = static_cast<float>(engine::Screen::width()) - (safe.x + safe.width);
+    size = std::max(left, right);
+  } else {
+    size = static_cast<float>(engine::Screen::height()) - (safe.y + safe.height);
+  }
+  size = std::max(size, 0.0f);
   ScreenAdaption::Instance().SetFringeSize(size);
   return size;
 }

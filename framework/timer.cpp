@@ -40,7 +40,7 @@ void Timer::AdvanceClocks(float delta) {
   s_deltaTime = delta;
 }
 
-void Timer::Append(float startTime, std::shared_ptr<const Condition> condition, std::shared_ptr<const Action> action) {
+void Timer::Append(double startTime, std::shared_ptr<const Condition> condition, std::shared_ptr<const Action> action) {
   m_delayActoinList.push_back(DelayAction{startTime, std::move(condition), std::move(action), ++s_nextId});
 }
 
@@ -131,7 +131,8 @@ void Timer::LogTick(int i, std::string_view str) {
 }
 
 void Timer::ResetForTests() {
-  s_currentTime = s_currentGameTime = s_deltaTime = s_deltaGameTime = 0;
+  s_currentTime = s_currentGameTime = 0;
+  s_deltaTime = s_deltaGameTime = 0;
   m_delayActoinList.clear();
   m_removeList.clear();
   ticker.fill(0);

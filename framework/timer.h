@@ -21,14 +21,17 @@ class Timer {
   // A pending call. Callbacks are shared so a pass can hold one safely while it runs, even if the
   // callback changes the pending list; `id` tells entries apart for the removal step.
   struct DelayAction {
-    float startTime = 0;
+    double startTime = 0;
     std::shared_ptr<const Condition> condition;
     std::shared_ptr<const Action> action;
     uint64_t id = 0;
   };
 
-  static inline float s_currentTime = 0;
-  static inline float s_currentGameTime = 0;
+  // The clocks add up frame deltas in double: a float sum drifts within hours at 60 frames a
+  // second and stops advancing after a few days, and timed calls would then never fire. The
+  // reads below still hand out float.
+  static inline double s_currentTime = 0;
+  static inline double s_currentGameTime = 0;
   static inline float s_deltaTime = 0;
   static inline float s_deltaGameTime = 0;
 
@@ -41,9 +44,9 @@ class Timer {
   static void ClearDelayTask();
   static void Update();
 
-  static float GetGameTimeSinceStartUp() { return s_currentGameTime; }
-  static float GetSysTimeSinceStartUp() { return s_currentTime == 0.0f ? 0.2f : s_currentTime; }
-  static int64_t millisecondNow() { return static_cast<int64_t>(s_currentGameTime * 1000.0f); }
+  static float GetGameTimeSinceStartUp() { return static_cast<float>(s_currentGameTime); }
+  static float GetSysTimeSinceStartUp() { return s_currentTime == 0.0 ? 0.2f : static_cast<float>(s_currentTime); }
+  static int64_t millisecondNow() { return static_cast<int64_t>(s_currentGameTime * 1000.0); }
 
   static void StartTicker(int i);
   static void LogTick(int i, std::string_view str);
@@ -60,7 +63,7 @@ class Timer {
   void Adjust(int64_t val) { m_startTime -= val; }
 
  private:
-  static void Append(float startTime, std::shared_ptr<const Condition> condition, std::shared_ptr<const Action> action);
+  static void Append(double startTime, std::shared_ptr<const Condition> condition, std::shared_ptr<const Action> action);
 
   static inline std::vector<DelayAction> m_delayActoinList;
   static inline std::vector<uint64_t> m_removeList;  // ids of the entries that fired this pass

@@ -458,23 +458,23 @@ bool UINewItem::PlayFlyEffect() {
   m_onGetRewardComplete = nullptr;
   lk::State* state = CurrentState();
   UIResPanel* panel = UIWindowManager::Instance ? UIWindowManager::Instance->Get<UIResPanel>() : nullptr;
-  // The claim ends at the landing of the last cell that flies: a cell that is not shown never
-  // lands, and waiting for it would leave the presentation unfinished.
-  int last = -1;
-  for (int i = 0; i < m_totalGetCount && i < static_cast<int>(m_items.size()); ++i)
-    if (m_items[static_cast<size_t>(i)].IsActive()) last = i;
+  // The claim ends at the last landing, counted: the cells fly at different speeds, so the cell
+  // of the last index may land first. A cell that is not shown never flies and is not waited for.
+  const int cells = std::min(m_totalGetCount, static_cast<int>(m_items.size()));
+  auto flying = std::make_shared<int>(0);
+  for (int i = 0; i < cells; ++i) *flying += m_items[static_cast<size_t>(i)].IsActive() ? 1 : 0;
+  auto lastLanding = [flying]() { return --*flying == 0; };
   bool flew = false;
-  for (int i = 0; i <= last; ++i) {
+  for (int i = 0; i < cells; ++i) {
     NewItemObj& cell = m_items[static_cast<size_t>(i)];
     if (!cell.IsActive()) continue;
     cell.HideText();
     cell.SetActive(false);
     flew = true;
-    const bool isLast = i == last;
     if (cell.rewardType != MergeReward::RewardType::MergeItem) {
-      auto landing = [isLast, complete]() {
+      auto landing = [lastLanding, complete]() {
         PlaySound("sound_collect");
-        if (!isLast) return;
+        if (!lastLanding()) return;
         if (GameRewardManager::Instance) GameRewardManager::Instance->Finished();
         SafeCall::Call(*complete);
       };
@@ -506,10 +506,10 @@ bool UINewItem::PlayFlyEffect() {
     fly.endTrigger = "ItemFly_Icon";
     fly.triggerObj = start ? start->gameObject() : nullptr;
     engine::Ref<engine::GameObject> startRef(start ? start->gameObject() : nullptr);
-    fly.onComplete = [playing, isLast, complete, startRef]() {
+    fly.onComplete = [playing, lastLanding, complete, startRef]() {
       PlaySound("sound_collect");
       if (playing && Seam<IHudTaskStrip>::Find()) Seam<IHudTaskStrip>::Find()->RefreshGiftBtn(false);
-      if (!isLast) return;
+      if (!lastLanding()) return;
       if (GameRewardManager::Instance) GameRewardManager::Instance->Finished();
       SafeCall::Call(*complete);
       engine::GameObject* btn = startRef.get();

@@ -17,6 +17,9 @@ class HubAnalytics : public IShellAnalytics {
   void GALogEvent(std::string_view name, int32_t value) override {
     if (KestrovaPlugin::GA) KestrovaPlugin::GA->LogEvent(name, value);
   }
+  void GALogEvent(std::string_view name, float value) override {
+    if (KestrovaPlugin::GA) KestrovaPlugin::GA->LogEvent(name, value);
+  }
   void GALogSumEvent(std::string_view name, float value, float submitValue) override {
     if (KestrovaPlugin::GA) KestrovaPlugin::GA->LogSumEvent(name, value, submitValue);
   }

@@ -362,8 +362,7 @@ void LarkespireApp::OnConnectNet(NetState net, bool isFirst) {
 
 void LarkespireApp::OnPing(NetState net, const std::string& pingTag, float pingDuration) {
   if (Seam<IShellAnalytics>::Find())
-    Seam<IShellAnalytics>::Find()->GALogEvent(std::string("Ping:") + NetName(net) + ":" + pingTag,
-                                      static_cast<int32_t>(pingDuration));
+    Seam<IShellAnalytics>::Find()->GALogEvent(std::string("Ping:") + NetName(net) + ":" + pingTag, pingDuration);
 }
 
 void LarkespireApp::OnLoginDayChange(int sapceDays) {

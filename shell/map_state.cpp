@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/clock.h"
 #include "engine/prefs.h"
 #include "framework/app.h"
 #include "framework/db.h"
@@ -404,11 +403,8 @@ void MapState::TryStartTutorial() {
     if (m->CurrentPop && m->CurrentPop->Name != "UIGetMoreHeart") return;
   if (Ask().Ask("MergeSyncAdapter.IsWaitingSync", false)) return;
   if (m_needCheckEnterRoomDialog) return;
-  // The popup queue may pop its next window when asked, so it is asked last and at most once a
-  // second.
-  const float now = static_cast<float>(engine::Clock::Get().Time());
-  if (now < m_nextPopCheck) return;
-  m_nextPopCheck = now + 1.0f;
+  // The popup queue may pop its next window when asked, so it is asked last, every frame in which
+  // the checks before it pass.
   if (Ask().Ask("MapPopManager.NeedPopWindow", false)) return;
   if (App::Instance && App::Instance->GlobalFlowManager && App::Instance->GlobalFlowManager->IsRunning()) return;
   Steps().RunOne("FtueManager.TryStart");

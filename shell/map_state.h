@@ -108,7 +108,6 @@ class MapState : public State {
   bool m_isReload = false;
   bool m_needCheckEnterRoomDialog = false;
   bool m_purchaseHooked = false;
-  float m_nextPopCheck = 0;
 };
 
 }  // namespace lk

@@ -30,6 +30,7 @@ class IShellAnalytics {
   // The game-analytics design events.
   virtual void GALogEvent(std::string_view name) = 0;
   virtual void GALogEvent(std::string_view name, int32_t value) = 0;
+  virtual void GALogEvent(std::string_view name, float value) = 0;
   virtual void GALogSumEvent(std::string_view name, float value, float submitValue) = 0;
   // The app-analytics event (the wrapper turns ':' into '_').
   virtual void AppLogEvent(std::string_view name, const std::vector<Parameter>& parameters) = 0;

@@ -70,7 +70,11 @@ void NotificationTool::SetHeartMaxMinutes(int32_t minutes) {
   if (due.Hour() >= 10 && due.Hour() <= 21) {
     heartMaxMinutes = m;
     heartFullTime = due;
+    return;
   }
+  // The hearts now fill at night: an earlier arming would remind the player of a stale time.
+  heartMaxMinutes = 0;
+  heartFullTime.reset();
 }
 
 void NotificationTool::SendHeartNotification(int32_t delayMinutes) {

@@ -484,12 +484,15 @@ void UIAgileObject::StopAll() {
 }
 
 void UIAgileObject::OnDisable() {
-  if (gameObject() && m_resetOriginal) {
+  // Stopped first: completing the tweens moves the object to the animation's end pose, so the
+  // originals are put back only after that, or the reset would be undone.
+  const bool reset = m_resetOriginal;
+  LeavePlayingSet();
+  Stop(m_playedTweenCount < m_playingTweenCount);
+  if (gameObject() && reset) {
     ResetToOriginalValue();
     m_resetOriginal = false;
   }
-  LeavePlayingSet();
-  Stop(m_playedTweenCount < m_playingTweenCount);
 }
 
 void UIAgileObject::OnDestroy() { OnDisable(); }

@@ -242,6 +242,18 @@ TEST_F(BasketTest, ADroppedGeneratorJoinsItsBasketAndMergesWithAnEqualOne) {
   }
 }
 
+TEST_F(BasketTest, AMergeInsideTheBasketLeavesTheCountsOfLooseGeneratorsAlone) {
+  auto bag = PutBasket({3, 4}, {Gen(1)});
+  Put(0, 0, Gen(1, {101}));
+  Put(1, 0, Gen(1, {101}));
+  Put(2, 0, Gen(1, {101}));
+  ASSERT_EQ(logic->GetAreaItemCount(301), 3);
+  Drag({0, 0}, {3, 4});
+  ASSERT_EQ(Levels(*bag), std::vector<int32_t>{2});
+  EXPECT_EQ(logic->GetAreaItemCount(301), 2) << "the two still on the board";
+  EXPECT_EQ(logic->GetAreaItemCount(302), 0) << "the merged one is in the basket";
+}
+
 TEST_F(BasketTest, TakingOutEntryZeroKeepsTheActiveGeneratorAndUsesTheNearestEmptyCell) {
   auto a = Gen(3), b = Gen(2), c = Gen(1);
   auto bag = PutBasket({4, 4}, {a, b, c});

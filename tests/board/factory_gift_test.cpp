@@ -76,6 +76,42 @@ TEST_F(FactoryGiftTest, TranslatorTakesTheFirstMaterialAndIgnoresASecondTapDurin
   EXPECT_EQ(t->translateTimes, 2);
 }
 
+TEST_F(FactoryGiftTest, ATranslatorLandingEmptiesTheBoardCellWhateverPageIsOpen) {
+  MakePlaying();
+  auto t = Item(2600);
+  t->translateTimes = 3;
+  Put(3, 3, t);
+  Put(1, 7, Item(101));
+  Put(1, 7, Item(401), true);  // the bag slot at the material's coordinates
+  ASSERT_TRUE(logic->DoubleClickTranslator({3, 3}, t));
+  logic->SetIsBagOpen(true);
+  mover.pending[0]();
+  EXPECT_EQ(logic->GetAreaItem(1, 7), nullptr);
+  ASSERT_TRUE(logic->GetMergeItem(1, 7, true));
+  EXPECT_EQ(logic->GetMergeItem(1, 7, true)->MergeId(), 401);
+  EXPECT_EQ(t->translateTimes, 2);
+}
+
+TEST_F(FactoryGiftTest, ATranslatorMovedDuringTheFlightTranslatesNothing) {
+  MakePlaying();
+  auto t = Item(2600);
+  t->translateTimes = 3;
+  Put(3, 3, t);
+  Put(1, 7, Item(101));
+  ASSERT_TRUE(logic->DoubleClickTranslator({3, 3}, t));
+  logic->userMergeData->mergeItems(3, 3) = nullptr;
+  Put(4, 4, t);
+  mover.pending[0]();
+  ASSERT_TRUE(logic->GetAreaItem(1, 7));
+  EXPECT_EQ(logic->GetAreaItem(1, 7)->MergeId(), 101);
+  EXPECT_EQ(t->translateTimes, 3);
+  EXPECT_TRUE(t->products.empty());
+  // The material stayed for a new try from the translator's new cell.
+  EXPECT_TRUE(logic->DoubleClickTranslator({4, 4}, t));
+  ASSERT_EQ(mover.moves.size(), 2u);
+  EXPECT_EQ(mover.moves[1], std::make_pair(Position(1, 7), Position(4, 4)));
+}
+
 TEST_F(FactoryGiftTest, TranslatorWithoutMaterialShowsTheTip) {
   MakePlaying();
   auto t = Item(2600);
@@ -262,6 +298,40 @@ TEST_F(GrowAndOpenTest, FactoryTapsSpendNoEnergy) {
   EXPECT_TRUE(logic->FactoryProduce({3, 3}));  // no hearts at all
   EXPECT_EQ(CountOf(101), 1);
   EXPECT_TRUE(around.calls.empty());
+}
+
+TEST_F(GrowAndOpenTest, ReduceGiftTimeNeedsARunningGiftTimer) {
+  MakePlaying();
+  auto settings = std::make_shared<MergeBaseSettingData>();
+  settings->AdsReduceCD = 5;
+  MergeBaseSettingData::Instance = settings;
+  struct Case {
+    const char* name;
+    bool locked;
+    int64_t minutesLeft;  // 0: no timer
+    int64_t expectLeft;
+    std::vector<std::string> calls;
+  };
+  // Without a profile the free opening shows as the failed spend's offers.
+  for (const Case& c : {Case{"locked box", true, 0, 0, {}}, Case{"opened box", false, 0, 0, {}},
+                        Case{"running, 30 min", false, 30, 25, {}},
+                        Case{"running, 2 min", false, 2, 2, {"PopWindow 10", "ResetPopFull"}}}) {
+    SCOPED_TRACE(c.name);
+    around.calls.clear();
+    auto box = Item(2101);
+    box->giftLock = c.locked;
+    box->giftCd = c.minutesLeft ? BoardShell::NowTicks() + c.minutesLeft * 60 * kSec : 0;
+    Put(2, 2, box);
+    logic->m_selectPos = {2, 2};
+    logic->ReduceGiftTime(5);
+    EXPECT_EQ(around.calls, c.calls);
+    EXPECT_EQ(box->giftLock, c.locked);
+    EXPECT_EQ(box->giftCd, c.expectLeft ? BoardShell::NowTicks() + c.expectLeft * 60 * kSec : 0);
+  }
+  around.calls.clear();
+  Put(2, 2, Item(101));
+  logic->ReduceGiftTime(5);
+  EXPECT_TRUE(around.calls.empty()) << "a plain item";
 }
 
 TEST_F(GrowAndOpenTest, OpenGiftNowWithoutDiamondsOpensTheOffers) {

@@ -292,17 +292,25 @@ class BasketRepairTest : public RepairTest {
   Store store;
 };
 
-TEST_F(BasketRepairTest, AMissingBasketTakesTheFirstPlainItemsCellOnAFullBoard) {
+TEST_F(BasketRepairTest, AMissingBasketTakesTheFirstUnlockedPlainItemsCellOnAFullBoard) {
   UserMergeData d;
   d.mergeItems(0, 0) = New(300);
   d.mergeItems(0, 0)->products = {101};  // a generator is not a plain item
-  d.mergeItems(0, 1) = New(1202, 1);
+  d.mergeItems(0, 1) = New(1202, 1);     // under a cobweb
+  d.mergeItems(0, 2) = New(1202, 2);     // in a crate
+  d.mergeItems(0, 3) = New(1203);
   Fill(d);
   d.rewardItems = {Reward(101)};
   Basket(d, {301});
   d.CheckBusketExist();
-  EXPECT_TRUE(IsBasketOf(d.mergeItems(0, 1), 3));
-  EXPECT_EQ(Queue(d), (std::vector<int32_t>{1202, 101}));
+  EXPECT_TRUE(IsBasketOf(d.mergeItems(0, 3), 3));
+  EXPECT_EQ(Queue(d), (std::vector<int32_t>{1203, 101}));
+  for (int y : {1, 2}) {
+    ASSERT_TRUE(d.mergeItems(0, y));
+    EXPECT_EQ(d.mergeItems(0, y)->MergeId(), 1202) << "a locked item stays locked in its cell";
+    EXPECT_EQ(d.mergeItems(0, y)->lockLevel, y);
+  }
+  EXPECT_EQ(d.mergeItems(0, 0)->products, std::vector<int32_t>{101});
   EXPECT_EQ(State(d, 301), 2);
 }
 
@@ -348,14 +356,19 @@ TEST_F(BasketRepairTest, BasketsOnTheBoardInTheStoreOrEmptyGetNoItem) {
 }
 
 TEST_F(BasketRepairTest, NoCellLeavesTheBasketOutUntilALaterLoad) {
+  // Gifts, generators holding products, and plain items under cobwebs or in crates.
   UserMergeData d;
   for (int x = 0; x < 7; ++x)
-    for (int y = 0; y < 9; ++y) d.mergeItems(x, y) = New(101, 2);
-  for (auto& cell : d.mergeItems.Cells()) cell->giftLock = true;  // gifts, not plain items
+    for (int y = 0; y < 9; ++y) d.mergeItems(x, y) = New(101, 1 + (x + y) % 2);
+  d.mergeItems(0, 0)->giftLock = true;
+  d.mergeItems(0, 1) = New(300);
+  d.mergeItems(0, 1)->products = {101};
   Basket(d, {301});
   d.CheckBusketExist();
   for (const auto& cell : d.mergeItems.Cells()) EXPECT_NE(cell->groupId, 54);
+  EXPECT_EQ(d.mergeItems(1, 1)->lockLevel, 1);
   EXPECT_TRUE(d.rewardItems.empty());
+  EXPECT_EQ(State(d, 301), 2);
 }
 
 TEST_F(BasketRepairTest, TheRepairPutsTheBasketBackBeforeCleaningTheQueue) {

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "board/game_utils.h"
 #include "main_road_fixture.h"
 
 namespace lk {
@@ -115,6 +116,23 @@ TEST_F(RewardQueueTest, AForcedItemNeverDisplacesAnother) {
   logic->AddRewardItem(ItemReward(5300, 2), false, "");  // the second unit has nowhere to go
   EXPECT_EQ(IdAt(3, 3), 5300);
   EXPECT_EQ(Queue(), (std::vector<int32_t>{5300}));
+}
+
+TEST_F(RewardQueueTest, ABasketWithNoGroupLeftStaysQueuedAndNothingArrives) {
+  Board();
+  for (int32_t g : GameUtils::BaseContainer) {
+    auto bag = std::make_shared<UserMergeData::ContainerBag>();
+    bag->bagGroupId = g;
+    logic->userMergeData->containerBag.push_back(bag);
+  }
+  logic->AddRewardItem(ItemReward(101), false, "");
+  logic->AddRewardItem(ItemReward(5400), false, "");
+  viewCalls.clear();
+  EXPECT_TRUE(logic->AddRewardToArea()) << "the board is not full: no board-full tip";
+  EXPECT_EQ(Queue(), (std::vector<int32_t>{5400, 101}));
+  EXPECT_FALSE(At(0, 0));
+  EXPECT_EQ(CountCalls("AddItemToMergeArea"), 0);
+  EXPECT_EQ(logic->userMergeData->containerBag.size(), GameUtils::BaseContainer.size());
 }
 
 TEST_F(RewardQueueTest, ProductsOfAQueuedRewardAreKeptForThePlacedItem) {

@@ -60,11 +60,12 @@ class PlaySession : public ::testing::Test {
     s << "tap " << t << ' ' << at.first << ' ' << at.second << '\n';
     return s.str();
   }
-  // Runs the game for `frames` frames of 1/60 s with the gestures; false when it failed.
-  bool Play(const std::string& gestures, int frames) {
+  // Runs the game for `frames` frames of 1/60 s with the gestures; false when it failed. Without
+  // the intro unless `options` says otherwise.
+  bool Play(const std::string& gestures, int frames, const std::string& options = "--skip-intro") {
     const fs::path script = dir_ / "gestures.txt";
     std::ofstream(script) << gestures;
-    const std::string cmd = binary_.string() + " --headless --enter-board --fixed-dt 0.0166667 --frames " +
+    const std::string cmd = binary_.string() + " " + options + " --headless --enter-board --fixed-dt 0.0166667 --frames " +
                             std::to_string(frames) + " --content " + content_.string() + " --data-dir " +
                             (dir_ / "data").string() + " --gestures " + script.string() + " --screenshot " +
                             (dir_ / "board.png").string() + " > " + (dir_ / "log.txt").string() + " 2>&1";
@@ -106,6 +107,20 @@ class PlaySession : public ::testing::Test {
     const int py = static_cast<int>((2400 - design.second) * shot.height / 2400);
     const uint8_t* p = &shot.rgba[(static_cast<size_t>(py) * shot.width + px) * 4];
     return p[0] + p[1] + p[2];
+  }
+  // Pixels of the screenshot that differ from `other`'s inside a design rectangle (y up).
+  int Differing(const engine::TextureData& other, float x0, float y0, float x1, float y1) {
+    engine::TextureData shot;
+    if (!engine::LoadImageFile((dir_ / "board.png").string(), shot) || shot.width != other.width ||
+        shot.height != other.height)
+      return -1;
+    int n = 0;
+    for (int py = static_cast<int>((2400 - y1) * shot.height / 2400); py < (2400 - y0) * shot.height / 2400; ++py)
+      for (int px = static_cast<int>(x0 * shot.width / 1080); px < x1 * shot.width / 1080; ++px) {
+        const size_t i = (static_cast<size_t>(py) * shot.width + px) * 4;
+        n += shot.rgba[i] != other.rgba[i] || shot.rgba[i + 1] != other.rgba[i + 1] || shot.rgba[i + 2] != other.rgba[i + 2];
+      }
+    return n;
   }
   static int Items(const Cell (&board)[7][9]) {
     int n = 0;
@@ -345,6 +360,68 @@ TEST_F(PlaySession, StartingToTheBoardLeavesNoSeamUnprovided) {
   EXPECT_EQ(errors, "");
   EXPECT_GT(absent.size(), 10u);
   for (const auto& [seam, count] : absent) EXPECT_EQ(count, 1) << seam;
+}
+
+// The first launch plays the intro's placeholder clip over the intro's image, marks it watched
+// and goes on to the start scene; later launches go there at once, and the skip button works
+// from the start.
+TEST_F(PlaySession, TheFirstLaunchShowsTheIntroOnceAndItsSkipButtonWorksAtOnce) {
+  const std::pair<float, float> behind{200, 1000};  // the intro's image, or the start scene's bar
+  ASSERT_TRUE(Play("", 60, ""));
+  const int intro = Brightness(behind);
+  EXPECT_LT(intro, 200) << "the intro's dark image";
+  auto save = ReadSave();
+  ASSERT_FALSE(save.is_discarded());
+  EXPECT_EQ(SavedInt(save, "WatchedStartVideo"), 1) << "marked before the clip plays";
+  EXPECT_FALSE(save["values"].contains("OpenAppCount")) << "the game has not started yet";
+
+  ASSERT_TRUE(Play("", 60, ""));
+  EXPECT_GT(Brightness(behind), intro + 200) << "the second launch is in the start scene";
+  save = ReadSave();
+  EXPECT_EQ(SavedInt(save, "OpenAppCount"), 1);
+
+  // A fresh player who taps the skip button (top right) at once.
+  fs::remove_all(dir_ / "data");
+  fs::create_directories(dir_ / "data");
+  ASSERT_TRUE(Play("tap 0.2 930 2235\n", 60, ""));
+  EXPECT_GT(Brightness(behind), intro + 200);
+  save = ReadSave();
+  EXPECT_EQ(SavedInt(save, "WatchedStartVideo"), 1);
+  EXPECT_EQ(SavedInt(save, "OpenAppCount"), 1);
+}
+
+// The clip ends by itself after its eight seconds and the game starts.
+TEST_F(PlaySession, TheIntroLeavesForTheStartSceneWhenItsClipEnds) {
+  ASSERT_TRUE(Play("", 9 * 60, ""));
+  const auto save = ReadSave();
+  ASSERT_FALSE(save.is_discarded());
+  EXPECT_EQ(SavedInt(save, "WatchedStartVideo"), 1);
+  EXPECT_EQ(SavedInt(save, "OpenAppCount"), 1);
+}
+
+// The boot scene's frame-rate read-out: shown from the start in a developer build, top left;
+// nothing there for players.
+TEST_F(PlaySession, TheFrameLoggerShowsTheRateTopLeftInADeveloperBuild) {
+  ASSERT_TRUE(Play("", 120));
+  engine::TextureData player;
+  ASSERT_TRUE(engine::LoadImageFile((dir_ / "board.png").string(), player));
+  fs::remove_all(dir_ / "data");
+  fs::create_directories(dir_ / "data");
+  std::ofstream(dir_ / "data" / "prefs.json") << R"({"DevelopMode": 1})";
+  ASSERT_TRUE(Play("", 120));
+  EXPECT_GT(Differing(player, 0, 2280, 360, 2400), 50) << "the rate's text";
+}
+
+// The notification tool is made at boot and started by the first frame: it reports the tag of
+// the notification that opened the game (written to the log in a developer build).
+TEST_F(PlaySession, TheNotificationToolRunsFromBoot) {
+  std::ofstream(dir_ / "data" / "prefs.json") << R"({"DevelopMode": 1})";
+  ASSERT_TRUE(Play("", 30, "--skip-intro --opened-from OpenFromHeart"));
+  std::ifstream log(dir_ / "log.txt");
+  std::stringstream text;
+  text << log.rdbuf();
+  EXPECT_NE(text.str().find("<NotifacationTool>"), std::string::npos);
+  EXPECT_NE(text.str().find("]---OpenFromHeart"), std::string::npos);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "app_harness.h"
@@ -225,11 +227,23 @@ class PingServer {
       ++hits;
       res.status = 503;
     });
+    // Accepts and never answers, until the server goes.
+    server_.Get("/hang", [this](const httplib::Request&, httplib::Response& res) {
+      ++hits;
+      std::unique_lock lock(hangMutex_);
+      hangRelease_.wait(lock, [this] { return released_; });
+      res.set_content("late", "text/plain");
+    });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::yield();
   }
   ~PingServer() {
+    {
+      std::lock_guard lock(hangMutex_);
+      released_ = true;
+    }
+    hangRelease_.notify_all();
     server_.stop();
     thread_.join();
   }
@@ -240,6 +254,9 @@ class PingServer {
   httplib::Server server_;
   std::thread thread_;
   int port_ = 0;
+  std::mutex hangMutex_;
+  std::condition_variable hangRelease_;
+  bool released_ = false;
 };
 
 // A port with nothing listening: bound (never listened on), then closed.
@@ -283,6 +300,7 @@ class NetTest : public LaunchTest {
     for (auto& e : journal.events) n += e.rfind(prefix, 0) == 0;
     return n;
   }
+  ~NetTest() override { App::m_pingTimeout = App::kPingCycleSeconds; }
   PingServer server;
   LaunchApp* launchApp = nullptr;
   int versionChecks = 0;
@@ -343,6 +361,37 @@ TEST_F(NetTest, ErrorStatusAndRefusedConnectionChangeNothingAndTheCycleRestartsA
   PumpUntilIdle();
   EXPECT_EQ(server.hits, 2);
   EXPECT_EQ(versionChecks, 0);
+}
+
+TEST_F(NetTest, AServerThatNeverAnswersLeavesOneCycleOfRequestsAtATime) {
+  BootWith({{server.Url("/hang"), "g"}, {server.Url("/hang"), "c"}, {server.Url("/hang"), "m"}},
+           engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+  auto pump = [this](int polls) {
+    for (int i = 0; i < polls; ++i) {
+      engine::web::PollWait(5);
+      Frame(0.001f);
+    }
+  };
+  pump(20);
+  EXPECT_EQ(engine::web::ActiveCount(), 3);
+  for (int cycle = 1; cycle <= 3; ++cycle) {
+    SCOPED_TRACE(cycle);
+    Frame(31);  // given up: its requests go, and the next cycle starts at that same check
+    pump(20);
+    EXPECT_EQ(engine::web::ActiveCount(), 3);
+    EXPECT_EQ(App::m_pingRequests.size(), 3u);
+  }
+  EXPECT_EQ(Count("OnPing"), 0);
+  EXPECT_EQ(App::Net(), App::NetState::None);
+}
+
+TEST_F(NetTest, APingThatOutlastsItsTimeOutEndsWithoutAnAnswer) {
+  App::m_pingTimeout = 0.2;
+  BootWith({{server.Url("/hang"), "g"}}, engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+  PumpUntilIdle();
+  EXPECT_EQ(engine::web::ActiveCount(), 0) << "ended by its own time-out, inside the cycle";
+  EXPECT_EQ(Count("OnPing"), 0);
+  EXPECT_GT(App::m_startPingTime, 0) << "the cycle still waits for the other answers";
 }
 
 TEST_F(NetTest, SuccessWithoutAReachableNetworkStaysInDetect) {

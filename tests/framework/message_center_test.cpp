@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -87,22 +88,42 @@ TEST_F(MessageCenterTest, LambdaHandlerKeptForRemoval) {
   EXPECT_EQ(MessageCenter::ListenerCount("K"), 1u);
 }
 
-TEST_F(MessageCenterTest, RemovalDuringSendCountsFromNextSend) {
-  Listener b{"b"};
+TEST_F(MessageCenterTest, AHandlerRemovedDuringASendIsSkippedByIt) {
+  // A destroys B's object, as a window closed by an earlier handler of the same message would.
+  auto b = std::make_unique<Listener>(Listener{"b"});
+  Listener c{"c"};
   struct Remover {
-    Listener* victim;
-    void Run() {
+    std::unique_ptr<Listener>* victim;
+    void Run(const MessageCenter::Values&) {
       g_log.push_back("A");
-      MessageCenter::RemoveListener("K", {victim, &Listener::OnPlain});
+      MessageCenter::RemoveListener("K", {victim->get(), &Listener::OnValues});
+      MessageCenter::RemoveListener("K", {victim->get(), &Listener::OnPlain});
+      victim->reset();
     }
   } a{&b};
   MessageCenter::AddListener("K", {&a, &Remover::Run});
+  MessageCenter::AddListener("K", {b.get(), &Listener::OnValues});
+  MessageCenter::AddListener("K", {&c, &Listener::OnValues});
+  MessageCenter::AddListener("K", {b.get(), &Listener::OnPlain});
+  MessageCenter::SendMessage("K", {1});
+  EXPECT_EQ(g_log, (std::vector<std::string>{"A", "c:1"}));
+  g_log.clear();
+  MessageCenter::SendMessage("K", {2});
+  EXPECT_EQ(g_log, (std::vector<std::string>{"A", "c:2"}));
+}
+
+TEST_F(MessageCenterTest, RemovingOneOfTwoRegistrationsDuringASendSkipsOnlyThatOne) {
+  Listener b{"b"};
+  struct Remover {
+    Listener* victim;
+    void Run() { MessageCenter::RemoveListener("K", {victim, &Listener::OnPlain}); }
+  } a{&b};
+  MessageCenter::AddListener("K", {&b, &Listener::OnPlain});
+  MessageCenter::AddListener("K", {&a, &Remover::Run});
   MessageCenter::AddListener("K", {&b, &Listener::OnPlain});
   MessageCenter::SendMessage("K");
-  EXPECT_EQ(g_log, (std::vector<std::string>{"A", "b:plain"}));
-  g_log.clear();
-  MessageCenter::SendMessage("K");
-  EXPECT_EQ(g_log, (std::vector<std::string>{"A"}));
+  EXPECT_EQ(g_log, (std::vector<std::string>{"b:plain"})) << "the first ran before; the last is removed";
+  EXPECT_EQ(MessageCenter::ListenerCount("K"), 2u);
 }
 
 TEST_F(MessageCenterTest, AddDuringSendRunsOnlyInLaterChains) {
@@ -133,7 +154,7 @@ TEST_F(MessageCenterTest, FailingHandlerEndsSendAndReachesSender) {
   EXPECT_EQ(MessageCenter::ListenerCount("K"), 3u);  // registrations untouched
 }
 
-TEST_F(MessageCenterTest, ClearDuringSendFinishesThatSend) {
+TEST_F(MessageCenterTest, ClearDuringSendSkipsTheRestOfThatSend) {
   Listener b{"b"};
   struct Clearer {
     void Run() { MessageCenter::ClearMessage(); }
@@ -141,7 +162,7 @@ TEST_F(MessageCenterTest, ClearDuringSendFinishesThatSend) {
   MessageCenter::AddListener("K", {&c, &Clearer::Run});
   MessageCenter::AddListener("K", {&b, &Listener::OnPlain});
   MessageCenter::SendMessage("K");
-  EXPECT_EQ(g_log, (std::vector<std::string>{"b:plain"}));
+  EXPECT_TRUE(g_log.empty());
   EXPECT_EQ(MessageCenter::ListenerCount("K"), 0u);
 }
 

@@ -317,7 +317,7 @@ TEST_F(ScreenAdaptionTest, DefaultScreenUsesTheSafeAreaAndInitLogs) {
   EXPECT_EQ(ScreenAdaption::Instance().GameWidth, 1080);
   EXPECT_EQ(ScreenAdaption::Instance().GameHeight, 1920);
   engine::Screen::SetSize(1080, 2400);
-  engine::Screen::SetSafeArea({0, 80, 1080, 2240});
+  engine::Screen::SetSafeArea({0, 30, 1080, 2290});  // 30 at the bottom, the notch's 80 at the top
   ScreenAdaption::Instance().Init(1080, 2400, nullptr);
   EXPECT_EQ(ScreenAdaption::Instance().FringeSize(), 80);
   EXPECT_NEAR(ScreenAdaption::Instance().Aspect, 0.45f, 1e-6f);
@@ -326,12 +326,19 @@ TEST_F(ScreenAdaptionTest, DefaultScreenUsesTheSafeAreaAndInitLogs) {
   EXPECT_TRUE(Logged("GameScreen.GetWidth():1080;GameScreen.GetHeight():2400"));
   EXPECT_TRUE(Logged("<TestFringe>"));
   EXPECT_TRUE(Logged("FringeSize = 80"));
-  // A landscape design reads the left inset; the phone kind without its bridge answers the same.
-  ScreenAdaption::ResetInstance();
-  engine::Screen::SetSize(2400, 1080);
-  engine::Screen::SetSafeArea({50, 0, 2300, 1080});
-  ScreenAdaption::Instance().Init(2400, 1080, std::make_unique<ScreenAdaption::AndroidScreen>());
-  EXPECT_EQ(ScreenAdaption::Instance().FringeSize(), 50);
+  // A landscape design reads the notch's side, left or right; the phone kind without its bridge
+  // answers the same.
+  struct Case {
+    float left, right;
+  };
+  for (const Case c : {Case{50, 30}, Case{30, 50}}) {
+    SCOPED_TRACE(std::to_string(c.left) + " left");
+    ScreenAdaption::ResetInstance();
+    engine::Screen::SetSize(2400, 1080);
+    engine::Screen::SetSafeArea({c.left, 0, 2400 - c.left - c.right, 1080});
+    ScreenAdaption::Instance().Init(2400, 1080, std::make_unique<ScreenAdaption::AndroidScreen>());
+    EXPECT_EQ(ScreenAdaption::Instance().FringeSize(), 50);
+  }
 }
 
 TEST_F(ScreenAdaptionTest, ComponentsFromTemplatesAdaptWhenCopied) {

@@ -140,6 +140,24 @@ TEST_F(TimerTest, ClockReads) {
   EXPECT_EQ(Timer::millisecondNow(), 1250);
 }
 
+TEST_F(TimerTest, ClocksKeepTimeOverDaysAtSixtyFramesASecond) {
+  // A week of frames: a float sum runs slow within a day, fast after three, and stops after six.
+  constexpr float kFrame = 1.0f / 60;
+  constexpr int kFramesPerHour = 60 * 60 * 60;
+  for (int hours : {18, 73, 150}) {
+    SCOPED_TRACE(hours);
+    Timer::ResetForTests();
+    for (int i = 0; i < hours * kFramesPerHour; ++i) Timer::AdvanceClocks(kFrame);
+    const double expected = static_cast<double>(hours) * kFramesPerHour * kFrame;
+    EXPECT_NEAR(Timer::GetGameTimeSinceStartUp(), expected, expected * 1e-6);
+    EXPECT_NEAR(Timer::GetSysTimeSinceStartUp(), expected, expected * 1e-6);
+    Timer::AddDelayFunc(1.0f, Record("late"));
+    for (int i = 0; i < 61 && fired.empty(); ++i) Frame(kFrame);
+    EXPECT_EQ(fired, std::vector<std::string>{"late"}) << "a timed call still fires about a second later";
+    fired.clear();
+  }
+}
+
 TEST_F(TimerTest, Stopwatch) {
   Timer watch;
   EXPECT_EQ(watch.GetState(), TimerEnum::EStop);

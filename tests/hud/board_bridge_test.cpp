@@ -9,15 +9,15 @@ namespace {
 
 TEST_F(HudTest, AnItemRewardBeforeTheBoardExistsIsQueuedForTheBoardOnce) {
   lk::RegisterBoardWithHud();
-  ASSERT_NE(lk::HudSeams::Board, &n);
+  ASSERT_NE(lk::Seam<lk::IHudBoard>::Find(), &n);
   lk::MergeReward reward;
   reward.type = lk::MergeReward::RewardType::MergeItem;
   reward.mergeId = 1203;
   reward.count = 2;
-  lk::HudSeams::Board->AddRewardItem(reward, true, "Shop");
+  lk::Seam<lk::IHudBoard>::Find()->AddRewardItem(reward, true, "Shop");
   reward.mergeId = 405;
   reward.count = 1;
-  lk::HudSeams::Board->AddRewardItem(reward, true, "Shop");
+  lk::Seam<lk::IHudBoard>::Find()->AddRewardItem(reward, true, "Shop");
   EXPECT_TRUE(errors.empty()) << errors.front();
 
   // A board saved before the rewards came (a fresh install would load the template instead).

@@ -154,6 +154,25 @@ TEST_F(NewItemTest, ItemsFlyToTheHudOrTheGiftButtonByWhetherTheBoardIsPlayed) {
   }
 }
 
+TEST_F(NewItemTest, TheClaimEndsOnTheLastLandingWhicheverCellLandsLast) {
+  rewards->OnAllComplete([&] { n.Rec("callback"); });
+  rewards->Append(Item(1203), "T").Append(Item(501), "T").Append(Item(502), "T");
+  auto* w = Open();
+  Tap(w, "Board");
+  std::vector<size_t> items;
+  for (size_t i = 0; i < fly.flights.size(); ++i)
+    if (fly.flights[i].flySpec.agile == "ItemFly") items.push_back(i);
+  ASSERT_EQ(items.size(), 3u);
+  // Bursts fly at random speeds: the last cell's flight lands first.
+  fly.Land(items[2]);
+  fly.Land(items[0]);
+  EXPECT_EQ(Count("callback"), 0);
+  EXPECT_EQ(rewards->Flow(), lk::RewardFlow::PlayAnimation);
+  fly.Land(items[1]);
+  EXPECT_EQ(Count("callback"), 1);
+  EXPECT_EQ(rewards->Flow(), lk::RewardFlow::Success);
+}
+
 TEST_F(NewItemTest, WithoutFlightsTheFirstTapClosesRefreshesThePanelAndCallsBack) {
   rewards->OnAllComplete([&] { n.Rec("callback"); }).NeedPlayFlyEffect(false);
   rewards->Append(RT::Coin, 50, "T").Append(RT::Exp, 5, "T");

@@ -96,6 +96,7 @@ class Neighbours : public IShellAnalytics, public IGameServices, public IMainTas
 
   void GALogEvent(std::string_view name) override { designEvents.emplace_back(name); }
   void GALogEvent(std::string_view name, int32_t) override { designEvents.emplace_back(name); }
+  void GALogEvent(std::string_view name, float) override { designEvents.emplace_back(name); }
   void GALogSumEvent(std::string_view, float, float) override {}
   void AppLogEvent(std::string_view name, const std::vector<Parameter>& parameters) override {
     AppEvent e{std::string(name), {}};

@@ -32,6 +32,7 @@ struct ChainNeighbours : IChainEventAnalytics, IChainContainerStore, IChainInfin
   void ResetTargetGroup() override { calls.push_back("ResetTargetGroup"); }
   void GALogEvent(std::string_view n) override { calls.push_back("GA " + std::string(n)); }
   void GALogEvent(std::string_view n, int32_t) override { calls.push_back("GA " + std::string(n)); }
+  void GALogEvent(std::string_view n, float) override { calls.push_back("GA " + std::string(n)); }
   void GALogSumEvent(std::string_view, float, float) override {}
   void AppLogEvent(std::string_view, const std::vector<Parameter>&) override {}
   void TraceDictionary(std::string_view, const TraceValues&) override {}

@@ -74,6 +74,8 @@ TEST_F(Hooks, OnlyTheFirstNetworkCheckSendsTheStateEvent) {
   EXPECT_EQ(quality, 2);
   app->OnPing(lk::App::NetState::Mobile, "g", 2.0f);
   EXPECT_EQ(journal.back(), "GA Ping:Mobile:g=2");
+  app->OnPing(lk::App::NetState::Wifi, "c", 0.25f);  // most pings take under a second
+  EXPECT_EQ(journal.back(), "GA Ping:Wifi:c=0.25");
 }
 
 TEST_F(Hooks, AChosenButUnstartedTutorialRefusesClicksOutsideItsOverlay) {

@@ -204,13 +204,16 @@ TEST_F(MapStateTest, ATutorialStartsOnlyWhenNothingElseIsGoingOn) {
   s.OnUpdate();
   EXPECT_EQ(popAsked, 2);
   EXPECT_EQ(started, 1);
-  // The popup queue is asked at most once a second.
+  // Asked again in the very next frame once the checks before it pass: no wait of a second.
   needPop = false;
+  Frame(1.0f / 60);
   s.OnUpdate();
-  EXPECT_EQ(popAsked, 2);
-  Frame(1.1f);
-  s.OnUpdate();
+  EXPECT_EQ(popAsked, 3);
   EXPECT_EQ(started, 2);
+  Frame(1.0f / 60);
+  s.OnUpdate();
+  EXPECT_EQ(popAsked, 4);
+  EXPECT_EQ(started, 3);
 }
 
 TEST_F(MapStateTest, TheDeveloperPanelKeyDoesNothingOutsideDeveloperMode) {

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,11 @@ class Neighbours : public lk::IShellAnalytics,
   void GALogEvent(std::string_view name) override { Rec("GA " + std::string(name)); }
   void GALogEvent(std::string_view name, int32_t value) override {
     Rec("GA " + std::string(name) + "=" + std::to_string(value));
+  }
+  void GALogEvent(std::string_view name, float value) override {
+    std::ostringstream text;
+    text << value;
+    Rec("GA " + std::string(name) + "=" + text.str());
   }
   void GALogSumEvent(std::string_view name, float value, float submit) override {
     Rec("GASum " + std::string(name) + "=" + std::to_string(static_cast<int>(value)) + "/" +

@@ -314,6 +314,19 @@ TEST_F(AgileObjectTest, DisablingMidPlayCompletesTheTweens) {
   EXPECT_FALSE(Obj()->m_tweenPos.IsActive());
 }
 
+TEST_F(AgileObjectTest, DisablingMidPlayWithResetOriginalEndsAtTheOriginals) {
+  int finished = 0;
+  Obj()->ResetOriginal().OnAllComplete([&] { ++finished; }).Play("Move");
+  Run(0.3f);
+  ASSERT_GT(Obj()->transform()->localPosition().x, 1);
+  Obj()->gameObject()->SetActive(false);
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(Obj()->State, State::Stoped);
+  EXPECT_NEAR(Obj()->transform()->localPosition().x, 0, 1e-3f) << "not the animation's end pose";
+  EXPECT_FALSE(Obj()->m_resetOriginal);
+  EXPECT_FALSE(Obj()->m_tweenPos.IsActive());
+}
+
 TEST_F(AgileObjectTest, StopWithoutCompletingLeavesTheObjectWhereItIs) {
   int finished = 0;
   Obj()->OnAllComplete([&] { ++finished; }).Play("Move");

@@ -112,23 +112,37 @@ class NotificationToolTest : public ::testing::Test {
 TEST_F(NotificationToolTest, ArmingKeepsToTheDaytimeWindow) {
   struct Case {
     int hour, minute, minutes;
-    int armed;  // -1: the earlier value stays
+    int armed;  // 0: disarmed, whatever was armed before
   };
   const Case cases[] = {
-      {8, 0, 90, -1},   // 09:30
+      {8, 0, 90, 0},    // 09:30
       {9, 0, 90, 90},   // 10:30
       {9, 30, 15, 60},  // at least an hour: 10:30
       {20, 59, 60, 60}, // 21:59
-      {21, 0, 60, -1},  // 22:00
+      {21, 0, 60, 0},   // 22:00
       {9, 0, 0, 60},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.hour) + ":" + std::to_string(c.minute) + " +" + std::to_string(c.minutes));
-    NotificationTool::heartMaxMinutes = 7;
+    At(9);
+    NotificationTool::SetHeartMaxMinutes(120);  // an earlier arming, due at 11:00
+    ASSERT_EQ(NotificationTool::heartMaxMinutes, 120);
     At(c.hour, c.minute);
     NotificationTool::SetHeartMaxMinutes(c.minutes);
-    EXPECT_EQ(NotificationTool::heartMaxMinutes, c.armed < 0 ? 7 : c.armed);
+    EXPECT_EQ(NotificationTool::heartMaxMinutes, c.armed);
+    EXPECT_EQ(NotificationTool::heartFullTime.has_value(), c.armed != 0);
   }
+}
+
+TEST_F(NotificationToolTest, AnArmingOutsideTheWindowLeavesNoStaleReminder) {
+  NotificationTool* tool = MakeTool();
+  At(19);
+  NotificationTool::SetHeartMaxMinutes(120);  // full at 21:00
+  At(19, 30);
+  NotificationTool::SetHeartMaxMinutes(180);  // another heart used: now full at 22:30
+  At(19, 40);
+  tool->OnApplicationFocus(false);
+  EXPECT_TRUE(Sent().empty()) << "not a reminder for 21:00";
 }
 
 TEST_F(NotificationToolTest, RemoteSwitchBlocksArmingButNotWhatIsArmed) {
