@@ -229,7 +229,7 @@ TEST_F(InputGestures, AScriptFromTextPlaysItsStepsAndBadLinesAreNamed) {
 TEST_F(InputGestures, ScriptStepsPlayInTimeOrderAndEqualTimesInScriptOrder) {
   ScriptedInput s;
   std::string error;
-  ASSERT_TRUE(ScriptedInput::Parse("tap 0.5 10 10\ntap 0.1 20 20\ntap 0.3 30 30\ntap 0.3 40 40 0.1\n", s, error)) << error;
+  ASSERT_TRUE(ScriptedInput::Parse("tap 0.5 10 10\ntap 0.1 20 20\ntap 0.3 30 30 0\ntap 0.3 40 40 0\n", s, error)) << error;
   Run(s);
   std::vector<Vector2> taps;
   for (const Seen& g : seen)
