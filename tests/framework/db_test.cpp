@@ -21,6 +21,8 @@ class DBSave : public StoreTest {};
 TEST_F(DBSave, BackupIsTakenBeforeTheSavesOwnTicksAndFlushedBeforeTheFile) {
   DB::SetInt("Coins", 1);
   DB::Save();
+  // The first image must be on disk before the hook below watches the second one's writes.
+  DB::Flush();
   const std::string first = TicksNow();
   EXPECT_EQ(DB::GetString("SaveBackUpTicks"), first);
   EXPECT_EQ(engine::Prefs::Get().GetString("SaveBackUpTicks", ""), first);
@@ -52,6 +54,7 @@ TEST_F(DBSave, BackupIsTakenBeforeTheSavesOwnTicksAndFlushedBeforeTheFile) {
 TEST_F(DBSave, CrashBetweenPreferenceFlushAndFileWriteRestoresTheBackupAtNextStart) {
   DB::SetInt("Coins", 1);
   DB::Save();
+  DB::Flush();
   engine::Clock::Get().Advance(5);
   DB::SetInt("Coins", 2);
   DB::SetString("Board", "{\"cells\":[1,2,3]}");
