@@ -261,6 +261,7 @@ class EngineTest : public BoardTest {
     CloudFlag::m_instance.reset();
     ScreenAdaption::ResetInstance();
     Timer::ResetForTests();
+    DB::Flush();  // the save writer is done with this test's folder before it goes
     DB::File().Clear();
     engine::Prefs::Get().DeleteAll();
     engine::Prefs::UseFile("");
