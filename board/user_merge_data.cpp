@@ -234,21 +234,26 @@ struct PendingRewards {
   std::vector<std::shared_ptr<UserMergeData::RewardItem>> values;
   LK_JSON_FIELDS(PendingRewards, values)
 };
+
+// Reads the stored waiting rewards; unreadable ones are set aside under "_Corrupt" and logged.
+bool ReadPendingRewards(const std::string& text, PendingRewards& pending) {
+  try {
+    engine::FromJsonText(text, pending);
+    return true;
+  } catch (const std::exception& e) {
+    GameDebug::LogError("UserMergeData", std::string("the waiting rewards cannot be read (") + e.what() + "); they are kept under " +
+                                 UserMergeData::kPendingRewardsKey + "_Corrupt");
+    DB::SetString(std::string(UserMergeData::kPendingRewardsKey) + "_Corrupt", text);
+    pending.values.clear();
+    return false;
+  }
+}
 }  // namespace
 
 void UserMergeData::QueueBeforeLoad(const RewardItem& entry) {
   PendingRewards pending;
   const std::string text = DB::GetString(kPendingRewardsKey, "");
-  if (!IsBlank(text)) {
-    try {
-      engine::FromJsonText(text, pending);
-    } catch (const std::exception& e) {
-      GameDebug::LogError(TAG, std::string("the waiting rewards cannot be read (") + e.what() + "); they are kept under " +
-                                   kPendingRewardsKey + "_Corrupt");
-      DB::SetString(std::string(kPendingRewardsKey) + "_Corrupt", text);
-      pending.values.clear();
-    }
-  }
+  if (!IsBlank(text)) ReadPendingRewards(text, pending);
   pending.values.push_back(entry.Copy());
   DB::SetString(kPendingRewardsKey, engine::ToJsonText(pending));
 }
@@ -257,12 +262,7 @@ void UserMergeData::TakePendingRewards() {
   const std::string text = DB::GetString(kPendingRewardsKey, "");
   if (IsBlank(text)) return;
   PendingRewards pending;
-  try {
-    engine::FromJsonText(text, pending);
-  } catch (const std::exception& e) {
-    GameDebug::LogError(TAG, std::string("the waiting rewards cannot be read (") + e.what() + "); they are kept under " +
-                                 kPendingRewardsKey + "_Corrupt");
-    DB::SetString(std::string(kPendingRewardsKey) + "_Corrupt", text);
+  if (!ReadPendingRewards(text, pending)) {
     DB::DeleteKey(kPendingRewardsKey);
     return;
   }

@@ -108,6 +108,16 @@ IBundleRequestAction& BundleRequest::OnFailed(BundleCallback callback) {
   return *this;
 }
 
+// A new load of the same bundle that answers this request's callbacks.
+void BundleRequest::StartFreshLoad() {
+  GameBundleManager::LoadBundle(m_bundleName, true)
+      .OnComplete(m_completeCallback)
+      .OnFailed(m_failedCallback)
+      .SetGroup(m_group)
+      .SetTag(m_tag)
+      .Start();
+}
+
 void BundleRequest::Start() {
   if (m_bundleName.empty() || m_hasLoad) return;
   m_hasLoad = true;
@@ -120,12 +130,7 @@ void BundleRequest::Start() {
       GameBundleManager::m_joinedRequests.push_back(self);
     } else {
       // The load it joined went away between the call and Start (unloaded): a fresh load answers.
-      GameBundleManager::LoadBundle(m_bundleName, true)
-          .OnComplete(m_completeCallback)
-          .OnFailed(m_failedCallback)
-          .SetGroup(m_group)
-          .SetTag(m_tag)
-          .Start();
+      StartFreshLoad();
     }
     return;
   }
@@ -369,12 +374,7 @@ void BundleRequest::OnBundle404() {
   auto loadPresent = [&](GameBundleManager::BundleVersion& list, const char* key) {
     list.RemoveHash(m_hash);
     list.Save(key);
-    GameBundleManager::LoadBundle(m_bundleName, true)
-        .OnComplete(m_completeCallback)
-        .OnFailed(m_failedCallback)
-        .SetGroup(m_group)
-        .SetTag(m_tag)
-        .Start();
+    StartFreshLoad();
   };
   switch (m_state) {
     case State::CacheLoad: failed("Cache load error! Cache not found bundle:"); break;

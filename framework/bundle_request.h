@@ -112,6 +112,7 @@ class BundleRequest : public IBundleRequestAction,
   void AnswerJoined(bool loaded);
 
  private:
+  void StartFreshLoad();
   friend class GameBundleManager;
   BundleRequest() = default;
   void OnDownloadComplete(BundleFetch& op);

@@ -190,14 +190,17 @@ TEST_F(ShellTest, SaveWritesHeartsFirstThenTheParticipantsInOrderThenTheStore) {
   EXPECT_TRUE(lk::DB::HasKey("SaveBackUpTicks"));
 }
 
+// A tutorial sequence whose "started" flag the test sets.
+struct TutorialFlag : lk::ITutorialSequence {
+  bool* started;
+  explicit TutorialFlag(bool* s) : started(s) {}
+  bool SequenceStarted() override { return *started; }
+};
+
 TEST_F(ShellTest, SaveIsRefusedDuringATutorialAndWhileClearingButHeartsAreSaved) {
   lk::LocalUser::SetSaveParticipant(SP::MainBoard, [this] { journal.push_back("board"); });
   bool tutorial = true;
-  struct Tutorial : lk::ITutorialSequence {
-    bool* started;
-    explicit Tutorial(bool* s) : started(s) {}
-    bool SequenceStarted() override { return *started; }
-  } sequence(&tutorial);
+  TutorialFlag sequence(&tutorial);
   lk::Seam<lk::ITutorialSequence>::Override provided(&sequence);
   EXPECT_FALSE(User().SaveUserData());
   EXPECT_EQ(journal, std::vector<std::string>{"Hearts.Save"});
@@ -221,11 +224,7 @@ TEST_F(ShellTest, TheAutosaveRunsEverySixtySecondsOfFrameTimeAndARefusalWaitsAga
   int saves = 0;
   lk::LocalUser::SetSaveParticipant(SP::MainBoard, [&] { ++saves; });
   bool tutorial = true;
-  struct Tutorial : lk::ITutorialSequence {
-    bool* started;
-    explicit Tutorial(bool* s) : started(s) {}
-    bool SequenceStarted() override { return *started; }
-  } sequence(&tutorial);
+  TutorialFlag sequence(&tutorial);
   lk::Seam<lk::ITutorialSequence>::Override provided(&sequence);
   auto frames = [&](int count) {
     for (int i = 0; i < count; ++i) {
