@@ -3,7 +3,10 @@
 #include <memory>
 
 #include "app/game_services.h"
+#include "engine/builtin_resources.h"
 #include "engine/camera_component.h"
+#include "engine/log.h"
+#include "engine/prefab.h"
 #include "engine/host.h"
 #include "engine/log.h"
 #include "engine/object.h"
@@ -35,12 +38,29 @@ engine::Transform* Stretched(const char* name, engine::Transform* parent) {
   return t;
 }
 
+// The home's root with its drawing layers, from the built-in template "Prefab/Room"; without it the
+// root is bare (the home then finds no layers and says so).
+engine::GameObject* BuildRoomRoot(engine::Transform* parent) {
+  engine::Scene& scene = engine::Scene::Main();
+  std::optional<std::string> text = engine::Builtin::LoadText("Prefab/Room");
+  std::string error;
+  engine::GameObject* tmpl = text ? engine::Prefab::Load("Room", *text, &error) : nullptr;
+  if (!tmpl) {
+    engine::Log::Error("The built-in template Prefab/Room is " + (text ? "unreadable: " + error : std::string("missing")));
+    return scene.Create("Room", parent);
+  }
+  engine::GameObject* room = scene.Instantiate(tmpl, parent);
+  room->SetName("Room");
+  engine::Prefab::Unload(tmpl);
+  return room;
+}
+
 // The start scene: the home's and the board's roots, their cameras, and the canvas with the
 // window layers and the start-up loading bar.
 void BuildStartScene() {
   engine::Scene& scene = engine::Scene::Main();
   engine::GameObject* root = scene.Create("Scene");
-  engine::GameObject* room = scene.Create("Room", root->transform());
+  engine::GameObject* room = BuildRoomRoot(root->transform());
   scene.Create("RoomMask", room->transform());
   engine::GameObject* merge = scene.Create("Merge");
   merge->transform()->SetLocalPosition({100000, 100000, 0});

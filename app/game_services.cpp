@@ -29,6 +29,10 @@
 #include "hud/board_bridge.h"
 #include "hud/game_reward_manager.h"
 #include "hud/ui_res_panel.h"
+#include "home/room_data.h"
+#include "home/room_manager.h"
+#include "home/room_order_manager.h"
+#include "home/shell_bridge.h"
 #include "ui/ui_window_manager.h"
 #include "progression/shell_bridge.h"
 #include "engine/haptics.h"
@@ -177,6 +181,13 @@ class Services : public lk::IGameServices {
     reward.Accept(source);
   }
 
+  // The rooms: their bundles and atlases for the map state, and the room order.
+  void LoadRoomAtlas(int32_t roomIndex) override { lk::RoomManager::LoadRoomAtlas(roomIndex); }
+  void PrepareLoadRoom(int32_t roomIndex) override { lk::RoomManager::PrepareLoadRoom(roomIndex); }
+  void PrepareUnLoadRoom(int32_t roomIndex) override { lk::RoomManager::PrepareUnLoadRoom(roomIndex); }
+  int32_t GetRoomId(int32_t orderIndex) override { return lk::RoomOrderManager::GetRoomId(orderIndex); }
+  bool IsInPackageRoom(int32_t roomId) override { return lk::RoomProjectSettingData::IsInPackageRoom(roomId); }
+
   std::vector<std::string> RemoteBundles() override {
     auto s = lk::MergeBaseSettingData::Instance;
     return s ? s->remoteBundle : std::vector<std::string>{};
@@ -247,6 +258,7 @@ void RegisterGame() {
   lk::RegisterProgressionWithShell();
   lk::RegisterBoardWithHud();
   lk::RegisterEconomyWithHud();
+  lk::RegisterHomeWithShell();
 
   lk::LarkespireApp::RegisterShellSteps();
   lk::StartState::RegisterShellManagers();

@@ -33,6 +33,8 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"IHudBoard", K::Provided, "hud/board_bridge (MergeLogic, MergeLevelManager)"},
       {"IHudTaskStrip", K::Provided, "app/task_strip_parts (UIMergeTask, level-up)"},
       {"IBoardRewardPopup", K::Provided, "app/game_services (GameRewardManager.Finished)"},
+      // The home.
+      {"IRoomCosts", K::Provided, "home/shell_bridge (RoomManager)"},
       // The board's neighbours.
       {"IBoardHearts", K::Provided, "economy/board_road_bridge (HeartManager)"},
       {"IBoardProfile", K::Provided, "economy/board_road_bridge (LocalUser)"},
@@ -78,6 +80,7 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"IChainEventAnalytics", K::Absent, "MergeEventAnalytics"},
       {"IMergeEventAnalytics", K::Absent, "MergeEventAnalytics"},
       {"IEventAnalytics", K::Absent, "MergeEventAnalytics"},
+      {"IRoomAnalytics", K::Absent, "MergeEventAnalytics"},
       {"ILevelABTest", K::Absent, "MergeEventAnalytics"},
       {"IChainContainerStore", K::Absent, "ContainerStoreManager"},
       {"IChainInfiniteTasks", K::Absent, "NewInfiniteTaskManager"},
@@ -88,7 +91,6 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"IHudScreen", K::Absent, "HudManager"},
       {"IHudPageView", K::Absent, "HudManager"},
       {"IWeekChallenge", K::Absent, "WeekChallengeManager"},
-      {"IRoomCosts", K::Absent, "RoomManager"},
       {"IDevTimeOffset", K::Absent, "UIDebugPanel"},
   };
   return plan;

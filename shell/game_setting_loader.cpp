@@ -67,7 +67,7 @@ void GameSettingLoader::LoadSettingData() {
   Load<WeekChallengeSettingData>();
   LoadExternal("WeeklyGiftSettingData");
   Load<TimeMergeSettingData>();
-  Load<BuildProgressRewardSetting>();
+  LoadExternal("BuildProgressRewardSetting");
   Load<DialogSettingData>();
   LoadExternal("DiscountSettingData");
   LoadExternal("HeartConfig");
@@ -78,7 +78,7 @@ void GameSettingLoader::LoadSettingData() {
   Load<MergeRaceSettingData>();
   Load<ModuleSwitch>();
   LoadExternal("NewBubbleSettingData");
-  Load<RoomProjectSettingData>();
+  LoadExternal("RoomProjectSettingData");
   LoadExternal("ShopSettingData");
   Load<SubGameSettingData>();
   LoadExternal("SubscriptionConfig");

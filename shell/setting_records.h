@@ -1,8 +1,9 @@
 // The feature records the settings loader reads in one go when the data bundle has loaded, except
-// those whose classes live with their features above the shell (the board's and the economy's,
-// see GameSettingLoader). Each is one JSON text asset named after its class (a remote flag of the
-// same name may replace it); the loaded record is the class's static Instance. Each record carries
-// the fields read of it so far; the feature that owns a record adds the rest with the feature.
+// those whose classes live with their features above the shell (the board's, the home's and the
+// economy's, see GameSettingLoader). Each is one JSON text asset named after its class (a remote
+// flag of the same name may replace it); the loaded record is the class's static Instance. Each
+// record carries the fields read of it so far; the feature that owns a record adds the rest with
+// the feature.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -85,7 +86,6 @@ class TimeMergeSettingData : public KsSetting {
   LK_JSON_FIELDS(TimeMergeSettingData, openLevel)
 };
 
-LK_EMPTY_FEATURE_RECORD(BuildProgressRewardSetting)
 LK_EMPTY_FEATURE_RECORD(DialogSettingData)
 
 
@@ -99,13 +99,6 @@ class MergeRaceSettingData : public KsSetting {
   LK_FEATURE_RECORD(MergeRaceSettingData)
   int32_t openLevel = 0;
   LK_JSON_FIELDS(MergeRaceSettingData, openLevel)
-};
-
-class RoomProjectSettingData : public KsSetting {
-  LK_FEATURE_RECORD(RoomProjectSettingData)
-  // Rooms shipped inside the application package.
-  std::vector<int32_t> roomIndexA;
-  LK_JSON_FIELDS(RoomProjectSettingData, roomIndexA)
 };
 
 

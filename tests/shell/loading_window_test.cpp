@@ -78,7 +78,7 @@ TEST_F(LoadingWindow, HelpReportsOncePerShowingWithTheCountryAndATip) {
 
 TEST_F(LoadingWindow, ConfirmingTheSkipFixesTheViewOnTheNewestLocalRoomAndQuitsLater) {
   lk::LocalUser::Current->AvailableRoomIndex = 2;
-  services.roomIds = {{2, 102}, {1, 101}, {0, 0}};
+  services.roomIds = {{2, 102}, {1, 101}, {0, 1}};  // room 1 ships with the game
   loading->ShowLoading();
   loading->OnSkip();
   ASSERT_TRUE(services.confirm);

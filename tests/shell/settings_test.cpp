@@ -98,7 +98,7 @@ TEST_F(LoaderTest, AnExternalRecordWithoutALoaderIsLoggedAndSkipped) {
   lk::GameSettingLoader::LoadSettingData();
   EXPECT_EQ(CountErrors("No loader is registered for MergeBaseSettingData"), 1);
   EXPECT_EQ(CountErrors("No loader is registered for NewBubbleSettingData"), 1);
-  EXPECT_EQ(CountErrors("No loader is registered for"), 15);
+  EXPECT_EQ(CountErrors("No loader is registered for"), 17);
   EXPECT_TRUE(lk::TaskDailyRewardSettingData::Instance);
 }
 

@@ -1,0 +1,72 @@
+// The game binary started headless on fixed frames and logged in: the start state makes the room
+// order of a fresh save from its variant row and the catalogue, the map loads the current room's
+// bundles, and nothing is logged as an error.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class HomePlay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    binary_ = fs::path(LK_BUILD_DIR) / "app" / "larkespire";
+    content_ = fs::path(LK_BUILD_DIR) / "content";
+    if (!fs::exists(binary_) || !fs::exists(content_)) GTEST_SKIP() << "the game binary is not built";
+    dir_ = fs::temp_directory_path() / ("lk_home_play_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "data");
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+  bool Play(const std::string& gestures, int frames) {
+    const fs::path script = dir_ / "gestures.txt";
+    std::ofstream(script) << gestures;
+    const std::string cmd = binary_.string() + " --headless --fixed-dt 0.0166667 --frames " + std::to_string(frames) +
+                            " --content " + content_.string() + " --data-dir " + (dir_ / "data").string() +
+                            " --gestures " + script.string() + " > " + (dir_ / "log.txt").string() + " 2>&1";
+    return std::system(cmd.c_str()) == 0;
+  }
+  std::string Log() const {
+    std::ifstream in(dir_ / "log.txt");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  // A value of the save the game wrote when it quit, as text, or "".
+  std::string Saved(const std::string& key) const {
+    std::ifstream in(dir_ / "data" / "larkespire.save");
+    const auto save = nlohmann::json::parse(in, nullptr, false);
+    if (save.is_discarded() || !save.contains("values") || !save["values"].contains(key)) return "";
+    const auto& v = save["values"][key]["v"];
+    return v.is_string() ? v.get<std::string>() : v.dump();
+  }
+
+  fs::path binary_, content_, dir_;
+};
+
+TEST_F(HomePlay, AFreshSaveGetsItsRoomOrderAndTheMapShowsTheFirstRoom) {
+  ASSERT_TRUE(Play("tap 1.0 540 620\n", 400));
+  EXPECT_EQ(Saved("RoomABCDETest"), "2");
+  EXPECT_EQ(Saved("UserLocalRoomOrder"), R"({"orders":[1,2,3]})");
+  const std::string log = Log();
+  std::istringstream lines(log);
+  std::string line, errors;
+  while (std::getline(lines, line))
+    if (line.rfind("[error]", 0) == 0) errors += line + "\n";
+  EXPECT_EQ(errors, "");
+  EXPECT_EQ(log.find("seam IRoomCosts"), std::string::npos);
+}
+
+}  // namespace
