@@ -7,6 +7,7 @@
 #include "board_screen/windows/ui_merge_task.h"
 #include "economy/offer_managers.h"
 #include "economy/offer_windows.h"
+#include "hud/hud_manager.h"
 #include "hud/ui_res_panel.h"
 #include "shell/windows/ui_game_tips.h"
 #include "ui/ui_window_manager.h"
@@ -99,6 +100,9 @@ void BoardScreenParts::ResPanelPlayCollectEffect(engine::Transform* from, lk::Me
 bool BoardScreenParts::IsBoosterOpen() {
   return lk::EnergyBoosterManager::Instance && lk::EnergyBoosterManager::Instance->IsBoosterOpen();
 }
+
+void BoardScreenParts::ShowHud() { lk::HudManager::Show(nullptr); }
+void BoardScreenParts::HideHud() { lk::HudManager::Hide(nullptr); }
 
 void BoardScreenParts::ShowLocalizationTips(const std::string& key, float seconds) {
   if (auto* tips = lk::CurrentStateUI().Get<lk::UIGameTips>()) tips->ShowLocalizationTips(key, seconds);

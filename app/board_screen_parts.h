@@ -1,7 +1,7 @@
 // The board screen's neighbours as this build has them: the board's windows by class name through
 // the current state's UI, the currency panel's fly-ins, the energy booster's switch and the
 // toast, the task strip. Windows and managers this build does not have yet (the item bar, the
-// menu, the map HUD, the hint fingers, the balloon) are skipped.
+// menu, the hint fingers, the balloon) are skipped; the map HUD hides while a board is open.
 #pragma once
 #include <functional>
 #include <string>
@@ -50,8 +50,8 @@ class BoardScreenParts : public lk::IBoardScreenParts {
   void TaskOnAddRewardToMergeArea(const std::string& spriteName, lk::Position toPos, Callback flyCallBack) override;
   void ResPanelPlayCollectEffect(engine::Transform* from, lk::MergeReward::RewardType type, int32_t count,
                                  Callback onAllComplete, bool simpleMode, int32_t yPos, bool inGame) override;
-  void ShowHud() override {}
-  void HideHud() override {}
+  void ShowHud() override;
+  void HideHud() override;
   void HideAllFinger() override {}
   void RebackBalloon() override {}
   void HideBalloon() override {}

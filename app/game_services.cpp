@@ -37,7 +37,11 @@
 #include "progression/shell_bridge.h"
 #include "engine/haptics.h"
 #include "engine/task.h"
+#include "hud/hud_manager.h"
 #include "hud/hud_seams.h"
+#include "hud/page_view.h"
+#include "economy/economy_seams.h"
+#include "economy/shop_windows.h"
 #include "ui/discount_group.h"
 #include "engine/url_opener.h"
 #include "framework/game_debug.h"
@@ -188,6 +192,11 @@ class Services : public lk::IGameServices {
   int32_t GetRoomId(int32_t orderIndex) override { return lk::RoomOrderManager::GetRoomId(orderIndex); }
   bool IsInPackageRoom(int32_t roomId) override { return lk::RoomProjectSettingData::IsInPackageRoom(roomId); }
 
+  // The start-up loading screen has gone: the HUD takes taps again.
+  void HudUnLockEvent() override {
+    if (lk::HudManager::isCreate) lk::HudManager::UnLockEvent();
+  }
+
   std::vector<std::string> RemoteBundles() override {
     auto s = lk::MergeBaseSettingData::Instance;
     return s ? s->remoteBundle : std::vector<std::string>{};
@@ -245,6 +254,20 @@ class Haptics : public lk::IHaptics {
   }
 };
 
+// The offers ask whether the map HUD is shown and have its feature buttons redrawn.
+class HudForEconomy : public lk::IHudManager {
+ public:
+  bool IsShow() const override { return lk::HudManager::IsAcitve(); }
+  void RefreshData() override { lk::HudManager::RefreshData(); }
+};
+
+// The shop's content view, told when the HUD's shop page is shown and left.
+class HudShopView : public lk::IHudShopView {
+ public:
+  void OnShowPage() override { lk::UIShopView::OnShowPage(); }
+  void OnClosePage() override { lk::UIShopView::OnClosePage(); }
+};
+
 }  // namespace
 
 void RegisterGame() {
@@ -279,6 +302,11 @@ void RegisterGame() {
   lk::Seam<lk::IPluginPlayer>::Install(pluginPlayer);
   static Haptics haptics;
   lk::Seam<lk::IHaptics>::Install(haptics);
+  static HudForEconomy hudForEconomy;
+  lk::Seam<lk::IHudManager>::Install(hudForEconomy);
+  static HudShopView hudShopView;
+  lk::Seam<lk::IHudShopView>::Install(hudShopView);
+  lk::PageView::RegisterComponent();
   lk::StartState::ServiceSteps().Register("SeamCheck", [] { ReportSeams(); });
 
   lk::StepTable& managers = lk::ShellTables::StartManagers();
@@ -296,10 +324,18 @@ void RegisterGame() {
   lk::ShellTables::FrameTicks().Register("HeartManager.Update", [] {
     if (lk::HeartManager::LoadedHeart) lk::HeartManager::Update();
   });
+  lk::ShellTables::FrameTicks().Register("HudManager.Update", [] { lk::HudManager::Update(); });
   lk::ShellTables::DailyResets().Register("HeartManager.PerDayLogic", [] { lk::HeartManager::PerDayLogic(); });
   lk::MapState::Steps().Register("HeartManager.LoadHeart", [] { lk::HeartManager::LoadHeart(); });
 
   lk::StepTable& map = lk::MapState::Steps();
+  // The HUD is built on the map's first load and shown once the room and the currency panel are
+  // up; a reload for another room turns it back to the main page.
+  map.Register("HudManager.Create", [] { lk::HudManager::Create(); });
+  map.Register("HudManager.Show", [] { lk::HudManager::Show(nullptr); });
+  map.Register("HudManager.PageTo2", [] {
+    if (lk::HudManager::pageView) lk::HudManager::pageView->pageTo(2);
+  });
   map.Register("MergeLogic.Create", [] {
     lk::MergeViewNormal::Register();
     if (!lk::MergeLogic::Instance) g_mergeLogic = std::make_unique<lk::MergeLogic>();

@@ -35,6 +35,11 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"IBoardRewardPopup", K::Provided, "app/game_services (GameRewardManager.Finished)"},
       // The home.
       {"IRoomCosts", K::Provided, "home/shell_bridge (RoomManager)"},
+      {"IHudRooms", K::Provided, "home/shell_bridge (UserRoomManager)"},
+      {"IHudManager", K::Provided, "app/game_services (HudManager)"},
+      {"IHudShopView", K::Provided, "app/game_services (UIShopView)"},
+      {"IHudScreen", K::Later, "hud HudManager, once the map's first load has built the HUD"},
+      {"IHudPageView", K::Later, "hud HudManager, once the map's first load has built the HUD"},
       // The board's neighbours.
       {"IBoardHearts", K::Provided, "economy/board_road_bridge (HeartManager)"},
       {"IBoardProfile", K::Provided, "economy/board_road_bridge (LocalUser)"},
@@ -87,9 +92,9 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"IShopPopManager", K::Absent, "ShopPopManager"},
       {"IMapPopManager", K::Absent, "MapPopManager"},
       {"IActivityManager", K::Absent, "ActivityManager"},
-      {"IHudManager", K::Absent, "HudManager"},
-      {"IHudScreen", K::Absent, "HudManager"},
-      {"IHudPageView", K::Absent, "HudManager"},
+      {"IHudPages", K::Absent, "HudShopBoard"},
+      {"IHudRoomDownload", K::Absent, "UIDownloadingRoom"},
+      {"IHudBuildAnalytics", K::Absent, "MergeEventAnalytics"},
       {"IWeekChallenge", K::Absent, "WeekChallengeManager"},
       {"IDevTimeOffset", K::Absent, "UIDebugPanel"},
   };

@@ -6,6 +6,7 @@
 #include "home/room_manager.h"
 #include "home/room_order_manager.h"
 #include "home/user_room_manager.h"
+#include "hud/hud_seams.h"
 #include "shell/game_setting_loader.h"
 #include "shell/shell_seams.h"
 #include "shell/start_state.h"
@@ -24,6 +25,29 @@ class RoomCosts : public IRoomCosts {
   }
   float GetRoomTime(int32_t roomIndex) override { return RoomManager::GetRoomTime(roomIndex); }
 };
+
+// The build button reads the player's rooms; before the start managers made them it gets the
+// neutral answers (nothing finished, nothing to build).
+class HudRooms : public IHudRooms {
+ public:
+  bool IsFinishedRoom(int32_t roomIndex) override {
+    return UserRoomManager::Instance && UserRoomManager::Instance->IsFinishedRoom(roomIndex);
+  }
+  bool CheckNewRoomUnlock() override {
+    return UserRoomManager::Instance && UserRoomManager::Instance->CheckNewRoomUnlock();
+  }
+  int32_t GetCanBuildCount(int32_t roomIndex) override {
+    return UserRoomManager::Instance ? UserRoomManager::Instance->GetCanBuildCount(roomIndex) : 0;
+  }
+  std::string GetCurrentBuildProgressStr(int32_t roomIndex) override {
+    return UserRoomManager::Instance ? UserRoomManager::Instance->GetCurrentBuildProgressStr(roomIndex)
+                                     : std::string();
+  }
+  float GetCurrentBuildCountProgress(int32_t roomIndex) override {
+    return UserRoomManager::Instance ? UserRoomManager::Instance->GetCurrentBuildCountProgress(roomIndex)
+                                     : 0.0f;
+  }
+};
 }  // namespace
 
 void RegisterHomeWithShell() {
@@ -32,6 +56,8 @@ void RegisterHomeWithShell() {
 
   static RoomCosts costs;
   Seam<IRoomCosts>::Install(costs);
+  static HudRooms hudRooms;
+  Seam<IHudRooms>::Install(hudRooms);
 
   StepTable& rooms = StartState::RoomSteps();
   rooms.Register("RoomManager.LoadRoomSettingData", [] { RoomManager::LoadRoomSettingData(); });

@@ -90,6 +90,69 @@ class IHaptics {
   virtual void LightImpact() = 0;
 };
 
+// The HUD's five page boards (shop, menu, main-page feature buttons, side games, settings).
+// Unprovided: the pages stay as the template draws them and nothing refreshes or ticks them.
+class IHudPages {
+ public:
+  virtual ~IHudPages() = default;
+  virtual void SettingBoardOnCreate() = 0;
+  virtual void SettingBoardRefreshBtn() = 0;
+  virtual void SubGameBoardOnCreate() = 0;
+  virtual void SubGameBoardRefresh() = 0;
+  virtual void SubGameBoardOnUpdate() = 0;
+  virtual void SubGameBoardShow() = 0;
+  virtual void SubGameBoardHide() = 0;
+  virtual void HudShopBoardOnCreate() = 0;
+  virtual void HudShopBoardRefresh() = 0;
+  virtual void HudShopBoardOnShowPage() = 0;
+  virtual void HudShopBoardOnUpdate() = 0;
+  virtual void HudMenuBoardOnCreate() = 0;
+  virtual void HudMenuBoardOnUpdate() = 0;
+  // The main page's feature buttons: all of them, the ones that change rarely, and their
+  // countdown texts (each frame while the main page shows).
+  virtual void RefreshData() = 0;
+  virtual void RefreshStaticData() = 0;
+  virtual void UpdateMainPage() = 0;
+};
+
+// The shop's content view, told when the HUD's shop page is shown and left. Unprovided: no shop
+// page traces.
+class IHudShopView {
+ public:
+  virtual ~IHudShopView() = default;
+  virtual void OnShowPage() = 0;
+  virtual void OnClosePage() = 0;
+};
+
+// The player's rooms, for the build button (room indexes are order indexes). Unprovided: the
+// button shows an empty progress look (no text, empty bar, no red dot).
+class IHudRooms {
+ public:
+  virtual ~IHudRooms() = default;
+  virtual bool IsFinishedRoom(int32_t roomIndex) = 0;
+  // Room A is finished and a next room exists.
+  virtual bool CheckNewRoomUnlock() = 0;
+  // Offered slots the player's stars pay for now.
+  virtual int32_t GetCanBuildCount(int32_t roomIndex) = 0;
+  // "built/total" and built ÷ total.
+  virtual std::string GetCurrentBuildProgressStr(int32_t roomIndex) = 0;
+  virtual float GetCurrentBuildCountProgress(int32_t roomIndex) = 0;
+};
+
+// The room download window (UIDownloadingRoom.OpenRoomIndex). Unprovided: the tap is logged.
+class IHudRoomDownload {
+ public:
+  virtual ~IHudRoomDownload() = default;
+  virtual void OpenRoomIndex(int32_t roomIndex) = 0;
+};
+
+// The first-decoration-click event. Unprovided: not sent.
+class IHudBuildAnalytics {
+ public:
+  virtual ~IHudBuildAnalytics() = default;
+  virtual void Track_first_click_deco() = 0;
+};
+
 // Unprovided, each of these is skipped (a missing credit is logged, never silent).
 LK_SEAM(IHudHearts, "energy");
 LK_SEAM(IHudBoard, "main board");
@@ -97,6 +160,11 @@ LK_SEAM(IHudScreen, "map HUD");
 LK_SEAM(IHudTaskStrip, "task strip and level-up window");
 LK_SEAM(IHudOffers, "shop and offers");
 LK_SEAM(IHaptics, "haptics package");
+LK_SEAM(IHudPages, "HUD page boards");
+LK_SEAM(IHudShopView, "shop view");
+LK_SEAM(IHudRooms, "player rooms");
+LK_SEAM(IHudRoomDownload, "room download window");
+LK_SEAM(IHudBuildAnalytics, "event analytics");
 
 inline bool HudBoardIsPlaying() {
   IHudBoard* board = Seam<IHudBoard>::Find();

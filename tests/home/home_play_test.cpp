@@ -33,7 +33,7 @@ class HomePlay : public ::testing::Test {
   bool Play(const std::string& gestures, int frames) {
     const fs::path script = dir_ / "gestures.txt";
     std::ofstream(script) << gestures;
-    const std::string cmd = binary_.string() + " --headless --fixed-dt 0.0166667 --frames " + std::to_string(frames) +
+    const std::string cmd = binary_.string() + " --headless --skip-intro --fixed-dt 0.0166667 --frames " + std::to_string(frames) +
                             " --content " + content_.string() + " --data-dir " + (dir_ / "data").string() +
                             " --gestures " + script.string() + " > " + (dir_ / "log.txt").string() + " 2>&1";
     return std::system(cmd.c_str()) == 0;

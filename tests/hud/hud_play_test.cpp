@@ -1,0 +1,126 @@
+// The game binary played headless on fixed frames without the developer shortcut onto the board:
+// the player logs in, lands on the map with its HUD, swipes and taps through its pages and reaches
+// the board by the start button.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/render.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class HudPlay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    binary_ = fs::path(LK_BUILD_DIR) / "app" / "larkespire";
+    content_ = fs::path(LK_BUILD_DIR) / "content";
+    if (!fs::exists(binary_) || !fs::exists(content_)) GTEST_SKIP() << "the game binary is not built";
+    dir_ = fs::temp_directory_path() / ("lk_hud_play_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "data");
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+  // Where board cell (x, y) shows on the design screen (x right, y up).
+  static std::pair<float, float> CellOnScreen(int x, int y) {
+    const float ppu = 2400.0f / 2311.111f;
+    return {540 + (-405 + 135.0f * x) * ppu, 1200 + (560 - 135.0f * y) * ppu};
+  }
+  static std::string Drag(double t, std::pair<float, float> from, std::pair<float, float> to, double duration = 0.5) {
+    std::ostringstream s;
+    s << "drag " << t << ' ' << from.first << ' ' << from.second << ' ' << to.first << ' ' << to.second << ' '
+      << duration << " 10\n";
+    return s.str();
+  }
+  static std::string Tap(double t, std::pair<float, float> at) {
+    std::ostringstream s;
+    s << "tap " << t << ' ' << at.first << ' ' << at.second << '\n';
+    return s.str();
+  }
+  bool Play(const std::string& gestures, int frames) {
+    const fs::path script = dir_ / "gestures.txt";
+    std::ofstream(script) << gestures;
+    const std::string cmd = binary_.string() + " --headless --skip-intro --fixed-dt 0.0166667 --frames " +
+                            std::to_string(frames) + " --content " + content_.string() + " --data-dir " +
+                            (dir_ / "data").string() + " --gestures " + script.string() + " --screenshot " +
+                            (dir_ / "shot.png").string() + " > " + (dir_ / "log.txt").string() + " 2>&1";
+    return std::system(cmd.c_str()) == 0;
+  }
+  // The group id at board cell (x, y) of the saved board; -2 when there is no saved board.
+  int SavedGroup(int x, int y) {
+    std::ifstream in(dir_ / "data" / "larkespire.save");
+    const auto save = nlohmann::json::parse(in, nullptr, false);
+    if (save.is_discarded() || !save.contains("values") || !save["values"].contains("UserMergeData")) return -2;
+    const auto data = nlohmann::json::parse(save["values"]["UserMergeData"]["v"].get<std::string>(), nullptr, false);
+    if (data.is_discarded()) return -2;
+    return data["mergeItems"]["values"][x * 9 + y].value("groupId", -1);
+  }
+  // The summed colour of the last screenshot at a design point (x right, y up).
+  int Brightness(std::pair<float, float> design) {
+    engine::TextureData shot;
+    if (!engine::LoadImageFile((dir_ / "shot.png").string(), shot)) return -1;
+    const int px = static_cast<int>(design.first * shot.width / 1080);
+    const int py = static_cast<int>((2400 - design.second) * shot.height / 2400);
+    const uint8_t* p = &shot.rgba[(static_cast<size_t>(py) * shot.width + px) * 4];
+    return p[0] + p[1] + p[2];
+  }
+  std::string ErrorLines() {
+    std::ifstream log(dir_ / "log.txt");
+    std::string line, errors;
+    while (std::getline(log, line))
+      if (line.rfind("[error]", 0) == 0) errors += line + "\n";
+    return errors;
+  }
+  fs::path binary_, content_, dir_;
+};
+
+// The HUD's start button on the main page, and a point of the page area above the buttons, in
+// design-screen points (y up).
+const std::pair<float, float> kStart{540, 345};
+const std::pair<float, float> kPageArea{540, 1300};
+const std::string kLogin = "tap 1.0 540 620\n";
+
+TEST_F(HudPlay, TheStartButtonOpensThePlayableBoardFromTheMap) {
+  // Without the start tap the map stays: a drag where the board would be moves nothing.
+  ASSERT_TRUE(Play(kLogin + Drag(8.0, CellOnScreen(0, 4), CellOnScreen(0, 6)), 700));
+  EXPECT_EQ(SavedGroup(0, 4), 1) << "the board was not played";
+  EXPECT_EQ(SavedGroup(0, 6), -1);
+  const int startOnMap = Brightness(kStart);
+  EXPECT_EQ(ErrorLines(), "");
+
+  // The start button enters the board, where the same drag moves the item.
+  ASSERT_TRUE(Play(kLogin + Tap(7.0, kStart) + Drag(9.0, CellOnScreen(0, 4), CellOnScreen(0, 6)), 800));
+  EXPECT_EQ(SavedGroup(0, 4), -1);
+  EXPECT_EQ(SavedGroup(0, 6), 1) << "the board is played after the start tap";
+  // The board is on screen: a floor cell shows, its neighbour without floor does not; the HUD's
+  // green start button is gone.
+  EXPECT_GT(Brightness(CellOnScreen(0, 3)), Brightness(CellOnScreen(1, 3)) + 300);
+  EXPECT_NE(Brightness(kStart), startOnMap);
+  EXPECT_EQ(ErrorLines(), "");
+}
+
+TEST_F(HudPlay, ASwipeTurnsToTheNextPageAndTheHomeTabBringsTheMainPageBack) {
+  ASSERT_TRUE(Play(kLogin, 480));
+  const int mainPage = Brightness(kPageArea);
+  // A quick swipe to the right shows the menu page (a light page over the whole screen).
+  ASSERT_TRUE(Play(kLogin + Drag(7.0, {300, 1300}, {800, 1300}, 0.12), 540));
+  const int menuPage = Brightness(kPageArea);
+  EXPECT_GT(menuPage, 600);
+  EXPECT_GT(menuPage, mainPage + 100);
+  // With the menu page selected the home tab stands right of it, low in the bar.
+  ASSERT_TRUE(Play(kLogin + Drag(7.0, {300, 1300}, {800, 1300}, 0.12) + Tap(8.5, {595, 65}), 660));
+  EXPECT_NEAR(Brightness(kPageArea), mainPage, 30);
+  EXPECT_EQ(ErrorLines(), "");
+}
+
+}  // namespace
