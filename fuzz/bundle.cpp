@@ -18,6 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lk::fuzz::Check(lk::fuzz::ErrorLines() > 0, "a refused bundle logged no error");
     return 0;
   }
+  // The holder of all templates comes with the first one ever loaded; count from after it.
+  static const bool warm = [] {
+    engine::Prefab::Unload(engine::Prefab::Load("Warm", "{}"));
+    return true;
+  }();
+  (void)warm;
   const size_t templatesBefore = engine::Prefab::AssetScene().ObjectCount();
   for (const std::string& path : bundle->GetAllAssetNames()) {
     lk::fuzz::Check(bundle->Contains(path), "a listed asset is not found by its path");

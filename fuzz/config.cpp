@@ -58,9 +58,9 @@ class FixedFlags : public lk::CloudFlagInterface {
   }
 };
 
-std::optional<std::string> AssetText(std::string_view name) {
+std::optional<lk::TextAsset> AssetText(std::string_view name) {
   if (name != g_name) return std::nullopt;
-  return g_asset;
+  return lk::TextAsset{g_name, g_asset};
 }
 
 // The shipped text of a record, the good copy a remote text must not displace.

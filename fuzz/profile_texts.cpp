@@ -6,6 +6,9 @@
 // After any input: what cannot be read is logged and kept aside under the reader's corrupt key, the
 // player's other data is untouched, and what was read writes out as a text that reads the same.
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "board/config/merge_task.h"
@@ -33,7 +36,17 @@ void CountDowns(const lk::fuzz::ScratchDir& dir, const std::string& text) {
     const auto& prefs = engine::Prefs::Get();
     if (prefs.HasKey(lk::CountDownManager::COUNT_DOWN_BAD_KEY))
       Check(prefs.GetString(lk::CountDownManager::COUNT_DOWN_BAD_KEY) == text, "the unreadable countdowns were not kept as they were");
+    // The texts a window shows for each stored countdown, before and after a tick.
+    auto root = nlohmann::json::parse(text, nullptr, false);
+    std::vector<std::pair<std::string, lk::CountDownManager::CountDownType>> shown;
+    if (root.is_object() && root.contains("values") && root["values"].is_array())
+      for (const auto& e : root["values"])
+        if (e.is_object() && e.contains("key") && e["key"].is_string())
+          for (auto type : {lk::CountDownManager::CountDownType::Local, lk::CountDownManager::CountDownType::LocalUTC})
+            shown.emplace_back(e["key"].get<std::string>(), type);
+    for (const auto& [key, type] : shown) (void)m.GetCountDownStandardStr(key, type);
     m.Update();
+    for (const auto& [key, type] : shown) (void)m.GetCountDownTimeSpan(key, type);
     (void)m.TodayTimeRemainingSecond();
     m.Save();
   }
