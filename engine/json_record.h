@@ -336,8 +336,10 @@ N ReadNumber(const RecordInput& j, std::string_view path) {
         return static_cast<N>(s);
     } else if (j.is_number_float()) {
       double d = j.get<double>();
+      // The top bound is 2^digits, exclusive: the maximum of a 64-bit type rounds up to it as a
+      // double, and converting that value back would overflow.
       if (std::floor(d) == d && d >= static_cast<double>(std::numeric_limits<N>::min()) &&
-          d <= static_cast<double>(std::numeric_limits<N>::max()))
+          d < std::ldexp(1.0, std::numeric_limits<N>::digits))
         return static_cast<N>(d);
     } else {
       Fail("expected a number", path);

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/component_registry.h"
+#include "engine/json_depth.h"
 #include "engine/legacy_animation.h"
 #include "engine/log.h"
 
@@ -49,8 +50,13 @@ void ReadTransform(const nlohmann::json& j, GameObject* g) {
   }
 }
 
+// Templates nest a handful of levels; a deeper one is damaged and would overflow the stack here.
+constexpr int kMaxTemplateDepth = kMaxJsonDepth;
+
 GameObject* BuildNode(const nlohmann::json& j, Transform* parent, PrefabContext& ctx, Scene& scene,
-                      const GameObject* holder) {
+                      const GameObject* holder, int depth = 1) {
+  if (depth > kMaxTemplateDepth)
+    throw LoadError("objects nested deeper than " + std::to_string(kMaxTemplateDepth) + " levels");
   if (!j.is_object()) throw LoadError("an object entry is not a JSON object");
   std::string name = PrefabField::String(j, "name", "GameObject");
   GameObject* g = scene.Create(name, parent);
@@ -88,7 +94,7 @@ GameObject* BuildNode(const nlohmann::json& j, Transform* parent, PrefabContext&
     if (j.contains("children")) {
       const auto& kids = j["children"];
       if (!kids.is_array()) throw LoadError("\"children\" is not a list");
-      for (const auto& kj : kids) BuildNode(kj, g->transform(), ctx, scene, holder);
+      for (const auto& kj : kids) BuildNode(kj, g->transform(), ctx, scene, holder, depth + 1);
     }
   } catch (const LoadError& e) {
     if (std::string_view(e.what()).find(" (at ") != std::string_view::npos) throw;

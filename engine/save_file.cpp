@@ -1,6 +1,7 @@
 #include "engine/save_file.h"
 
 #include "engine/durable_file.h"
+#include "engine/json_depth.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 
@@ -119,6 +120,9 @@ bool SaveFile::Parse(std::string_view text, Values& out, std::string* error) {
     if (error) *error = std::move(why);
     return false;
   };
+  // A save nests a few levels; a deeper image is damaged and would overflow the stack of the writer.
+  if (JsonNestedDeeperThan(text))
+    return fail("the save image is nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
   json doc = json::parse(text.begin(), text.end(), nullptr, false);
   if (doc.is_discarded()) return fail("the save image is not valid JSON");
   if (!doc.is_object() || doc.value("format", std::string()) != kFormat || !doc.contains("values") ||

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/clock.h"
+#include "engine/json_depth.h"
 #include "engine/prefs.h"
 #include "framework/game_debug.h"
 #include "framework/ks_json.h"
@@ -87,6 +88,12 @@ void CountDownManager::RebuildMap() {
 // Reads every item it can. False when anything was unreadable or repeated, so the caller keeps
 // the text aside and has the list rewritten.
 bool CountDownManager::ReadStored(const std::string& text) {
+  // The list nests three levels; a deeper text is damaged, and logging its items would recurse.
+  if (engine::JsonNestedDeeperThan(text)) {
+    GameDebug::LogError(TAG, "stored countdowns nest deeper than " + std::to_string(engine::kMaxJsonDepth) +
+                                 " levels, not read");
+    return false;
+  }
   nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
   if (root.is_discarded() || !root.is_object() || !root.contains("values") || !root["values"].is_array()) {
     GameDebug::LogError(TAG, "stored countdowns do not parse: " + text);
@@ -102,6 +109,9 @@ bool CountDownManager::ReadStored(const std::string& text) {
       engine::FromRecordJson<engine::JsonMode::Engine>(element, item);
       if (item.type != CountDownType::Local && item.type != CountDownType::LocalUTC)
         throw engine::RecordError("unknown type");
+      // The remaining span is the end minus now: an end outside the calendar cannot be one.
+      if (item.endTime < 0 || item.endTime > engine::DateTime::MaxValue().Ticks())
+        throw engine::RecordError("endTime is not a date");
     } catch (const std::exception& e) {
       GameDebug::LogError(TAG, "stored countdown dropped (" + std::string(e.what()) + "): " + element.dump());
       clean = false;

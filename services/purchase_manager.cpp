@@ -130,17 +130,26 @@ void LocalStore::Initialize(const PurchaseSetting& catalogue, const CurrencyPric
     prices_.emplace(p.productId, std::move(price));
   }
   unconfirmed_.clear();
-  auto text = engine::DurableFile::ReadFirstGood(Path(), [](const std::string& t) {
-    auto j = nlohmann::json::parse(t, nullptr, false);
-    return !j.is_discarded() && j.is_object();
+  // A copy counts only when its receipts read: a damaged file must not hide the paid purchases its
+  // backup still holds.
+  std::vector<StoreReceipt> read;
+  std::string why;
+  auto text = engine::DurableFile::ReadFirstGood(Path(), [&](const std::string& t) {
+    try {
+      auto list = KsJson::FromEngineJson<JsonTemplate<StoreReceipt>>(t);
+      if (!list) {
+        why = "the file is blank";
+        return false;
+      }
+      read = std::move(list->values);
+      return true;
+    } catch (const std::exception& e) {
+      why = e.what();
+      return false;
+    }
   });
-  if (!text) return;
-  try {
-    auto list = KsJson::FromEngineJson<JsonTemplate<StoreReceipt>>(*text);
-    if (list) unconfirmed_ = std::move(list->values);
-  } catch (const std::exception& e) {
-    engine::Log::Error(std::string("Local store: unconfirmed purchases unreadable: ") + e.what());
-  }
+  if (text) unconfirmed_ = std::move(read);
+  else if (!why.empty()) engine::Log::Error("Local store: unconfirmed purchases unreadable: " + why);
 }
 
 std::optional<StoreProvider::LocalPrice> LocalStore::GetPrice(std::string_view productId) const {

@@ -1,0 +1,114 @@
+// The other stored JSON texts the profile reads at start: the countdowns in the preferences
+// (CountDownManager::Load), the protected task ids of the board (MergeTaskManager), the main task
+// progress ("CurrentTasks") and the chain progress ("NewUserChainData"). Input: the key on the
+// first line, the stored text after it.
+//
+// After any input: what cannot be read is logged and kept aside under the reader's corrupt key, the
+// player's other data is untouched, and what was read writes out as a text that reads the same.
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
+#include <string>
+
+#include "board/config/merge_task.h"
+#include "board/merge_task_manager.h"
+#include "engine/prefs.h"
+#include "framework/count_down_manager.h"
+#include "framework/db.h"
+#include "framework/ks_json.h"
+#include "fuzz/support.h"
+#include "progression/chains/new_chain_manager.h"
+#include "progression/tasks/main_task_manager.h"
+
+namespace {
+using lk::fuzz::Check;
+
+bool Blank(const std::string& s) { return s.find_first_not_of(" \t\n\r\f\v") == std::string::npos; }
+
+void CountDowns(const lk::fuzz::ScratchDir& dir, const std::string& text) {
+  engine::Prefs::Get().SetString(lk::CountDownManager::COUNT_DOWN_KKEY, text);
+  size_t count = 0;
+  {
+    lk::CountDownManager m;
+    m.Load();
+    count = m.Count();
+    const auto& prefs = engine::Prefs::Get();
+    if (prefs.HasKey(lk::CountDownManager::COUNT_DOWN_BAD_KEY))
+      Check(prefs.GetString(lk::CountDownManager::COUNT_DOWN_BAD_KEY) == text, "the unreadable countdowns were not kept as they were");
+    // The texts a window shows for each stored countdown, before and after a tick.
+    auto root = nlohmann::json::parse(text, nullptr, false);
+    std::vector<std::pair<std::string, lk::CountDownManager::CountDownType>> shown;
+    if (root.is_object() && root.contains("values") && root["values"].is_array())
+      for (const auto& e : root["values"])
+        if (e.is_object() && e.contains("key") && e["key"].is_string())
+          for (auto type : {lk::CountDownManager::CountDownType::Local, lk::CountDownManager::CountDownType::LocalUTC})
+            shown.emplace_back(e["key"].get<std::string>(), type);
+    for (const auto& [key, type] : shown) (void)m.GetCountDownStandardStr(key, type);
+    m.Update();
+    for (const auto& [key, type] : shown) (void)m.GetCountDownTimeSpan(key, type);
+    (void)m.TodayTimeRemainingSecond();
+    m.Save();
+  }
+  engine::Prefs::UseFile(dir.File("prefs.json"));
+  lk::CountDownManager again;
+  again.Load();
+  Check(again.Count() == count, "saved countdowns did not read back");
+}
+
+void DisusedTasks(const std::string& text) {
+  static const std::string config = lk::fuzz::SourceFile("content/datas/gamedatas/MergeTask.json");
+  lk::DB::SetString(lk::MergeTaskManager::KEY_BEFORE_DISUSE_TASKS, text);
+  bool readable = Blank(text);
+  try {
+    readable = readable || lk::KsJson::FromEngineJson<lk::SerializableList<int32_t>>(text) != nullptr;
+  } catch (const std::exception&) {
+  }
+  lk::MergeTaskManager manager([](std::string_view) -> std::optional<std::string> { return config; });
+  if (!readable)
+    Check(lk::DB::GetString(lk::MergeTaskManager::KEY_BEFORE_DISUSE_TASKS_CORRUPT) == text,
+          "the unreadable protected task ids were not kept aside");
+  Check(lk::DB::GetString(lk::MergeTaskManager::KEY_BEFORE_DISUSE_TASKS) == text, "the stored protected task ids were lost");
+}
+
+// The records a manager parses at start; the read and the write-back round trip.
+template <typename T>
+void Record(const std::string& text) {
+  std::shared_ptr<T> parsed;
+  try {
+    parsed = lk::KsJson::FromEngineJson<T>(text);
+  } catch (const std::exception&) {
+    return;  // the manager keeps the text aside and starts afresh
+  }
+  if (!parsed) return;
+  const std::string written = lk::KsJson::ToEngineJson(*parsed);
+  std::shared_ptr<T> again;
+  try {
+    again = lk::KsJson::FromEngineJson<T>(written);
+  } catch (const std::exception& e) {
+    lk::fuzz::Fail(std::string("a record the game wrote does not read back: ") + e.what());
+  }
+  Check(again && lk::KsJson::ToEngineJson(*again) == written, "a record changed on its way through a save");
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  lk::fuzz::Setup();
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  const size_t eol = input.find('\n');
+  if (eol == std::string_view::npos) return 0;
+  const std::string_view key = input.substr(0, eol);
+  const std::string text(input.substr(eol + 1));
+  lk::fuzz::ScratchDir dir;
+  engine::Prefs::UseFile(dir.File("prefs.json"));
+  lk::DB::Init();
+  int rc = 0;
+  if (key == lk::CountDownManager::COUNT_DOWN_KKEY) CountDowns(dir, text);
+  else if (key == lk::MergeTaskManager::KEY_BEFORE_DISUSE_TASKS) DisusedTasks(text);
+  else if (key == lk::MainTaskManager::KEY_CURRENT_TASKS) Record<lk::MergeTask::UserTaskData>(text);
+  else if (key == lk::NewChainManager::DATA_STRING) Record<lk::NewChainManager::UserChainData>(text);
+  else rc = -1;
+  lk::DB::File().Clear();
+  engine::Prefs::UseFile("");
+  return rc;
+}
