@@ -390,7 +390,7 @@ void EmitImage(DrawList& out, const Entry& e, Image& img) {
   proto.color = col;
   if (sp) proto.texture = sp->texture.get();
   if (sp && img.material && img.material->shader == Material::Shader::GreyImage)
-    proto.texture = GreyTextureOf(sp->texture).get();
+    proto.texture = GreyTextureOf(sp->texture, sp->rect).get();
   if (sp && img.preserveAspect && (img.type == Image::Type::Simple || img.type == Image::Type::Filled) &&
       sp->rect.width > 0 && sp->rect.height > 0 && r.width > 0 && r.height > 0) {
     float sa = sp->rect.width / sp->rect.height, ra = r.width / r.height;
@@ -555,7 +555,7 @@ void EmitSpriteRenderer(DrawList& out, const Entry& e, SpriteRenderer& sr) {
       const float own = sr.color.a;
       if (own < 1) {
         DrawItem grey = d;
-        grey.texture = GreyTextureOf(sp->texture).get();
+        grey.texture = GreyTextureOf(sp->texture, sp->rect).get();
         grey.color.a = sr.materialColor.a;
         out.items.push_back(grey);
       }
@@ -570,7 +570,7 @@ void EmitSpriteRenderer(DrawList& out, const Entry& e, SpriteRenderer& sr) {
   }
   if (greyMat) {
     // Nine slices drawn once: grey while the own-colour share is below one half.
-    if (sr.color.a < 0.5f) d.texture = GreyTextureOf(sp->texture).get();
+    if (sr.color.a < 0.5f) d.texture = GreyTextureOf(sp->texture, sp->rect).get();
     d.color.a = sr.materialColor.a;
   }
   // Sliced and tiled renderers are drawn over `size`, nine-sliced; borders in world units.

@@ -3,13 +3,21 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "engine/log.h"
 
 namespace engine {
 
+namespace {
+std::atomic<uint64_t> g_decodes{0};
+}
+
+uint64_t ImageDecodeCount() { return g_decodes.load(std::memory_order_relaxed); }
+
 std::shared_ptr<TextureData> DecodeImage(std::span<const uint8_t> bytes, const std::string& name) {
+  g_decodes.fetch_add(1, std::memory_order_relaxed);
   if (bytes.empty()) {
     Log::Error("Image " + name + ": no data");
     return nullptr;

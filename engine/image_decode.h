@@ -11,5 +11,7 @@ namespace engine {
 
 // nullptr (and an error line naming `name`) when the bytes are not a readable image.
 std::shared_ptr<TextureData> DecodeImage(std::span<const uint8_t> bytes, const std::string& name);
+// Images decoded since the process started (a decode is the costly step of loading an atlas).
+uint64_t ImageDecodeCount();
 
 }  // namespace engine

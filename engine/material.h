@@ -27,8 +27,12 @@ class Material {
 };
 using MaterialPtr = std::shared_ptr<const Material>;
 
-// The luminance copy of a texture, made once per texture and kept while the texture lives.
+// The luminance copy of a texture, one per texture, kept while the texture lives. The whole form
+// greys every pixel; the rectangle form greys only that rectangle (in texture pixels) the first
+// time it is asked for, so a grey sprite costs its own size and not its atlas's. Pixels outside
+// every greyed rectangle are clear.
 std::shared_ptr<const TextureData> GreyTextureOf(const std::shared_ptr<const TextureData>& texture);
+std::shared_ptr<const TextureData> GreyTextureOf(const std::shared_ptr<const TextureData>& texture, const Rect& rect);
 // Forgets the grey copies (tests).
 void ClearGreyTextures();
 size_t GreyTextureCount();

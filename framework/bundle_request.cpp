@@ -237,6 +237,8 @@ void BundleRequest::Update() {
     return;
   }
   if (m_callComplete) return;
+  // Loaded, but its atlases are still decoding (a few per pass): complete when they are ready.
+  if (!m_errorHappened && !m_is404 && GameBundleManager::HasPendingAtlases(m_bundleName)) return;
   m_callComplete = true;
   if (m_state != State::Local) {
     if (m_request && m_request->HasError() && !m_is404 && m_request->responseCode() == 404) m_is404 = true;

@@ -216,6 +216,11 @@ BundleAssetPtr<T> GameBundleManager::BundleAsset::LoadAsset(const std::string& a
 }
 
 engine::SpritePtr GameBundleManager::BundleAsset::GetSprite(const std::string& name) {
+  if (HasPendingAtlases()) {
+    // Asked for before its turn: correctness first, the rest of the bundle decodes now.
+    int all = static_cast<int>(m_pendingAtlases.size());
+    DecodePendingAtlases(all);
+  }
   auto it = m_objectMap.find(name);
   if (it != m_objectMap.end()) {
     if (it->second.IsAlive()) {
@@ -239,7 +244,30 @@ engine::SpritePtr GameBundleManager::BundleAsset::GetSprite(const std::string& n
   return nullptr;
 }
 
+void GameBundleManager::BundleAsset::DecodePendingAtlases(int& budget) {
+  while (budget > 0 && !m_pendingAtlases.empty()) {
+    const std::string atlas = std::move(m_pendingAtlases.front());
+    m_pendingAtlases.pop_front();
+    --budget;
+    try {
+      LoadSpriteAtlas(atlas);
+    } catch (const std::exception& e) {
+      // A content build error: reported, and the bundle's other assets stay usable.
+      engine::Log::Error(e.what());
+    }
+  }
+}
+
+bool GameBundleManager::HasPendingAtlases(const std::string& bundle) {
+  auto it = m_loadedBundles.find(bundle);
+  return it != m_loadedBundles.end() && it->second->HasPendingAtlases();
+}
+
 void GameBundleManager::BundleAsset::LoadAllSpriteAtlas() {
+  if (HasPendingAtlases()) {
+    int all = static_cast<int>(m_pendingAtlases.size());
+    DecodePendingAtlases(all);
+  }
   if (!m_atlasMap.empty()) return;
   const auto* cfg = Config();
   if (!cfg) return;
@@ -394,16 +422,10 @@ bool GameBundleManager::RegisterBundle(BundleRequest& request, std::shared_ptr<e
   InstallLookups();
   auto asset = std::make_unique<BundleAsset>(bundle, request.m_hash);
   GameDebug::DebugTrace(kTag, "bundle:" + bundle->name() + "  hash128:" + request.m_hash);
-  if (request.m_autoLoadAtlas && request.m_bundleConfig) {
-    for (const auto& a : request.m_bundleConfig->atlas) {
-      try {
-        asset->LoadSpriteAtlas(a.name);
-      } catch (const std::exception& e) {
-        // A content build error: reported, and the bundle's other assets stay usable.
-        engine::Log::Error(e.what());
-      }
-    }
-  }
+  // The atlases are decoded over the next passes; the request completes once they are.
+  if (request.m_autoLoadAtlas && request.m_bundleConfig)
+    for (const auto& a : request.m_bundleConfig->atlas) asset->m_pendingAtlases.push_back(a.name);
+  if (asset->HasPendingAtlases()) m_atlasBacklog.push_back(name);
   m_loadedBundles.emplace(name, std::move(asset));
   for (const std::string& path : bundle->GetAllAssetNames()) {
     std::string shortName = engine::ShortAssetName(path);
@@ -511,6 +533,15 @@ void GameBundleManager::UpdateQueue(RequestList& queue, BundleState upgradeState
 }
 
 void GameBundleManager::Update() {
+  int budget = kAtlasDecodesPerPass;
+  while (budget > 0 && !m_atlasBacklog.empty()) {
+    auto it = m_loadedBundles.find(m_atlasBacklog.front());
+    if (it == m_loadedBundles.end() || !it->second->HasPendingAtlases()) {
+      m_atlasBacklog.pop_front();
+      continue;
+    }
+    it->second->DecodePendingAtlases(budget);
+  }
   if (m_loadingRequests.empty() && m_downloadingRequests.empty() && m_errorRetryRequests.empty() &&
       m_realFailedRequests.empty() && !m_forceRun.active && m_unqueued.empty())
     return;
@@ -732,6 +763,7 @@ void GameBundleManager::InstallLookups() {
 void GameBundleManager::ResetState() {
   for (auto& [name, asset] : m_loadedBundles) asset->Unload();
   m_loadedBundles.clear();
+  m_atlasBacklog.clear();
   m_loadedBundleResNames.clear();
   m_loadingRequests.clear();
   m_downloadingRequests.clear();

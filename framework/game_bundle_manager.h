@@ -6,6 +6,7 @@
 // All state is class-wide and lives for the whole process; everything runs on the main thread.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -151,6 +152,12 @@ class GameBundleManager {
     void LoadUnloadSpriteAtlas();
     void Unload();
     void OnReceivedUnloadMessage(const std::string& unloadBundle);
+    // Atlases a load asked for that are not decoded yet; decoded a few per frame, or all at once
+    // when a sprite is looked up before they were.
+    bool HasPendingAtlases() const { return !m_pendingAtlases.empty(); }
+    // Decodes pending atlases while `budget` lasts, one off it per atlas.
+    void DecodePendingAtlases(int& budget);
+    std::deque<std::string> m_pendingAtlases;
 
     std::string m_hash128;
     std::shared_ptr<engine::AssetBundle> m_bundle;
@@ -253,6 +260,12 @@ class GameBundleManager {
   // ---- Class-wide state ------------------------------------------------------------------------
   static inline std::shared_ptr<IBundleCache> BundleCache;
   static inline std::unordered_map<std::string, std::unique_ptr<BundleAsset>> m_loadedBundles;
+  // Loaded bundles whose atlases are still to decode, oldest first.
+  static inline std::deque<std::string> m_atlasBacklog;
+  // Atlas images decoded per manager pass: a bundle's atlases arriving together would otherwise
+  // decode in one frame (a long stall on a phone).
+  static constexpr int kAtlasDecodesPerPass = 2;
+  static bool HasPendingAtlases(const std::string& bundle);
   static inline std::unordered_map<std::string, BundleAssetInfo> m_loadedBundleResNames;
   static inline RequestList m_loadingRequests;
   static inline RequestList m_downloadingRequests;

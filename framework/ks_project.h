@@ -107,7 +107,15 @@ class KsProjectSetting : public KsSetting, public IKsProjectSetting {
       }
     }
     if (!m_current) {
-      if (auto asset = BuiltinTextAsset(kResource)) m_current = KsJson::FromEngineJson<T>(asset->text);
+      // A damaged built-in project answers none: the callers fall back to their local defaults.
+      if (auto asset = BuiltinTextAsset(kResource)) {
+        try {
+          m_current = KsJson::FromEngineJson<T>(asset->text);
+        } catch (const std::exception& e) {
+          GameDebug::LogError("KsProjectSetting", std::string("The record CurrentProject could not be read (") +
+                                                       e.what() + ")");
+        }
+      }
     }
     return m_current;
   }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/builtin_resources.h"
+#include "framework/game_debug.h"
 
 namespace lk {
 
@@ -25,6 +26,11 @@ std::string KsSetting::MissingAssetMessage(std::string_view name) {
 
 std::string KsSetting::BlankAssetMessage(std::string_view name) {
   return "资源" + std::string(name) + ".json内容为空！";
+}
+
+void KsSetting::ReportUnreadable(std::string_view name, std::string_view reason) {
+  GameDebug::LogError("KsSetting", "The record " + std::string(name) + " could not be read (" + std::string(reason) +
+                                       "); its defaults are used");
 }
 
 std::optional<TextAsset> KsSetting::BundleTextAsset(std::string_view assetName) {

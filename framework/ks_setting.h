@@ -93,6 +93,27 @@ class KsSetting {
     return record;
   }
 
+  // RuntimeLoad for a record the game can run without: a record that is missing, blank or does
+  // not read is logged with its name and the reason, and T's declared defaults stand in, so one
+  // damaged record turns its feature off instead of ending the game.
+  template <typename T>
+  static std::shared_ptr<T> RuntimeLoadOrDefaults() {
+    try {
+      return RuntimeLoad<T>();
+    } catch (const std::exception& e) {
+      ReportUnreadable(ClassName<T>(), e.what());
+    }
+    auto defaults = std::make_shared<T>();
+    try {
+      static_cast<KsSetting&>(*defaults).OnRuntimeLoadComplete();
+    } catch (const std::exception& e) {
+      ReportUnreadable(ClassName<T>(), e.what());
+    }
+    return defaults;
+  }
+  // The error line of a record that could not be read.
+  static void ReportUnreadable(std::string_view name, std::string_view reason);
+
   // The class name of T without namespace or enclosing class ("CountrySettingData").
   template <typename T>
   static std::string ClassName() {

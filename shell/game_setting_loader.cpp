@@ -16,7 +16,7 @@ std::map<std::string, std::function<void()>, std::less<>>& External() {
 
 template <typename T>
 void Load() {
-  T::Instance = KsSetting::RuntimeLoad<T>();
+  T::Instance = KsSetting::RuntimeLoadOrDefaults<T>();
 }
 
 void LoadExternal(std::string_view name) {
@@ -26,7 +26,12 @@ void LoadExternal(std::string_view name) {
     GameDebug::LogError("GameSettingLoader", "No loader is registered for " + std::string(name) + "; it stays unloaded");
     return;
   }
-  it->second();
+  // A feature's own loader that throws still leaves the game running, with the record named.
+  try {
+    it->second();
+  } catch (const std::exception& e) {
+    KsSetting::ReportUnreadable(name, e.what());
+  }
 }
 
 }  // namespace

@@ -26,8 +26,9 @@ class GameSettingLoader {
   static const std::array<std::string_view, 35>& LoadOrder();
   static bool IsExternal(std::string_view recordName);
 
-  // Loads each record into its class's Instance. A missing asset throws as the settings base
-  // defines; an external record without a registered loader is logged and left unloaded.
+  // Loads each record into its class's Instance. A record that is missing or does not read is
+  // logged by name and its defaults stand in; an external record without a registered loader is
+  // logged and left unloaded.
   static void LoadSettingData();
 
   // Sets (or, with an empty function, clears) the load function of one of kExternalRecords; false
@@ -36,7 +37,7 @@ class GameSettingLoader {
   // The usual load function: T::Instance from its text asset.
   template <typename T>
   static bool RegisterExternal() {
-    return RegisterExternal(KsSetting::ClassName<T>(), [] { T::Instance = KsSetting::RuntimeLoad<T>(); });
+    return RegisterExternal(KsSetting::ClassName<T>(), [] { T::Instance = KsSetting::RuntimeLoadOrDefaults<T>(); });
   }
   static void ClearExternal();
 };

@@ -153,7 +153,7 @@ void LarkespireApp::OnInit(AppLoader* loader) {
   services.SetupPurchaseRecovery(&LarkespireApp::SupplementCondition);
   services.StartIpLookup();
 
-  MergeProjectSetting::Instance = KsSetting::RuntimeLoad<MergeProjectSetting>();
+  MergeProjectSetting::Instance = KsSetting::RuntimeLoadOrDefaults<MergeProjectSetting>();
   if (auto project = MergeProjectSetting::GetCurrent()) Name = project->name;
   packageName = services.PackageName();
 

@@ -52,6 +52,29 @@ TEST_F(MaterialTest, GreyCopyKeepsAlphaAndIsMadeOncePerTexture) {
   EXPECT_EQ(Material::Find("Standard"), nullptr);
 }
 
+TEST_F(MaterialTest, AGreySpriteGreysOnlyItsOwnRectangleOfTheAtlas) {
+  // A 2 x 2 atlas: the sprite is its top-right pixel.
+  auto grey = GreyTextureOf(tex, Rect{1, 0, 1, 1});
+  ASSERT_TRUE(grey);
+  EXPECT_EQ(grey->width, 2);
+  EXPECT_EQ(grey->rgba[4], 76);  // greyed: the red pixel at (1, 0)
+  EXPECT_EQ(grey->rgba[7], 255);
+  EXPECT_EQ(grey->rgba[0], 0);   // (0, 0) belongs to no grey sprite: clear
+  EXPECT_EQ(grey->rgba[3], 0);
+  grey->backendHandle = std::make_shared<int>(1);
+  // The same rectangle again costs nothing and keeps the uploaded copy; a new one re-uploads.
+  EXPECT_EQ(GreyTextureOf(tex, Rect{1, 0, 1, 1}), grey);
+  EXPECT_TRUE(grey->backendHandle);
+  EXPECT_EQ(GreyTextureOf(tex, Rect{0, 1, 1, 1}), grey);
+  EXPECT_FALSE(grey->backendHandle);
+  EXPECT_EQ(grey->rgba[8], 150);  // 0.587 * 255 from the green pixel at (0, 1)
+  EXPECT_EQ(grey->rgba[11], 128);
+  // A rectangle reaching past the texture is clipped, not read out of bounds.
+  EXPECT_EQ(GreyTextureOf(tex, Rect{-5, -5, 50, 50}), grey);
+  EXPECT_EQ(grey->rgba[0], 76);
+  EXPECT_EQ(GreyTextureCount(), 1u);
+}
+
 TEST_F(MaterialTest, GreySpriteMaterialDrawsByTheTintAlpha) {
   auto* r = scene.Create("S")->AddComponent<SpriteRenderer>();
   r->sprite = sprite;

@@ -5,6 +5,7 @@
 #include "bundle_test_support.h"
 #include "content_server.h"
 #include "engine/bundle_test_util.h"
+#include "engine/image_decode.h"
 #include "engine/prefab.h"
 #include "framework/text_asset_source.h"
 
@@ -103,6 +104,48 @@ TEST_F(BundleManagerTest, QualitySwitchPicksTheLowVariantOrTheAtlasItself) {
     EXPECT_EQ(loaded, c.expect) << "high quality " << c.high;
     lk::App::Instance = nullptr;
   }
+}
+
+TEST_F(BundleManagerTest, AtlasesArrivingTogetherDecodeAFewPerFrameAndTheLoadCompletesWhenAllAre) {
+  const std::vector<std::string> names = {"A1", "A2", "A3", "A4", "A5"};
+  WriteBuild({{"ui/ui_many", AtlasBundle("ui/ui_many", names), true, names},
+              {"ui/ui_other", AtlasBundle("ui/ui_other", {"B1", "B2", "B3"}), true, {"B1", "B2", "B3"}}});
+  InitWith(lktest::ContentServer::RefusedBase());
+  bool many = false, other = false;
+  GBM::LoadBundle("ui/ui_many", true).OnComplete([&](IBundleRequestState&) { many = true; }).Start();
+  GBM::LoadBundle("ui/ui_other", true).OnComplete([&](IBundleRequestState&) { other = true; }).Start();
+  uint64_t most = 0;
+  int frames = 0;
+  for (; frames < 600 && !(many && other); ++frames) {
+    const uint64_t before = engine::ImageDecodeCount();
+    Frame();
+    most = std::max(most, engine::ImageDecodeCount() - before);
+    if (many) EXPECT_FALSE(GBM::HasPendingAtlases("ui/ui_many"));
+  }
+  ASSERT_TRUE(many && other);
+  EXPECT_LE(most, static_cast<uint64_t>(GBM::kAtlasDecodesPerPass));
+  EXPECT_EQ(GBM::m_loadedBundles.at("ui/ui_many")->m_atlasMap.size(), names.size());
+  EXPECT_EQ(GBM::m_loadedBundles.at("ui/ui_other")->m_atlasMap.size(), 3u);
+}
+
+TEST_F(BundleManagerTest, ASpriteAskedForBeforeItsAtlasTurnIsDecodedThenAndAnUnloadDropsTheBacklog) {
+  const std::vector<std::string> names = {"A1", "A2", "A3", "A4"};
+  WriteBuild({{"ui/ui_many", AtlasBundle("ui/ui_many", names), true, names},
+              {"ui/ui_gone", AtlasBundle("ui/ui_gone", names), true, names}});
+  InitWith(lktest::ContentServer::RefusedBase());
+  GBM::LoadBundle("ui/ui_many", true).Start();
+  GBM::LoadBundle("ui/ui_gone", true).Start();
+  PumpUntil([&] { return GBM::HasLoaded("ui/ui_many") && GBM::HasLoaded("ui/ui_gone"); });
+  ASSERT_TRUE(GBM::HasPendingAtlases("ui/ui_many") || GBM::HasPendingAtlases("ui/ui_gone"));
+  GBM::UnLoad("ui/ui_gone");
+  if (GBM::HasPendingAtlases("ui/ui_many")) {
+    EXPECT_TRUE(GBM::GetSprite("Row"));
+    EXPECT_FALSE(GBM::HasPendingAtlases("ui/ui_many"));
+  }
+  Pump(3);  // the backlog entry of the unloaded bundle is dropped, not decoded
+  EXPECT_FALSE(GBM::HasLoaded("ui/ui_gone"));
+  EXPECT_EQ(GBM::m_atlasBacklog.size(), 0u);
+  EXPECT_EQ(ErrorCount(""), 0);
 }
 
 TEST_F(BundleManagerTest, AnAtlasMissingFromItsBundleIsReportedAndTheBundleStillLoads) {

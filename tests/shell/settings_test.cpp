@@ -71,14 +71,17 @@ TEST_F(LoaderTest, TheSwitchAssetNamesAllThirtyTwoSwitches) {
   EXPECT_EQ(std::tuple_size_v<decltype(lk::ModuleSwitch::Fields())>, 32u);
 }
 
-TEST_F(LoaderTest, AMissingAssetFailsNamingIt) {
+TEST_F(LoaderTest, AMissingOrUnreadableRecordIsNamedAndItsDefaultsStandInWhileTheRestLoad) {
   assets.erase("RankingSettingData");
-  try {
-    lk::GameSettingLoader::LoadSettingData();
-    FAIL() << "no failure";
-  } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()), "资源RankingSettingData.json找不到！请检查路径是否正确！ ");
-  }
+  assets["SubGameSettingData"] = R"({"DancePartyClickCount": "thirty"})";
+  ASSERT_NO_THROW(lk::GameSettingLoader::LoadSettingData());
+  EXPECT_EQ(CountErrors("The record RankingSettingData could not be read (资源RankingSettingData.json找不到！"), 1);
+  EXPECT_EQ(CountErrors("The record SubGameSettingData could not be read"), 1);
+  ASSERT_TRUE(lk::RankingSettingData::Instance);
+  ASSERT_TRUE(lk::SubGameSettingData::Instance);
+  EXPECT_EQ(lk::SubGameSettingData::Instance->DancePartyClickCount, lk::SubGameSettingData{}.DancePartyClickCount);
+  // The records after them in the load order still load.
+  EXPECT_TRUE(lk::TaskDailyRewardSettingData::Instance);
 }
 
 TEST_F(LoaderTest, ARemoteTextReplacesTheAssetAndAnUnreadableOneFallsBack) {
