@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   cli.add_option("--font", config.fontPath, "TrueType font for all text");
   cli.add_option("--gestures", options.gestures,
                  "file of scripted pointer steps (tap, drag, down, move, up, back; times in seconds)");
-  cli.add_option("--frame-times", options.frameTimes, "write each frame's work in milliseconds to FILE");
+  cli.add_option("--frame-times", options.frameTimes, "write each frame's work in milliseconds and its image decodes to FILE");
   std::string openedFrom;
   cli.add_option("--opened-from", openedFrom, "open tag of the local notification the game was opened from");
   cli.add_flag("--enter-board", app::EnterBoardOnLoad, "enter the main board once the map has loaded");

@@ -28,8 +28,13 @@ std::shared_ptr<TextureData> DecodeImage(std::span<const uint8_t> bytes, const s
     Log::Error("Image " + name + " cannot be decoded: " + IMG_GetError());
     return nullptr;
   }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
+  // Atlases are written as RGBA already; converting them anyway costs a second copy of a
+  // multi-megabyte image.
+  SDL_Surface* rgba = loaded;
+  if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
+    rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+  }
   if (!rgba) {
     Log::Error("Image " + name + " cannot be converted: " + SDL_GetError());
     return nullptr;

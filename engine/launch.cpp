@@ -9,6 +9,7 @@
 #include "engine/clock.h"
 #include "engine/draw_list.h"
 #include "engine/host.h"
+#include "engine/image_decode.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/object.h"
@@ -49,13 +50,15 @@ int Launch(Platform& platform, const LaunchOptions& options, const std::function
   if (boot) boot();
   int frame = 0;
   bool frameLimit = false;
-  std::vector<float> frameMs;
+  // Each frame's work in milliseconds and the images it decoded.
+  std::vector<std::pair<float, uint64_t>> frameMs;
   while (true) {
     if (options.frames > 0 && frame >= options.frames) {
       frameLimit = true;
       break;
     }
     const auto workStart = std::chrono::steady_clock::now();
+    const uint64_t decodesBefore = ImageDecodeCount();
     clock.BeginFrame();
     platform.PumpEvents();
     if (platform.QuitRequested()) break;
@@ -74,7 +77,8 @@ int Launch(Platform& platform, const LaunchOptions& options, const std::function
     }
     // The frame's own work: presenting waits for the display's pace and is not counted.
     if (!options.frameTimes.empty())
-      frameMs.push_back(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - workStart).count());
+      frameMs.push_back({std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - workStart).count(),
+                         ImageDecodeCount() - decodesBefore});
     platform.Present();
     ++frame;
     if (g_quit) {
@@ -86,7 +90,7 @@ int Launch(Platform& platform, const LaunchOptions& options, const std::function
   int code = 0;
   if (!options.frameTimes.empty()) {
     std::ofstream out(options.frameTimes);
-    for (float ms : frameMs) out << ms << '\n';
+    for (const auto& [ms, decodes] : frameMs) out << ms << ' ' << decodes << '\n';
     if (!out) Log::Error("frame times not written to " + options.frameTimes);
   }
   if (!options.screenshot.empty()) {

@@ -16,7 +16,7 @@ struct LaunchOptions {
   std::string screenshot;  // PNG of the last frame, written before returning
   float fixedDt = 0;       // every frame lasts exactly this much game time; 0 measures real time
   std::string gestures;    // file of scripted pointer steps (ScriptedInput::Parse), fed as they fall due
-  std::string frameTimes;  // file that gets each frame's work in milliseconds, one line per frame
+  std::string frameTimes;  // file that gets each frame's work in milliseconds and its image decodes, one line per frame
 };
 
 // Runs `boot` once, then frames until the end; the process exit code (0, or 1 when the

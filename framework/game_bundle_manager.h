@@ -264,7 +264,7 @@ class GameBundleManager {
   static inline std::deque<std::string> m_atlasBacklog;
   // Atlas images decoded per manager pass: a bundle's atlases arriving together would otherwise
   // decode in one frame (a long stall on a phone).
-  static constexpr int kAtlasDecodesPerPass = 2;
+  static constexpr int kAtlasDecodesPerPass = 1;
   static bool HasPendingAtlases(const std::string& bundle);
   static inline std::unordered_map<std::string, BundleAssetInfo> m_loadedBundleResNames;
   static inline RequestList m_loadingRequests;
