@@ -1,4 +1,5 @@
 #include "framework/db.h"
+#include "framework/stored_value.h"
 
 #include <charconv>
 
@@ -103,7 +104,7 @@ bool DB::Flush() {
 }
 
 int32_t DB::GetInt(std::string_view key, int32_t defaultValue) {
-  return Read<int32_t>(key, [&] { return File().Get<int32_t>(key, defaultValue); }, defaultValue);
+  return Read<int32_t>(key, [&] { return StoredValue::Get<int32_t>(key, defaultValue); }, defaultValue);
 }
 
 void DB::SetInt(std::string_view key, int32_t value) {
@@ -118,7 +119,7 @@ void DB::SetInt(std::string_view key, int32_t value) {
 }
 
 int64_t DB::GetLong(std::string_view key, int64_t defaultValue) {
-  return Read<int64_t>(key, [&] { return File().Get<int64_t>(key, defaultValue); }, defaultValue);
+  return Read<int64_t>(key, [&] { return StoredValue::Get<int64_t>(key, defaultValue); }, defaultValue);
 }
 
 void DB::SetLong(std::string_view key, int64_t value) {
@@ -133,7 +134,7 @@ void DB::SetLong(std::string_view key, int64_t value) {
 }
 
 float DB::GetFloat(std::string_view key, float defaultValue) {
-  return Read<float>(key, [&] { return File().Get<float>(key, defaultValue); }, defaultValue);
+  return Read<float>(key, [&] { return StoredValue::Get<float>(key, defaultValue); }, defaultValue);
 }
 
 void DB::SetFloat(std::string_view key, float value) {
@@ -149,7 +150,7 @@ std::string DB::GetString(std::string_view key, std::string_view defaultValue) {
   return Read<std::string>(key, [&] {
     // Avoids building the default text when the key exists.
     if (!File().HasKey(key)) return std::string(defaultValue);
-    return File().Get<std::string>(key, std::string());
+    return StoredValue::Get<std::string>(key, std::string(defaultValue));
   }, std::string(defaultValue));
 }
 

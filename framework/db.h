@@ -3,7 +3,10 @@
 // the file turns out older), a write lock for the time a cloud copy replaces the local one, change
 // deltas of the tracked core resources for the cloud field merge, and raw access to whole images.
 //
-// Reads never fail: a missing key, or a key holding another kind of value, reads as the default.
+// Reads never fail: a missing key reads as the default. A number or text key holding another kind
+// of value is damage (see StoredValue): kept aside under "<key>_Corrupt", logged, and read from the
+// save backup, or as the default when the backup has none; other reads of a wrong kind give the
+// default with a log line.
 // Writes change memory only until Save().
 #pragma once
 #include <cstdint>

@@ -274,11 +274,13 @@ TEST_F(StoreTest, ReadsNeverFail) {
   EXPECT_TRUE((DB::GetDictionary<std::map<int32_t, int32_t>>("none").empty()));
   EXPECT_TRUE(DB::GetQueue<std::string>("none").empty());
   EXPECT_TRUE(errors_.empty());
-  // A key holding another kind reads as the default, with an error line naming it.
+  // A key holding another kind reads as the default (there is no backup yet), with error lines
+  // naming it; a number read keeps the damaged value aside.
   DB::SetString("Level", "12");
   EXPECT_EQ(DB::GetInt("Level", 3), 3);
+  EXPECT_EQ(DB::GetString("Level_Corrupt"), "str:\"12\"");
   EXPECT_TRUE(DB::GetList<int32_t>("Level").empty());
-  ASSERT_EQ(errors_.size(), 2u);
+  ASSERT_EQ(errors_.size(), 3u);
   EXPECT_NE(errors_[0].find("<DB>"), std::string::npos);
   EXPECT_NE(errors_[0].find("Level"), std::string::npos);
 }

@@ -49,6 +49,27 @@ TEST_F(StoredValueTest, AValueOfAnotherKindIsKeptAsideAndRestoredFromTheBackup) 
   EXPECT_TRUE(AnyErrorContains("\"UserMergeData\" is restored from the save backup"));
 }
 
+TEST_F(StoredValueTest, EveryNumberAndTextReadOfTheStoreTreatsAnotherKindAsDamage) {
+  DB::SetInt("AnyCount", 5);
+  DB::SetLong("AnyTicks", 1234567890123LL);
+  DB::SetFloat("AnyVolume", 0.25f);
+  DB::SetString("AnyName", "kept");
+  DB::Save();
+  DB::Save();
+  for (const char* key : {"AnyCount", "AnyTicks", "AnyVolume"}) DamageKindOnDisk(key, "str", "x");
+  DamageKindOnDisk("AnyName", "i32", 9);
+  errors_.clear();
+
+  EXPECT_EQ(DB::GetInt("AnyCount", 0), 5);
+  EXPECT_EQ(DB::GetLong("AnyTicks", 0), 1234567890123LL);
+  EXPECT_FLOAT_EQ(DB::GetFloat("AnyVolume", 1), 0.25f);
+  EXPECT_EQ(DB::GetString("AnyName", ""), "kept");
+  for (const char* key : {"AnyCount", "AnyTicks", "AnyVolume"})
+    EXPECT_EQ(DB::GetString(std::string(key) + "_Corrupt"), "str:\"x\"") << key;
+  EXPECT_EQ(DB::GetString("AnyName_Corrupt"), "i32:9");
+  EXPECT_TRUE(AnyErrorContains("\"AnyTicks\" holds a str where a i64 belongs"));
+}
+
 TEST_F(StoredValueTest, WithoutABackupTheDefaultAppliesAndTheDamageIsStillKept) {
   DB::SetString("HeartCount", "lots");
   EXPECT_EQ(StoredValue::Get<int32_t>("HeartCount", 100), 100);
