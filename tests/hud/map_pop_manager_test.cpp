@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/app.h"
+#include "framework/flow_manager.h"
 #include "hud/hud_fixture.h"
 #include "hud/hud_manager.h"
 #include "hud/map_pop_manager.h"
@@ -88,6 +89,21 @@ TEST_F(MapPopTest, OneAttemptASecondAndNoneWhileTheScreenIsBusy) {
          else mgr->ClosePop();
        }},
       {"a level-up waits", [&](bool on) { User().WaittingShowLevelUp = on; }},
+      {"a global flow runs", [&](bool on) {
+         if (!app->GlobalFlowManager) app->GlobalFlowManager = std::make_unique<lk::FlowManager>("GlobalFlowManager");
+         lk::FlowManager& flows = *app->GlobalFlowManager;
+         if (on) {
+           flows.Begin("Build_Flow");
+           flows.Charge("Play");
+           flows.End();
+           flows.Update();
+           ASSERT_TRUE(flows.IsRunning());
+         } else {
+           flows.GoToNextFlow();
+           flows.Update();
+           ASSERT_FALSE(flows.IsRunning());
+         }
+       }},
   };
   for (const Busy& c : cases) {
     SCOPED_TRACE(c.what);
