@@ -210,8 +210,8 @@ void ActivityManager::RunInit(std::function<void()>& initActivity) {
 void ActivityManager::LoadConfig(const KsProject* project) {
   m_configItems.clear();
   m_closedByBadData = false;
-  const std::string name = "ActivityConfig" + std::to_string(project ? project->code : 0);
-  const std::optional<TextAsset> asset = TextAssetSource::Find(name);
+  m_assetName = "ActivityConfig" + std::to_string(project ? project->code : 0);
+  const std::optional<TextAsset> asset = TextAssetSource::Find(m_assetName);
   if (!asset || IsBlank(asset->text)) return;
   LoadText(asset->text);
 }
@@ -222,16 +222,21 @@ void ActivityManager::LoadText(std::string_view text) {
   m_closedByBadData = false;
   const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   const nlohmann::json* rows = nullptr;
-  if (!doc.is_discarded() && doc.is_object()) {
+  bool readable = !doc.is_discarded() && doc.is_object();
+  if (readable) {
+    // A missing or null list is an empty calendar, as a record's absent field is its default.
     auto it = doc.find("values");
     if (it != doc.end() && it->is_array()) rows = &*it;
+    else if (it != doc.end() && !it->is_null()) readable = false;
   }
-  if (!rows) {
+  if (!readable) {
     // Unreadable dates must not open date-gated features: every known one stays closed this run.
     m_closedByBadData = true;
-    GameDebug::LogError(kTag, std::string(kLoadError) + "the calendar is not a {\"values\": [...]} list; every dated feature stays closed");
+    GameDebug::LogError(kTag, std::string(kLoadError) + m_assetName +
+                                  " is not a {\"values\": [...]} list; every dated feature stays closed");
     return;
   }
+  if (!rows) return;
   // Rows that cannot be evaluated, and later rows of an identifier already listed, are left out
   // before the rotation groups are counted, so they take no turn.
   std::vector<GenData::ActivityConfig> kept;
@@ -241,7 +246,8 @@ void ActivityManager::LoadText(std::string_view text) {
     if (row.is_object() && row.contains("identifier") && row["identifier"].is_string())
       identifier = row["identifier"].get<std::string>();
     if (seen.count(identifier)) {
-      GameDebug::LogError(kTag, std::string(kLoadError) + "identifier " + identifier + " is listed twice; the first row holds");
+      GameDebug::LogError(kTag, std::string(kLoadError) + m_assetName + ": identifier " + identifier +
+                                    " is listed twice; the first row holds");
       continue;
     }
     try {
@@ -255,7 +261,7 @@ void ActivityManager::LoadText(std::string_view text) {
         seen[identifier] = true;
         m_closedIdentifiers.insert(identifier);
       }
-      GameDebug::LogError(kTag, std::string(kLoadError) + e.what());
+      GameDebug::LogError(kTag, std::string(kLoadError) + m_assetName + ": " + e.what());
     }
   }
   for (const GenData::ActivityConfig& c : kept)
@@ -266,7 +272,7 @@ void ActivityManager::LoadText(std::string_view text) {
       m_configItems.emplace(key, std::make_unique<ConfigItem>(std::move(c)));
     } catch (const std::exception& e) {
       m_closedIdentifiers.insert(key);
-      GameDebug::LogError(kTag, std::string(kLoadError) + e.what());
+      GameDebug::LogError(kTag, std::string(kLoadError) + m_assetName + ": " + e.what());
     }
   }
 }

@@ -110,6 +110,8 @@ class ActivityManager {
   bool m_closedByBadData = false;
   // Identifiers whose row could not be read: closed, not ungated.
   std::set<std::string, std::less<>> m_closedIdentifiers;
+  // The asset the calendar was read from, named in its load errors.
+  std::string m_assetName = "ActivityConfig";
 
  private:
   void LoadConfig(const KsProject* project);

@@ -258,14 +258,19 @@ TEST_F(ActivityTest, BadRowsAreSkippedAndTheRestLoads) {
 }
 
 TEST_F(ActivityTest, UnreadableCalendarClosesEveryDatedFeature) {
-  for (const char* text : {"{not json", "[]", "{\"rows\": []}", "{\"values\": 3}"}) {
+  for (const char* text : {"{not json", "[]", "{\"values\": 3}", "{\"values\": {}}"}) {
     assets["ActivityConfig319"] = text;
     ActivityManager& m = Make();
     SCOPED_TRACE(text);
     for (const char* id : {"A002", "A007", "B001", "D001", "F005", "F006"}) EXPECT_FALSE(m.IsActive(id)) << id;
     EXPECT_TRUE(m.IsActive("Z999"));
-    EXPECT_TRUE(ErrorHas("ActivityConfig配置加载错误："));
+    EXPECT_TRUE(ErrorHas("ActivityConfig配置加载错误：ActivityConfig319"));
   }
+  // An object without the list is an empty calendar.
+  errors.clear();
+  assets["ActivityConfig319"] = "{}";
+  EXPECT_TRUE(Make().IsActive("B001"));
+  EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(ActivityTest, ShippedCalendarListsEveryFeatureAndLoadsWithoutError) {
