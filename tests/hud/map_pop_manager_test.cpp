@@ -11,6 +11,7 @@
 #include "hud/hud_manager.h"
 #include "hud/map_pop_manager.h"
 #include "hud/pop_seams.h"
+#include "shell/merge_project_setting.h"
 
 namespace {
 
@@ -237,6 +238,44 @@ TEST_F(MapPopTest, MapScreenRegistersItsOwnEntriesInOrder) {
   Frames(2);
   EXPECT_FALSE(MapPopManager::NeedPopWindow());
   lk::GlobalVars::WaittingPopUpgradeRewardWindow = false;
+}
+
+class LoginPrompt : public lk::IPopLoginPrompt {
+ public:
+  int asks = 0;
+  void TryAddLoginPop() override { ++asks; }
+};
+
+TEST_F(MapPopTest, LoginPromptIsOfferedOnlyToBuild305UpgradedFromAnOldBuild) {
+  using S = lk::App::InstallState;
+  struct Case {
+    int64_t code;
+    S install;
+    int32_t lastVersion;
+    bool asked;
+  };
+  const Case cases[] = {
+      {305, S::Upgrade, 31300, true}, {305, S::Upgrade, 31301, false}, {305, S::Normal, 30000, false},
+      {305, S::Install, 30000, false}, {319, S::Upgrade, 30000, false},
+  };
+  const auto savedProject = lk::MergeProjectSetting::m_current;
+  const S savedInstall = lk::App::installState;
+  const int32_t savedLast = lk::App::LastVersionNum;
+  for (const Case& c : cases) {
+    MapPopManager::Reset();
+    LoginPrompt login;
+    lk::Seam<lk::IPopLoginPrompt>::Override o(&login);
+    auto project = std::make_shared<lk::KsProject>();
+    project->code = c.code;
+    lk::MergeProjectSetting::m_current = project;
+    lk::App::installState = c.install;
+    lk::App::LastVersionNum = c.lastVersion;
+    MapPopManager::AddPopInMapState();
+    EXPECT_EQ(login.asks, c.asked ? 1 : 0) << c.code << " " << c.lastVersion;
+  }
+  lk::MergeProjectSetting::m_current = savedProject;
+  lk::App::installState = savedInstall;
+  lk::App::LastVersionNum = savedLast;
 }
 
 // The offers, each available or not, recording the windows opened.
