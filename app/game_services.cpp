@@ -37,7 +37,11 @@
 #include "progression/shell_bridge.h"
 #include "engine/haptics.h"
 #include "engine/task.h"
+#include "hud/activity_manager.h"
 #include "hud/hud_manager.h"
+#include "hud/map_pop_manager.h"
+#include "hud/pop_seams.h"
+#include "hud/shell_bridge.h"
 #include "hud/hud_seams.h"
 #include "hud/page_view.h"
 #include "economy/economy_seams.h"
@@ -268,6 +272,48 @@ class HudShopView : public lk::IHudShopView {
   void OnClosePage() override { lk::UIShopView::OnClosePage(); }
 };
 
+// The offers reach the calendar, the map popup queue and the shortfall chain, which sit below them.
+class ActivitiesForEconomy : public lk::IActivityManager {
+ public:
+  bool IsActive(std::string_view id) override {
+    return lk::ActivityManager::Instance ? lk::ActivityManager::Instance->IsActive(id) : true;
+  }
+  std::string GetCountDownStr(std::string_view id) override {
+    return lk::ActivityManager::Instance ? lk::ActivityManager::Instance->GetCountdownStr(id) : std::string();
+  }
+};
+
+class MapPopsForEconomy : public lk::IMapPopManager {
+ public:
+  void AddPop(std::string_view entry, Priority priority, int32_t order, Place place, std::function<bool()> condition,
+              std::function<void()> pop) override {
+    using M = lk::MapPopManager;
+    M::Add(entry)
+        .SetPriority(priority == Priority::High ? M::PopPriority::High : M::PopPriority::Normal)
+        .SetOrder(order)
+        .SetPlace(place == Place::OnlyMap ? M::PopPlace::OnlyMap : M::PopPlace::AnyWhere)
+        .SetCondition(std::move(condition))
+        .SetPop(std::move(pop));
+  }
+  void CheckPop() override { lk::MapPopManager::CheckPopWindow(); }
+};
+
+class ShopPopsForEconomy : public lk::IShopPopManager {
+ public:
+  bool PopWindow(bool popSub, bool skipShop) override { return lk::ShopPopManager::PopWindow(popSub, skipShop); }
+};
+
+// The plugin hub's ad facade for the popup queue's ad placements and the daily ad count.
+class PopAds : public lk::IPopAds {
+ public:
+  bool IsActive(std::string_view point) override { return lk::KestrovaPlugin::Ads && lk::KestrovaPlugin::Ads->IsActive(point); }
+  void SubscribeCompletedShows(std::function<void()> onShow) override {
+    if (!lk::KestrovaPlugin::Ads) return;
+    lk::KestrovaPlugin::Ads->OnCompleteShowAds.Add(
+        [onShow](lk::AdType, const std::string&, double, const std::string&) { onShow(); });
+  }
+};
+
 }  // namespace
 
 void RegisterGame() {
@@ -306,6 +352,15 @@ void RegisterGame() {
   lk::Seam<lk::IHudManager>::Install(hudForEconomy);
   static HudShopView hudShopView;
   lk::Seam<lk::IHudShopView>::Install(hudShopView);
+  static ActivitiesForEconomy activities;
+  lk::Seam<lk::IActivityManager>::Install(activities);
+  static MapPopsForEconomy mapPops;
+  lk::Seam<lk::IMapPopManager>::Install(mapPops);
+  static ShopPopsForEconomy shopPops;
+  lk::Seam<lk::IShopPopManager>::Install(shopPops);
+  static PopAds popAds;
+  lk::Seam<lk::IPopAds>::Install(popAds);
+  lk::RegisterHudWithShell();
   lk::PageView::RegisterComponent();
   lk::StartState::ServiceSteps().Register("SeamCheck", [] { ReportSeams(); });
 

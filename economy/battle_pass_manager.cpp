@@ -172,7 +172,8 @@ void BattlePassManager::Settle() {
   if (Seam<IMergeEventAnalytics>::Find()) Seam<IMergeEventAnalytics>::Find()->Track_bp_progress("End", d.level);
   if ((!settleFreeRewards.empty() || !settlePaidRewards.empty()) && Seam<IMapPopManager>::Find())
     Seam<IMapPopManager>::Find()->AddPop("PopBattlePassEnd", IMapPopManager::Priority::High, 300,
-                                     IMapPopManager::Place::OnlyMap);
+                                         IMapPopManager::Place::OnlyMap, [] { return true; },
+                                         [] { OfferWindows::OpenBattlePass(); });
   CurrentData.reset();
   DB::DeleteKey(kDataKey);
   // The pass's own items mean nothing once it has ended: they leave the board, bag and queue.

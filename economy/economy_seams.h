@@ -6,6 +6,7 @@
 #pragma once
 #include "framework/seams.h"
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -51,13 +52,15 @@ class IShopPopManager {
 };
 LK_SEAM(IShopPopManager, "shop popups");
 
-// MapPopManager: the map's popup queue.
+// MapPopManager: the map's popup queue. An entry opens once, when `condition` holds and the screen
+// is quiet, by running `pop`; a name already queued is ignored.
 class IMapPopManager {
  public:
   enum class Priority : int32_t { Low = 0, Normal = 1, High = 2 };
   enum class Place : int32_t { Any = 0, OnlyMap = 1 };
   virtual ~IMapPopManager() = default;
-  virtual void AddPop(std::string_view entry, Priority priority, int32_t order, Place place) = 0;
+  virtual void AddPop(std::string_view entry, Priority priority, int32_t order, Place place,
+                      std::function<bool()> condition, std::function<void()> pop) = 0;
   virtual void CheckPop() = 0;
 };
 LK_SEAM(IMapPopManager, "map popup queue");

@@ -1,10 +1,19 @@
 #include "economy/hud_bridge.h"
 
 #include "economy/economy_seams.h"
+#include "economy/battle_pass_manager.h"
+#include "economy/economy_settings.h"
 #include "economy/heart_manager.h"
+#include "economy/offer_managers.h"
+#include "economy/offer_windows.h"
+#include "economy/piggy_bank_manager.h"
 #include "economy/shop_windows.h"
+#include "framework/game_debug.h"
 #include "hud/game_reward_manager.h"
 #include "hud/hud_seams.h"
+#include "hud/pop_seams.h"
+#include "shell/global_vars.h"
+#include "shell/windows/state_ui_access.h"
 #include "ui/ui_window_manager.h"
 
 namespace lk {
@@ -45,9 +54,63 @@ class RewardPopup : public IRewardPopup {
   }
 };
 
+// The offers' rules and windows for the map popup queue and the diamond-shortfall chain.
+class PopOffers : public IPopOffers {
+ public:
+  bool StarterGiftCanBuy() override { return StartGiftManager::CanBuy(); }
+  bool StarterGiftPopedToday() override { return StartGiftManager::PopedToday(); }
+  bool NoviceGiftActive() override {
+    return ShopSettingData::Instance && ShopSettingData::Instance->IsNoviceGiftActive();
+  }
+  bool NoviceGiftPoped() override { return ShopSettingData::m_noviceGiftPoped; }
+  bool EnergyGiftCanBuy() override { return EnergyGiftManager::CanBuy(); }
+  bool BattlePassActive() override { return BattlePassManager::IsActive(); }
+  bool BattlePassPaid() override { return BattlePassManager::IsPaidUser(); }
+  bool WeeklyGiftActive() override { return WeeklyGiftManager::IsActive(); }
+  bool WeeklyGiftBoughtToday() override {
+    return WeeklyGiftManager::Instance && WeeklyGiftManager::Instance->BoughtToday();
+  }
+  bool WeeklyGiftNeedPop() override { return WeeklyGiftManager::NeedPopWindow(); }
+  void WeeklyGiftPop(bool popSub) override { WeeklyGiftManager::PopWindow(popSub); }
+  bool PiggyBankActive() override { return PiggyBankManager::Instance && PiggyBankManager::Instance->IsActive(); }
+  float PiggyBankProgress() override { return PiggyBankManager::Instance ? PiggyBankManager::Instance->CurProgress() : 0; }
+  bool PiggyBankMaxLevel() override { return PiggyBankManager::Instance && PiggyBankManager::Instance->IsMaxLevel(); }
+  bool PiggyBankNeedPopTip() override {
+    return PiggyBankManager::Instance && PiggyBankManager::Instance->NeedPopTipWindow();
+  }
+  bool EnergyBoosterNeedPop() override {
+    return EnergyBoosterManager::Instance && EnergyBoosterManager::Instance->NeedPopWindow();
+  }
+  void PopOffer(std::string_view window, bool popSub) override {
+    if (window == "UIStarterGift") Open<UIStarterGift>(popSub);
+    else if (window == "UINoviceGift") {
+      ShopSettingData::m_noviceGiftPoped = true;
+      Open<UINoviceGift>(popSub);
+    } else if (window == "UIEnergyGift") Open<UIEnergyGift>(popSub);
+    else if (window == "UIBattlePassTicket") Open<UIBattlePassTicket>(popSub);
+    else if (window == "UIPiggyBank") Open<UIPiggyBank>(popSub);
+    else if (window == "UIPiggyBankBuy") Open<UIPiggyBankBuy>(popSub);
+    else if (window == "UIEnergyBooster") Open<UIEnergyBooster>(popSub);
+    else if (window == "UIDiscountTip") {
+      GlobalVars::popedDiscount = true;
+      Open<UIDiscountTip>(popSub);
+    } else if (window == "UIShop") Open<UIShop>(popSub);
+    else GameDebug::LogError("ShopPopManager", "no offer window " + std::string(window));
+  }
+
+ private:
+  template <class T>
+  static void Open(bool popSub) {
+    if (popSub) CurrentStateUI().PopSub<T>();
+    else CurrentStateUI().Pop<T>();
+  }
+};
+
 }  // namespace
 
 void RegisterEconomyWithHud() {
+  static PopOffers popOffers;
+  Seam<IPopOffers>::Install(popOffers);
   static RewardPopup rewardPopup;
   Seam<IRewardPopup>::Install(rewardPopup);
   static HudHearts hearts;

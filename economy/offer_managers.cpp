@@ -401,7 +401,8 @@ void EnergyBoosterManager::DetectActive() {
   if (!*m_active || DB::HasKey(kOpenKey)) return;
   DB::SetInt(kOpenKey, 1);
   if (Seam<IMapPopManager>::Find()) {
-    Seam<IMapPopManager>::Find()->AddPop(kHelpPop, IMapPopManager::Priority::Normal, 0, IMapPopManager::Place::Any);
+    Seam<IMapPopManager>::Find()->AddPop(kHelpPop, IMapPopManager::Priority::Normal, 0, IMapPopManager::Place::Any,
+                                         [] { return true; }, [] { UIEnergyBoosterInfo::ShowTip(); });
     Seam<IMapPopManager>::Find()->CheckPop();
   }
 }

@@ -244,4 +244,11 @@ void OfferWindows::OpenBattlePass() {
   if (UIWindowManager* m = Mgr()) m->Pop<UIBattlePass>();
 }
 
+void OfferWindows::OpenPiggyBank() {
+  UIWindowManager* m = Mgr();
+  if (!m) return;
+  if (PiggyBankManager::Instance && PiggyBankManager::Instance->IsMaxLevel()) m->Pop<UIPiggyBank>();
+  else m->Pop<UIPiggyBankBuy>();
+}
+
 }  // namespace lk

@@ -144,6 +144,8 @@ class OfferWindows {
   static void OpenWeeklyGift(std::string_view type, bool popSub);
   static void CloseWeeklyGift();
   static void OpenBattlePass();
+  // The piggy bank window of its level: the full bank at the last level, else the buy window.
+  static void OpenPiggyBank();
 };
 
 }  // namespace lk

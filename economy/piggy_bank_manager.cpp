@@ -1,5 +1,7 @@
 #include "economy/piggy_bank_manager.h"
 
+#include "economy/offer_windows.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -145,8 +147,10 @@ void PiggyBankManager::OnUpdate() {
     CurrentData->lastChance = true;
     Store();
     if (Seam<IMapPopManager>::Find())
-      Seam<IMapPopManager>::Find()->AddPop(kLastChancePop, IMapPopManager::Priority::High, 100,
-                                       IMapPopManager::Place::OnlyMap);
+      Seam<IMapPopManager>::Find()->AddPop(
+          kLastChancePop, IMapPopManager::Priority::High, 100, IMapPopManager::Place::OnlyMap,
+          [] { return Instance && Instance->CurrentData && Instance->CurrentData->lastChance; },
+          [] { OfferWindows::OpenPiggyBank(); });
     return;
   }
   // A level lower, never below the first.

@@ -127,7 +127,10 @@ class Neighbours : public lk::IEconomyProfile, public lk::IModuleSwitch, public 
   // Map popups.
   std::vector<std::string> mapPops;
   int checks = 0;
-  void AddPop(std::string_view entry, Priority p, int32_t order, Place place) override {
+  std::vector<std::function<void()>> mapPopActions;
+  void AddPop(std::string_view entry, Priority p, int32_t order, Place place, std::function<bool()>,
+              std::function<void()> pop) override {
+    mapPopActions.push_back(std::move(pop));
     mapPops.push_back(std::string(entry) + "/" + std::to_string(static_cast<int>(p)) + "/" + std::to_string(order) +
                       "/" + std::to_string(static_cast<int>(place)));
   }

@@ -74,6 +74,16 @@ class HudPlay : public ::testing::Test {
     const uint8_t* p = &shot.rgba[(static_cast<size_t>(py) * shot.width + px) * 4];
     return p[0] + p[1] + p[2];
   }
+  // Changes one integer of the saved game, as a later session of the player would have left it.
+  void SetSavedInt(const std::string& key, int value) {
+    const fs::path file = dir_ / "data" / "larkespire.save";
+    std::ifstream in(file);
+    auto save = nlohmann::json::parse(in, nullptr, false);
+    in.close();
+    ASSERT_FALSE(save.is_discarded());
+    save["values"][key] = {{"t", "i32"}, {"v", value}};
+    std::ofstream(file) << save.dump();
+  }
   std::string ErrorLines() {
     std::ifstream log(dir_ / "log.txt");
     std::string line, errors;
@@ -120,6 +130,24 @@ TEST_F(HudPlay, ASwipeTurnsToTheNextPageAndTheHomeTabBringsTheMainPageBack) {
   // With the menu page selected the home tab stands right of it, low in the bar.
   ASSERT_TRUE(Play(kLogin + Drag(7.0, {300, 1300}, {800, 1300}, 0.12) + Tap(8.5, {595, 65}), 660));
   EXPECT_NEAR(Brightness(kPageArea), mainPage, 30);
+  EXPECT_EQ(ErrorLines(), "");
+}
+
+TEST_F(HudPlay, TheMapQueueOpensAnOfferThePlayerCanBuyOnceTheScreenIsQuiet) {
+  // The middle of the offer window's panel, and its close button.
+  const std::pair<float, float> kPanel{300, 1500}, kClose{800, 1560};
+  // A new player can buy no offer: the map stays clear.
+  ASSERT_TRUE(Play(kLogin, 540));
+  EXPECT_LT(Brightness(kPanel), 150);
+  EXPECT_EQ(ErrorLines(), "");
+
+  // At merge level 3 the starter gift can be bought: the queue opens it after the login window has
+  // gone and the map has loaded, and the player closes it.
+  SetSavedInt("MergeLevel", 3);
+  ASSERT_TRUE(Play(kLogin, 540));
+  EXPECT_GT(Brightness(kPanel), 600) << "the starter gift did not open";
+  ASSERT_TRUE(Play(kLogin + Tap(9.5, kClose), 720));
+  EXPECT_LT(Brightness(kPanel), 150) << "the offer opened again after it was closed";
   EXPECT_EQ(ErrorLines(), "");
 }
 
