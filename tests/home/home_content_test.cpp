@@ -7,6 +7,7 @@
 #include "engine/prefab.h"
 #include "engine/scene_renderers.h"
 #include "framework/text_asset_source.h"
+#include "home/room_scene.h"
 #include "home_fixture.h"
 
 namespace hometest {
@@ -129,6 +130,7 @@ TEST_F(HomeContentTest, RoomBundlesCarryTheirAtlasesAndTheTextsExist) {
 }
 
 TEST_F(HomeContentTest, TheRoomTemplateHasThirtySortingLayersAndTheOtherFour) {
+  lk::RegisterRoomSceneComponents();
   std::string error;
   engine::GameObject* tmpl = engine::Prefab::Load("Room", ReadFile("content/builtin/Prefab/Room.json"), &error);
   ASSERT_NE(tmpl, nullptr) << error;
@@ -139,6 +141,7 @@ TEST_F(HomeContentTest, TheRoomTemplateHasThirtySortingLayersAndTheOtherFour) {
   }
   for (const char* name : {"DepthCustom", "DepthEffect", "DepthIcon", "DepthBg"})
     EXPECT_NE(tmpl->transform()->Find(name), nullptr) << name;
+  EXPECT_NE(tmpl->GetComponent<lk::AdaptationRoom>(), nullptr);
   engine::Prefab::Unload(tmpl);
 }
 

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,8 @@
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/render.h"
 
 namespace fs = std::filesystem;
 
@@ -35,8 +38,25 @@ class HomePlay : public ::testing::Test {
     std::ofstream(script) << gestures;
     const std::string cmd = binary_.string() + " --headless --skip-intro --fixed-dt 0.0166667 --frames " + std::to_string(frames) +
                             " --content " + content_.string() + " --data-dir " + (dir_ / "data").string() +
-                            " --gestures " + script.string() + " > " + (dir_ / "log.txt").string() + " 2>&1";
+                            " --gestures " + script.string() + " --screenshot " + (dir_ / "shot.png").string() + " > " +
+                            (dir_ / "log.txt").string() + " 2>&1";
     return std::system(cmd.c_str()) == 0;
+  }
+  // The colour of the last screenshot at a design point (x right, y up); all -1 without one.
+  std::array<int, 3> Pixel(float x, float y) const {
+    engine::TextureData shot;
+    if (!engine::LoadImageFile((dir_ / "shot.png").string(), shot)) return {-1, -1, -1};
+    const int px = static_cast<int>(x * shot.width / 1080);
+    const int py = static_cast<int>((2400 - y) * shot.height / 2400);
+    const uint8_t* p = &shot.rgba[(static_cast<size_t>(py) * shot.width + px) * 4];
+    return {p[0], p[1], p[2]};
+  }
+  std::string Errors() const {
+    std::istringstream lines(Log());
+    std::string line, errors;
+    while (std::getline(lines, line))
+      if (line.rfind("[error]", 0) == 0) errors += line + "\n";
+    return errors;
   }
   std::string Log() const {
     std::ifstream in(dir_ / "log.txt");
@@ -67,6 +87,21 @@ TEST_F(HomePlay, AFreshSaveGetsItsRoomOrderAndTheMapShowsTheFirstRoom) {
     if (line.rfind("[error]", 0) == 0) errors += line + "\n";
   EXPECT_EQ(errors, "");
   EXPECT_EQ(log.find("seam IRoomCosts"), std::string::npos);
+}
+
+TEST_F(HomePlay, AfterLoginTheMapDrawsTheFirstRoomWithItsBaseObject) {
+  // Without a build yet the first room shows its background and the one base object (slot 2, a
+  // grey piece left of the centre); the rest of the room is its green picture.
+  ASSERT_TRUE(Play("tap 1.0 540 620\n", 400));
+  EXPECT_EQ(Errors(), "");
+  const auto room = Pixel(540, 1700);
+  EXPECT_GT(room[1], room[0] + 30) << "the room picture is green";
+  EXPECT_GT(room[1], room[2] + 30);
+  // The base object sits at (-100, -80) in the room, fitted by 2400 / 2340 on this screen.
+  const float s = 2400.0f / 2340;
+  const auto base = Pixel(540 - 100 * s - 60, 1200 - 80 * s - 60);
+  EXPECT_LT(std::abs(base[0] - base[1]), 25) << "the base object is grey";
+  EXPECT_GT(base[0], base[1]);
 }
 
 }  // namespace
