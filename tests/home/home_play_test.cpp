@@ -104,4 +104,29 @@ TEST_F(HomePlay, AfterLoginTheMapDrawsTheFirstRoomWithItsBaseObject) {
   EXPECT_GT(base[0], base[1]);
 }
 
+TEST_F(HomePlay, BuiltFurnitureIsDrawnInItsSlotWhenTheMapLoads) {
+  // A first run makes the save; slots 1 and 4 are then recorded as built, as a build would.
+  ASSERT_TRUE(Play("tap 1.0 540 620\n", 200));
+  {
+    std::ifstream in(dir_ / "data" / "larkespire.save");
+    auto save = nlohmann::json::parse(in);
+    save["values"]["UserRoomData0"] = {
+        {"t", "str"},
+        {"v", R"({"roomId":1,"furnitures":[{"furnitureId":1,"currentObjId":1},{"furnitureId":4,"currentObjId":1}]})"}};
+    std::ofstream(dir_ / "data" / "larkespire.save") << save.dump();
+  }
+  ASSERT_TRUE(Play("tap 1.0 540 620\n", 400));
+  EXPECT_EQ(Errors(), "");
+  const float s = 2400.0f / 2340;
+  auto at = [&](float x, float y) { return Pixel(540 + x * s, 1200 + y * s); };
+  // Slot 1 (red) at (-200, -140) and slot 4 (purple) at (100, 40); slot 2 still shows its base.
+  const auto red = at(-200 - 60, -140 - 80);
+  EXPECT_GT(red[0], red[1] + 60) << "slot 1's furniture";
+  const auto purple = at(100 - 45, 40 - 20);
+  EXPECT_GT(purple[2], purple[1] + 30) << "slot 4's furniture";
+  const auto base = at(-100 - 60, -80 - 60);
+  EXPECT_LT(std::abs(base[0] - base[1]), 25) << "slot 2's base object";
+  EXPECT_EQ(Saved("UserRoomData0").find("\"furnitureId\":4") != std::string::npos, true) << "the record was kept";
+}
+
 }  // namespace
