@@ -163,5 +163,18 @@ TEST_F(RoomViewTest, AnUnbuiltFurnitureOrAnUnknownStyleKeepsItsBaseAndStillEndsT
   EXPECT_EQ(ViewObj(3), nullptr);
 }
 
+TEST_F(RoomViewTest, ABundleTheBundleManagerCannotLoadIsLoggedAndTheRoomStillShows) {
+  // The game's bundle manager knows no room bundle in this process: both requests fail at once.
+  RoomView::SetBundles(nullptr);
+  Home(2, {1}, {2});
+  RoomView::Init();
+  int shown = 0;
+  RoomView::LoadRoom(0, [&] { ++shown; });
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(RoomView::Root()->activeSelf());
+  EXPECT_TRUE(LogHas("room/room1 cannot be loaded"));
+  EXPECT_TRUE(LogHas("room/room1_initial cannot be loaded"));
+}
+
 }  // namespace
 }  // namespace roomtest
