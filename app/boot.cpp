@@ -18,6 +18,7 @@
 #include "framework/fps_logger.h"
 #include "framework/state_bundle_loader.h"
 #include "framework/video_loader.h"
+#include "home/room_scene.h"
 #include "services/kestrova_plugin.h"
 #include "shell/global_vars.h"
 #include "shell/larkespire_app.h"
@@ -42,6 +43,8 @@ engine::Transform* Stretched(const char* name, engine::Transform* parent) {
 // root is bare (the home then finds no layers and says so).
 engine::GameObject* BuildRoomRoot(engine::Transform* parent) {
   engine::Scene& scene = engine::Scene::Main();
+  // The template carries the room's screen fit.
+  lk::RegisterRoomSceneComponents();
   std::optional<std::string> text = engine::Builtin::LoadText("Prefab/Room");
   std::string error;
   engine::GameObject* tmpl = text ? engine::Prefab::Load("Room", *text, &error) : nullptr;
@@ -74,6 +77,8 @@ void BuildStartScene() {
   boardCamera->depth = 1;
   scene.Find("MergeCamera")->transform()->SetLocalPosition({100000, 100000, -10});
   scene.Find("MergeCamera")->AddComponent<lk::AdaptationGameCamera>();
+  // The map camera zooms onto a furniture while it is built, with these durations and curves.
+  scene.Find("SceneCamera")->AddComponent<lk::CameraFocusCurve>();
 
   scene.Create("Agile");
   engine::GameObject* ui = scene.Create("UI");

@@ -29,10 +29,12 @@
 #include "hud/board_bridge.h"
 #include "hud/game_reward_manager.h"
 #include "hud/ui_res_panel.h"
+#include "framework/app_extensions.h"
 #include "home/room_data.h"
 #include "home/room_manager.h"
 #include "home/room_order_manager.h"
 #include "home/shell_bridge.h"
+#include "home/user_room_manager.h"
 #include "ui/ui_window_manager.h"
 #include "progression/shell_bridge.h"
 #include "engine/haptics.h"
@@ -193,6 +195,9 @@ class Services : public lk::IGameServices {
   void LoadRoomAtlas(int32_t roomIndex) override { lk::RoomManager::LoadRoomAtlas(roomIndex); }
   void PrepareLoadRoom(int32_t roomIndex) override { lk::RoomManager::PrepareLoadRoom(roomIndex); }
   void PrepareUnLoadRoom(int32_t roomIndex) override { lk::RoomManager::PrepareUnLoadRoom(roomIndex); }
+  void EnterAvaliableRoom(int32_t roomIndex) override {
+    if (lk::UserRoomManager::Instance) lk::UserRoomManager::Instance->EnterAvaliableRoom(roomIndex, true);
+  }
   int32_t GetRoomId(int32_t orderIndex) override { return lk::RoomOrderManager::GetRoomId(orderIndex); }
   bool IsInPackageRoom(int32_t roomId) override { return lk::RoomProjectSettingData::IsInPackageRoom(roomId); }
 
@@ -422,6 +427,10 @@ void RegisterGame() {
       lk::MergeLogic::Instance->ShowMergeArea();
     }
     lk::MergeLogic::Instance->Update();
+    // The board has no backdrop of its own: while it is played the room under it is hidden, so the
+    // board's empty cells do not show furniture through them.
+    if (engine::GameObject* room = lk::RoomManager::GetRoomRoot())
+      lk::AppExtensions::SetActive(room, !lk::MergeLogic::Instance->IsPlaying());
   });
 }
 

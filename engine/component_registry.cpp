@@ -471,6 +471,12 @@ std::unique_ptr<Component> ReadParticles(const json& j, PrefabContext& ctx) {
   c->startColor = ColorValue(j, "startColor", Color::white());
   c->startSize = Float(j, "startSize", 64);
   c->sortingOrder = Int(j, "sortingOrder", 0);
+  if (j.contains("shape")) {
+    const json& shape = j.at("shape");
+    if (!shape.is_object()) ctx.Fail("shape is not an object");
+    c->shape.enabled = Bool(shape, "enabled", true);
+    c->shape.scale = Vec3(shape, "scale", {1, 1, 1});
+  }
   if (c->duration < 0 || c->startLifetime < 0) ctx.Fail("negative duration or lifetime");
   return c;
 }

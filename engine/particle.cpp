@@ -18,6 +18,7 @@ std::unique_ptr<Component> ParticleSystem::Clone() const {
   c->startColor = startColor;
   c->startSize = startSize;
   c->sortingOrder = sortingOrder;
+  c->shape = shape;
   c->enabled = enabled;
   return c;
 }

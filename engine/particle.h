@@ -21,6 +21,11 @@ class ParticleSystem : public Component {
   Color startColor = Color::white();
   float startSize = 64;
   int sortingOrder = 0;
+  // The emitter's shape: effects resize their bursts to the object they play on through its scale.
+  struct ShapeModule {
+    bool enabled = false;
+    Vector3 scale{1, 1, 1};
+  } shape;
 
   const char* TypeName() const override { return "ParticleSystem"; }
   std::unique_ptr<Component> Clone() const override;

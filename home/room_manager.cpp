@@ -11,6 +11,7 @@
 #include "framework/ks_json.h"
 #include "framework/ks_setting.h"
 #include "home/room_order_manager.h"
+#include "home/room_scene.h"
 #include "home/user_room_manager.h"
 #include "progression/chains/star_tax_manager.h"
 #include "shell/local_user.h"
@@ -221,6 +222,37 @@ engine::Transform* RoomManager::GetIconDepthLayer() {
   return s_icon ? s_icon->transform() : nullptr;
 }
 
+engine::Transform* RoomManager::GetBgDepthLayer() {
+  if (!s_bg && LocateLayers()) s_bg = s_root->FindDeep("DepthBg");
+  return s_bg ? s_bg->transform() : nullptr;
+}
+
+engine::GameObject* RoomManager::GetRoomRoot() { return LocateLayers() ? s_root.get() : nullptr; }
+
+engine::GameObject* RoomManager::GetFurnitureObject(int32_t furnitureId) {
+  if (furnitureId < 1 || furnitureId > kDepthCount) return nullptr;
+  return s_furnitureObjs[furnitureId - 1].get();
+}
+
+bool RoomManager::SetFurnitureObject(int32_t furnitureId, engine::GameObject* obj) {
+  if (furnitureId < 1 || furnitureId > kDepthCount) {
+    GameDebug::LogError(kTag, "no furniture slot for the furniture id " + std::to_string(furnitureId));
+    return false;
+  }
+  s_furnitureObjs[furnitureId - 1] = obj;
+  return true;
+}
+
+void RoomManager::AdaptationRoom(const RoomData& room) {
+  engine::GameObject* root = GetRoomRoot();
+  auto* fit = root ? root->GetComponent<lk::AdaptationRoom>() : nullptr;
+  if (!fit) {
+    GameDebug::LogError(kTag, "the scene object Room has no AdaptationRoom; the room is not fitted to the screen");
+    return;
+  }
+  fit->SetRoomAdaptation(room.adaptation);
+}
+
 engine::GameObject* RoomManager::ShowFTUELight(int32_t depth) {
   HideFTUELight();
   engine::Transform* layer = GetDepthLayer(depth, false);
@@ -248,6 +280,8 @@ void RoomManager::Reset() {
   s_custom = nullptr;
   s_effect = nullptr;
   s_icon = nullptr;
+  s_bg = nullptr;
+  for (auto& slot : s_furnitureObjs) slot = nullptr;
   s_lightDepth = s_lightOrder = -1;
 }
 

@@ -3,6 +3,7 @@
 // subscriptions and releases of a room's bundles and sprite atlases. Order index -1, where an
 // operation takes one, is the player's current room.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -73,6 +74,15 @@ class RoomManager {
   static engine::Transform* GetDepthLayer(int32_t depth, bool useCustomDepth);
   static engine::Transform* GetEffectDepthLayer();
   static engine::Transform* GetIconDepthLayer();
+  static engine::Transform* GetBgDepthLayer();
+  static engine::GameObject* GetRoomRoot();
+
+  // The furniture object shown for a furniture id (1 to 30) of the room on screen, or null.
+  static engine::GameObject* GetFurnitureObject(int32_t furnitureId);
+  // False (logged) for an id outside 1 to 30.
+  static bool SetFurnitureObject(int32_t furnitureId, engine::GameObject* obj);
+  // Hands the room's picture size to the screen fit of the scene object "Room".
+  static void AdaptationRoom(const RoomData& room);
   // Raises depth layer n above the others (dropping an earlier raise first) and returns it.
   static engine::GameObject* ShowFTUELight(int32_t depth);
   static void HideFTUELight();
@@ -90,6 +100,8 @@ class RoomManager {
   static inline engine::Ref<engine::GameObject> s_custom;
   static inline engine::Ref<engine::GameObject> s_effect;
   static inline engine::Ref<engine::GameObject> s_icon;
+  static inline engine::Ref<engine::GameObject> s_bg;
+  static inline std::array<engine::Ref<engine::GameObject>, kDepthCount> s_furnitureObjs;
   static inline int32_t s_lightDepth = -1;
   static inline int32_t s_lightOrder = -1;
 };

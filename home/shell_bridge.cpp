@@ -2,12 +2,15 @@
 
 #include <memory>
 
+#include "home/focus_building_camera.h"
 #include "home/room_data.h"
 #include "home/room_manager.h"
 #include "home/room_order_manager.h"
+#include "home/room_scene.h"
 #include "home/user_room_manager.h"
 #include "hud/hud_seams.h"
 #include "shell/game_setting_loader.h"
+#include "shell/map_state.h"
 #include "shell/shell_seams.h"
 #include "shell/start_state.h"
 #include "shell/step_table.h"
@@ -59,6 +62,8 @@ void RegisterHomeWithShell() {
   static HudRooms hudRooms;
   Seam<IHudRooms>::Install(hudRooms);
 
+  RegisterRoomSceneComponents();
+
   StepTable& rooms = StartState::RoomSteps();
   rooms.Register("RoomManager.LoadRoomSettingData", [] { RoomManager::LoadRoomSettingData(); });
   rooms.Register("RoomOrderManager.LoadData", [] { RoomOrderManager::LoadData(); });
@@ -69,6 +74,18 @@ void RegisterHomeWithShell() {
   });
   managers.Register("UserRoomManager.LoadUserRoomData", [] {
     if (UserRoomManager::Instance) UserRoomManager::Instance->LoadUserRoomData();
+  });
+
+  // The map state shows the room it loaded (EnterAvaliableRoom, through the game services), sets up
+  // the camera focus after every load and empties the furniture slots when it unloads.
+  StepTable& map = MapState::Steps();
+  map.Register("FocusBuildingCamera", [] {
+    FocusBuildingCamera::Init();
+    FocusBuildingCamera::RefreshFocusData();
+  });
+  map.Register("FocusBuildingCamera.RefreshFocusData", [] { FocusBuildingCamera::RefreshFocusData(); });
+  map.Register("UserRoomManager.ClearFurnitures", [] {
+    if (UserRoomManager::Instance) UserRoomManager::Instance->ClearFurnitures();
   });
 }
 

@@ -6,6 +6,7 @@
 // followed by a cloud upload request.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -14,7 +15,15 @@
 #include "board/config/merge_reward.h"
 #include "engine/json_record.h"
 
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
+
 namespace lk {
+
+struct FurnitureData;
+struct ViewData;
 
 class UserRoomManager {
  public:
@@ -92,6 +101,29 @@ class UserRoomManager {
   float GetCurrentBuildPercent(int32_t orderIndex);
   std::string GetCurrentBuildProgressStr(int32_t orderIndex);
   float GetCurrentBuildCountProgress(int32_t orderIndex);
+
+  // ---- The room on the map (room_display.cpp)
+  static constexpr const char* kSpriteErrorKey = "FurnitureError";
+  static constexpr float kReplayStep = 0.35f;
+  // With refresh: clears the slots, places the room's furniture and pictures; then shows the map
+  // camera and the HUD and resumes the music.
+  void EnterAvaliableRoom(int32_t orderIndex, bool refreshRoom);
+  void ClearFurnitures();
+  void LoadAvaliableRoomFurnitures(int32_t orderIndex);
+  void RefreshStaticRes(int32_t orderIndex);
+  // Makes the furniture's slot show `view`: at once, or (with animation) growing in while the old
+  // object stays until the growth completes; `callback` runs once when it does (with animation,
+  // or when the template is missing).
+  void RefreshFurniture(const FurnitureData& furniture, const ViewData& view, bool refreshBase, bool withAnim,
+                        bool withParticle, float delay, std::function<void()> callback);
+  static void EffectMakerPlay(engine::Transform* furniture);
+  static void GrowAnimMakerPlay(engine::Transform* furniture, std::function<void()> onStart,
+                                std::function<void()> onComplete, float delay, bool needEndEffect);
+  void HideAllFurniture(int32_t orderIndex);
+  // Regrows every built slot one after another, then plays the room-complete effect; `onFinish`
+  // runs once, at its end (at once when the room has nothing built).
+  void PlayNewCompleteEffect(int32_t orderIndex, std::function<void()> onFinish);
+  static void PlayFurnitureCompleteEffect(std::function<void()> onFinish);
 
   // Developer panel.
   bool JumpToNewRoom(int32_t orderIndex);

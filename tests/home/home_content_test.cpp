@@ -7,6 +7,7 @@
 #include "engine/prefab.h"
 #include "engine/scene_renderers.h"
 #include "framework/text_asset_source.h"
+#include "home/room_scene.h"
 #include "home_fixture.h"
 
 namespace hometest {
@@ -129,6 +130,7 @@ TEST_F(HomeContentTest, RoomBundlesCarryTheirAtlasesAndTheTextsExist) {
 }
 
 TEST_F(HomeContentTest, TheRoomTemplateHasThirtySortingLayersAndTheOtherFour) {
+  lk::RegisterRoomSceneComponents();
   std::string error;
   engine::GameObject* tmpl = engine::Prefab::Load("Room", ReadFile("content/builtin/Prefab/Room.json"), &error);
   ASSERT_NE(tmpl, nullptr) << error;
@@ -139,7 +141,68 @@ TEST_F(HomeContentTest, TheRoomTemplateHasThirtySortingLayersAndTheOtherFour) {
   }
   for (const char* name : {"DepthCustom", "DepthEffect", "DepthIcon", "DepthBg"})
     EXPECT_NE(tmpl->transform()->Find(name), nullptr) << name;
+  EXPECT_NE(tmpl->GetComponent<lk::AdaptationRoom>(), nullptr);
   engine::Prefab::Unload(tmpl);
+}
+
+// Every name the catalogue places is a template of the room's bundles (styles in the main bundle,
+// base objects in the initial one), each style grows in parts of distinct drawing orders, and the
+// effects, the grow animation and the sounds a build plays ship with the game.
+TEST_F(HomeContentTest, EveryPlacedNameHasItsTemplateAndTheBuildPlaysShippedEffects) {
+  auto json = [](const std::string& rel) { return nlohmann::json::parse(ReadFile(rel), nullptr, false); };
+  auto types = [](const nlohmann::json& node) {
+    std::set<std::string> out;
+    for (const auto& c : node.value("components", nlohmann::json::array())) out.insert(c.value("type", ""));
+    return out;
+  };
+  const nlohmann::json catalogue = json("content/datas/gamedatas/RoomSetting.json");
+  bool someBurst = false;
+  for (const auto& room : catalogue["rooms"]) {
+    const std::string dir = "content/room/room" + std::to_string(room["id"].get<int>());
+    for (const std::string name : {room["room_bg"]["resName"].get<std::string>(),
+                                   room["room_effect"][0]["resName"].get<std::string>()})
+      EXPECT_FALSE(json(dir + "/" + name + ".prefab").is_discarded()) << name;
+    for (const auto& f : room["furnitures"]) {
+      if (f["baseObj"].get<bool>()) {
+        const std::string base = f["baseView"]["resName"];
+        EXPECT_FALSE(json(dir + "_initial/" + base + ".prefab").is_discarded()) << base;
+      }
+      for (const auto& style : f["iconDatas"]) {
+        const std::string name = style["view"]["resName"];
+        const nlohmann::json t = json(dir + "/" + name + ".prefab");
+        ASSERT_FALSE(t.is_discarded()) << name;
+        EXPECT_TRUE(types(t).count("GrowAnimMaker")) << name;
+        someBurst |= types(t).count("BuildEffectMaker") > 0;
+        std::set<int> orders;
+        size_t parts = 0;
+        for (const auto& part : t["children"]) {
+          if (!types(part).count("GrowAnimSelector")) continue;
+          ++parts;
+          for (const auto& c : part["components"])
+            if (c["type"] == "SpriteRenderer") orders.insert(c.value("sortingOrder", 0));
+        }
+        EXPECT_GE(parts, 2u) << name;
+        EXPECT_EQ(orders.size(), parts) << name << ": every part draws at an order of its own";
+      }
+    }
+  }
+  EXPECT_TRUE(someBurst) << "one style places its own build bursts";
+  const nlohmann::json build = json("content/effect/effects/Effect_RoomBuild.prefab");
+  ASSERT_FALSE(build.is_discarded());
+  bool smoke = false;
+  for (const auto& c : build["children"]) smoke |= c["name"] == "SmokeB";
+  EXPECT_TRUE(smoke);
+  for (const char* fx : {"Effect_RoomBuildEnd", "Effect_RoomCom"})
+    EXPECT_FALSE(json(std::string("content/effect/effects/") + fx + ".prefab").is_discarded()) << fx;
+  EXPECT_NE(Data("Agile").find("\"Name\": \"GrowAnim\""), std::string::npos);
+  const std::string tones = ReadFile("content/tones.json");
+  for (const char* sound : {"sound_changefurniture", "sound_furaudiowithpartical", "sound_buildfinish"})
+    EXPECT_NE(tones.find(std::string("\"") + sound + "\""), std::string::npos) << sound;
+  const nlohmann::json viewer = json("content/ui/ui_prefab/RoomView.prefab");
+  ASSERT_FALSE(viewer.is_discarded());
+  std::set<std::string> top;
+  for (const auto& c : viewer["children"]) top.insert(c["name"]);
+  EXPECT_TRUE(top.count("Room") && top.count("RoomViewCamera"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,8 @@
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/render.h"
 
 namespace fs = std::filesystem;
 
@@ -35,8 +38,25 @@ class HomePlay : public ::testing::Test {
     std::ofstream(script) << gestures;
     const std::string cmd = binary_.string() + " --headless --skip-intro --fixed-dt 0.0166667 --frames " + std::to_string(frames) +
                             " --content " + content_.string() + " --data-dir " + (dir_ / "data").string() +
-                            " --gestures " + script.string() + " > " + (dir_ / "log.txt").string() + " 2>&1";
+                            " --gestures " + script.string() + " --screenshot " + (dir_ / "shot.png").string() + " > " +
+                            (dir_ / "log.txt").string() + " 2>&1";
     return std::system(cmd.c_str()) == 0;
+  }
+  // The colour of the last screenshot at a design point (x right, y up); all -1 without one.
+  std::array<int, 3> Pixel(float x, float y) const {
+    engine::TextureData shot;
+    if (!engine::LoadImageFile((dir_ / "shot.png").string(), shot)) return {-1, -1, -1};
+    const int px = static_cast<int>(x * shot.width / 1080);
+    const int py = static_cast<int>((2400 - y) * shot.height / 2400);
+    const uint8_t* p = &shot.rgba[(static_cast<size_t>(py) * shot.width + px) * 4];
+    return {p[0], p[1], p[2]};
+  }
+  std::string Errors() const {
+    std::istringstream lines(Log());
+    std::string line, errors;
+    while (std::getline(lines, line))
+      if (line.rfind("[error]", 0) == 0) errors += line + "\n";
+    return errors;
   }
   std::string Log() const {
     std::ifstream in(dir_ / "log.txt");
@@ -67,6 +87,46 @@ TEST_F(HomePlay, AFreshSaveGetsItsRoomOrderAndTheMapShowsTheFirstRoom) {
     if (line.rfind("[error]", 0) == 0) errors += line + "\n";
   EXPECT_EQ(errors, "");
   EXPECT_EQ(log.find("seam IRoomCosts"), std::string::npos);
+}
+
+TEST_F(HomePlay, AfterLoginTheMapDrawsTheFirstRoomWithItsBaseObject) {
+  // Without a build yet the first room shows its background and the one base object (slot 2, a
+  // grey piece left of the centre); the rest of the room is its green picture.
+  ASSERT_TRUE(Play("tap 1.0 540 620\n", 400));
+  EXPECT_EQ(Errors(), "");
+  const auto room = Pixel(540, 1700);
+  EXPECT_GT(room[1], room[0] + 30) << "the room picture is green";
+  EXPECT_GT(room[1], room[2] + 30);
+  // The base object sits at (-100, -80) in the room, fitted by 2400 / 2340 on this screen.
+  const float s = 2400.0f / 2340;
+  const auto base = Pixel(540 - 100 * s - 60, 1200 - 80 * s - 60);
+  EXPECT_LT(std::abs(base[0] - base[1]), 25) << "the base object is grey";
+  EXPECT_GT(base[0], base[1]);
+}
+
+TEST_F(HomePlay, BuiltFurnitureIsDrawnInItsSlotWhenTheMapLoads) {
+  // A first run makes the save; slots 1 and 4 are then recorded as built, as a build would.
+  ASSERT_TRUE(Play("tap 1.0 540 620\n", 200));
+  {
+    std::ifstream in(dir_ / "data" / "larkespire.save");
+    auto save = nlohmann::json::parse(in);
+    save["values"]["UserRoomData0"] = {
+        {"t", "str"},
+        {"v", R"({"roomId":1,"furnitures":[{"furnitureId":1,"currentObjId":1},{"furnitureId":4,"currentObjId":1}]})"}};
+    std::ofstream(dir_ / "data" / "larkespire.save") << save.dump();
+  }
+  ASSERT_TRUE(Play("tap 1.0 540 620\n", 400));
+  EXPECT_EQ(Errors(), "");
+  const float s = 2400.0f / 2340;
+  auto at = [&](float x, float y) { return Pixel(540 + x * s, 1200 + y * s); };
+  // Slot 1 (red) at (-200, -140) and slot 4 (purple) at (100, 40); slot 2 still shows its base.
+  const auto red = at(-200 - 60, -140 - 80);
+  EXPECT_GT(red[0], red[1] + 60) << "slot 1's furniture";
+  const auto purple = at(100 - 45, 40 - 20);
+  EXPECT_GT(purple[2], purple[1] + 30) << "slot 4's furniture";
+  const auto base = at(-100 - 60, -80 - 60);
+  EXPECT_LT(std::abs(base[0] - base[1]), 25) << "slot 2's base object";
+  EXPECT_EQ(Saved("UserRoomData0").find("\"furnitureId\":4") != std::string::npos, true) << "the record was kept";
 }
 
 }  // namespace
