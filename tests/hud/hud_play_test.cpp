@@ -136,9 +136,9 @@ TEST_F(HudPlay, ASwipeTurnsToTheNextPageAndTheHomeTabBringsTheMainPageBack) {
 TEST_F(HudPlay, TheMapQueueOpensAnOfferThePlayerCanBuyOnceTheScreenIsQuiet) {
   // The middle of the offer window's panel, and its close button.
   const std::pair<float, float> kPanel{300, 1500}, kClose{800, 1560};
-  // A new player can buy no offer: the map stays clear.
+  // A new player can buy no offer: the map (and its room) stays as it is.
   ASSERT_TRUE(Play(kLogin, 540));
-  EXPECT_LT(Brightness(kPanel), 150);
+  const int map = Brightness(kPanel);
   EXPECT_EQ(ErrorLines(), "");
 
   // At merge level 3 the starter gift can be bought: the queue opens it after the login window has
@@ -146,8 +146,9 @@ TEST_F(HudPlay, TheMapQueueOpensAnOfferThePlayerCanBuyOnceTheScreenIsQuiet) {
   SetSavedInt("MergeLevel", 3);
   ASSERT_TRUE(Play(kLogin, 540));
   EXPECT_GT(Brightness(kPanel), 600) << "the starter gift did not open";
+  EXPECT_GT(Brightness(kPanel), map + 150) << "the starter gift did not open";
   ASSERT_TRUE(Play(kLogin + Tap(9.5, kClose), 720));
-  EXPECT_LT(Brightness(kPanel), 150) << "the offer opened again after it was closed";
+  EXPECT_NEAR(Brightness(kPanel), map, 40) << "the offer opened again after it was closed";
   EXPECT_EQ(ErrorLines(), "");
 }
 
