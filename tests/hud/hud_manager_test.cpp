@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/behaviour.h"
+#include "tests/common/recording_audio.h"
 #include "engine/bundle.h"
 #include "engine/tween.h"
 #include "engine/ui_button.h"
@@ -73,23 +74,11 @@ class Recorder : public lk::IHudPages, public lk::IHudShopView, public lk::IShel
   std::string DeviceId() override { return "device"; }
 };
 
-class Sounds : public lk::GameAudioManager::IAudioController {
+// Sounds go into the shared journal, marked as sounds.
+class Sounds : public testsupport::RecordingAudio {
  public:
-  std::vector<std::string>* journal;
-  explicit Sounds(std::vector<std::string>* j) : journal(j) {}
-  void PlaySound(const std::string& s) override { journal->push_back("Sound " + s); }
-  void PlayMusic(const std::string&) override {}
-  void OpenMusic() override {}
-  void CloseMusic() override {}
-  void Pause(float) override {}
-  void StopMusic(float) override {}
-  void StopSound(const std::string&, float) override {}
-  void UnPause(float) override {}
-  void AutoPlayMusic() override {}
-  void OpenSound() override {}
-  void CloseSound() override {}
-  void PlayMultipleSound(const std::string&, int32_t, float, float) override {}
-  void Update() override {}
+  using RecordingAudio::RecordingAudio;
+  void PlaySound(const std::string& s) override { sounds->push_back("Sound " + s); }
 };
 
 class Rooms : public lk::IHudRooms, public lk::IHudRoomDownload, public lk::IHudBuildAnalytics {
