@@ -1,4 +1,6 @@
 #include "app/game_services.h"
+#include "app/reward_code_rewards.h"
+#include "shell/windows/ui_notice.h"
 
 #include "app/board_road_shell.h"
 #include "app/board_screen_parts.h"
@@ -366,6 +368,8 @@ void RegisterGame() {
   static PopAds popAds;
   lk::Seam<lk::IPopAds>::Install(popAds);
   lk::RegisterHudWithShell();
+  static RewardCodeRewards rewardCodeRewards;
+  lk::Seam<lk::IRewardCodeRewards>::Install(rewardCodeRewards);
   lk::PageView::RegisterComponent();
   lk::StartState::ServiceSteps().Register("SeamCheck", [] { ReportSeams(); });
 
@@ -393,6 +397,8 @@ void RegisterGame() {
   // up; a reload for another room turns it back to the main page.
   map.Register("HudManager.Create", [] { lk::HudManager::Create(); });
   map.Register("HudManager.Show", [] { lk::HudManager::Show(nullptr); });
+  // At most one of the two notices shows per start: the upgrade request wins.
+  map.Register("Notices", [] { lk::ShowStartNotices(); });
   map.Register("HudManager.PageTo2", [] {
     if (lk::HudManager::pageView) lk::HudManager::pageView->pageTo(2);
   });
