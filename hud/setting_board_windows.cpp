@@ -6,6 +6,7 @@
 #include "shell/windows/state_ui_access.h"
 #include "shell/windows/ui_change_language.h"
 #include "shell/windows/ui_contact_us.h"
+#include "shell/windows/ui_delete_account.h"
 #include "ui/ui_window_manager.h"
 
 namespace lk {
@@ -28,6 +29,7 @@ void BindSettingBoardWindows(engine::Transform* settingBoard) {
   if (!settingBoard) return;
   BindPop<UIChangeLanguage>(settingBoard, "LanguageBtn");
   BindPop<UIContactUs>(settingBoard, "SupportBtn");
+  BindPop<UIDeleteAccount>(settingBoard, "ButtonDeleteProgress");
 }
 
 }  // namespace lk

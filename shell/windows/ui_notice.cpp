@@ -41,8 +41,8 @@ void OpenWebLink(const std::string& url) {
 }
 
 void QuitGame() {
+  // The loop's end runs the game's own quit (its saves) once.
   GameDebug::Log(kTag, "the notice quits the game");
-  if (App::Instance) App::Instance->Quit();
   engine::RequestQuit();
 }
 
