@@ -3,6 +3,7 @@
 // notice of a remote flag.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,8 @@
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/render.h"
 
 namespace fs = std::filesystem;
 
@@ -34,7 +37,8 @@ class SystemWindowsPlay : public ::testing::Test {
     std::ofstream(script) << gestures;
     const std::string cmd = binary_.string() + " --headless --skip-intro --fixed-dt 0.0166667 --frames " +
                             std::to_string(frames) + " --content " + content_.string() + " --data-dir " +
-                            (dir_ / "data").string() + " --gestures " + script.string() + " > " +
+                            (dir_ / "data").string() + " --gestures " + script.string() + " --screenshot " +
+                            (dir_ / "shot.png").string() + " > " +
                             (dir_ / "log.txt").string() + " 2>&1";
     return std::system(cmd.c_str()) == 0;
   }
@@ -75,6 +79,14 @@ class SystemWindowsPlay : public ::testing::Test {
     while (std::getline(log, line))
       if (line.rfind("[error]", 0) == 0) errors += line + "\n";
     return errors;
+  }
+  // The colour of the last screenshot at a design point (x right, y up), as r, g, b.
+  std::array<int, 3> ColourAt(int x, int y) {
+    engine::TextureData shot;
+    if (!engine::LoadImageFile((dir_ / "shot.png").string(), shot)) return {-1, -1, -1};
+    const int px = x * shot.width / 1080, py = (2400 - y) * shot.height / 2400;
+    const uint8_t* p = &shot.rgba[(static_cast<size_t>(py) * shot.width + px) * 4];
+    return {p[0], p[1], p[2]};
   }
   static std::string Tap(double t, int x, int y) {
     return "tap " + std::to_string(t) + " " + std::to_string(x) + " " + std::to_string(y) + "\n";
@@ -118,6 +130,19 @@ TEST_F(SystemWindowsPlay, TheSupportButtonLeadsThroughTheContactWindowToTheSuppo
   EXPECT_NE(line.find("&body="), std::string::npos) << line;
   EXPECT_NE(line.find("%0AID%3A"), std::string::npos) << "the device id line: " << line;
   EXPECT_EQ(line.find("Account%3A"), std::string::npos) << "no cloud login, no account line";
+  EXPECT_EQ(ErrorLines(), "");
+}
+
+TEST_F(SystemWindowsPlay, TheSaveProgressButtonOpensThePromptWhoseSignInFailsWithoutASocialLogin) {
+  // The prompt's Google button stands wider than the failed panel's retry button: at its right end
+  // the login panel shows green, the failed panel its plain background.
+  constexpr int kSaveBtn = 1340, kGoogle = 960, kGoogleRightEnd = 800;
+  ASSERT_TRUE(Play(kLogin + ToSettings(7.0) + Tap(9.5, 540, kSaveBtn), 700));
+  const auto login = ColourAt(kGoogleRightEnd, kGoogle);
+  EXPECT_GT(login[1], login[0] + 60) << "the Google button";
+  ASSERT_TRUE(Play(kLogin + ToSettings(7.0) + Tap(9.5, 540, kSaveBtn) + Tap(11.0, 540, kGoogle), 800));
+  const auto failed = ColourAt(kGoogleRightEnd, kGoogle);
+  EXPECT_GT(failed[0], failed[1]) << "the failed panel";
   EXPECT_EQ(ErrorLines(), "");
 }
 
