@@ -140,6 +140,9 @@ class Services : public lk::IGameServices {
   }
   void PluginUpdate() override { P::Update(); }
   void OpenURL(std::string_view url) override { engine::Url::Open(url); }
+  void SendAcceptGdpr() override {
+    if (lk::KestrovaPlugin::Ads) lk::KestrovaPlugin::Ads->SendAcceptGdpr();
+  }
 
   // The shared dialogs of the current state: its toast window and its message box, with the
   // texts given as localisation keys.

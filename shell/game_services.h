@@ -53,6 +53,8 @@ class IGameServices {
   virtual void PluginUpdate() {}
   // The platform's link opener.
   virtual void OpenURL(std::string_view url) {}
+  // Passes the player's consent to personalised adverts to the advert service.
+  virtual void SendAcceptGdpr() {}
 
   // ---- Cloud client and account (absent until those features exist)
   virtual void InitCloudClient(std::string_view appId, std::string_view site, bool isDebug) {}
