@@ -1,4 +1,5 @@
 #include "app/game_services.h"
+#include "app/rate_us_neighbours.h"
 #include "app/reward_code_rewards.h"
 #include "shell/windows/ui_notice.h"
 
@@ -371,6 +372,8 @@ void RegisterGame() {
   static PopAds popAds;
   lk::Seam<lk::IPopAds>::Install(popAds);
   lk::RegisterHudWithShell();
+  static RateUsNeighbours rateUsNeighbours;
+  lk::Seam<lk::IRateUsNeighbours>::Install(rateUsNeighbours);
   static RewardCodeRewards rewardCodeRewards;
   lk::Seam<lk::IRewardCodeRewards>::Install(rewardCodeRewards);
   lk::PageView::RegisterComponent();

@@ -25,6 +25,7 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"ILevelBoard", K::Provided, "board/level_shell_bridge (MergeLevelManager, MergeLogic)"},
       {"ILevelUpFeatures", K::Provided, "economy/level_up_features"},
       {"IHaptics", K::Provided, "app/game_services (engine haptics, the vibration setting)"},
+      {"IRateUsNeighbours", K::Provided, "app/rate_us_neighbours (AdsAdapter, GameRewardManager, InfiniteRewardManager)"},
       {"IRewardCodeRewards", K::Provided, "app/reward_code_rewards (MergeRewards, BattlePassManager, GameRewardManager)"},
       // Reward pipeline and currency panel.
       {"IGameRewardManager", K::Provided, "hud/game_reward_manager (made by the start managers)"},
