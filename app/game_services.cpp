@@ -196,6 +196,13 @@ class Services : public lk::IGameServices {
     }
     reward.Accept(source);
   }
+  void AcceptDiamondsWithPopup(int32_t count, std::string_view source) override {
+    lk::MergeReward reward;
+    reward.type = lk::MergeReward::RewardType::Diamond;
+    reward.count = count;
+    reward.Accept(source);
+    if (lk::GameRewardManager::Instance) lk::GameRewardManager::Instance->Show(lk::UIWindowManager::WindowMode::Pop);
+  }
 
   // The rooms: their bundles and atlases for the map state, and the room order.
   void LoadRoomAtlas(int32_t roomIndex) override { lk::RoomManager::LoadRoomAtlas(roomIndex); }

@@ -100,6 +100,9 @@ class IGameServices {
   virtual void AcceptMergeItemReward(int32_t mergeId, const std::vector<std::pair<int32_t, int32_t>>& products,
                                      std::string_view source) {}
   virtual void RewardsFinished() {}
+  // Credits `count` diamonds with `source` and shows them in the reward popup, which replaces the
+  // current popup.
+  virtual void AcceptDiamondsWithPopup(int32_t count, std::string_view source) {}
   virtual int32_t EmptyAreaCount() { return 0; }
   virtual int32_t BagUnlockCount() { return 0; }
   // The board's remote pre-download list.

@@ -3,7 +3,10 @@
 #include "engine/launch.h"
 #include "framework/app.h"
 #include "framework/app_extensions.h"
+#include "shell/game_services.h"
+#include "shell/global_vars.h"
 #include "shell/windows/ui_notice.h"
+#include "shell/windows/ui_upgrade_windows.h"
 #include "tests/shell/system_windows_fixture.h"
 
 namespace shelltest {
@@ -173,6 +176,45 @@ TEST_F(NoticeTest, NoUpgradeRequestForTheNewestBuild) {
   for (int newest : {0, lk::App::BuildVersionNum()}) {
     flags_->ints["NewestVersion"] = newest;
     EXPECT_FALSE(lk::UIUpgradeNotice::ShowNotice()) << newest;
+  }
+}
+
+class Diamonds : public lk::IGameServices {
+ public:
+  std::vector<std::string> paid;
+  void AcceptDiamondsWithPopup(int32_t count, std::string_view source) override {
+    paid.push_back(std::to_string(count) + " " + std::string(source));
+  }
+};
+
+TEST_F(NoticeTest, TheLineChangeNoticeIsDoneOnceShownAndPaysTwentyDiamondsOnceByButtonOrBackKey) {
+  AddShipped("ui_linechangenotice", "UILineChangeNotice");
+  for (const std::vector<std::string>& ways : {std::vector<std::string>{"GetBtn", "back"}, {"back"}, {"GetBtn"}}) {
+    Diamonds services;
+    lk::Seam<lk::IGameServices>::Override o(&services);
+    lk::GlobalVars::SetWaittingLineChangeNotice(true);
+    auto* w = lk::CurrentStateUI().Pop<lk::UILineChangeNotice>();
+    EXPECT_FALSE(lk::GlobalVars::WaittingLineChangeNotice()) << "stored as soon as it shows";
+    EXPECT_EQ(lk::DB::GetInt("WaittingLineChangeNotice", -1), 0);
+    FinishShow(w);
+    for (const std::string& way : ways) {
+      if (way == "back") w->TriggerBackKey();
+      else Press(w, way.c_str());
+    }
+    EXPECT_EQ(services.paid, std::vector<std::string>{"20 UpgradeReward"}) << ways.size();
+    lk::CurrentStateUI().ClosePop();
+    FinishHide(w);
+  }
+}
+
+TEST_F(NoticeTest, TheUpgradeGiftClosesByButtonAndBackKey) {
+  AddShipped("ui_upgradegift", "UIUpgradeGift");
+  for (bool back : {false, true}) {
+    auto* w = Popped<lk::UIUpgradeGift>();
+    if (back) w->TriggerBackKey();
+    else Press(w, "GetBtn");
+    EXPECT_EQ(w->State, wintest::WState::Hiding) << back;
+    FinishHide(w);
   }
 }
 
