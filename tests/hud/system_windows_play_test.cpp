@@ -155,4 +155,26 @@ TEST_F(SystemWindowsPlay, TheMapShowsTheNoticeOfTheRemoteFlagOnceForAPopOnceNoti
   EXPECT_EQ(ErrorLines(), "");
 }
 
+TEST_F(SystemWindowsPlay, APlayerFromBeforeThisVersionGetsTheLineChangeNoticeOnTheMapOnceWithItsDiamonds) {
+  ASSERT_TRUE(Play(kLogin, 500));
+  const int diamonds = SavedInt("UserDiamond");
+  ASSERT_GT(diamonds, 0);
+  EXPECT_EQ(SavedInt("WaittingLineChangeNotice"), 0) << "a new player never sees it";
+
+  // The same save as an earlier version's player left it.
+  auto save = ReadJson(dir_ / "data" / "larkespire.save");
+  save["values"]["VersionNewUser"] = {{"t", "i32"}, {"v", 0}};
+  save["values"].erase("WaittingLineChangeNotice");
+  std::ofstream(dir_ / "data" / "larkespire.save") << save.dump();
+  fs::remove(dir_ / "data" / "larkespire.save.bak");
+  // The notice's button in the middle of the screen, then the back key.
+  ASSERT_TRUE(Play(kLogin + Tap(8.0, 540, 1000) + "back 9.0\n", 700));
+  EXPECT_EQ(SavedInt("WaittingLineChangeNotice"), 0);
+  EXPECT_EQ(SavedInt("UserDiamond"), diamonds + 20);
+  EXPECT_EQ(ErrorLines(), "");
+  // The next start has nothing more to show or pay.
+  ASSERT_TRUE(Play(kLogin + Tap(8.0, 540, 1000), 600));
+  EXPECT_EQ(SavedInt("UserDiamond"), diamonds + 20);
+}
+
 }  // namespace
