@@ -1,4 +1,7 @@
 #include "app/game_services.h"
+#include "app/rate_us_neighbours.h"
+#include "app/reward_code_rewards.h"
+#include "shell/windows/ui_notice.h"
 
 #include "app/board_road_shell.h"
 #include "app/board_screen_parts.h"
@@ -138,6 +141,9 @@ class Services : public lk::IGameServices {
   }
   void PluginUpdate() override { P::Update(); }
   void OpenURL(std::string_view url) override { engine::Url::Open(url); }
+  void SendAcceptGdpr() override {
+    if (lk::KestrovaPlugin::Ads) lk::KestrovaPlugin::Ads->SendAcceptGdpr();
+  }
 
   // The shared dialogs of the current state: its toast window and its message box, with the
   // texts given as localisation keys.
@@ -189,6 +195,13 @@ class Services : public lk::IGameServices {
       reward.products.push_back(std::move(item));
     }
     reward.Accept(source);
+  }
+  void AcceptDiamondsWithPopup(int32_t count, std::string_view source) override {
+    lk::MergeReward reward;
+    reward.type = lk::MergeReward::RewardType::Diamond;
+    reward.count = count;
+    reward.Accept(source);
+    if (lk::GameRewardManager::Instance) lk::GameRewardManager::Instance->Show(lk::UIWindowManager::WindowMode::Pop);
   }
 
   // The rooms: their bundles and atlases for the map state, and the room order.
@@ -366,6 +379,10 @@ void RegisterGame() {
   static PopAds popAds;
   lk::Seam<lk::IPopAds>::Install(popAds);
   lk::RegisterHudWithShell();
+  static RateUsNeighbours rateUsNeighbours;
+  lk::Seam<lk::IRateUsNeighbours>::Install(rateUsNeighbours);
+  static RewardCodeRewards rewardCodeRewards;
+  lk::Seam<lk::IRewardCodeRewards>::Install(rewardCodeRewards);
   lk::PageView::RegisterComponent();
   lk::StartState::ServiceSteps().Register("SeamCheck", [] { ReportSeams(); });
 
@@ -393,6 +410,8 @@ void RegisterGame() {
   // up; a reload for another room turns it back to the main page.
   map.Register("HudManager.Create", [] { lk::HudManager::Create(); });
   map.Register("HudManager.Show", [] { lk::HudManager::Show(nullptr); });
+  // At most one of the two notices shows per start: the upgrade request wins.
+  map.Register("Notices", [] { lk::ShowStartNotices(); });
   map.Register("HudManager.PageTo2", [] {
     if (lk::HudManager::pageView) lk::HudManager::pageView->pageTo(2);
   });

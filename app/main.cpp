@@ -9,8 +9,10 @@
 #include "app/game_services.h"
 #include "engine/launch.h"
 #include "engine/local_notifications.h"
+#include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/platform.h"
+#include "engine/url_opener.h"
 
 int main(int argc, char** argv) {
   CLI::App cli{"Larkespire, a merge-puzzle game"};
@@ -38,6 +40,10 @@ int main(int argc, char** argv) {
   if (!dataDir.empty()) engine::Paths::SetDataDir(dataDir);
   if (!contentDir.empty()) engine::Paths::SetContentDir(contentDir);
   engine::LocalNotifications::Get().SetOpenedFromTag(openedFrom);
+
+  // A headless run opens no browser or mail program: it writes each link it would open to the log.
+  if (config.headless)
+    engine::Url::SetRecorder([](const std::string& link) { engine::Log::Info("Url: headless, not opened: " + link); });
 
   auto platform = engine::Platform::Create(config);
   if (!platform) {

@@ -25,6 +25,8 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"ILevelBoard", K::Provided, "board/level_shell_bridge (MergeLevelManager, MergeLogic)"},
       {"ILevelUpFeatures", K::Provided, "economy/level_up_features"},
       {"IHaptics", K::Provided, "app/game_services (engine haptics, the vibration setting)"},
+      {"IRateUsNeighbours", K::Provided, "app/rate_us_neighbours (AdsAdapter, GameRewardManager, InfiniteRewardManager)"},
+      {"IRewardCodeRewards", K::Provided, "app/reward_code_rewards (MergeRewards, BattlePassManager, GameRewardManager)"},
       // Reward pipeline and currency panel.
       {"IGameRewardManager", K::Provided, "hud/game_reward_manager (made by the start managers)"},
       {"IRewardPopup", K::Provided, "economy/hud_bridge (UINewItem)"},
@@ -104,6 +106,10 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"IHudBuildAnalytics", K::Absent, "MergeEventAnalytics"},
       {"IWeekChallenge", K::Absent, "WeekChallengeManager"},
       {"IDevTimeOffset", K::Absent, "UIDebugPanel"},
+      {"IDialogAudio", K::Absent, "DialogAudioManager"},
+      {"ICloudLogin", K::Absent, "CloudLoginManager"},
+      {"ICloudSave", K::Absent, "MergeSyncAdapter"},
+      {"IRaceRecords", K::Absent, "MergeRaceManager"},
   };
   return plan;
 }

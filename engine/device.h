@@ -17,6 +17,7 @@ struct DeviceFacts {
   std::string graphicsDeviceName;
   std::string operatingSystem;
   std::string systemLanguage = "English";  // language name ("English", "ChineseSimplified", ...)
+  std::string platform = "LinuxPlayer";    // the running platform's name, as reports and support mail carry it
   // The phone build information; a desktop has none.
   std::optional<std::string> model, brand, product;
 };

@@ -23,6 +23,8 @@ bool g_quit = false;
 }  // namespace
 
 void RequestQuit() { g_quit = true; }
+bool QuitRequested() { return g_quit; }
+void CancelQuitRequest() { g_quit = false; }
 
 void DrawFrame(Renderer& renderer) {
   // Kept across frames: its capacity is reused, so steady frames do not allocate.

@@ -25,6 +25,10 @@ int Launch(Platform& platform, const LaunchOptions& options, const std::function
 
 // Ends the running loop after the current frame (the game quitting itself).
 void RequestQuit();
+// Whether the game asked to quit since the loop started (or since the last CancelQuitRequest);
+// tests read it instead of ending a loop they do not run.
+bool QuitRequested();
+void CancelQuitRequest();
 
 // One frame's drawing of the main scene through every camera (BuildFrameDrawList).
 void DrawFrame(Renderer& renderer);

@@ -1,4 +1,5 @@
 #include "hud/hud_manager.h"
+#include "hud/setting_board_windows.h"
 
 #include <algorithm>
 #include <exception>
@@ -171,6 +172,7 @@ void HudManager::Create() {
   m_canBuildRedDot = Find(build, "RedDot");
   AddClickEvent(startBtn, OnStartClick, true);
   AddClickEvent(buildBtn, OnBuildClick, true);
+  BindSettingBoardWindows(settingBoard);
 
   pageView = FindC<PageView>(root, "HUDUIWindow");
   if (pageView) {

@@ -10,6 +10,7 @@
 #include "shell/global_vars.h"
 #include "shell/local_user.h"
 #include "shell/merge_project_setting.h"
+#include "shell/windows/ui_upgrade_windows.h"
 #include "shell/windows/state_ui_access.h"
 #include "shell/windows/ui_main_loading.h"
 #include "hud/hud_manager.h"
@@ -33,6 +34,17 @@ void PopByName(std::string_view window) {
   UIWindow* w = m ? m->Get(std::string(window)) : nullptr;
   if (w) m->Pop(w);
   else GameDebug::Log(MapPopManager::kTag, "no window " + std::string(window) + " in this build");
+}
+
+// The window class's own popup, made from its template on first use; a build whose bundles lack
+// the template shows nothing.
+template <typename T>
+void PopOwnWindow() {
+  try {
+    CurrentStateUI().Pop<T>();
+  } catch (const std::exception& e) {
+    GameDebug::Log(MapPopManager::kTag, std::string("no window ") + e.what());
+  }
 }
 
 bool ScreenBusy() {
@@ -195,13 +207,13 @@ void MapPopManager::AddPopInMapState() {
         .SetPriority(P::High)
         .SetOrder(1000)
         .SetCondition([] { return GlobalVars::WaittingPopUpgradeRewardWindow; })
-        .SetPop([] { PopByName("UIUpgradeGift"); });
+        .SetPop([] { PopOwnWindow<UIUpgradeGift>(); });
   if (GlobalVars::WaittingLineChangeNotice())
     Add("PopUILineChangeNotice")
         .SetPriority(P::High)
         .SetOrder(1000)
         .SetCondition([] { return GlobalVars::WaittingLineChangeNotice(); })
-        .SetPop([] { PopByName("UILineChangeNotice"); });
+        .SetPop([] { PopOwnWindow<UILineChangeNotice>(); });
   if (MergeProjectSetting::CurrentCode() == 305 && App::installState == App::InstallState::Upgrade && App::LastVersionNum <= 31300)
     if (IPopLoginPrompt* login = Seam<IPopLoginPrompt>::Find()) login->TryAddLoginPop();
   Add("PopUIStarExchange")

@@ -53,6 +53,8 @@ class IGameServices {
   virtual void PluginUpdate() {}
   // The platform's link opener.
   virtual void OpenURL(std::string_view url) {}
+  // Passes the player's consent to personalised adverts to the advert service.
+  virtual void SendAcceptGdpr() {}
 
   // ---- Cloud client and account (absent until those features exist)
   virtual void InitCloudClient(std::string_view appId, std::string_view site, bool isDebug) {}
@@ -98,6 +100,9 @@ class IGameServices {
   virtual void AcceptMergeItemReward(int32_t mergeId, const std::vector<std::pair<int32_t, int32_t>>& products,
                                      std::string_view source) {}
   virtual void RewardsFinished() {}
+  // Credits `count` diamonds with `source` and shows them in the reward popup, which replaces the
+  // current popup.
+  virtual void AcceptDiamondsWithPopup(int32_t count, std::string_view source) {}
   virtual int32_t EmptyAreaCount() { return 0; }
   virtual int32_t BagUnlockCount() { return 0; }
   // The board's remote pre-download list.

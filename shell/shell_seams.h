@@ -55,6 +55,8 @@ class IEventAnalytics {
   virtual void Track_resource_change(std::string_view resourceType, std::string_view reason,
                                      std::string_view changeType, int32_t count, int32_t after) = 0;
   virtual void SetUser_player_name(std::string_view name) = 0;
+  // Marks this device as a developer's once and stops sending its events.
+  virtual void OnOpenDev() {}
 };
 
 // The energy economy.

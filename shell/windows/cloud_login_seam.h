@@ -1,0 +1,56 @@
+// What the system windows need of the cloud account, the whole-save cloud copy and the merge race.
+// Each seam left empty stands for a feature this build lacks; the windows then take the answer
+// written beside it.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "framework/seams.h"
+
+namespace lk {
+
+// The cloud account. Unprovided: nobody is signed in, so the contact window shows an empty id,
+// reward codes are not redeemed and an account deletion is local only.
+class ICloudLogin {
+ public:
+  using Done = std::function<void()>;
+  using Text = std::function<void(const std::string&)>;
+  virtual ~ICloudLogin() = default;
+  virtual bool LoginSuccess() = 0;
+  // The account's login name; "" before the first login or when it cannot be read.
+  virtual std::string Account() = 0;
+  // The account's short numeric id.
+  virtual std::string NumberId() = 0;
+  // Redeems a code (looked up in lower case): the record's content is handed to `check` before the
+  // record is deleted; only a readable content is deleted and, once the delete succeeded, handed to
+  // `onSuccess`. Anything else answers `onFail` with the reason. Without a login neither runs.
+  virtual void OpenRewardCode(const std::string& code, std::function<bool(const std::string&)> check,
+                              Text onSuccess, Text onFail) = 0;
+  // Deletes the account's data on the server and signs out; exactly one callback answers.
+  virtual void ClearUser(const std::string& account, Done onSuccess, Done onFailure) = 0;
+};
+LK_SEAM(ICloudLogin, "cloud account");
+
+// The whole-save cloud copy. Unprovided: there is none to delete and no sign-in to start.
+class ICloudSave {
+ public:
+  virtual ~ICloudSave() = default;
+  // Deletes the account's cloud copy; `done` answers once, true when it went.
+  virtual void DeleteCloudData(const std::string& account, std::function<void(bool)> done) = 0;
+  // Signs in with the social platform (2: Google Play Games); exactly one callback answers.
+  virtual void SocialLogin(int platform, std::function<void()> onSuccess, std::function<void()> onFail) = 0;
+  // Asks for a check whether the cloud copy should replace the local save.
+  virtual void SetNeedSyncToClient(bool value, std::function<void(bool)> onSync) = 0;
+};
+LK_SEAM(ICloudSave, "whole-save cloud backup");
+
+// The merge race's own records. Unprovided: there are none to delete.
+class IRaceRecords {
+ public:
+  virtual ~IRaceRecords() = default;
+  // Deletes the player's race records; `done` answers once, true when they went.
+  virtual void ClearData(std::function<void(bool)> done) = 0;
+};
+LK_SEAM(IRaceRecords, "merge race");
+
+}  // namespace lk

@@ -1,0 +1,180 @@
+// The game binary played headless on fixed frames: from the map the player turns to the settings
+// page and opens the system windows its buttons lead to; at start-up the map shows the operators'
+// notice of a remote flag.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/render.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SystemWindowsPlay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    binary_ = fs::path(LK_BUILD_DIR) / "app" / "larkespire";
+    content_ = fs::path(LK_BUILD_DIR) / "content";
+    if (!fs::exists(binary_) || !fs::exists(content_)) GTEST_SKIP() << "the game binary is not built";
+    dir_ = fs::temp_directory_path() / ("lk_sysw_play_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "data");
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+  bool Play(const std::string& gestures, int frames) {
+    const fs::path script = dir_ / "gestures.txt";
+    std::ofstream(script) << gestures;
+    const std::string cmd = binary_.string() + " --headless --skip-intro --fixed-dt 0.0166667 --frames " +
+                            std::to_string(frames) + " --content " + content_.string() + " --data-dir " +
+                            (dir_ / "data").string() + " --gestures " + script.string() + " --screenshot " +
+                            (dir_ / "shot.png").string() + " > " +
+                            (dir_ / "log.txt").string() + " 2>&1";
+    return std::system(cmd.c_str()) == 0;
+  }
+  static nlohmann::json ReadJson(const fs::path& path) {
+    std::ifstream in(path);
+    return nlohmann::json::parse(in, nullptr, false);
+  }
+  // An integer of the save store; -1 when it is not there.
+  int SavedInt(const std::string& key) {
+    const auto save = ReadJson(dir_ / "data" / "larkespire.save");
+    if (save.is_discarded() || !save.contains("values") || !save["values"].contains(key)) return -1;
+    const auto& v = save["values"][key]["v"];
+    if (v.is_number_integer()) return v.get<int>();
+    if (v.is_string()) return std::atoi(v.get<std::string>().c_str());
+    return -1;
+  }
+  int PrefInt(const std::string& key) {
+    const auto prefs = ReadJson(dir_ / "data" / "prefs.json");
+    if (prefs.is_discarded()) return -1;
+    for (const auto* node : {&prefs, prefs.contains("values") ? &prefs["values"] : &prefs})
+      if (node->contains(key)) {
+        const auto& v = (*node)[key];
+        if (v.is_number_integer()) return v.get<int>();
+        if (v.is_object() && v.contains("v") && v["v"].is_number_integer()) return v["v"].get<int>();
+        if (v.is_string()) return std::atoi(v.get<std::string>().c_str());
+      }
+    return -1;
+  }
+  std::string Log() {
+    std::ifstream in(dir_ / "log.txt");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  std::string ErrorLines() {
+    std::ifstream log(dir_ / "log.txt");
+    std::string line, errors;
+    while (std::getline(log, line))
+      if (line.rfind("[error]", 0) == 0) errors += line + "\n";
+    return errors;
+  }
+  // The colour of the last screenshot at a design point (x right, y up), as r, g, b.
+  std::array<int, 3> ColourAt(int x, int y) {
+    engine::TextureData shot;
+    if (!engine::LoadImageFile((dir_ / "shot.png").string(), shot)) return {-1, -1, -1};
+    const int px = x * shot.width / 1080, py = (2400 - y) * shot.height / 2400;
+    const uint8_t* p = &shot.rgba[(static_cast<size_t>(py) * shot.width + px) * 4];
+    return {p[0], p[1], p[2]};
+  }
+  static std::string Tap(double t, int x, int y) {
+    return "tap " + std::to_string(t) + " " + std::to_string(x) + " " + std::to_string(y) + "\n";
+  }
+  fs::path binary_, content_, dir_;
+};
+
+// Design-screen points (y up): the login window's play button, two quick swipes from the main page
+// to the settings page, and the settings page's buttons.
+const std::string kLogin = "tap 1.0 540 620\n";
+std::string ToSettings(double t) {
+  return "drag " + std::to_string(t) + " 800 1300 300 1300 0.12 10\ndrag " + std::to_string(t + 1.0) +
+         " 800 1300 300 1300 0.12 10\n";
+}
+constexpr int kLanguageBtn = 1700;
+// The picker's entries, English above French.
+constexpr int kEnglishEntry = 1460, kFrenchEntry = 1290;
+
+TEST_F(SystemWindowsPlay, TheSettingsPageOpensTheLanguagePickerWhichSwitchesToFrenchAndBack) {
+  const std::string toFrench = kLogin + ToSettings(7.0) + Tap(9.5, 540, kLanguageBtn) + Tap(11.0, 540, kFrenchEntry);
+  ASSERT_TRUE(Play(toFrench, 900));
+  EXPECT_EQ(SavedInt("UserLanguage"), 4);
+  EXPECT_EQ(PrefInt("UserLanguage"), 4);
+  EXPECT_EQ(ErrorLines(), "");
+
+  // The next start comes up in French; the picker takes it back to English.
+  ASSERT_TRUE(Play(kLogin + ToSettings(7.0) + Tap(9.5, 540, kLanguageBtn) + Tap(11.0, 540, kEnglishEntry), 900));
+  EXPECT_EQ(SavedInt("UserLanguage"), 0);
+  EXPECT_EQ(PrefInt("UserLanguage"), 0);
+  EXPECT_EQ(ErrorLines(), "");
+}
+
+TEST_F(SystemWindowsPlay, TheSupportButtonLeadsThroughTheContactWindowToTheSupportMail) {
+  // Support, then the contact window's mail button, then the support window's "General" topic.
+  ASSERT_TRUE(Play(kLogin + ToSettings(7.0) + Tap(9.5, 540, 1520) + Tap(11.0, 540, 1370) + Tap(12.5, 540, 1450), 900));
+  const std::string log = Log();
+  const size_t link = log.find("not opened: mailto:");
+  ASSERT_NE(link, std::string::npos) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+  const std::string line = log.substr(link, log.find('\n', link) - link);
+  EXPECT_NE(line.find("?subject=%5BGeneral%5D%5B"), std::string::npos) << line;
+  EXPECT_NE(line.find("&body="), std::string::npos) << line;
+  EXPECT_NE(line.find("%0AID%3A"), std::string::npos) << "the device id line: " << line;
+  EXPECT_EQ(line.find("Account%3A"), std::string::npos) << "no cloud login, no account line";
+  EXPECT_EQ(ErrorLines(), "");
+}
+
+TEST_F(SystemWindowsPlay, TheSaveProgressButtonOpensThePromptWhoseSignInFailsWithoutASocialLogin) {
+  // The prompt's Google button stands wider than the failed panel's retry button: at its right end
+  // the login panel shows green, the failed panel its plain background.
+  constexpr int kSaveBtn = 1340, kGoogle = 960, kGoogleRightEnd = 800;
+  ASSERT_TRUE(Play(kLogin + ToSettings(7.0) + Tap(9.5, 540, kSaveBtn), 700));
+  const auto login = ColourAt(kGoogleRightEnd, kGoogle);
+  EXPECT_GT(login[1], login[0] + 60) << "the Google button";
+  ASSERT_TRUE(Play(kLogin + ToSettings(7.0) + Tap(9.5, 540, kSaveBtn) + Tap(11.0, 540, kGoogle), 800));
+  const auto failed = ColourAt(kGoogleRightEnd, kGoogle);
+  EXPECT_GT(failed[0], failed[1]) << "the failed panel";
+  EXPECT_EQ(ErrorLines(), "");
+}
+
+TEST_F(SystemWindowsPlay, TheMapShowsTheNoticeOfTheRemoteFlagOnceForAPopOnceNotice) {
+  nlohmann::json flags = {{"CloudNotice_English",
+                           R"({"id": "spring", "content": "The spring garden is open", "popOnce": true})"}};
+  std::ofstream(dir_ / "data" / "remote_flags.json") << flags.dump();
+  ASSERT_TRUE(Play(kLogin, 600));
+  EXPECT_EQ(SavedInt("Notice_spring"), 1);
+  EXPECT_EQ(ErrorLines(), "");
+}
+
+TEST_F(SystemWindowsPlay, APlayerFromBeforeThisVersionGetsTheLineChangeNoticeOnTheMapOnceWithItsDiamonds) {
+  ASSERT_TRUE(Play(kLogin, 500));
+  const int diamonds = SavedInt("UserDiamond");
+  ASSERT_GT(diamonds, 0);
+  EXPECT_EQ(SavedInt("WaittingLineChangeNotice"), 0) << "a new player never sees it";
+
+  // The same save as an earlier version's player left it.
+  auto save = ReadJson(dir_ / "data" / "larkespire.save");
+  save["values"]["VersionNewUser"] = {{"t", "i32"}, {"v", 0}};
+  save["values"].erase("WaittingLineChangeNotice");
+  std::ofstream(dir_ / "data" / "larkespire.save") << save.dump();
+  fs::remove(dir_ / "data" / "larkespire.save.bak");
+  // The notice's button in the middle of the screen, then the back key.
+  ASSERT_TRUE(Play(kLogin + Tap(8.0, 540, 1000) + "back 9.0\n", 700));
+  EXPECT_EQ(SavedInt("WaittingLineChangeNotice"), 0);
+  EXPECT_EQ(SavedInt("UserDiamond"), diamonds + 20);
+  EXPECT_EQ(ErrorLines(), "");
+  // The next start has nothing more to show or pay.
+  ASSERT_TRUE(Play(kLogin + Tap(8.0, 540, 1000), 600));
+  EXPECT_EQ(SavedInt("UserDiamond"), diamonds + 20);
+}
+
+}  // namespace
