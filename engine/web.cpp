@@ -174,8 +174,10 @@ struct WebAccess {
       // Large bodies go out at once rather than after a round trip for "100 Continue".
       r.impl_->headerList = curl_slist_append(r.impl_->headerList, "Expect:");
     }
+    // "Name:" alone would remove the header; "Name;" sends it with an empty value.
     for (const auto& [name, value] : r.headers_)
-      r.impl_->headerList = curl_slist_append(r.impl_->headerList, (name + ": " + value).c_str());
+      r.impl_->headerList =
+          curl_slist_append(r.impl_->headerList, (value.empty() ? name + ";" : name + ": " + value).c_str());
     if (r.impl_->headerList) curl_easy_setopt(e, CURLOPT_HTTPHEADER, r.impl_->headerList);
     if (curl_multi_add_handle(M().handle, e) != CURLM_OK) {
       Fail(r, WebResult::ConnectionError, "Cannot start the transfer");
