@@ -296,3 +296,42 @@ TEST(CloudSettingsTest, DeploymentFileIsReadAndBadTextRefused) {
 
 }  // namespace
 }  // namespace lk_test
+
+namespace lk_test {
+namespace {
+
+TEST_F(CloudClientTest, PictureRequestsDecodeToTextures) {
+  const std::string token = LoginAs("pic");
+  struct Row {
+    std::string name;
+    std::string path;
+    std::string bearer;
+    bool picture;
+  };
+  const Row rows[] = {
+      {"public", "/avatars/p1.png", "", true},
+      {"bearer", "/api/apps/" + server_.appId() + "/pictures/p1", token, true},
+      {"no bearer", "/api/apps/" + server_.appId() + "/pictures/p1", "", false},
+      {"not a picture", "/api/apps/" + server_.appId() + "/index", "", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto req = RequestHelper::GET_Image(CloudInitializing::Instance().Url + row.path);
+    if (!row.bearer.empty()) req->SetRequestHeader("Authorization", "Bearer " + row.bearer);
+    std::shared_ptr<engine::TextureData> picture;
+    bool done = false;
+    RequestHelper::Send(req, [&](CloudRequestState&, const engine::WebRequest& r) {
+      picture = RequestHelper::DecodeImage(r);
+      done = true;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return done; }));
+    ASSERT_EQ(picture != nullptr, row.picture);
+    if (picture) {
+      EXPECT_EQ(picture->width, 2);
+      EXPECT_EQ(picture->height, 2);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lk_test

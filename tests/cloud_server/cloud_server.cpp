@@ -27,6 +27,12 @@ std::string Hex(uint64_t v, int digits) {
   return out;
 }
 
+// A 2 x 2 orange picture: every avatar this server serves.
+const std::string& AvatarPng() {
+  static const std::string png("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x02\x08\x06\x00\x00\x00\x72\xb6\x0d\x24\x00\x00\x00\x11\x49\x44\x41\x54\x78\x9c\x63\x38\x51\xa1\xf1\x1f\x84\x19\x60\x0c\x00\x55\xe4\x09\x9d\x25\xfe\x7a\x4f\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82", 74);
+  return png;
+}
+
 std::string Rfc1123(int64_t ms) {
   std::time_t t = static_cast<std::time_t>(ms / 1000);
   std::tm tm{};
@@ -766,6 +772,22 @@ void CloudServer::Routes() {
     } else {
       c.Error(404, "ENDPOINT_NOT_FOUND", "No such server code entry");
     }
+  });
+  // ---- Avatars: public pictures, and a picture path that takes only a bearer credential.
+  on("GET", "/avatars/([^/]+)\\.png", false, [](Call& c) {
+    c.res.status = 200;
+    c.res.set_content(AvatarPng(), "image/png");
+  });
+  on("GET", A + "/pictures/([^/]+)", false, [](Call& c) {
+    const std::string a = c.req.get_header_value("Authorization");
+    const std::string token = a.starts_with("Bearer ") ? a.substr(7) : std::string();
+    auto t = c.st->tokens.find(token);
+    if (token.empty() || t == c.st->tokens.end() || c.st->revoked.count(token)) {
+      c.Error(401, "WRONG_TOKEN", "A bearer credential is required");
+      return;
+    }
+    c.res.status = 200;
+    c.res.set_content(AvatarPng(), "image/png");
   });
   on("GET", A + "/index", false, [](Call& c) {
     c.Reply(200, Json{{"appID", c.Match(1)}, {"_time", Iso8601(c.st->Now())}, {"serverTime", c.st->Now()}});

@@ -244,8 +244,13 @@ TEST_F(CloudServerTest, FaultsAndRequestLog) {
   auto dropped = client_->Post(App("/buckets/B/objects").c_str(), Heads(token), "{}", "application/json");
   EXPECT_FALSE(dropped && dropped->status == 200 && !dropped->body.empty());
 
+  server_.ClearFaults();
+  server_.SetBsonNull(true);
+  Send("POST", App("/users/me"), token, R"({"nick":null})");
+  EXPECT_EQ(Json::parse(Send("GET", App("/users/me"), token)->body)["nick"], Json::parse(R"({"$type":"BsonNull"})"));
+
   auto log = server_.Requests();
-  ASSERT_EQ(log.size(), 4u);
+  ASSERT_EQ(log.size(), 6u);
   EXPECT_EQ(log[0].method, "GET");
   EXPECT_EQ(log[0].Header("KESTROVA-TOKEN"), token);
   EXPECT_EQ(log[3].body, "{}");
