@@ -9,6 +9,7 @@
 
 #include "board/config/merge_data_manager.h"
 #include "cloud/cloud_initializing.h"
+#include "framework/app.h"
 #include "engine/log.h"
 #include "board/config/merge_reward.h"
 #include "board/main_road_seams.h"
@@ -88,7 +89,7 @@ class Services : public lk::IGameServices {
     const std::string where = settings.site.empty() ? std::string(site) : settings.site;
     auto& cloud = lk::CloudInitializing::Instance();
     cloud.SetSettings(std::move(settings));
-    lk::CloudInitializing::Init(&engine::TaskRunner::Main(), id, where);
+    lk::CloudInitializing::Init([](engine::Task t) { lk::App::StartTaskWork(std::move(t)); }, id, where);
     cloud.IsDebug = isDebug;
     // Which server the run talks to is worth a line in every log; nothing secret is in it.
     engine::Log::Info("Cloud client: site " + cloud.Site + ", server " +

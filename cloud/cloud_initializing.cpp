@@ -75,9 +75,15 @@ CloudInitializing& CloudInitializing::Instance() {
   return instance;
 }
 
-void CloudInitializing::Init(engine::TaskRunner* mainBehaviour, std::string_view appid, std::string_view site) {
+void CloudInitializing::Init(engine::TaskRunner* runner, std::string_view appid, std::string_view site) {
+  TaskStarter start;
+  if (runner) start = [runner](engine::Task t) { runner->Start(std::move(t)); };
+  Init(std::move(start), appid, site);
+}
+
+void CloudInitializing::Init(TaskStarter mainBehaviour, std::string_view appid, std::string_view site) {
   auto& c = Instance();
-  c.runner_ = mainBehaviour;
+  c.runner_ = std::move(mainBehaviour);
   c.Site = std::string(site);
   c.AppID = std::string(appid);
   c.Url = c.GetUrlByServerType(CloudServerType::Kestrova);
@@ -108,9 +114,9 @@ void CloudInitializing::DetectToken() {
   Token = prefs.GetString(kTokenKey);
 }
 
-engine::TaskHandle CloudInitializing::StartCoroutine(engine::Task routine) {
+void CloudInitializing::StartCoroutine(engine::Task routine) {
   if (!runner_) throw std::logic_error("The cloud client was used before CloudInitializing::Init");
-  return runner_->Start(std::move(routine));
+  runner_(std::move(routine));
 }
 
 void CloudInitializing::Reset() { *this = CloudInitializing(); }

@@ -3,6 +3,7 @@
 // which every request task runs. Users, buckets and server-code entries copy it when they are made.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -50,15 +51,19 @@ class CloudInitializing {
   bool IsDebug = false;
   CloudServerType ServerType = CloudServerType::None;
 
-  // Keeps the task runner, takes the site and app id and always selects the own server.
-  static void Init(engine::TaskRunner* mainBehaviour, std::string_view appid, std::string_view site);
+  // What starts a request task: the game hands the application's task queue (App::StartTaskWork),
+  // tests a runner of their own.
+  using TaskStarter = std::function<void(engine::Task)>;
+  // Keeps the starter, takes the site and app id and always selects the own server.
+  static void Init(TaskStarter mainBehaviour, std::string_view appid, std::string_view site);
+  static void Init(engine::TaskRunner* runner, std::string_view appid, std::string_view site);
   // The base URL of the configured site for a server kind; "" for a site in neither table.
   std::string GetUrlByServerType(CloudServerType type) const;
   // Loads the stored access token, first moving one that older builds kept in the save store.
   void DetectToken();
-  // Runs a request task on the main runner. Throws before Init: there is nothing to run it on.
-  engine::TaskHandle StartCoroutine(engine::Task routine);
-  bool HasRunner() const { return runner_ != nullptr; }
+  // Starts a request task. Throws before Init: there is nothing to run it on.
+  void StartCoroutine(engine::Task routine);
+  bool HasRunner() const { return static_cast<bool>(runner_); }
 
   const CloudDeploymentSetting& Settings() const { return settings_; }
   void SetSettings(CloudDeploymentSetting settings) { settings_ = std::move(settings); }
@@ -67,7 +72,7 @@ class CloudInitializing {
   void Reset();
 
  private:
-  engine::TaskRunner* runner_ = nullptr;
+  TaskStarter runner_;
   CloudDeploymentSetting settings_;
 };
 
