@@ -11,6 +11,9 @@
 #include <memory>
 
 #include "board/config/merge_data_manager.h"
+#include "cloud/cloud_initializing.h"
+#include "framework/app.h"
+#include "engine/log.h"
 #include "board/config/merge_reward.h"
 #include "board/main_road_seams.h"
 #include "board/merge_logic.h"
@@ -81,6 +84,20 @@ class Services : public lk::IGameServices {
   }
   void SetPluginDevelopMode(bool developMode) override { P::DevelopMode = developMode; }
   void SetPluginTaskHost() override { P::SetTaskHost(&engine::TaskRunner::Main()); }
+  void InitCloudClient(std::string_view appId, std::string_view site, bool isDebug) override {
+    auto settings = lk::CloudDeploymentSetting::Load();
+    settings.urlOverride = CloudUrl;
+    settings.appIdOverride = CloudAppId;
+    const std::string id = settings.appId.empty() ? std::string(appId) : settings.appId;
+    const std::string where = settings.site.empty() ? std::string(site) : settings.site;
+    auto& cloud = lk::CloudInitializing::Instance();
+    cloud.SetSettings(std::move(settings));
+    lk::CloudInitializing::Init([](engine::Task t) { lk::App::StartTaskWork(std::move(t)); }, id, where);
+    cloud.IsDebug = isDebug;
+    // Which server the run talks to is worth a line in every log; nothing secret is in it.
+    engine::Log::Info("Cloud client: site " + cloud.Site + ", server " +
+                      (cloud.Url.empty() ? std::string("none (offline)") : cloud.Url) + ", app " + cloud.AppID);
+  }
   void SetupPurchaseRecovery(std::function<bool()> condition) override {
     // The shop manager takes every paid order and subscribes its own recovery handlers to the
     // purchase manager. It lives to the end of the process: it unsubscribes from the plugin hub's

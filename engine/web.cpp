@@ -38,6 +38,22 @@ Multi& M() {
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool IsWebUrl(std::string_view url) {
+  auto starts = [&](std::string_view p) { return url.size() > p.size() && EqualsNoCase(url.substr(0, p.size()), p); };
+  return starts("http://") || starts("https://");
+}
+
 }  // namespace
 
 // The curl callbacks and Poll reach the request's private state through here.
@@ -47,6 +63,21 @@ struct WebAccess {
     const size_t n = size * count;
     r->body_.append(data, n);
     r->received_ += n;
+    return n;
+  }
+  static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto* r = static_cast<WebRequest*>(user);
+    const size_t n = size * count;
+    std::string_view line(data, n);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    // A status line starts the headers of a new answer (after a redirect or a 100 Continue).
+    if (line.starts_with("HTTP/")) {
+      r->responseHeaders_.clear();
+    } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
+      std::string_view value = line.substr(colon + 1);
+      while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+      r->responseHeaders_.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+    }
     return n;
   }
   static int OnProgress(void* user, curl_off_t dltotal, curl_off_t, curl_off_t, curl_off_t ulnow) {
@@ -90,6 +121,12 @@ struct WebAccess {
         return;
       }
     }
+    // Only web addresses are sent: a blank or scheme-less address would otherwise be guessed at.
+    if (!IsWebUrl(r.url_)) {
+      Fail(r, WebResult::ConnectionError, "Unsupported URL: " + std::string(r.url_.empty() ? "(empty)" : "not http or https"));
+      QueueCompletion(self);
+      return;
+    }
     r.impl_ = std::make_unique<WebRequest::Impl>();
     CURL* e = curl_easy_init();
     r.impl_->easy = e;
@@ -114,17 +151,33 @@ struct WebAccess {
     curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &WebAccess::OnProgress);
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, &r);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &WebAccess::OnHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &r);
     if (r.timeoutSeconds_ > 0)
       curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(r.timeoutSeconds_ * 1000.0 + 0.5));
-    if (r.method_ == "POST") {
+    if (r.connectTimeoutSeconds_ > 0)
+      curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.connectTimeoutSeconds_ * 1000.0 + 0.5));
+    const bool hasBody = r.method_ == "POST" || r.method_ == "PUT" || !r.uploadBody_.empty();
+    if (r.method_ == "POST" || hasBody) {
       curl_easy_setopt(e, CURLOPT_POST, 1L);
       curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.uploadBody_.data());
       curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.uploadBody_.size()));
+    }
+    if (r.method_ != "GET" && r.method_ != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, r.method_.c_str());
+    if (hasBody) {
+      bool typeHeader = false;
+      for (const auto& h : r.headers_) typeHeader = typeHeader || EqualsNoCase(h.first, "Content-Type");
       if (!r.contentType_.empty() && !HasLineBreak(r.contentType_))
         r.impl_->headerList = curl_slist_append(r.impl_->headerList, ("Content-Type: " + r.contentType_).c_str());
+      else if (!typeHeader)
+        r.impl_->headerList = curl_slist_append(r.impl_->headerList, "Content-Type:");
+      // Large bodies go out at once rather than after a round trip for "100 Continue".
+      r.impl_->headerList = curl_slist_append(r.impl_->headerList, "Expect:");
     }
+    // "Name:" alone would remove the header; "Name;" sends it with an empty value.
     for (const auto& [name, value] : r.headers_)
-      r.impl_->headerList = curl_slist_append(r.impl_->headerList, (name + ": " + value).c_str());
+      r.impl_->headerList =
+          curl_slist_append(r.impl_->headerList, (value.empty() ? name + ";" : name + ": " + value).c_str());
     if (r.impl_->headerList) curl_easy_setopt(e, CURLOPT_HTTPHEADER, r.impl_->headerList);
     if (curl_multi_add_handle(M().handle, e) != CURLM_OK) {
       Fail(r, WebResult::ConnectionError, "Cannot start the transfer");
@@ -220,6 +273,34 @@ std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::span<const ui
                                              std::string contentType, WebHeaders headers) {
   return Post(std::move(url), std::string(reinterpret_cast<const char*>(body.data()), body.size()),
               std::move(contentType), std::move(headers));
+}
+
+std::shared_ptr<WebRequest> WebRequest::Make(std::string method, std::string url, std::string body,
+                                             std::string contentType, WebHeaders headers) {
+  auto r = Get(std::move(url), std::move(headers));
+  r->method_ = std::move(method);
+  r->uploadBody_ = std::move(body);
+  r->contentType_ = std::move(contentType);
+  return r;
+}
+
+std::shared_ptr<WebRequest> WebRequest::Put(std::string url, std::string body, std::string contentType,
+                                            WebHeaders headers) {
+  return Make("PUT", std::move(url), std::move(body), std::move(contentType), std::move(headers));
+}
+
+std::shared_ptr<WebRequest> WebRequest::Delete(std::string url, WebHeaders headers) {
+  return Make("DELETE", std::move(url), {}, {}, std::move(headers));
+}
+
+void WebRequest::SetRequestHeader(std::string name, std::string value) {
+  headers_.emplace_back(std::move(name), std::move(value));
+}
+
+std::string WebRequest::GetResponseHeader(std::string_view name) const {
+  for (const auto& [n, v] : responseHeaders_)
+    if (EqualsNoCase(n, name)) return v;
+  return {};
 }
 
 WebRequest::~WebRequest() { WebAccess::Release(*this); }

@@ -28,11 +28,27 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
                                           WebHeaders headers = {});
   static std::shared_ptr<WebRequest> Post(std::string url, std::span<const uint8_t> body,
                                           std::string contentType, WebHeaders headers = {});
+  // Any method with a raw body (empty allowed). Without a content type, from here or as a
+  // header, none is sent: the transfer library's own default for POST is suppressed.
+  static std::shared_ptr<WebRequest> Make(std::string method, std::string url, std::string body = {},
+                                          std::string contentType = {}, WebHeaders headers = {});
+  static std::shared_ptr<WebRequest> Put(std::string url, std::string body, std::string contentType = {},
+                                         WebHeaders headers = {});
+  static std::shared_ptr<WebRequest> Delete(std::string url, WebHeaders headers = {});
   ~WebRequest() override;
 
   // Whole-request limit in seconds, 0 = none. Takes effect at sending.
   void SetTimeout(double seconds) { timeoutSeconds_ = seconds; }
   double timeout() const { return timeoutSeconds_; }
+  // Limit for reaching the server, 0 = the transfer library's default. A request ended by either
+  // limit is a ConnectionError without a status, like one that got no reply.
+  void SetConnectTimeout(double seconds) { connectTimeoutSeconds_ = seconds; }
+  double connectTimeout() const { return connectTimeoutSeconds_; }
+  // Adds a header before sending (a later one of the same name is sent as well).
+  void SetRequestHeader(std::string name, std::string value);
+  const WebHeaders& requestHeaders() const { return headers_; }
+  const std::string& method() const { return method_; }
+  const std::string& uploadBody() const { return uploadBody_; }
   // Starts the transfer; it advances with web::Poll(). A second call does nothing.
   WebRequest& SendWebRequest();
   // Stops a transfer in flight: it ends as a ConnectionError with the error "Request aborted".
@@ -50,6 +66,9 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
   // "Timeout was reached"...), "HTTP/<code>" for an error status.
   const std::string& error() const { return error_; }
   const std::string& url() const { return url_; }
+  // A header of the final answer by name, any case ("date"); "" when it has none.
+  std::string GetResponseHeader(std::string_view name) const;
+  const WebHeaders& responseHeaders() const { return responseHeaders_; }
 
   // The body received so far (the whole body once done).
   std::string_view text() const { return body_; }
@@ -74,6 +93,8 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
   std::string contentType_;
   WebHeaders headers_;
   double timeoutSeconds_ = 0;
+  double connectTimeoutSeconds_ = 0;
+  WebHeaders responseHeaders_;
   bool sent_ = false, done_ = false, completedRun_ = false;
   WebResult result_ = WebResult::InProgress;
   long responseCode_ = 0;

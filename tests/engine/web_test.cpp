@@ -134,3 +134,93 @@ TEST(WebNoServer, HandlerSetAfterEndRunsOnNextPoll) {
 }
 
 }  // namespace
+
+namespace {
+
+// PUT, DELETE and raw POST bodies reach the server with exactly the method, headers and bytes
+// given, and the answer's headers can be read back by name in any case.
+class WebMethodsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto echo = [](const httplib::Request& req, httplib::Response& res) {
+      res.set_header("X-Method", req.method);
+      res.set_header("Date", "Sun, 27 Dec 2026 09:00:00 GMT");
+      res.set_content(req.get_header_value("Content-Type") + "|" + req.get_header_value("kestrova-token") + "|" +
+                          req.body,
+                      "text/plain");
+    };
+    server_.http().Put("/e", echo);
+    server_.http().Delete("/e", echo);
+    server_.http().Post("/e", echo);
+    server_.http().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(700));
+      res.set_content("late", "text/plain");
+    });
+    server_.Start();
+  }
+  lktest::WebTestServer server_;
+};
+
+TEST_F(WebMethodsTest, MethodsBodiesAndHeadersTravelAsGiven) {
+  struct Case {
+    std::shared_ptr<WebRequest> req;
+    const char* method;
+  };
+  std::string binary("a\0b", 3);
+  Case cases[] = {
+      {WebRequest::Put(server_.Url("/e"), "text body", "text/plain;charset=utf-8"), "PUT"},
+      {WebRequest::Put(server_.Url("/e"), binary), "PUT"},
+      {WebRequest::Delete(server_.Url("/e")), "DELETE"},
+      {WebRequest::Make("POST", server_.Url("/e")), "POST"},
+  };
+  cases[0].req->SetRequestHeader("kestrova-token", "");
+  cases[2].req->SetRequestHeader("kestrova-token", "t0k");
+  for (auto& c : cases) c.req->SendWebRequest();
+  for (auto& c : cases) ASSERT_TRUE(lktest::PollUntilDone(*c.req));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    auto& r = *cases[i].req;
+    EXPECT_EQ(r.result(), WebResult::Success);
+    EXPECT_EQ(r.GetResponseHeader("x-method"), cases[i].method);
+    EXPECT_EQ(r.GetResponseHeader("date"), "Sun, 27 Dec 2026 09:00:00 GMT");
+    EXPECT_EQ(r.GetResponseHeader("no-such-header"), "");
+  }
+  EXPECT_EQ(cases[0].req->text(), "text/plain;charset=utf-8||text body");
+  // No content type given: none is sent, and the raw bytes arrive whole.
+  EXPECT_EQ(cases[1].req->text(), std::string("||") + binary);
+  EXPECT_EQ(cases[2].req->text(), "|t0k|");
+  EXPECT_EQ(cases[3].req->text(), "||");
+}
+
+TEST_F(WebMethodsTest, ManyInFlightEachGetsItsOwnAnswer) {
+  std::vector<std::shared_ptr<WebRequest>> reqs;
+  for (int i = 0; i < 6; ++i) {
+    reqs.push_back(WebRequest::Put(server_.Url("/e"), "n" + std::to_string(i)));
+    reqs.back()->SendWebRequest();
+  }
+  for (auto& r : reqs) ASSERT_TRUE(lktest::PollUntilDone(*r));
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(reqs[i]->text(), "||n" + std::to_string(i));
+}
+
+TEST_F(WebMethodsTest, TotalTimeoutEndsAHungRequestAsNoReply) {
+  auto req = WebRequest::Get(server_.Url("/slow"));
+  req->SetTimeout(0.2);
+  req->SetConnectTimeout(0.2);
+  req->SendWebRequest();
+  ASSERT_TRUE(lktest::PollUntilDone(*req));
+  EXPECT_EQ(req->result(), WebResult::ConnectionError);
+  EXPECT_EQ(req->responseCode(), 0);
+}
+
+TEST(WebNoServer, BlankOrSchemelessAddressesFailWithoutNetwork) {
+  for (std::string url : {"", "/api/apps/x/users", "127.0.0.1:1/x", "ftp://127.0.0.1/x", "http://"}) {
+    SCOPED_TRACE(url);
+    auto req = WebRequest::Post(url, "{}", "application/json");
+    req->SendWebRequest();
+    ASSERT_TRUE(lktest::PollUntilDone(*req));
+    EXPECT_EQ(req->result(), WebResult::ConnectionError);
+    EXPECT_EQ(req->responseCode(), 0);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,2 @@
+# The cloud client is tested against the local in-memory cloud server (tests/cloud_server).
+target_link_libraries(test_cloud PRIVATE lk_cloud_server)
