@@ -175,7 +175,7 @@ TEST_F(HudPlay, TheLevelButtonOpensTheMergeLevelWindowAndATapBesideItClosesIt) {
 }
 
 TEST_F(HudPlay, TwoSwipesReachTheSettingPageWhoseSoundSwitchIsKeptInTheSave) {
-  const std::pair<float, float> kSound{240, 1720};
+  const std::pair<float, float> kSound{240, 1940};
   const std::string toSettings = Drag(7.0, {800, 1300}, {300, 1300}, 0.12) + Drag(8.0, {800, 1300}, {300, 1300}, 0.12);
   ASSERT_TRUE(Play(kLogin + toSettings, 600));
   const int on = Brightness(kSound);
