@@ -5,6 +5,7 @@
 
 #include "app/board_road_shell.h"
 #include "app/board_screen_parts.h"
+#include "app/hud_pages.h"
 #include "app/seam_plan.h"
 #include "app/task_strip_parts.h"
 
@@ -400,6 +401,7 @@ void RegisterGame() {
   lk::Seam<lk::IRateUsNeighbours>::Install(rateUsNeighbours);
   static RewardCodeRewards rewardCodeRewards;
   lk::Seam<lk::IRewardCodeRewards>::Install(rewardCodeRewards);
+  RegisterHudPages();
   lk::PageView::RegisterComponent();
   lk::StartState::ServiceSteps().Register("SeamCheck", [] { ReportSeams(); });
 

@@ -10,6 +10,7 @@
 #include "economy/shop_windows.h"
 #include "framework/game_debug.h"
 #include "hud/game_reward_manager.h"
+#include "hud/hud_feature_seams.h"
 #include "hud/hud_seams.h"
 #include "hud/pop_seams.h"
 #include "shell/global_vars.h"
@@ -106,9 +107,58 @@ class PopOffers : public IPopOffers {
   }
 };
 
+// The offers behind the main page's feature buttons.
+class HudFeatureOffers : public IHudFeatureOffers {
+ public:
+  bool InfiniteRewardActive() override { return InfiniteRewardManager::IsActive(); }
+  std::string InfiniteRewardCountDown() override {
+    return InfiniteRewardManager::Instance ? InfiniteRewardManager::Instance->GetCountDown() : std::string();
+  }
+  bool BattlePassActive() override { return BattlePassManager::IsActive() && BattlePassManager::Instance; }
+  int32_t BattlePassWaitingRewards() override {
+    return BattlePassManager::Instance ? BattlePassManager::Instance->WaittingCollectRewardCount() : 0;
+  }
+  float BattlePassLevelProgress() override {
+    return BattlePassManager::Instance ? BattlePassManager::Instance->GetLevelProgress() : 0;
+  }
+  std::string BattlePassDeltaTime() override {
+    return BattlePassManager::Instance ? BattlePassManager::Instance->GetDeltaTime(true) : std::string();
+  }
+  bool PiggyBankActive() override { return PiggyBankManager::Instance && PiggyBankManager::Instance->IsActive(); }
+  int32_t PiggyBankLevel() override { return PiggyBankManager::Instance ? PiggyBankManager::Instance->CurrentLevel() : 0; }
+  float PiggyBankProgress() override { return PiggyBankManager::Instance ? PiggyBankManager::Instance->CurProgress() : 0; }
+  std::string PiggyBankTime() override {
+    return PiggyBankManager::Instance ? PiggyBankManager::Instance->GetTimeString() : std::string();
+  }
+  bool StarterGiftCanBuy() override { return StartGiftManager::CanBuy(); }
+  std::string StarterGiftTime() override { return StartGiftManager::GetTimeStr(); }
+  bool EnergyGiftCanBuy() override { return EnergyGiftManager::CanBuy(); }
+  std::string EnergyGiftTime() override { return EnergyGiftManager::GetTimeStr(); }
+  bool WeeklyGiftActive() override { return WeeklyGiftManager::IsActive(); }
+  bool WeeklyGiftBoughtToday() override {
+    return WeeklyGiftManager::Instance && WeeklyGiftManager::Instance->BoughtToday();
+  }
+  std::string WeeklyGiftTime() override { return WeeklyGiftManager::GetTimeStr(); }
+  void WeeklyGiftPop() override { WeeklyGiftManager::PopWindow(false); }
+  bool NoviceGiftActive() override {
+    return ShopSettingData::Instance && ShopSettingData::Instance->IsNoviceGiftActive();
+  }
+  void PopOffer(std::string_view window) override {
+    if (window == "UIInfiniteReward") CurrentStateUI().Pop<UIInfiniteReward>();
+    else if (window == "UIBattlePass") CurrentStateUI().Pop<UIBattlePass>();
+    else if (window == "UIPiggyBank") CurrentStateUI().Pop<UIPiggyBank>();
+    else if (window == "UIStarterGift") CurrentStateUI().Pop<UIStarterGift>();
+    else if (window == "UIEnergyGift") CurrentStateUI().Pop<UIEnergyGift>();
+    else if (window == "UINoviceGift") CurrentStateUI().Pop<UINoviceGift>();
+    else GameDebug::LogError("HUD", "no offer window " + std::string(window));
+  }
+};
+
 }  // namespace
 
 void RegisterEconomyWithHud() {
+  static HudFeatureOffers featureOffers;
+  Seam<IHudFeatureOffers>::Install(featureOffers);
   static PopOffers popOffers;
   Seam<IPopOffers>::Install(popOffers);
   static RewardPopup rewardPopup;

@@ -7,6 +7,7 @@
 #include "home/room_manager.h"
 #include "home/room_order_manager.h"
 #include "home/room_scene.h"
+#include "home/ui_room_windows.h"
 #include "home/user_room_manager.h"
 #include "hud/hud_seams.h"
 #include "shell/game_setting_loader.h"
@@ -14,6 +15,7 @@
 #include "shell/shell_seams.h"
 #include "shell/start_state.h"
 #include "shell/step_table.h"
+#include "shell/windows/state_ui_access.h"
 
 namespace lk {
 
@@ -51,6 +53,11 @@ class HudRooms : public IHudRooms {
                                      : 0.0f;
   }
 };
+
+class HudRoomDownload : public IHudRoomDownload {
+ public:
+  void OpenRoomIndex(int32_t roomIndex) override { UIDownloadingRoom::OpenRoomIndex(roomIndex); }
+};
 }  // namespace
 
 void RegisterHomeWithShell() {
@@ -61,6 +68,8 @@ void RegisterHomeWithShell() {
   Seam<IRoomCosts>::Install(costs);
   static HudRooms hudRooms;
   Seam<IHudRooms>::Install(hudRooms);
+  static HudRoomDownload roomDownload;
+  Seam<IHudRoomDownload>::Install(roomDownload);
 
   RegisterRoomSceneComponents();
 
@@ -82,6 +91,8 @@ void RegisterHomeWithShell() {
   map.Register("FocusBuildingCamera", [] {
     FocusBuildingCamera::Init();
     FocusBuildingCamera::RefreshFocusData();
+    // The HUD's build button opens the next-room window by name: each map state makes its own.
+    CurrentStateUI().Get<UINextRoom>();
   });
   map.Register("FocusBuildingCamera.RefreshFocusData", [] { FocusBuildingCamera::RefreshFocusData(); });
   map.Register("UserRoomManager.ClearFurnitures", [] {

@@ -24,6 +24,7 @@
 #include "framework/state.h"
 #include "framework/timer.h"
 #include "hud/game_reward_manager.h"
+#include "hud/hud_feature_buttons.h"
 #include "hud/hud_seams.h"
 #include "hud/page_view.h"
 #include "shell/global_vars.h"
@@ -211,6 +212,8 @@ void HudManager::Create() {
             TraceClick(i);
           },
           true);
+
+  HudFeatureButtons::Create(root);
 
   hud->SetActive(false);
   hudState = HudState::Hide;
@@ -628,6 +631,7 @@ void HudManager::ResetForTests() {
   Seam<IHudPageView>::Withdraw(&g_screen);
   if (g_fillTween.IsActive()) g_fillTween.Kill(false);
   g_fillTween = engine::Tween();
+  HudFeatureButtons::ResetForTests();
   if (m_hud) engine::Scene::Main().DestroyImmediate(m_hud);
   shopBoard = menuBoard = mainBoard = subGameBoard = settingBoard = nullptr;
   m_hud = nullptr;

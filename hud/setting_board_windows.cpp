@@ -3,12 +3,10 @@
 #include "engine/object.h"
 #include "engine/ui_button.h"
 #include "hud/hud_manager.h"
-#include "shell/game_services.h"
 #include "shell/windows/state_ui_access.h"
 #include "shell/windows/ui_change_language.h"
 #include "shell/windows/ui_contact_us.h"
 #include "shell/windows/ui_delete_account.h"
-#include "shell/windows/ui_save_progress.h"
 #include "ui/ui_window_manager.h"
 
 namespace lk {
@@ -32,12 +30,6 @@ void BindSettingBoardWindows(engine::Transform* settingBoard) {
   BindPop<UIChangeLanguage>(settingBoard, "LanguageBtn");
   BindPop<UIContactUs>(settingBoard, "SupportBtn");
   BindPop<UIDeleteAccount>(settingBoard, "ButtonDeleteProgress");
-  // The save prompt is for a player without a social login.
-  if (engine::Button* save = ButtonUnder(settingBoard, "ButtonSaveProgress"))
-    HudManager::AddClickEvent(save, [] {
-      if (GameServices::Get().SocialLoginState() == IGameServices::SocialLogin::GooglePlay) return;
-      CurrentStateUI().Pop<UISaveProgress>();
-    }, true);
 }
 
 }  // namespace lk

@@ -1,6 +1,6 @@
 // The settings page's buttons that open the system windows: the language picker, the contact
-// window, the cloud-save prompt and the account deletion. The page's switches, version line and
-// privacy link come with the rest of the page.
+// window and the account deletion. The page's switches, cloud-save button, version line and
+// privacy link are the setting board's (hud/setting_board.h).
 #pragma once
 
 namespace engine {

@@ -15,6 +15,7 @@
 #include "framework/message_name.h"
 #include "framework/state.h"
 #include "hud/hud_seams.h"
+#include "hud/ui_merge_level.h"
 #include "shell/global_vars.h"
 #include "shell/local_user.h"
 #include "ui/number_effect.h"
@@ -293,7 +294,9 @@ void UIResPanel::OnTap(int traceKind) {
   const auto kind = static_cast<IHudScreen::TraceBtnType>(traceKind);
   if (Seam<IHudScreen>::Find()) Seam<IHudScreen>::Find()->TraceClick(kind);
   switch (kind) {
-    case IHudScreen::TraceBtnType::Level: PopByName("UIMergeLevel"); break;
+    case IHudScreen::TraceBtnType::Level:
+      if (lk::State* state = App::Instance ? App::Instance->CurentState() : nullptr) state->UI().Pop<UIMergeLevel>();
+      break;
     case IHudScreen::TraceBtnType::Heart:
       if (Seam<IHudOffers>::Find()) Seam<IHudOffers>::Find()->PopGetMoreHeart();
       break;

@@ -27,6 +27,8 @@ class IChainContainerStore {
   virtual void CheckDisuseItem(const std::vector<int32_t>& disusedContainers) = 0;
   virtual void TryUnlockStoreGrid() = 0;
   virtual void SetItemState(int32_t groupId, ItemState state) = 0;
+  // The retired generator group the store holds, or -1 for none.
+  virtual int32_t GetDisusedGroup() { return -1; }
 };
 LK_SEAM(IChainContainerStore, "container store");
 

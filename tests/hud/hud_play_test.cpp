@@ -3,6 +3,7 @@
 // the board by the start button.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -84,6 +85,13 @@ class HudPlay : public ::testing::Test {
     save["values"][key] = {{"t", "i32"}, {"v", value}};
     std::ofstream(file) << save.dump();
   }
+  // An integer of the saved game as the last run left it; -1 when it is not there.
+  int SavedInt(const std::string& key) {
+    std::ifstream in(dir_ / "data" / "larkespire.save");
+    const auto save = nlohmann::json::parse(in, nullptr, false);
+    if (save.is_discarded() || !save.contains("values") || !save["values"].contains(key)) return -1;
+    return save["values"][key]["v"].get<int>();
+  }
   std::string ErrorLines() {
     std::ifstream log(dir_ / "log.txt");
     std::string line, errors;
@@ -149,6 +157,48 @@ TEST_F(HudPlay, TheMapQueueOpensAnOfferThePlayerCanBuyOnceTheScreenIsQuiet) {
   EXPECT_GT(Brightness(kPanel), map + 150) << "the starter gift did not open";
   ASSERT_TRUE(Play(kLogin + Tap(9.5, kClose), 720));
   EXPECT_NEAR(Brightness(kPanel), map, 40) << "the offer opened again after it was closed";
+  EXPECT_EQ(ErrorLines(), "");
+}
+
+TEST_F(HudPlay, TheLevelButtonOpensTheMergeLevelWindowAndATapBesideItClosesIt) {
+  // The currency panel's level button, the middle of the window's panel and a point of its mask.
+  const std::pair<float, float> kLevel{140, 2260}, kPanel{540, 1500}, kMask{540, 300};
+  ASSERT_TRUE(Play(kLogin, 540));
+  const int map = Brightness(kPanel), mapLow = Brightness(kMask);
+  ASSERT_TRUE(Play(kLogin + Tap(8.0, kLevel), 600));
+  EXPECT_GT(Brightness(kPanel), 600) << "the merge level window did not open";
+  EXPECT_GT(Brightness(kPanel), map + 100);
+  EXPECT_LT(Brightness(kMask), mapLow) << "the mask darkens the map around the window";
+  ASSERT_TRUE(Play(kLogin + Tap(8.0, kLevel) + Tap(9.0, kMask), 660));
+  EXPECT_NEAR(Brightness(kPanel), map, 40) << "the window stayed after a tap on its mask";
+  EXPECT_EQ(ErrorLines(), "");
+}
+
+TEST_F(HudPlay, TwoSwipesReachTheSettingPageWhoseSoundSwitchIsKeptInTheSave) {
+  const std::pair<float, float> kSound{240, 1940};
+  const std::string toSettings = Drag(7.0, {800, 1300}, {300, 1300}, 0.12) + Drag(8.0, {800, 1300}, {300, 1300}, 0.12);
+  ASSERT_TRUE(Play(kLogin + toSettings, 600));
+  const int on = Brightness(kSound);
+  EXPECT_NE(SavedInt("SoundOpen"), 0);
+  // One tap switches the sound off: the icon greys and the save keeps it.
+  ASSERT_TRUE(Play(kLogin + toSettings + Tap(9.5, kSound), 660));
+  EXPECT_EQ(SavedInt("SoundOpen"), 0);
+  EXPECT_GT(std::abs(Brightness(kSound) - on), 60) << "the switch's icon did not change";
+  // The next session starts with the sound off; a second tap switches it on again.
+  ASSERT_TRUE(Play(kLogin + toSettings + Tap(9.5, kSound), 660));
+  EXPECT_EQ(SavedInt("SoundOpen"), 1);
+  EXPECT_EQ(ErrorLines(), "");
+}
+
+TEST_F(HudPlay, TheStarterGiftButtonShowsOnTheMainPageWhileTheGiftCanBeBought) {
+  const std::pair<float, float> kClose{800, 1560}, kStarterGift{1000, 1580};
+  ASSERT_TRUE(Play(kLogin, 540));
+  const int without = Brightness(kStarterGift);
+  // At merge level 3 the gift can be bought: the queue opens its window, the player closes it and
+  // the button stands in the right column.
+  SetSavedInt("MergeLevel", 3);
+  ASSERT_TRUE(Play(kLogin + Tap(9.5, kClose), 720));
+  EXPECT_GT(std::abs(Brightness(kStarterGift) - without), 100) << "no starter gift button";
   EXPECT_EQ(ErrorLines(), "");
 }
 

@@ -2,6 +2,8 @@
 // states, the experience bar's queue of fills and the taps.
 #include "hud_fixture.h"
 
+#include "hud/ui_merge_level.h"
+
 namespace hudtest {
 namespace {
 
@@ -156,14 +158,15 @@ TEST_F(ResPanelTest, TapsTraceFirstThenOpenTheirWindow) {
     EXPECT_EQ(n.journal, c.journal) << c.button;
     EXPECT_EQ(lk::GlobalVars::PurchaseSource, c.source) << c.button;
   }
-  // The no-star and merge level windows open by name once they are registered.
-  // Until then a tap only leaves an ordinary line: the error log is read for faults in every build.
+  // The no-star window opens by name once it is registered. Until then a tap only leaves an
+  // ordinary line: the error log is read for faults in every build.
   n.extraStar = false;
   errors.clear();
   Tap(p, "ButtonStar");
   EXPECT_TRUE(HasLine(infos, "Window UINoStar is not registered"));
+  // The level button opens the merge level window.
   Tap(p, "ButtonLevel");
-  EXPECT_TRUE(HasLine(infos, "Window UIMergeLevel is not registered"));
+  EXPECT_EQ(mgr->CurrentPop, mgr->Get<lk::UIMergeLevel>());
   EXPECT_TRUE(errors.empty());
 }
 

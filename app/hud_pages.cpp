@@ -1,0 +1,55 @@
+#include "app/hud_pages.h"
+
+#include "economy/hud_shop_board.h"
+#include "hud/hud_feature_buttons.h"
+#include "hud/hud_manager.h"
+#include "hud/hud_seams.h"
+#include "hud/setting_board.h"
+#include "hud/setting_seams.h"
+#include "engine/object.h"
+#include "services/kestrova_plugin_setting.h"
+
+namespace {
+
+class HudPages : public lk::IHudPages {
+ public:
+  void SettingBoardOnCreate() override { lk::SettingBoard::OnCreate(lk::HudManager::settingBoard); }
+  void SettingBoardRefreshBtn() override { lk::SettingBoard::RefreshBtn(); }
+  void SubGameBoardOnCreate() override {}
+  void SubGameBoardRefresh() override {}
+  void SubGameBoardOnUpdate() override {}
+  void SubGameBoardShow() override {}
+  void SubGameBoardHide() override {}
+  void HudShopBoardOnCreate() override {
+    lk::HudShopBoard::OnCreate(lk::HudManager::m_hud ? lk::HudManager::m_hud->transform() : nullptr,
+                               lk::HudManager::shopBoard);
+  }
+  void HudShopBoardRefresh() override { lk::HudShopBoard::Refresh(); }
+  void HudShopBoardOnShowPage() override {}
+  void HudShopBoardOnUpdate() override { lk::HudShopBoard::OnUpdate(); }
+  void HudMenuBoardOnCreate() override {}
+  void HudMenuBoardOnUpdate() override {}
+  void RefreshData() override { lk::HudFeatureButtons::RefreshData(); }
+  void RefreshStaticData() override {
+    lk::HudShopBoard::RefreshDot();
+    lk::HudFeatureButtons::RefreshStaticData();
+  }
+  void UpdateMainPage() override { lk::HudFeatureButtons::UpdateCountdowns(); }
+};
+
+class SettingLinks : public lk::ISettingLinks {
+ public:
+  std::string GetPrivacyPolicyUrl() override {
+    auto s = lk::KestrovaPluginSetting::Instance;
+    return s ? s->GetPrivacyPolicyUrl() : std::string();
+  }
+};
+
+}  // namespace
+
+void RegisterHudPages() {
+  static HudPages pages;
+  lk::Seam<lk::IHudPages>::Install(pages);
+  static SettingLinks links;
+  lk::Seam<lk::ISettingLinks>::Install(links);
+}

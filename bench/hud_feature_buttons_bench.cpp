@@ -1,0 +1,128 @@
+// The main page's countdown tick with every feature button shown: each frame on page 2 it writes
+// up to eleven texts, over the shipped template.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "engine/behaviour.h"
+#include "engine/object.h"
+#include "engine/prefab.h"
+#include "framework/scene_object_pool.h"
+#include "framework/screen_adaption.h"
+#include "hud/hud_feature_buttons.h"
+#include "hud/hud_feature_seams.h"
+#include "hud/hud_manager.h"
+#include "hud/page_view.h"
+#include "shell/merge_project_setting.h"
+#include "ui/ui_window_animation.h"
+#include "ui/ui_window_manager.h"
+
+namespace {
+
+// Every feature open, each countdown a fresh text as the managers format them.
+class AllOpen : public lk::IHudFeatureOffers,
+                public lk::IHudMergeRace,
+                public lk::IHudRanking,
+                public lk::IHudExtraStar,
+                public lk::IHudStarExchange,
+                public lk::IHudDanceParty {
+ public:
+  int tick = 0;
+  std::string T(const char* p) { return std::string(p) + std::to_string(tick % 60); }
+  bool InfiniteRewardActive() override { return true; }
+  std::string InfiniteRewardCountDown() override { return T("ir "); }
+  bool BattlePassActive() override { return true; }
+  int32_t BattlePassWaitingRewards() override { return 2; }
+  float BattlePassLevelProgress() override { return 0.5f; }
+  std::string BattlePassDeltaTime() override { return T("bp "); }
+  bool PiggyBankActive() override { return true; }
+  int32_t PiggyBankLevel() override { return 3; }
+  float PiggyBankProgress() override { return 0.5f; }
+  std::string PiggyBankTime() override { return T("pig "); }
+  bool StarterGiftCanBuy() override { return true; }
+  std::string StarterGiftTime() override { return T("st "); }
+  bool EnergyGiftCanBuy() override { return true; }
+  std::string EnergyGiftTime() override { return T("en "); }
+  bool WeeklyGiftActive() override { return true; }
+  bool WeeklyGiftBoughtToday() override { return false; }
+  std::string WeeklyGiftTime() override { return T("wk "); }
+  void WeeklyGiftPop() override {}
+  bool NoviceGiftActive() override { return true; }
+  void PopOffer(std::string_view) override {}
+  bool IsJoiningState() override { return false; }
+  bool IsRacingState() override { return true; }
+  bool IsProcessing() override { return false; }
+  int32_t GetPlayerRank() override { return 2; }
+  std::string GetCountdownStr() override { return T("race "); }
+  void PopRaceTip() override {}
+  void PopRace() override {}
+  bool ShowsButton() override { return true; }
+  std::string GetCurrentIdentifier() override { return "R1"; }
+  bool IsNeedClaimProgressReward() override { return false; }
+  bool IsNeedClaimRankingRewards() override { return false; }
+  engine::TimeSpan GetLeftTime() override { return engine::TimeSpan(engine::TimeSpan::kTicksPerHour * 3); }
+  void TryShowUIRanking() override {}
+  bool IsTimeActive() override { return true; }
+  std::string GetTimeStr() override { return T("xs "); }
+  bool IsActive() override { return true; }
+  std::string GetTimeString() override { return T("ex "); }
+  void Pop() override {}
+  int32_t GetStoreCount() override { return 1; }
+  void EnterFromHud() override {}
+};
+
+void BM_HudMainPageCountdownsWithEveryButtonShown(benchmark::State& state) {
+  engine::Scene::Main().Clear();
+  engine::BehaviourSystem::Reset();
+  lk::UIWindowAnimation::RegisterComponent();
+  lk::PageView::RegisterComponent();
+  std::ifstream in(std::string(LK_SOURCE_DIR) + "/content/ui/ui_hud/UIHud.prefab");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  engine::GameObject* tmpl = engine::Prefab::Load("UIHud", ss.str());
+  if (!tmpl) {
+    state.SkipWithError("UIHud template did not load");
+    return;
+  }
+  lk::BundleAssets::SetSource([tmpl](const std::string& name) { return name == "UIHud" ? tmpl : nullptr; }, {}, {});
+  lk::ScreenAdaption::Instance().GameWidth = 1080;
+  lk::ScreenAdaption::Instance().GameHeight = 2400;
+  engine::GameObject* ui = engine::Scene::Main().Create("UI");
+  ui->transform()->SetIsRect(true);
+  for (const char* n : {"Normal", "PopUp"}) engine::Scene::Main().Create(n, ui->transform())->transform()->SetIsRect(true);
+  auto mgr = std::make_unique<lk::UIWindowManager>();
+  mgr->InitLayer(ui);
+  auto saved = lk::MergeProjectSetting::m_current;
+  auto project = std::make_shared<lk::KsProject>();
+  project->code = 319;  // the build with the ranking button
+  lk::MergeProjectSetting::m_current = project;
+  AllOpen features;
+  lk::Seam<lk::IHudFeatureOffers>::Override o1(&features);
+  lk::Seam<lk::IHudMergeRace>::Override o2(&features);
+  lk::Seam<lk::IHudRanking>::Override o3(&features);
+  lk::Seam<lk::IHudExtraStar>::Override o4(&features);
+  lk::Seam<lk::IHudStarExchange>::Override o5(&features);
+  lk::Seam<lk::IHudDanceParty>::Override o6(&features);
+  lk::HudManager::Create();
+  lk::HudFeatureButtons::RefreshStaticData();
+  lk::HudFeatureButtons::RefreshData();
+  for (auto _ : state) {
+    ++features.tick;
+    lk::HudFeatureButtons::UpdateCountdowns();
+  }
+  lk::HudManager::ResetForTests();
+  lk::MergeProjectSetting::m_current = saved;
+  mgr.reset();
+  engine::BehaviourSystem::Reset();
+  lk::SceneObjectPool::ResetInstance();
+  lk::BundleAssets::SetSource({}, {}, {});
+  engine::Prefab::Unload(tmpl);
+  lk::ScreenAdaption::ResetInstance();
+  engine::Scene::Main().Clear();
+}
+BENCHMARK(BM_HudMainPageCountdownsWithEveryButtonShown);
+
+}  // namespace
