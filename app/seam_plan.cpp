@@ -38,6 +38,7 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       // The home.
       {"IRoomCosts", K::Provided, "home/shell_bridge (RoomManager)"},
       {"IHudRooms", K::Provided, "home/shell_bridge (UserRoomManager)"},
+      {"IHudWindows", K::Provided, "home/shell_bridge (UIBuild, UINoStar, UIFinishAllRoom)"},
       {"IHudManager", K::Provided, "app/game_services (HudManager)"},
       {"IHudShopView", K::Provided, "app/game_services (UIShopView)"},
       // The calendar, the popup queues and the ad counter.
@@ -104,6 +105,8 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"IHudPages", K::Absent, "HudShopBoard"},
       {"IHudRoomDownload", K::Absent, "UIDownloadingRoom"},
       {"IHudBuildAnalytics", K::Absent, "MergeEventAnalytics"},
+      {"IRoomDialogs", K::Absent, "DialogManager"},
+      {"ISubGameBoard", K::Absent, "SubGameLogic"},
       {"IWeekChallenge", K::Absent, "WeekChallengeManager"},
       {"IDevTimeOffset", K::Absent, "UIDebugPanel"},
       {"IDialogAudio", K::Absent, "DialogAudioManager"},

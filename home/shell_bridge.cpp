@@ -7,6 +7,8 @@
 #include "home/room_manager.h"
 #include "home/room_order_manager.h"
 #include "home/room_scene.h"
+#include "home/ui_build.h"
+#include "home/ui_no_star.h"
 #include "home/user_room_manager.h"
 #include "hud/hud_seams.h"
 #include "shell/game_setting_loader.h"
@@ -14,6 +16,7 @@
 #include "shell/shell_seams.h"
 #include "shell/start_state.h"
 #include "shell/step_table.h"
+#include "framework/app.h"
 
 namespace lk {
 
@@ -51,6 +54,19 @@ class HudRooms : public IHudRooms {
                                      : 0.0f;
   }
 };
+// The home's windows the HUD and the currency panel open by name, made in the current state on
+// first use.
+class HomeWindows : public IHudWindows {
+ public:
+  UIWindowManager::UIWindow* MakeWindow(std::string_view name) override {
+    State* state = App::Instance ? App::Instance->CurentState() : nullptr;
+    if (!state) return nullptr;
+    if (name == "UIBuild") return state->UI().Get<UIBuild>();
+    if (name == "UINoStar") return state->UI().Get<UINoStar>();
+    if (name == "UIFinishAllRoom") return state->UI().Get<UIFinishAllRoom>();
+    return nullptr;
+  }
+};
 }  // namespace
 
 void RegisterHomeWithShell() {
@@ -61,6 +77,8 @@ void RegisterHomeWithShell() {
   Seam<IRoomCosts>::Install(costs);
   static HudRooms hudRooms;
   Seam<IHudRooms>::Install(hudRooms);
+  static HomeWindows homeWindows;
+  Seam<IHudWindows>::Install(homeWindows);
 
   RegisterRoomSceneComponents();
 
