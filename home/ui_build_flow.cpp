@@ -32,7 +32,11 @@ namespace {
 int32_t BuildingRoom() { return LocalUser::Current ? LocalUser::Current->AvailableRoomIndex : 0; }
 int32_t ViewedRoom() { return LocalUser::Current ? LocalUser::Current->CurrentViewRoomIndex : 0; }
 
-UIResPanel* ResPanel() { return UIWindowManager::Instance ? UIWindowManager::Instance->Get<UIResPanel>() : nullptr; }
+// The currency panel when it is there; never made here.
+UIResPanel* ResPanel() {
+  return UIWindowManager::Instance ? dynamic_cast<UIResPanel*>(UIWindowManager::Instance->TryGetWindow("UIResPanel"))
+                                   : nullptr;
+}
 
 void ResPanelInput(bool on) {
   if (UIResPanel* panel = ResPanel()) panel->SetLockEvent(!on);
