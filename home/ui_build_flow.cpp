@@ -202,6 +202,12 @@ void UIBuild::PlayUnlockEffect(bool finishRoom) {
         auto end = StepEnd("PreFinishEffect", true);
         const int32_t roomId = RoomOrderManager::GetRoomId(building);
         const std::string bundle = RoomManager::InitialBundle(roomId);
+        if (!GameBundleManager::ExistInLocal(bundle)) {
+          // Neither shipped nor cached: a load request for it would never report back.
+          GameDebug::LogError(kTag, "the bundle " + bundle + " is not on the device; the room finishes without it");
+          end();
+          return;
+        }
         const std::string atlas = "room" + std::to_string(roomId) + "_atlas_initial";
         auto loaded = SafeCall::Once([bundle, atlas, end] {
           GameBundleManager::LoadBundleSpriteAtlas(bundle, atlas);

@@ -116,6 +116,28 @@ TEST_F(BuildWindowTest, AZeroCostBuildRunsItsWholeFlowAndTheWindowTakesInputAgai
   EXPECT_FALSE(LogHas("did not end in time"));
 }
 
+TEST_F(BuildWindowTest, BuildingTheLastSlotGoesOnToTheAllRoomsWindowWhenTheRoomBundleCannotLoad) {
+  // One room of one slot: its build finishes the room (the home's all-rooms mark stands already).
+  // The room's initial bundle is not among the game's bundles, so loading it fails; the finish
+  // steps still follow.
+  Room(1, {}, 0);
+  lk::LocalUser::Current->SetFinishAllRoom(true);
+  UIBuild* w = Open();
+  w->OnClickIcon(0);
+  ASSERT_TRUE(users->IsFinishedRoom(0));
+  Play(8);
+  EXPECT_TRUE(LogHas("room/room1_initial"));
+  auto* notice = windows->Get("UIFinishAllRoom");
+  ASSERT_NE(notice, nullptr) << "the all-rooms window opened";
+  EXPECT_TRUE(notice->Activite());
+  EXPECT_TRUE(Flows().IsRunning()) << "the flow waits for the player to close it";
+  Play(6);
+  notice->TriggerBackKey();
+  Play(1);
+  EXPECT_FALSE(Flows().IsRunning());
+  EXPECT_FALSE(LogHas("did not end in time"));
+}
+
 TEST_F(BuildWindowTest, TheFirstAllRoomsWindowCountsDownBeforeItCanBeClosed) {
   lk::State* state = lk::App::Instance->CurentState();
   auto* first = state->UI().Pop<lk::UIFinishAllRoom>();
