@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -132,7 +133,8 @@ class UIBuild : public UIWindow {
   void PlayBoard(engine::Transform* board, bool active, const char* showAgile, const char* hideAgile);
   const ViewData* StyleView(int32_t styleId) const;
   // Ends the flow step that is current now, once, unless a later step already runs.
-  std::function<void()> StepEnd(const char* step, bool withTimeout);
+  // With a timeout the step is ended after `stepTimeout` (logged) unless `disarm` is set by then.
+  std::function<void()> StepEnd(const char* step, bool withTimeout, std::shared_ptr<bool> disarm = nullptr);
   void TraceBuildSession();
 
   BuildState m_curState = BuildState::None;

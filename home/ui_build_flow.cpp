@@ -54,7 +54,7 @@ std::string Format0(std::string format, const std::string& arg) {
 
 }  // namespace
 
-std::function<void()> UIBuild::StepEnd(const char* step, bool withTimeout) {
+std::function<void()> UIBuild::StepEnd(const char* step, bool withTimeout, std::shared_ptr<bool> disarm) {
   const uint64_t serial = ++m_stepSerial;
   auto token = AliveToken();
   auto done = std::make_shared<bool>(false);
@@ -66,7 +66,10 @@ std::function<void()> UIBuild::StepEnd(const char* step, bool withTimeout) {
     if (timedOut) GameDebug::LogError(kTag, "the step " + name + " did not end in time; it is ended now");
     if (FlowManager* flows = Flows()) flows->GoToNextFlow();
   };
-  if (withTimeout && stepTimeout > 0) Timer::AddDelayFunc(stepTimeout, [end] { end(true); });
+  if (withTimeout && stepTimeout > 0)
+    Timer::AddDelayFunc(stepTimeout, [end, disarm] {
+      if (!disarm || !*disarm) end(true);
+    });
   return [end] { end(false); };
 }
 
@@ -148,10 +151,13 @@ void UIBuild::PlayUnlockEffect(bool finishRoom) {
   flows->Charge("BuildEffect").Then([this, alive, slot] {
     if (!alive()) return;
     SetActiveWithAlpha(furnitureIconsBoard, false);
-    auto end = StepEnd("BuildEffect", true);
-    FocusBuildingCamera::FocusFurniture(*slot, 0, [this, alive, slot, end] {
+    // The camera and the growth are timed; the style choice is the player's and is not.
+    auto playerChooses = std::make_shared<bool>(false);
+    auto end = StepEnd("BuildEffect", true, playerChooses);
+    FocusBuildingCamera::FocusFurniture(*slot, 0, [this, alive, slot, end, playerChooses] {
       if (!alive()) return end();
       if (slot->iconDatas.size() > 1) {
+        *playerChooses = true;
         UnLockEvent();
         ShowSelecter(end, [this, alive, slot] {
           if (UIResPanel* panel = ResPanel())

@@ -138,6 +138,30 @@ TEST_F(BuildWindowTest, BuildingTheLastSlotGoesOnToTheAllRoomsWindowWhenTheRoomB
   EXPECT_FALSE(LogHas("did not end in time"));
 }
 
+TEST_F(BuildWindowTest, TheStyleChoiceOfAFreshBuildWaitsForThePlayerPastTheStepTimeout) {
+  Room(2, {}, 0);
+  lk::RoomData r = lk::RoomManager::Rooms()[0];
+  for (int id : {2, 3}) {
+    lk::FurnitureData::Item style = r.furnitures[0].iconDatas[0];
+    style.id = id;
+    r.furnitures[0].iconDatas.push_back(style);
+  }
+  lk::RoomManager::SetCatalogue({r});
+  lk::UIBuild::stepTimeout = 2;
+  UIBuild* w = Open();
+  w->OnClickIcon(0);
+  Play(5);
+  EXPECT_EQ(w->CurState(), UIBuild::BuildState::BuildSelect);
+  EXPECT_TRUE(Flows().IsRunning()) << "the flow still waits on the selector";
+  EXPECT_EQ(w->SelectId(), 1) << "style 1 is previewed";
+  w->OnClickItem(2);
+  w->OnClickSelect();
+  Play(4);
+  EXPECT_FALSE(Flows().IsRunning());
+  EXPECT_EQ(users->GetFurniture(0, 1)->currentObjId, 3);
+  EXPECT_FALSE(LogHas("did not end in time"));
+}
+
 TEST_F(BuildWindowTest, TheFirstAllRoomsWindowCountsDownBeforeItCanBeClosed) {
   lk::State* state = lk::App::Instance->CurentState();
   auto* first = state->UI().Pop<lk::UIFinishAllRoom>();
