@@ -8,6 +8,8 @@
 #include "home/room_order_manager.h"
 #include "home/room_scene.h"
 #include "home/ui_room_windows.h"
+#include "home/ui_build.h"
+#include "home/ui_no_star.h"
 #include "home/user_room_manager.h"
 #include "hud/hud_seams.h"
 #include "shell/game_setting_loader.h"
@@ -16,6 +18,7 @@
 #include "shell/start_state.h"
 #include "shell/step_table.h"
 #include "shell/windows/state_ui_access.h"
+#include "framework/app.h"
 
 namespace lk {
 
@@ -58,6 +61,20 @@ class HudRoomDownload : public IHudRoomDownload {
  public:
   void OpenRoomIndex(int32_t roomIndex) override { UIDownloadingRoom::OpenRoomIndex(roomIndex); }
 };
+
+// The home's windows the HUD and the currency panel open by name, made in the current state on
+// first use.
+class HomeWindows : public IHudWindows {
+ public:
+  UIWindowManager::UIWindow* MakeWindow(std::string_view name) override {
+    State* state = App::Instance ? App::Instance->CurentState() : nullptr;
+    if (!state) return nullptr;
+    if (name == "UIBuild") return state->UI().Get<UIBuild>();
+    if (name == "UINoStar") return state->UI().Get<UINoStar>();
+    if (name == "UIFinishAllRoom") return state->UI().Get<UIFinishAllRoom>();
+    return nullptr;
+  }
+};
 }  // namespace
 
 void RegisterHomeWithShell() {
@@ -70,6 +87,8 @@ void RegisterHomeWithShell() {
   Seam<IHudRooms>::Install(hudRooms);
   static HudRoomDownload roomDownload;
   Seam<IHudRoomDownload>::Install(roomDownload);
+  static HomeWindows homeWindows;
+  Seam<IHudWindows>::Install(homeWindows);
 
   RegisterRoomSceneComponents();
 

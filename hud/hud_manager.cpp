@@ -599,6 +599,8 @@ void HudManager::OnStartClick() {
 void HudManager::PopWindow(const char* name) {
   State* state = App::Instance ? App::Instance->CurentState() : nullptr;
   UIWindowManager::UIWindow* w = UIWindowManager::Instance ? UIWindowManager::Instance->TryGetWindow(name) : nullptr;
+  if (!w && state)
+    if (IHudWindows* maker = Seam<IHudWindows>::Find()) w = maker->MakeWindow(name);
   if (!w || !state) {
     GameDebug::LogError(kTag, std::string("Window ") + name + " is not registered");
     return;

@@ -12,6 +12,7 @@
 
 #include "engine/math.h"
 #include "framework/seams.h"
+#include "ui/ui_window_manager.h"
 
 namespace engine {
 class Transform;
@@ -154,6 +155,15 @@ class IHudBuildAnalytics {
 };
 
 // Unprovided, each of these is skipped (a missing credit is logged, never silent).
+// The windows of the features above the HUD that it and the currency panel open by name (the
+// build window, the no-star window): made on first use. Unprovided, or for a name the provider
+// does not make: none, and only a window made already opens.
+class IHudWindows {
+ public:
+  virtual ~IHudWindows() = default;
+  virtual UIWindowManager::UIWindow* MakeWindow(std::string_view name) = 0;
+};
+
 LK_SEAM(IHudHearts, "energy");
 LK_SEAM(IHudBoard, "main board");
 LK_SEAM(IHudScreen, "map HUD");
@@ -165,6 +175,7 @@ LK_SEAM(IHudShopView, "shop view");
 LK_SEAM(IHudRooms, "player rooms");
 LK_SEAM(IHudRoomDownload, "room download window");
 LK_SEAM(IHudBuildAnalytics, "event analytics");
+LK_SEAM(IHudWindows, "home windows");
 
 inline bool HudBoardIsPlaying() {
   IHudBoard* board = Seam<IHudBoard>::Find();

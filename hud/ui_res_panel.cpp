@@ -44,6 +44,8 @@ void AnimateCounter(engine::Text* text, int32_t value) {
 void PopByName(const char* name) {
   lk::State* state = App::Instance ? App::Instance->CurentState() : nullptr;
   UIWindowManager::UIWindow* w = UIWindowManager::Instance ? UIWindowManager::Instance->TryGetWindow(name) : nullptr;
+  if (!w && state)
+    if (IHudWindows* maker = Seam<IHudWindows>::Find()) w = maker->MakeWindow(name);
   if (!w && UIWindowManager::Instance && state) {
     // A window this build does not have yet (the level and star windows): the tap does nothing.
     // Not an error line: error lines are written in every build and are read as faults.

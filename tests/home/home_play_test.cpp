@@ -73,6 +73,22 @@ class HomePlay : public ::testing::Test {
     return v.is_string() ? v.get<std::string>() : v.dump();
   }
 
+  // Changes the save the last run wrote: `edit` gets its "values" object.
+  template <typename Edit>
+  void EditSave(Edit edit) {
+    const fs::path file = dir_ / "data" / "larkespire.save";
+    std::ifstream in(file);
+    auto save = nlohmann::json::parse(in, nullptr, false);
+    in.close();
+    ASSERT_FALSE(save.is_discarded());
+    edit(save["values"]);
+    std::ofstream(file) << save.dump();
+  }
+  int SavedInt(const std::string& key) const {
+    const std::string v = Saved(key);
+    return v.empty() ? -1 : std::stoi(v);
+  }
+
   fs::path binary_, content_, dir_;
 };
 
@@ -127,6 +143,41 @@ TEST_F(HomePlay, BuiltFurnitureIsDrawnInItsSlotWhenTheMapLoads) {
   const auto base = at(-100 - 60, -80 - 60);
   EXPECT_LT(std::abs(base[0] - base[1]), 25) << "slot 2's base object";
   EXPECT_EQ(Saved("UserRoomData0").find("\"furnitureId\":4") != std::string::npos, true) << "the record was kept";
+}
+
+// The HUD's build button, and the build window's icon over slot 3 of the first room, which sits at
+// (0, -20) in the room: both in design pixels, y up.
+const char kLogin[] = "tap 1.0 540 620\n";
+const char kBuildButton[] = "940 345";
+const char kSlot3Icon[] = "540 1180";
+
+TEST_F(HomePlay, ThePlayerBuildsAFurnitureFromTheBuildWindowAndTheRoomRecordKeepsIt) {
+  ASSERT_TRUE(Play(kLogin, 200));
+  EditSave([](nlohmann::json& values) { values["UserStar"] = {{"t", "i32"}, {"v", 100}}; });
+  ASSERT_EQ(SavedInt("UserStar"), 100);
+  const std::string before = Saved("UserRoomData0");
+  EXPECT_EQ(before.find("\"furnitureId\":3"), std::string::npos) << before;
+
+  ASSERT_TRUE(Play(std::string(kLogin) + "tap 7.0 " + kBuildButton + "\n" + "tap 9.0 " + kSlot3Icon + "\n", 1000));
+  EXPECT_EQ(Errors(), "");
+  const std::string after = Saved("UserRoomData0");
+  EXPECT_NE(after.find("\"furnitureId\":3,\"currentObjId\":1"), std::string::npos) << after;
+  const int stars = SavedInt("UserStar");
+  EXPECT_LT(stars, 100) << "the build is paid in stars";
+  EXPECT_GT(stars, 0);
+  // The window offers the next slots again: slot 4's icon (a purple tag) stands where it was locked.
+  const float s = 2400.0f / 2340;
+  const auto tag = Pixel(540 + 100 * s, 1200 + 40 * s);
+  EXPECT_GT(tag[0] + tag[1], 300) << "slot 4 is offered with its highlight";
+}
+
+TEST_F(HomePlay, WithTooFewStarsTheBuildIsRefusedAndNothingIsRecorded) {
+  ASSERT_TRUE(Play(kLogin, 200));
+  EditSave([](nlohmann::json& values) { values["UserStar"] = {{"t", "i32"}, {"v", 0}}; });
+  ASSERT_TRUE(Play(std::string(kLogin) + "tap 7.0 " + kBuildButton + "\n" + "tap 9.0 " + kSlot3Icon + "\n", 700));
+  EXPECT_EQ(Errors(), "");
+  EXPECT_EQ(SavedInt("UserStar"), 0);
+  EXPECT_EQ(Saved("UserRoomData0").find("\"furnitureId\":3"), std::string::npos) << Saved("UserRoomData0");
 }
 
 }  // namespace

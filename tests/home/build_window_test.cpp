@@ -1,0 +1,184 @@
+// The build window on the room scene fixture, made from the shipped template: the icons it lays
+// over the slots, a build paid and played through its flow to the end and the all-rooms-finished
+// countdown.
+#include <gtest/gtest.h>
+
+#include "framework/app.h"
+#include "framework/db.h"
+#include "framework/flow_manager.h"
+#include "home/ui_build.h"
+#include "home/ui_no_star.h"
+#include "tests/home/room_scene_fixture.h"
+#include "ui/ui_window_animation.h"
+#include "ui/ui_window_manager.h"
+
+namespace {
+
+using lk::UIBuild;
+using IconState = UIBuild::BuildIcon::BuildIconState;
+
+class BuildWindowTest : public roomtest::RoomSceneTest {
+ protected:
+  void SetUp() override {
+    RoomSceneTest::SetUp();
+    // Window shows and hides with nothing to animate: they end inside the call.
+    tables["WindowSchema"] =
+        R"({"values": [{"objectId": "20211130022507960UIStage", "window": "UIStage", "Show": "", "Hide": "",
+            "Idle": "", "ShowSubs": [], "HideSubs": [], "IdleSubs": []}]})";
+    lk::AgileDBRuntime::ResetForTests();
+    lk::AgileDB::Load();
+    engine::Scene& scene = engine::Scene::Main();
+    ui = scene.Create("UI");
+    ui->transform()->SetIsRect(true);
+    for (const char* n : {"Normal", "PopUp"}) scene.Create(n, ui->transform())->transform()->SetIsRect(true);
+    windows = std::make_unique<lk::UIWindowManager>();
+    windows->InitLayer(ui);
+    lk::UIWindowAnimation::RegisterComponent();
+    lk::UIWindowAnimation::DefaultAnimation = "20211130022507960UIStage";
+    for (const char* w : {"UIBuild", "UINoStar", "UIFinishAllRoom"})
+      PutTemplate(ReadText(std::string("content/ui/ui_hud/") + w + ".prefab"));
+    lk::UIBuild::stepTimeout = 10;
+  }
+  void TearDown() override {
+    windows.reset();
+    lk::UIWindowAnimation::DefaultAnimation.clear();
+    RoomSceneTest::TearDown();
+  }
+  // `n` slots of which `built` are built; every slot is offered in its own group.
+  void Room(int n, std::vector<int> built, int stars) {
+    Home(n, built);
+    lk::RoomData r = lk::RoomManager::Rooms()[0];
+    for (auto& f : r.furnitures) {
+      f.unlockGroup = f.id;
+      f.unlockOrder = 1;
+    }
+    lk::RoomManager::SetCatalogue({r});
+    lk::LocalUser::Current->Star = stars;
+  }
+  UIBuild* Open() {
+    lk::State* state = lk::App::Instance->CurentState();
+    return state->UI().Pop<UIBuild>();
+  }
+  // Frames of the fixture with the window tick.
+  void Play(float seconds) {
+    const double end = engine::Clock::Get().Time() + seconds - 1e-6;
+    while (engine::Clock::Get().Time() < end) {
+      Frame();
+      windows->Update();
+    }
+  }
+  lk::FlowManager& Flows() { return *lk::App::Instance->GlobalFlowManager; }
+
+  engine::GameObject* ui = nullptr;
+  std::unique_ptr<lk::UIWindowManager> windows;
+};
+
+TEST_F(BuildWindowTest, IconsShowEachSlotAsBuiltOfferedOrLockedAtItsPlace) {
+  // Slots 1 to 3 form one group and 4 and 5 another; a group offers its lowest unbuilt slot.
+  Home(5, {1});
+  lk::RoomData r = lk::RoomManager::Rooms()[0];
+  for (auto& f : r.furnitures) f.unlockGroup = f.id <= 3 ? 1 : 2, f.unlockOrder = f.id;
+  r.furnitures[2].buildPos = {40, 50, 0};
+  r.furnitures[1].baseView.pos = {70, 20, 0};
+  lk::RoomManager::SetCatalogue({r});
+  UIBuild* w = Open();
+  ASSERT_NE(w, nullptr);
+  const auto& icons = w->Icons();
+  EXPECT_EQ(icons[0].state, IconState::Select);
+  EXPECT_EQ(icons[0].trans->gameObject()->name(), "build_flag1");
+  EXPECT_EQ(icons[1].state, IconState::Build);
+  EXPECT_EQ(icons[2].state, IconState::Lock) << "slot 3 waits behind slot 2 in its group";
+  EXPECT_EQ(icons[3].state, IconState::Build);
+  EXPECT_EQ(icons[2].trans->localPosition().x, 40) << "buildPos when set";
+  EXPECT_EQ(icons[1].trans->localPosition().x, 70) << "the base view's place when buildPos is zero";
+  EXPECT_FALSE(icons[5].trans->gameObject()->activeSelf()) << "icons past the room's slots stay hidden";
+  EXPECT_EQ(w->ProgressText()->text(), "1/5");
+  EXPECT_FLOAT_EQ(w->ProgressBar()->transform()->sizeDelta().y, UIBuild::kProgressHeight);
+  // The same state twice is refused with a log line.
+  w->ChangeState(UIBuild::BuildState::Preview);
+  EXPECT_TRUE(LogHas("Can't change same state twice!"));
+}
+
+TEST_F(BuildWindowTest, AZeroCostBuildRunsItsWholeFlowAndTheWindowTakesInputAgain) {
+  // The test catalogue carries no prices and the room level is outside 1 to 7: the build costs 0.
+  Room(3, {}, 0);
+  UIBuild* w = Open();
+  ASSERT_EQ(w->Icons()[0].state, IconState::Build);
+  ASSERT_EQ(UIBuild::CostOf(Slot(1)), 0);
+  w->OnClickIcon(0);
+  ASSERT_NE(users->GetFurniture(0, 1), nullptr) << "the build is recorded at the tap";
+  Play(5);
+  EXPECT_FALSE(Flows().IsRunning()) << "the flow ended";
+  EXPECT_EQ(Flows().WaitingCount(), 0u);
+  EXPECT_FALSE(w->IsEventLocked());
+  EXPECT_EQ(w->Icons()[0].state, IconState::Select) << "the icons came back with slot 1 built";
+  EXPECT_TRUE(w->Icons()[0].trans->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(LogHas("did not end in time"));
+}
+
+TEST_F(BuildWindowTest, BuildingTheLastSlotGoesOnToTheAllRoomsWindowWhenTheRoomBundleCannotLoad) {
+  // One room of one slot: its build finishes the room (the home's all-rooms mark stands already).
+  // The room's initial bundle is not among the game's bundles, so loading it fails; the finish
+  // steps still follow.
+  Room(1, {}, 0);
+  lk::LocalUser::Current->SetFinishAllRoom(true);
+  UIBuild* w = Open();
+  w->OnClickIcon(0);
+  ASSERT_TRUE(users->IsFinishedRoom(0));
+  Play(8);
+  EXPECT_TRUE(LogHas("room/room1_initial"));
+  auto* notice = windows->Get("UIFinishAllRoom");
+  ASSERT_NE(notice, nullptr) << "the all-rooms window opened";
+  EXPECT_TRUE(notice->Activite());
+  EXPECT_TRUE(Flows().IsRunning()) << "the flow waits for the player to close it";
+  Play(6);
+  notice->TriggerBackKey();
+  Play(1);
+  EXPECT_FALSE(Flows().IsRunning());
+  EXPECT_FALSE(LogHas("did not end in time"));
+}
+
+TEST_F(BuildWindowTest, TheStyleChoiceOfAFreshBuildWaitsForThePlayerPastTheStepTimeout) {
+  Room(2, {}, 0);
+  lk::RoomData r = lk::RoomManager::Rooms()[0];
+  for (int id : {2, 3}) {
+    lk::FurnitureData::Item style = r.furnitures[0].iconDatas[0];
+    style.id = id;
+    r.furnitures[0].iconDatas.push_back(style);
+  }
+  lk::RoomManager::SetCatalogue({r});
+  lk::UIBuild::stepTimeout = 2;
+  UIBuild* w = Open();
+  w->OnClickIcon(0);
+  Play(5);
+  EXPECT_EQ(w->CurState(), UIBuild::BuildState::BuildSelect);
+  EXPECT_TRUE(Flows().IsRunning()) << "the flow still waits on the selector";
+  EXPECT_EQ(w->SelectId(), 1) << "style 1 is previewed";
+  w->OnClickItem(2);
+  w->OnClickSelect();
+  Play(4);
+  EXPECT_FALSE(Flows().IsRunning());
+  EXPECT_EQ(users->GetFurniture(0, 1)->currentObjId, 3);
+  EXPECT_FALSE(LogHas("did not end in time"));
+}
+
+TEST_F(BuildWindowTest, TheFirstAllRoomsWindowCountsDownBeforeItCanBeClosed) {
+  lk::State* state = lk::App::Instance->CurentState();
+  auto* first = state->UI().Pop<lk::UIFinishAllRoom>();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(lk::DB::GetInt(lk::UIFinishAllRoom::kShownKey, 0), 1);
+  EXPECT_FALSE(first->CanQuit());
+  Play(2.1f);
+  EXPECT_EQ(first->CountDownText()->text(), "3");
+  first->TriggerBackKey();
+  EXPECT_TRUE(first->Activite()) << "the back key waits for the countdown";
+  Play(4);
+  EXPECT_TRUE(first->CanQuit());
+  EXPECT_EQ(first->CountDownText()->text(), "0");
+  state->UI().ClosePop();
+  // A later showing can be closed at once.
+  auto* again = state->UI().Pop<lk::UIFinishAllRoom>();
+  EXPECT_TRUE(again->CanQuit());
+}
+
+}  // namespace
