@@ -15,6 +15,7 @@
 #include "hud/hud_feature_buttons.h"
 #include "hud/hud_feature_seams.h"
 #include "hud/hud_manager.h"
+#include "hud_bench_scene.h"
 #include "hud/page_view.h"
 #include "shell/merge_project_setting.h"
 #include "ui/ui_window_animation.h"
@@ -75,26 +76,8 @@ class AllOpen : public lk::IHudFeatureOffers,
 };
 
 void BM_HudMainPageCountdownsWithEveryButtonShown(benchmark::State& state) {
-  engine::Scene::Main().Clear();
-  engine::BehaviourSystem::Reset();
-  lk::UIWindowAnimation::RegisterComponent();
-  lk::PageView::RegisterComponent();
-  std::ifstream in(std::string(LK_SOURCE_DIR) + "/content/ui/ui_hud/UIHud.prefab");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  engine::GameObject* tmpl = engine::Prefab::Load("UIHud", ss.str());
-  if (!tmpl) {
-    state.SkipWithError("UIHud template did not load");
-    return;
-  }
-  lk::BundleAssets::SetSource([tmpl](const std::string& name) { return name == "UIHud" ? tmpl : nullptr; }, {}, {});
-  lk::ScreenAdaption::Instance().GameWidth = 1080;
-  lk::ScreenAdaption::Instance().GameHeight = 2400;
-  engine::GameObject* ui = engine::Scene::Main().Create("UI");
-  ui->transform()->SetIsRect(true);
-  for (const char* n : {"Normal", "PopUp"}) engine::Scene::Main().Create(n, ui->transform())->transform()->SetIsRect(true);
-  auto mgr = std::make_unique<lk::UIWindowManager>();
-  mgr->InitLayer(ui);
+  benchsupport::HudTemplateScene scene(state);
+  if (!scene.ok) return;
   auto saved = lk::MergeProjectSetting::m_current;
   auto project = std::make_shared<lk::KsProject>();
   project->code = 319;  // the build with the ranking button
@@ -115,13 +98,6 @@ void BM_HudMainPageCountdownsWithEveryButtonShown(benchmark::State& state) {
   }
   lk::HudManager::ResetForTests();
   lk::MergeProjectSetting::m_current = saved;
-  mgr.reset();
-  engine::BehaviourSystem::Reset();
-  lk::SceneObjectPool::ResetInstance();
-  lk::BundleAssets::SetSource({}, {}, {});
-  engine::Prefab::Unload(tmpl);
-  lk::ScreenAdaption::ResetInstance();
-  engine::Scene::Main().Clear();
 }
 BENCHMARK(BM_HudMainPageCountdownsWithEveryButtonShown);
 
