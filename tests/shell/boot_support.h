@@ -22,6 +22,7 @@
 #include "engine/prefs.h"
 #include "engine/task.h"
 #include "engine/tween.h"
+#include "engine/web.h"
 #include "engine/ui_canvas.h"
 #include "engine/ui_image.h"
 #include "framework/app.h"
@@ -207,6 +208,9 @@ class BootTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    // Downloads the test left in flight end first: a transfer holds its handler and the handler
+    // its transfer until it ends, which a test that stops early would leave behind.
+    for (int i = 0; i < 500 && engine::web::ActiveCount() > 0; ++i) engine::web::PollWait(10);
     engine::Log::SetSink({});
     engine::TweenManager::Main().Reset();
     engine::TaskRunner::Main().Clear();
