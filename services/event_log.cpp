@@ -46,11 +46,13 @@ bool EventLog::LoadCurrent() {
     // the next line must not be appended to it.
     const size_t end = text->rfind('\n');
     const size_t whole = end == std::string::npos ? 0 : end + 1;
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec)) {
+    std::error_code probe, ec;
+    // (A missing file sets the probe's error too: only the answer counts here.)
+    if (std::filesystem::is_regular_file(path, probe)) {
       if (whole != text->size()) std::filesystem::resize_file(path, whole, ec);
-    } else if (!engine::DurableFile::Write(path, text->substr(0, whole))) {
-      // Only the crash copy of an earlier whole-file write was left: it becomes the file.
+    } else if (whole > 0 && !engine::DurableFile::Write(path, text->substr(0, whole))) {
+      // Only the crash copy of an earlier whole-file write was left: it becomes the file. A copy
+      // without one whole line keeps nothing, and the log starts afresh.
       ec = std::make_error_code(std::errc::io_error);
     }
     if (ec) return false;
