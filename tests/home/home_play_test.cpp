@@ -15,63 +15,15 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/render.h"
+#include "tests/common/game_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class HomePlay : public ::testing::Test {
+class HomePlay : public testsupport::GameRunTest {
  protected:
-  void SetUp() override {
-    binary_ = fs::path(LK_BUILD_DIR) / "app" / "larkespire";
-    content_ = fs::path(LK_BUILD_DIR) / "content";
-    if (!fs::exists(binary_) || !fs::exists(content_)) GTEST_SKIP() << "the game binary is not built";
-    dir_ = fs::temp_directory_path() / ("lk_home_play_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "data");
-  }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-  bool Play(const std::string& gestures, int frames) {
-    const fs::path script = dir_ / "gestures.txt";
-    std::ofstream(script) << gestures;
-    const std::string cmd = binary_.string() + " --headless --skip-intro --fixed-dt 0.0166667 --frames " + std::to_string(frames) +
-                            " --content " + content_.string() + " --data-dir " + (dir_ / "data").string() +
-                            " --gestures " + script.string() + " --screenshot " + (dir_ / "shot.png").string() + " > " +
-                            (dir_ / "log.txt").string() + " 2>&1";
-    return std::system(cmd.c_str()) == 0;
-  }
-  // The colour of the last screenshot at a design point (x right, y up); all -1 without one.
-  std::array<int, 3> Pixel(float x, float y) const {
-    engine::TextureData shot;
-    if (!engine::LoadImageFile((dir_ / "shot.png").string(), shot)) return {-1, -1, -1};
-    const int px = static_cast<int>(x * shot.width / 1080);
-    const int py = static_cast<int>((2400 - y) * shot.height / 2400);
-    const uint8_t* p = &shot.rgba[(static_cast<size_t>(py) * shot.width + px) * 4];
-    return {p[0], p[1], p[2]};
-  }
-  std::string Errors() const {
-    std::istringstream lines(Log());
-    std::string line, errors;
-    while (std::getline(lines, line))
-      if (line.rfind("[error]", 0) == 0) errors += line + "\n";
-    return errors;
-  }
-  std::string Log() const {
-    std::ifstream in(dir_ / "log.txt");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-  // A value of the save the game wrote when it quit, as text, or "".
-  std::string Saved(const std::string& key) const {
-    std::ifstream in(dir_ / "data" / "larkespire.save");
-    const auto save = nlohmann::json::parse(in, nullptr, false);
-    if (save.is_discarded() || !save.contains("values") || !save["values"].contains(key)) return "";
-    const auto& v = save["values"][key]["v"];
-    return v.is_string() ? v.get<std::string>() : v.dump();
-  }
+  HomePlay() : GameRunTest("home_play") {}
 
   // Changes the save the last run wrote: `edit` gets its "values" object.
   template <typename Edit>
@@ -89,7 +41,6 @@ class HomePlay : public ::testing::Test {
     return v.empty() ? -1 : std::stoi(v);
   }
 
-  fs::path binary_, content_, dir_;
 };
 
 TEST_F(HomePlay, AFreshSaveGetsItsRoomOrderAndTheMapShowsTheFirstRoom) {
@@ -109,7 +60,7 @@ TEST_F(HomePlay, AfterLoginTheMapDrawsTheFirstRoomWithItsBaseObject) {
   // Without a build yet the first room shows its background and the one base object (slot 2, a
   // grey piece left of the centre); the rest of the room is its green picture.
   ASSERT_TRUE(Play("tap 1.0 540 620\n", 400));
-  EXPECT_EQ(Errors(), "");
+  EXPECT_EQ(ErrorLines(), "");
   const auto room = Pixel(540, 1700);
   EXPECT_GT(room[1], room[0] + 30) << "the room picture is green";
   EXPECT_GT(room[1], room[2] + 30);
@@ -132,7 +83,7 @@ TEST_F(HomePlay, BuiltFurnitureIsDrawnInItsSlotWhenTheMapLoads) {
     std::ofstream(dir_ / "data" / "larkespire.save") << save.dump();
   }
   ASSERT_TRUE(Play("tap 1.0 540 620\n", 400));
-  EXPECT_EQ(Errors(), "");
+  EXPECT_EQ(ErrorLines(), "");
   const float s = 2400.0f / 2340;
   auto at = [&](float x, float y) { return Pixel(540 + x * s, 1200 + y * s); };
   // Slot 1 (red) at (-200, -140) and slot 4 (purple) at (100, 40); slot 2 still shows its base.
@@ -159,7 +110,7 @@ TEST_F(HomePlay, ThePlayerBuildsAFurnitureFromTheBuildWindowAndTheRoomRecordKeep
   EXPECT_EQ(before.find("\"furnitureId\":3"), std::string::npos) << before;
 
   ASSERT_TRUE(Play(std::string(kLogin) + "tap 7.0 " + kBuildButton + "\n" + "tap 9.0 " + kSlot3Icon + "\n", 1000));
-  EXPECT_EQ(Errors(), "");
+  EXPECT_EQ(ErrorLines(), "");
   const std::string after = Saved("UserRoomData0");
   EXPECT_NE(after.find("\"furnitureId\":3,\"currentObjId\":1"), std::string::npos) << after;
   const int stars = SavedInt("UserStar");
@@ -175,7 +126,7 @@ TEST_F(HomePlay, WithTooFewStarsTheBuildIsRefusedAndNothingIsRecorded) {
   ASSERT_TRUE(Play(kLogin, 200));
   EditSave([](nlohmann::json& values) { values["UserStar"] = {{"t", "i32"}, {"v", 0}}; });
   ASSERT_TRUE(Play(std::string(kLogin) + "tap 7.0 " + kBuildButton + "\n" + "tap 9.0 " + kSlot3Icon + "\n", 700));
-  EXPECT_EQ(Errors(), "");
+  EXPECT_EQ(ErrorLines(), "");
   EXPECT_EQ(SavedInt("UserStar"), 0);
   EXPECT_EQ(Saved("UserRoomData0").find("\"furnitureId\":3"), std::string::npos) << Saved("UserRoomData0");
 }

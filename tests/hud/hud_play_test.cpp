@@ -14,24 +14,15 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/render.h"
+#include "tests/common/game_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class HudPlay : public ::testing::Test {
+class HudPlay : public testsupport::GameRunTest {
  protected:
-  void SetUp() override {
-    binary_ = fs::path(LK_BUILD_DIR) / "app" / "larkespire";
-    content_ = fs::path(LK_BUILD_DIR) / "content";
-    if (!fs::exists(binary_) || !fs::exists(content_)) GTEST_SKIP() << "the game binary is not built";
-    dir_ = fs::temp_directory_path() / ("lk_hud_play_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "data");
-  }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
+  HudPlay() : GameRunTest("hud_play") {}
   // Where board cell (x, y) shows on the design screen (x right, y up).
   static std::pair<float, float> CellOnScreen(int x, int y) {
     const float ppu = 2400.0f / 2311.111f;
@@ -48,15 +39,6 @@ class HudPlay : public ::testing::Test {
     s << "tap " << t << ' ' << at.first << ' ' << at.second << '\n';
     return s.str();
   }
-  bool Play(const std::string& gestures, int frames) {
-    const fs::path script = dir_ / "gestures.txt";
-    std::ofstream(script) << gestures;
-    const std::string cmd = binary_.string() + " --headless --skip-intro --fixed-dt 0.0166667 --frames " +
-                            std::to_string(frames) + " --content " + content_.string() + " --data-dir " +
-                            (dir_ / "data").string() + " --gestures " + script.string() + " --screenshot " +
-                            (dir_ / "shot.png").string() + " > " + (dir_ / "log.txt").string() + " 2>&1";
-    return std::system(cmd.c_str()) == 0;
-  }
   // The group id at board cell (x, y) of the saved board; -2 when there is no saved board.
   int SavedGroup(int x, int y) {
     std::ifstream in(dir_ / "data" / "larkespire.save");
@@ -66,13 +48,9 @@ class HudPlay : public ::testing::Test {
     if (data.is_discarded()) return -2;
     return data["mergeItems"]["values"][x * 9 + y].value("groupId", -1);
   }
-  // The summed colour of the last screenshot at a design point (x right, y up).
+  // The summed colour of the last screenshot at a design point (x right, y up); -3 without one.
   int Brightness(std::pair<float, float> design) {
-    engine::TextureData shot;
-    if (!engine::LoadImageFile((dir_ / "shot.png").string(), shot)) return -1;
-    const int px = static_cast<int>(design.first * shot.width / 1080);
-    const int py = static_cast<int>((2400 - design.second) * shot.height / 2400);
-    const uint8_t* p = &shot.rgba[(static_cast<size_t>(py) * shot.width + px) * 4];
+    const auto p = Pixel(design.first, design.second);
     return p[0] + p[1] + p[2];
   }
   // Changes one integer of the saved game, as a later session of the player would have left it.
@@ -92,14 +70,6 @@ class HudPlay : public ::testing::Test {
     if (save.is_discarded() || !save.contains("values") || !save["values"].contains(key)) return -1;
     return save["values"][key]["v"].get<int>();
   }
-  std::string ErrorLines() {
-    std::ifstream log(dir_ / "log.txt");
-    std::string line, errors;
-    while (std::getline(log, line))
-      if (line.rfind("[error]", 0) == 0) errors += line + "\n";
-    return errors;
-  }
-  fs::path binary_, content_, dir_;
 };
 
 // The HUD's start button on the main page, and a point of the page area above the buttons, in

@@ -1,0 +1,87 @@
+// A fixture for play tests that run the real game binary headless on fixed frames: a private data
+// folder, a gesture script, the log, the save the game wrote when it quit and the last frame's
+// screenshot. Skips when the binary or its content is not built.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/render.h"
+
+namespace testsupport {
+
+class GameRunTest : public ::testing::Test {
+ protected:
+  // `name` keeps the data folders of test binaries that run at once apart.
+  explicit GameRunTest(std::string name) : name_(std::move(name)) {}
+
+  void SetUp() override {
+    binary_ = std::filesystem::path(LK_BUILD_DIR) / "app" / "larkespire";
+    content_ = std::filesystem::path(LK_BUILD_DIR) / "content";
+    if (!std::filesystem::exists(binary_) || !std::filesystem::exists(content_))
+      GTEST_SKIP() << "the game binary is not built";
+    dir_ = std::filesystem::temp_directory_path() / ("lk_" + name_ + "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_ / "data");
+  }
+  void TearDown() override {
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+
+  // Runs `frames` frames with the gestures; false when the game did not end normally.
+  bool Play(const std::string& gestures, int frames) {
+    const std::filesystem::path script = dir_ / "gestures.txt";
+    std::ofstream(script) << gestures;
+    const std::string cmd = binary_.string() + " --headless --skip-intro --fixed-dt 0.0166667 --frames " +
+                            std::to_string(frames) + " --content " + content_.string() + " --data-dir " +
+                            (dir_ / "data").string() + " --gestures " + script.string() + " --screenshot " +
+                            (dir_ / "shot.png").string() + " > " + (dir_ / "log.txt").string() + " 2>&1";
+    return std::system(cmd.c_str()) == 0;
+  }
+  std::string Log() const {
+    std::ifstream in(dir_ / "log.txt");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  // The log's error lines, one a line; "" when there are none.
+  std::string ErrorLines() const {
+    std::istringstream lines(Log());
+    std::string line, errors;
+    while (std::getline(lines, line))
+      if (line.rfind("[error]", 0) == 0) errors += line + "\n";
+    return errors;
+  }
+  // A value of the save the game wrote when it quit, as text, or "".
+  std::string Saved(const std::string& key) const {
+    std::ifstream in(dir_ / "data" / "larkespire.save");
+    const auto save = nlohmann::json::parse(in, nullptr, false);
+    if (save.is_discarded() || !save.contains("values") || !save["values"].contains(key)) return "";
+    const auto& v = save["values"][key]["v"];
+    return v.is_string() ? v.get<std::string>() : v.dump();
+  }
+  // The colour of the last screenshot at a design point (x right, y up); all -1 without one.
+  std::array<int, 3> Pixel(float x, float y) const {
+    engine::TextureData shot;
+    if (!engine::LoadImageFile((dir_ / "shot.png").string(), shot)) return {-1, -1, -1};
+    const int px = static_cast<int>(x * shot.width / 1080);
+    const int py = static_cast<int>((2400 - y) * shot.height / 2400);
+    const uint8_t* p = &shot.rgba[(static_cast<size_t>(py) * shot.width + px) * 4];
+    return {p[0], p[1], p[2]};
+  }
+
+  std::filesystem::path binary_, content_, dir_;
+
+ private:
+  std::string name_;
+};
+
+}  // namespace testsupport
