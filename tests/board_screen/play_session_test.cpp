@@ -16,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/common/game_run.h"
+
 #include "engine/render.h"
 
 namespace fs = std::filesystem;
@@ -31,45 +33,13 @@ struct Cell {
   int lockLevel = 0;
 };
 
-class PlaySession : public ::testing::Test {
+class PlaySession : public testsupport::GameRunTest {
  protected:
-  void SetUp() override {
-    binary_ = fs::path(LK_BUILD_DIR) / "app" / "larkespire";
-    content_ = fs::path(LK_BUILD_DIR) / "content";
-    if (!fs::exists(binary_) || !fs::exists(content_)) GTEST_SKIP() << "the game binary is not built";
-    dir_ = fs::temp_directory_path() / ("lk_play_session_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "data");
-  }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-  // Where cell (x, y) shows on the design screen (x right, y up): the board camera frames a
-  // 1040-unit-wide view of the board, whose area sits 20 units above the camera's centre.
-  static std::pair<float, float> CellOnScreen(int x, int y) {
-    const float ppu = 2400.0f / 2311.111f;
-    return {540 + (-405 + 135.0f * x) * ppu, 1200 + (560 - 135.0f * y) * ppu};
-  }
-  static std::string Drag(double t, std::pair<float, float> from, std::pair<float, float> to) {
-    std::ostringstream s;
-    s << "drag " << t << ' ' << from.first << ' ' << from.second << ' ' << to.first << ' ' << to.second << " 0.5 10\n";
-    return s.str();
-  }
-  static std::string Tap(double t, std::pair<float, float> at) {
-    std::ostringstream s;
-    s << "tap " << t << ' ' << at.first << ' ' << at.second << '\n';
-    return s.str();
-  }
-  // Runs the game for `frames` frames of 1/60 s with the gestures; false when it failed. Without
-  // the intro unless `options` says otherwise.
+  PlaySession() : GameRunTest("play_session") {}
+  // The sessions start on the board (the developer shortcut), without the intro unless `options`
+  // says otherwise.
   bool Play(const std::string& gestures, int frames, const std::string& options = "--skip-intro") {
-    const fs::path script = dir_ / "gestures.txt";
-    std::ofstream(script) << gestures;
-    const std::string cmd = binary_.string() + " " + options + " --headless --enter-board --fixed-dt 0.0166667 --frames " +
-                            std::to_string(frames) + " --content " + content_.string() + " --data-dir " +
-                            (dir_ / "data").string() + " --gestures " + script.string() + " --screenshot " +
-                            (dir_ / "board.png").string() + " > " + (dir_ / "log.txt").string() + " 2>&1";
-    return std::system(cmd.c_str()) == 0;
+    return GameRunTest::Play(gestures, frames, options + " --enter-board");
   }
   // The saved board, or none.
   bool ReadBoard(Cell (&board)[7][9]) {
@@ -102,7 +72,7 @@ class PlaySession : public ::testing::Test {
   // the window's half-scale picture of the 1080 x 2400 design screen.
   int Brightness(std::pair<float, float> design) {
     engine::TextureData shot;
-    if (!engine::LoadImageFile((dir_ / "board.png").string(), shot)) return -1;
+    if (!engine::LoadImageFile((dir_ / "shot.png").string(), shot)) return -1;
     const int px = static_cast<int>(design.first * shot.width / 1080);
     const int py = static_cast<int>((2400 - design.second) * shot.height / 2400);
     const uint8_t* p = &shot.rgba[(static_cast<size_t>(py) * shot.width + px) * 4];
@@ -111,7 +81,7 @@ class PlaySession : public ::testing::Test {
   // Pixels of the screenshot that differ from `other`'s inside a design rectangle (y up).
   int Differing(const engine::TextureData& other, float x0, float y0, float x1, float y1) {
     engine::TextureData shot;
-    if (!engine::LoadImageFile((dir_ / "board.png").string(), shot) || shot.width != other.width ||
+    if (!engine::LoadImageFile((dir_ / "shot.png").string(), shot) || shot.width != other.width ||
         shot.height != other.height)
       return -1;
     int n = 0;
@@ -128,7 +98,6 @@ class PlaySession : public ::testing::Test {
       for (const Cell& c : column) n += c.groupId >= 0;
     return n;
   }
-  fs::path binary_, content_, dir_;
 };
 
 TEST_F(PlaySession, DragsMoveMergeSwapAndSlideBackAndAGeneratorTapProduces) {
@@ -404,7 +373,7 @@ TEST_F(PlaySession, TheIntroLeavesForTheStartSceneWhenItsClipEnds) {
 TEST_F(PlaySession, TheFrameLoggerShowsTheRateTopLeftInADeveloperBuild) {
   ASSERT_TRUE(Play("", 120));
   engine::TextureData player;
-  ASSERT_TRUE(engine::LoadImageFile((dir_ / "board.png").string(), player));
+  ASSERT_TRUE(engine::LoadImageFile((dir_ / "shot.png").string(), player));
   fs::remove_all(dir_ / "data");
   fs::create_directories(dir_ / "data");
   std::ofstream(dir_ / "data" / "prefs.json") << R"({"DevelopMode": 1})";

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -36,11 +37,31 @@ class GameRunTest : public ::testing::Test {
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
 
-  // Runs `frames` frames with the gestures; false when the game did not end normally.
-  bool Play(const std::string& gestures, int frames) {
+  // Where board cell (x, y) shows on the design screen (x right, y up): the board camera frames a
+  // 1040-unit-wide view of the board, whose area sits 20 units above the camera's centre.
+  static std::pair<float, float> CellOnScreen(int x, int y) {
+    const float ppu = 2400.0f / 2311.111f;
+    return {540 + (-405 + 135.0f * x) * ppu, 1200 + (560 - 135.0f * y) * ppu};
+  }
+  // Gesture script steps, times in seconds, points in design-screen pixels.
+  static std::string Drag(double t, std::pair<float, float> from, std::pair<float, float> to, double duration = 0.5) {
+    std::ostringstream s;
+    s << "drag " << t << ' ' << from.first << ' ' << from.second << ' ' << to.first << ' ' << to.second << ' '
+      << duration << " 10\n";
+    return s.str();
+  }
+  static std::string Tap(double t, std::pair<float, float> at) {
+    std::ostringstream s;
+    s << "tap " << t << ' ' << at.first << ' ' << at.second << '\n';
+    return s.str();
+  }
+
+  // Runs `frames` frames with the gestures and `options` (by default without the intro); false
+  // when the game did not end normally.
+  bool Play(const std::string& gestures, int frames, const std::string& options = "--skip-intro") {
     const std::filesystem::path script = dir_ / "gestures.txt";
     std::ofstream(script) << gestures;
-    const std::string cmd = binary_.string() + " --headless --skip-intro --fixed-dt 0.0166667 --frames " +
+    const std::string cmd = binary_.string() + " " + options + " --headless --fixed-dt 0.0166667 --frames " +
                             std::to_string(frames) + " --content " + content_.string() + " --data-dir " +
                             (dir_ / "data").string() + " --gestures " + script.string() + " --screenshot " +
                             (dir_ / "shot.png").string() + " > " + (dir_ / "log.txt").string() + " 2>&1";

@@ -23,22 +23,6 @@ namespace {
 class HudPlay : public testsupport::GameRunTest {
  protected:
   HudPlay() : GameRunTest("hud_play") {}
-  // Where board cell (x, y) shows on the design screen (x right, y up).
-  static std::pair<float, float> CellOnScreen(int x, int y) {
-    const float ppu = 2400.0f / 2311.111f;
-    return {540 + (-405 + 135.0f * x) * ppu, 1200 + (560 - 135.0f * y) * ppu};
-  }
-  static std::string Drag(double t, std::pair<float, float> from, std::pair<float, float> to, double duration = 0.5) {
-    std::ostringstream s;
-    s << "drag " << t << ' ' << from.first << ' ' << from.second << ' ' << to.first << ' ' << to.second << ' '
-      << duration << " 10\n";
-    return s.str();
-  }
-  static std::string Tap(double t, std::pair<float, float> at) {
-    std::ostringstream s;
-    s << "tap " << t << ' ' << at.first << ' ' << at.second << '\n';
-    return s.str();
-  }
   // The group id at board cell (x, y) of the saved board; -2 when there is no saved board.
   int SavedGroup(int x, int y) {
     std::ifstream in(dir_ / "data" / "larkespire.save");
