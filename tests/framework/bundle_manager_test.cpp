@@ -136,12 +136,12 @@ TEST_F(BundleManagerTest, ASpriteAskedForBeforeItsAtlasTurnIsDecodedThenAndAnUnl
   GBM::LoadBundle("ui/ui_many", true).Start();
   GBM::LoadBundle("ui/ui_gone", true).Start();
   PumpUntil([&] { return GBM::HasLoaded("ui/ui_many") && GBM::HasLoaded("ui/ui_gone"); });
-  ASSERT_TRUE(GBM::HasPendingAtlases("ui/ui_many") || GBM::HasPendingAtlases("ui/ui_gone"));
+  // One atlas a pass: both bundles are in long before their eight atlases are.
+  ASSERT_TRUE(GBM::HasPendingAtlases("ui/ui_many"));
+  ASSERT_TRUE(GBM::HasPendingAtlases("ui/ui_gone"));
   GBM::UnLoad("ui/ui_gone");
-  if (GBM::HasPendingAtlases("ui/ui_many")) {
-    EXPECT_TRUE(GBM::GetSprite("Row"));
-    EXPECT_FALSE(GBM::HasPendingAtlases("ui/ui_many"));
-  }
+  EXPECT_TRUE(GBM::GetSprite("Row"));
+  EXPECT_FALSE(GBM::HasPendingAtlases("ui/ui_many"));
   Pump(3);  // the backlog entry of the unloaded bundle is dropped, not decoded
   EXPECT_FALSE(GBM::HasLoaded("ui/ui_gone"));
   EXPECT_EQ(GBM::m_atlasBacklog.size(), 0u);
