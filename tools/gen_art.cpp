@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -323,55 +324,85 @@ int BuildAtlas(const json& a, Fonts& fonts, const fs::path& outDir) {
   std::stable_sort(order.begin(), order.end(),
                    [&](size_t x, size_t y) { return arts[x].canvas.h() > arts[y].canvas.h(); });
   constexpr int kPad = 2;
+  // The game decodes one atlas image per frame while a bundle loads, so an image is kept small
+  // enough to decode well inside a frame: an atlas bigger than a page is cut into pages of its
+  // own ("<name>_p2", ...), each a full atlas the bundle lists and sprites are looked up across.
+  constexpr int kMaxPageWidth = 1024;
+  constexpr long kMaxPagePixels = 1024L * 512;
   int width = 256;
   for (const auto& art : arts) width = std::max(width, art.canvas.w() + 2 * kPad);
-  while (width < 2048) {
+  while (width < kMaxPageWidth) {
     long area = 0;
     for (const auto& art : arts) area += long(art.canvas.w() + kPad) * (art.canvas.h() + kPad);
     if (area <= long(width) * width) break;
     width *= 2;
   }
-  std::vector<std::pair<int, int>> pos(arts.size());
-  int x = kPad, y = kPad, shelf = 0;
-  for (size_t i : order) {
-    const Canvas& c = arts[i].canvas;
-    if (x + c.w() + kPad > width) {
-      x = kPad;
-      y += shelf + kPad;
-      shelf = 0;
+  struct Place { int page, x, y; };
+  std::vector<Place> pos(arts.size());
+  std::vector<int> pageHeights;
+  auto pack = [&](int maxHeight) {
+    pageHeights.clear();
+    int page = 0, x = kPad, y = kPad, shelf = 0;
+    for (size_t i : order) {
+      const Canvas& c = arts[i].canvas;
+      if (x + c.w() + kPad > width) {
+        x = kPad;
+        y += shelf + kPad;
+        shelf = 0;
+      }
+      // A sprite taller than a page still gets one: a page only closes when it holds something.
+      if (y + c.h() + kPad > maxHeight && y > kPad) {
+        pageHeights.push_back(y);
+        ++page;
+        x = kPad;
+        y = kPad;
+        shelf = 0;
+      }
+      pos[i] = {page, x, y};
+      x += c.w() + kPad;
+      shelf = std::max(shelf, c.h());
     }
-    pos[i] = {x, y};
-    x += c.w() + kPad;
-    shelf = std::max(shelf, c.h());
-  }
-  const int height = y + shelf + kPad;
-  Canvas atlas(width, height);
-  json sprites = json::array();
-  for (size_t i = 0; i < arts.size(); ++i) {
-    atlas.Paste(arts[i].canvas, pos[i].first, pos[i].second);
-    json sprite = {{"name", arts[i].name},
-                   {"rect", {pos[i].first, pos[i].second, arts[i].canvas.w(), arts[i].canvas.h()}},
-                   {"pivot", {0.5, 0.5}}};
-    if (arts[i].border > 0) {
-      const int b = arts[i].border;
-      sprite["border"] = {b, b, b, b};
-    }
-    sprites.push_back(std::move(sprite));
-  }
-  const std::string png = EncodePng(atlas);
-  if (png.empty()) {
-    std::fprintf(stderr, "gen_art: cannot encode %s: %s\n", name.c_str(), IMG_GetError());
-    return 1;
-  }
+    pageHeights.push_back(y + shelf + kPad);
+  };
+  pack(std::numeric_limits<int>::max());
+  if (long(width) * pageHeights[0] > kMaxPagePixels) pack(static_cast<int>(kMaxPagePixels / width));
   const fs::path dir = outDir / bundle;
-  json desc = {{"texture", name + ".png"}, {"sprites", sprites}};
-  if (a.contains("pixelsPerUnit")) desc["pixelsPerUnit"] = a["pixelsPerUnit"];
-  if (!WriteIfChanged(dir / (name + ".png"), png) || !WriteIfChanged(dir / (name + ".atlas"), desc.dump(1, '\t'))) {
-    std::fprintf(stderr, "gen_art: cannot write into %s\n", dir.c_str());
-    return 1;
+  // A "_low" atlas stays a "_low" one on every page.
+  const std::string lowSuffix = "_low";
+  const bool low = name.size() > lowSuffix.size() && name.compare(name.size() - lowSuffix.size(), lowSuffix.size(), lowSuffix) == 0;
+  const std::string base = low ? name.substr(0, name.size() - lowSuffix.size()) : name;
+  for (size_t page = 0; page < pageHeights.size(); ++page) {
+    const std::string pageName =
+        page == 0 ? name : base + "_p" + std::to_string(page + 1) + (low ? lowSuffix : std::string());
+    Canvas atlas(width, pageHeights[page]);
+    json sprites = json::array();
+    for (size_t i = 0; i < arts.size(); ++i) {
+      if (pos[i].page != static_cast<int>(page)) continue;
+      atlas.Paste(arts[i].canvas, pos[i].x, pos[i].y);
+      json sprite = {{"name", arts[i].name},
+                     {"rect", {pos[i].x, pos[i].y, arts[i].canvas.w(), arts[i].canvas.h()}},
+                     {"pivot", {0.5, 0.5}}};
+      if (arts[i].border > 0) {
+        const int b = arts[i].border;
+        sprite["border"] = {b, b, b, b};
+      }
+      sprites.push_back(std::move(sprite));
+    }
+    const std::string png = EncodePng(atlas);
+    if (png.empty()) {
+      std::fprintf(stderr, "gen_art: cannot encode %s: %s\n", pageName.c_str(), IMG_GetError());
+      return 1;
+    }
+    json desc = {{"texture", pageName + ".png"}, {"sprites", sprites}};
+    if (a.contains("pixelsPerUnit")) desc["pixelsPerUnit"] = a["pixelsPerUnit"];
+    if (!WriteIfChanged(dir / (pageName + ".png"), png) ||
+        !WriteIfChanged(dir / (pageName + ".atlas"), desc.dump(1, '\t'))) {
+      std::fprintf(stderr, "gen_art: cannot write into %s\n", dir.c_str());
+      return 1;
+    }
+    g_written.push_back(dir / (pageName + ".png"));
+    g_written.push_back(dir / (pageName + ".atlas"));
   }
-  g_written.push_back(dir / (name + ".png"));
-  g_written.push_back(dir / (name + ".atlas"));
   return 0;
 }
 
