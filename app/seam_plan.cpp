@@ -25,6 +25,7 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"ILevelBoard", K::Provided, "board/level_shell_bridge (MergeLevelManager, MergeLogic)"},
       {"ILevelUpFeatures", K::Provided, "economy/level_up_features"},
       {"IHaptics", K::Provided, "app/game_services (engine haptics, the vibration setting)"},
+      {"ILevelUpNeighbours", K::Provided, "app/task_strip_parts (GameRewardManager, HudManager, offers)"},
       {"IRateUsNeighbours", K::Provided, "app/rate_us_neighbours (AdsAdapter, GameRewardManager, InfiniteRewardManager)"},
       {"IRewardCodeRewards", K::Provided, "app/reward_code_rewards (MergeRewards, BattlePassManager, GameRewardManager)"},
       // Reward pipeline and currency panel.
@@ -125,6 +126,11 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"ICloudLogin", K::Absent, "CloudLoginManager"},
       {"ICloudSave", K::Absent, "MergeSyncAdapter"},
       {"IRaceRecords", K::Absent, "MergeRaceManager"},
+      {"ILevelUpContainerStore", K::Absent, "ContainerStoreManager"},
+      {"ILevelUpHatLottery", K::Absent, "HatLotteryManager"},
+      {"ILevelUpJewelMiner", K::Absent, "UIJewelMinerGuide"},
+      {"ILevelUpMasterBuilder", K::Absent, "UIMasterBuilderGuide"},
+      {"ILevelUpTimedMerge", K::Absent, "UITimeMergeGuide"},
   };
   return plan;
 }

@@ -8,11 +8,15 @@
 #include "board/merge_logic.h"
 #include "economy/economy_seams.h"
 #include "board_screen/windows/task_strip_seams.h"
+#include "board_screen/windows/ui_level_up.h"
 #include "board_screen/windows/ui_merge_task.h"
+#include "economy/battle_pass_manager.h"
 #include "economy/heart_manager.h"
 #include "economy/offer_managers.h"
 #include "economy/offer_windows.h"
 #include "economy/piggy_bank_manager.h"
+#include "hud/game_reward_manager.h"
+#include "hud/hud_manager.h"
 #include "hud/hud_seams.h"
 #include "hud/ui_res_panel.h"
 #include "progression/chains/new_chain_manager.h"
@@ -82,8 +86,7 @@ class StripNeighbours : public lk::ITaskStripNeighbours {
   }
 };
 
-// The reward pipeline's side of the strip. The level-up window is not in this build: its
-// callback runs at once so that nothing waits on a window that never shows.
+// The reward pipeline's side of the strip.
 class HudStrip : public lk::IHudTaskStrip {
  public:
   engine::Vector3 GetGiftBtnPos() override {
@@ -93,9 +96,36 @@ class HudStrip : public lk::IHudTaskStrip {
   void RefreshGiftBtn(bool hideImg) override {
     if (lk::UIMergeTask* strip = Strip()) strip->RefreshGiftBtn(hideImg);
   }
-  void ShowLevelUp(std::function<void()> onHideOver) override {
-    if (onHideOver) onHideOver();
+  void ShowLevelUp(std::function<void()> onHideOver) override { lk::UILevelUp::Open(std::move(onHideOver)); }
+};
+
+// What the level-up window asks of the reward pipeline, the HUD and the offers. Of the board's
+// buttons only the task strip's reward button exists in this build.
+class LevelUpNeighbours : public lk::ILevelUpNeighbours {
+ public:
+  void FinishRewards() override {
+    if (lk::GameRewardManager::Instance) lk::GameRewardManager::Instance->Finished();
   }
+  void RefreshBoardButtons() override {
+    if (lk::UIMergeTask* strip = Strip()) strip->RefreshGiftBtn(false);
+  }
+  void ShowHud() override {
+    if (!lk::HudManager::IsAcitve()) lk::HudManager::Show(nullptr);
+  }
+  void RefreshHeart() override { lk::HeartManager::RefreshHeart(); }
+  bool InfiniteRewardDue() override {
+    return lk::InfiniteRewardManager::IsActive() && lk::InfiniteRewardManager::Instance &&
+           !lk::InfiniteRewardManager::Instance->PopedToday();
+  }
+  void PopInfiniteReward() override { lk::CurrentStateUI().Pop<lk::UIInfiniteReward>(); }
+  bool BattlePassTipDue() override {
+    return lk::BattlePassManager::Instance && lk::BattlePassManager::Instance->NeedPopTipWindow();
+  }
+  void PopBattlePass() override { lk::CurrentStateUI().Pop<lk::UIBattlePass>(); }
+  bool PiggyBankTipDue() override {
+    return lk::PiggyBankManager::Instance && lk::PiggyBankManager::Instance->NeedPopTipWindow();
+  }
+  void PopPiggyBank() override { lk::CurrentStateUI().Pop<lk::UIPiggyBank>(); }
 };
 
 // What the offers ask of the strip. The energy booster's button sits on the item bar, which is
@@ -117,6 +147,8 @@ void RegisterTaskStripParts() {
   static StripNeighbours neighbours;
   static HudStrip hud;
   static StripForEconomy economy;
+  static LevelUpNeighbours levelUp;
+  lk::Seam<lk::ILevelUpNeighbours>::Install(levelUp);
   lk::Seam<lk::IUIMergeTask>::Install(economy);
   lk::Seam<lk::ITaskStripNeighbours>::Install(neighbours);
   lk::Seam<lk::IHudTaskStrip>::Install(hud);

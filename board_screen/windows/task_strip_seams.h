@@ -86,9 +86,6 @@ class ITaskStripNeighbours {
   virtual engine::Vector3 GetRewardPos(MergeReward::RewardType) { return {0, 0, 0}; }
   virtual engine::GameObject* GetRewardObj(MergeReward::RewardType) { return nullptr; }
 
-  // UILevelUp.ShowLevelUp(none).
-  virtual void ShowLevelUp() {}
-
   // The developer label's value of one requirement: ceil(c × item task value) with the chain
   // difficulty c of the rule in force; with no chain manager, the plain task value.
   virtual int32_t RequirementValue(int32_t mergeId);

@@ -9,6 +9,7 @@
 #include "board_screen/view/board_screen_seams.h"
 #include "board_screen/view/board_view_queries.h"
 #include "board_screen/windows/task_strip_seams.h"
+#include "board_screen/windows/ui_level_up.h"
 #include "board_screen/windows/ui_merge_task.h"
 #include "engine/haptics.h"
 #include "engine/layout.h"
@@ -342,7 +343,7 @@ void UIMergeTask::UIRewardItem::PlayReward(UIMergeTask* strip, Action onComplete
       case RewardType::Diamond: LocalUser::RefreshAddDiamond(0); break;
       case RewardType::Heart: nb.RefreshHeart(); break;
       case RewardType::Exp:
-        if (LocalUser::Current->WaittingShowLevelUp) nb.ShowLevelUp();
+        if (LocalUser::Current->WaittingShowLevelUp) UILevelUp::Open(nullptr);
         break;
       case RewardType::Coin: LocalUser::RefreshAddCoin(0); break;
       default: break;

@@ -1,0 +1,92 @@
+// The level-up window in the running game: a resource item's experience completes a level on the
+// board, the window shows over a dimmed screen, and a tap closes it or, when a rating request is
+// pending, hands over to the rating window.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/common/game_run.h"
+
+namespace {
+
+class LevelUpPlay : public testsupport::GameRunTest {
+ protected:
+  LevelUpPlay() : GameRunTest("level_up_play") {}
+
+  bool Play(const std::string& gestures, int frames) {
+    return GameRunTest::Play(gestures, frames, "--skip-intro --enter-board");
+  }
+  // A played save whose player is at `level` with `exp` experience (one short of the next level),
+  // with an experience item (3 experience) on the empty cell (2, 7).
+  void PrepareSave(int level, int exp) {
+    ASSERT_TRUE(Play(kLogin, 400));
+    std::ifstream in(dir_ / "data" / "larkespire.save");
+    nlohmann::json save = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(save.is_discarded());
+    auto& values = save["values"];
+    auto board = nlohmann::json::parse(values["UserMergeData"]["v"].get<std::string>());
+    auto& cell = board["mergeItems"]["values"][2 * 9 + 7];
+    ASSERT_EQ(cell["groupId"], -1);
+    cell["groupId"] = 11;
+    cell["mergeLevel"] = 1;
+    values["UserMergeData"]["v"] = board.dump();
+    values["MergeLevel"] = {{"t", "i32"}, {"v", level}};
+    values["MergeExp"] = {{"t", "i32"}, {"v", exp}};
+    in.close();
+    std::ofstream(dir_ / "data" / "larkespire.save") << save.dump();
+    // The preference store keeps a backup of the save: both are put back for the next run.
+    std::filesystem::copy(dir_ / "data", dir_ / "prepared", std::filesystem::copy_options::recursive);
+  }
+  void RestoreSave() {
+    std::filesystem::remove_all(dir_ / "data");
+    std::filesystem::copy(dir_ / "prepared", dir_ / "data", std::filesystem::copy_options::recursive);
+  }
+  // A double tap on the experience item uses it.
+  std::string UseItem(double t) const { return Tap(t, CellOnScreen(2, 7)) + Tap(t + 0.15, CellOnScreen(2, 7)); }
+
+  static bool Cream(std::array<int, 3> c) { return c[0] > 230 && c[1] > 215 && c[2] > 180; }
+  static bool Green(std::array<int, 3> c) { return c[1] > c[0] + 50 && c[1] > c[2] + 50; }
+  // The currency panel's star icon: dark while a popup dims the screen.
+  std::array<int, 3> Star() const { return Pixel(920, 2266); }
+  // A corner of the level-up window's panel, and where the rating window's rate button stands.
+  std::array<int, 3> PanelCorner() const { return Pixel(200, 1000); }
+  std::array<int, 3> RateButton() const { return Pixel(540, 1050); }
+
+  static constexpr const char* kLogin = "tap 1.0 540 620\n";
+};
+
+TEST_F(LevelUpPlay, ExperienceThatCompletesALevelShowsTheWindowAndATapClosesIt) {
+  PrepareSave(1, 9);
+  ASSERT_TRUE(Play(kLogin + UseItem(6.0), 700));
+  EXPECT_EQ(Saved("MergeLevel"), "2");
+  EXPECT_LT(Star()[0], 150) << "the window dims the screen";
+  EXPECT_TRUE(Cream(PanelCorner()));
+  EXPECT_FALSE(Green(RateButton())) << "no rating request at level 2";
+  EXPECT_EQ(ErrorLines(), "");
+
+  RestoreSave();
+  ASSERT_TRUE(Play(kLogin + UseItem(6.0) + Tap(10.0, {540, 300}), 800));
+  EXPECT_EQ(Saved("MergeLevel"), "2");
+  EXPECT_GT(Star()[0], 200) << "the tap closed the window";
+  EXPECT_EQ(ErrorLines(), "");
+}
+
+TEST_F(LevelUpPlay, APendingRatingRequestTakesOverWhenTheWindowIsTapped) {
+  // Past level 5 the level-up asks for a rating; the shipped project asks in the store only.
+  PrepareSave(6, 54);
+  ASSERT_TRUE(Play(kLogin + UseItem(6.0) + Tap(10.0, {540, 300}), 800));
+  EXPECT_EQ(Saved("MergeLevel"), "7");
+  EXPECT_TRUE(Green(RateButton())) << "the rating window's store request is on screen";
+
+  RestoreSave();
+  ASSERT_TRUE(Play(kLogin + UseItem(6.0) + Tap(10.0, {540, 300}) + Tap(12.0, {540, 1050}), 900));
+  EXPECT_EQ(Saved("RatedUser"), "1");
+  EXPECT_NE(Log().find("/store/larkespire"), std::string::npos) << "the store link was opened";
+  EXPECT_GT(Star()[0], 200) << "the rating window left";
+  EXPECT_EQ(ErrorLines(), "");
+}
+
+}  // namespace
