@@ -83,7 +83,7 @@ class LevelUpTest : public SystemWindowTest {
     });
     lk::AgileDBRuntime::ResetForTests();
     lk::AgileDB::Load();
-    AddShipped("ui_game", "UILevelUp");
+    AddShipped("ui_hud", "UILevelUp");
     AddShipped("ui_rateus", "UIRateUs");
     lk::MergeLevel table;
     auto row = [&](int32_t exp, lk::MergeRewardList rewards) {

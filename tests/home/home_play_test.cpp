@@ -131,4 +131,19 @@ TEST_F(HomePlay, WithTooFewStarsTheBuildIsRefusedAndNothingIsRecorded) {
   EXPECT_EQ(Saved("UserRoomData0").find("\"furnitureId\":3"), std::string::npos) << Saved("UserRoomData0");
 }
 
+TEST_F(HomePlay, ABuildThatCompletesAMergeLevelShowsTheLevelUpWindowOnTheMap) {
+  ASSERT_TRUE(Play(kLogin, 200));
+  // One experience short of level 2: the build's experience completes it.
+  EditSave([](nlohmann::json& values) {
+    values["UserStar"] = {{"t", "i32"}, {"v", 100}};
+    values["MergeExp"] = {{"t", "i32"}, {"v", 9}};
+  });
+  ASSERT_TRUE(Play(std::string(kLogin) + "tap 7.0 " + kBuildButton + "\n" + "tap 9.0 " + kSlot3Icon + "\n", 1000));
+  EXPECT_EQ(ErrorLines(), "");
+  EXPECT_EQ(SavedInt("MergeLevel"), 2);
+  EXPECT_NE(Saved("UserRoomData0").find("\"furnitureId\":3,\"currentObjId\":1"), std::string::npos);
+  const auto corner = Pixel(200, 1000);
+  EXPECT_TRUE(corner[0] > 230 && corner[1] > 215 && corner[2] > 180) << "the level-up window's panel is on screen";
+}
+
 }  // namespace
