@@ -4,7 +4,15 @@
 
 #include "board/board_seams.h"
 #include "board/merge_logic.h"
+#include "board/basket_seams.h"
+#include "board_screen/windows/item_bar_seams.h"
+#include "board_screen/windows/ui_merge_item_bar.h"
+#include "board_screen/windows/ui_merge_menu.h"
 #include "board_screen/windows/ui_merge_task.h"
+#include "engine/ui_button.h"
+#include "home/user_room_manager.h"
+#include "services/kestrova_plugin.h"
+#include "shell/local_user.h"
 #include "economy/offer_managers.h"
 #include "economy/offer_windows.h"
 #include "hud/hud_manager.h"
@@ -44,6 +52,43 @@ void BoardScreenParts::HideWindow(const std::string& name) {
       return;
     }
 }
+
+namespace {
+// The bar and the menu while their windows exist.
+template <typename T>
+T* Loaded() {
+  auto* ui = lk::UIWindowManager::Instance;
+  return ui && ui->HasLoad<T>() ? ui->Get<T>() : nullptr;
+}
+}  // namespace
+
+void BoardScreenParts::ItemBarSetSelectPos(lk::Position position, bool hideFrame) {
+  if (auto* bar = Loaded<lk::UIMergeItemBar>()) bar->SetSelectPos(position, hideFrame);
+}
+void BoardScreenParts::ItemBarShowMergeItemPanel() {
+  if (auto* bar = Loaded<lk::UIMergeItemBar>()) bar->ChangeType(lk::UIMergeItemBar::BannerType::MergeItem, true, false);
+}
+void BoardScreenParts::MenuOnAreaFull() {
+  if (auto* menu = Loaded<lk::UIMergeMenu>()) menu->OnAreaFull();
+}
+void BoardScreenParts::MenuOnAreaNotFull() {
+  if (auto* menu = Loaded<lk::UIMergeMenu>()) menu->OnAreaNotFull();
+}
+engine::Vector3 BoardScreenParts::MenuGetBagBtnPos() {
+  auto* menu = Loaded<lk::UIMergeMenu>();
+  return menu ? menu->GetBagBtnPos() : engine::Vector3{};
+}
+void BoardScreenParts::MenuOnPushToBag(bool success) {
+  if (auto* menu = Loaded<lk::UIMergeMenu>()) menu->OnPushToBag(success);
+}
+engine::Transform* BoardScreenParts::MenuBagButton() {
+  auto* menu = Loaded<lk::UIMergeMenu>();
+  return menu && menu->buttonBag ? menu->buttonBag->transform() : nullptr;
+}
+void BoardScreenParts::MenuSetBagImg() {
+  if (auto* menu = Loaded<lk::UIMergeMenu>()) menu->SetBagImg();
+}
+void BoardScreenParts::HideAllFinger() {}
 
 namespace {
 // The strip while its window exists.
@@ -123,11 +168,66 @@ class BoardScreens : public lk::IBoardScreens {
   void ShowEnergyBoosterTip() override { lk::UIEnergyBoosterInfo::ShowTip(); }
   void RebackBalloon() override {}
 };
+// The menu's bag button for the baskets' flights; the basket panel of the bar is not in this build.
+class BasketWindows : public lk::IBasketWindows {
+ public:
+  engine::Vector3 GetBagBtnPos() override { return BoardParts().MenuGetBagBtnPos(); }
+  void RefreshBasketBoard() override {}
+};
+
+// The ad service and the analytics queues of the plugin hub, for the bar's offers and actions.
+class ItemBarAds : public lk::IItemBarAds {
+ public:
+  bool IsActive(std::string_view point) override { return lk::KestrovaPlugin::Ads && lk::KestrovaPlugin::Ads->IsActive(point); }
+  void TrackLogicPoint(std::string_view point) override {
+    if (lk::KestrovaPlugin::Ads) lk::KestrovaPlugin::Ads->TrackLogicPoint({std::string(point)});
+  }
+  bool ShowAds(std::string_view point, std::function<void()> onComplete) override {
+    return lk::KestrovaPlugin::Ads && lk::KestrovaPlugin::Ads->ShowAds(std::move(onComplete), {std::string(point)});
+  }
+  void TraceAdsShow(std::string_view point) override {
+    if (lk::KestrovaPlugin::TAAnalytics) lk::KestrovaPlugin::TAAnalytics->TraceAdsShow(point);
+  }
+  void TraceAdsClick(std::string_view point) override {
+    if (lk::KestrovaPlugin::TAAnalytics) lk::KestrovaPlugin::TAAnalytics->TraceAdsClick(point);
+  }
+  void GALogEvent(std::string_view name) override {
+    if (lk::KestrovaPlugin::GA) lk::KestrovaPlugin::GA->LogEvent(name);
+  }
+  void AppLogEvent(std::string_view name) override {
+    if (lk::KestrovaPlugin::AppAnalytics) lk::KestrovaPlugin::AppAnalytics->LogEvent(name);
+  }
+};
+
+// The player's rooms for the idle hints.
+class HintRooms : public lk::IHintRooms {
+ public:
+  bool IsCurrentRoomFinished() override {
+    return lk::UserRoomManager::Instance && lk::LocalUser::Current &&
+           lk::UserRoomManager::Instance->IsFinishedRoom(lk::LocalUser::Current->AvailableRoomIndex);
+  }
+  bool CheckNewRoomUnlock() override {
+    return lk::UserRoomManager::Instance && lk::UserRoomManager::Instance->CheckNewRoomUnlock();
+  }
+  int32_t GetCanBuildCount() override {
+    return lk::UserRoomManager::Instance && lk::LocalUser::Current
+               ? lk::UserRoomManager::Instance->GetCanBuildCount(lk::LocalUser::Current->AvailableRoomIndex)
+               : 0;
+  }
+};
 }  // namespace
 
 void RegisterBoardScreenParts() {
   static BoardScreens screens;
   lk::Seam<lk::IBoardScreens>::Install(screens);
+  static BasketWindows basketWindows;
+  lk::Seam<lk::IBasketWindows>::Install(basketWindows);
+  static ItemBarAds ads;
+  lk::Seam<lk::IItemBarAds>::Install(ads);
+  static HintRooms rooms;
+  lk::Seam<lk::IHintRooms>::Install(rooms);
+  BoardParts().AddWindow<lk::UIMergeItemBar>("UIMergeItemBar");
+  BoardParts().AddWindow<lk::UIMergeMenu>("UIMergeMenu");
   // The strip comes and goes with the board, without a window animation of its own.
   BoardParts().AddWindow("UIMergeTask", {[] { lk::CurrentStateUI().ShowWithoutAnim<lk::UIMergeTask>(); },
                                          [] { lk::CurrentStateUI().HideWithoutAnim<lk::UIMergeTask>(); }});

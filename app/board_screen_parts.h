@@ -1,7 +1,7 @@
 // The board screen's neighbours as this build has them: the board's windows by class name through
 // the current state's UI, the currency panel's fly-ins, the energy booster's switch and the
-// toast, the task strip. Windows and managers this build does not have yet (the item bar, the
-// menu, the hint fingers, the balloon) are skipped; the map HUD hides while a board is open.
+// toast, the task strip, the item bar and the side menu. Managers this build does not have yet
+// (the hint fingers, the balloon) are skipped; the map HUD hides while a board is open.
 #pragma once
 #include <functional>
 #include <string>
@@ -33,15 +33,17 @@ class BoardScreenParts : public lk::IBoardScreenParts {
 
   void ShowWindow(const std::string& name) override;
   void HideWindow(const std::string& name) override;
-  void ItemBarSetSelectPos(lk::Position, bool) override {}
-  void ItemBarShowMergeItemPanel() override {}
+  void ItemBarSetSelectPos(lk::Position position, bool hideFrame) override;
+  void ItemBarShowMergeItemPanel() override;
   void ItemBarOnCollectBP(engine::Transform*, lk::Position) override {}
   void ItemBarOnCollectDancePartyItem(engine::Transform*) override {}
   void ItemBarShowTranslatorTip(lk::BlockView*, int32_t) override {}
-  void MenuOnAreaFull() override {}
-  void MenuOnAreaNotFull() override {}
-  engine::Vector3 MenuGetBagBtnPos() override { return {}; }
-  void MenuOnPushToBag(bool) override {}
+  void MenuOnAreaFull() override;
+  void MenuOnAreaNotFull() override;
+  engine::Vector3 MenuGetBagBtnPos() override;
+  void MenuOnPushToBag(bool success) override;
+  engine::Transform* MenuBagButton() override;
+  void MenuSetBagImg() override;
   void TaskRefreshGiftBtn(bool hideImg) override;
   void TaskTrySortFinishedItem() override;
   engine::Vector3 TaskGetCarCollectPos(int32_t collectIndex) override;
@@ -52,7 +54,7 @@ class BoardScreenParts : public lk::IBoardScreenParts {
                                  Callback onAllComplete, bool simpleMode, int32_t yPos, bool inGame) override;
   void ShowHud() override;
   void HideHud() override;
-  void HideAllFinger() override {}
+  void HideAllFinger() override;
   void RebackBalloon() override {}
   void HideBalloon() override {}
   bool IsBoosterOpen() override;

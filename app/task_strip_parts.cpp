@@ -9,6 +9,7 @@
 #include "economy/economy_seams.h"
 #include "board_screen/windows/task_strip_seams.h"
 #include "board_screen/windows/ui_level_up.h"
+#include "board_screen/windows/ui_merge_item_bar.h"
 #include "board_screen/windows/ui_merge_task.h"
 #include "economy/battle_pass_manager.h"
 #include "economy/heart_manager.h"
@@ -59,6 +60,10 @@ class StripNeighbours : public lk::ITaskStripNeighbours {
            (lk::FlashSalesManager::HasCollectItem(mergeId) || lk::FlashSalesManager::HasCollectSubItem(mergeId));
   }
   void RefreshHeart() override { lk::HeartManager::RefreshHeart(); }
+  void ItemBarSetSelectItem(int32_t mergeId) override {
+    auto* ui = lk::UIWindowManager::Instance;
+    if (ui && ui->HasLoad<lk::UIMergeItemBar>()) ui->Get<lk::UIMergeItemBar>()->SetSelectItem(mergeId);
+  }
   // Under the old value tables a requirement is worth its task value times the difficulty of the
   // first generator it comes from; the old-rule chain manager is not in this build, so its
   // chains count 1.

@@ -2,6 +2,7 @@
 
 #include "board/board_seams.h"
 #include "board/main_road_seams.h"
+#include "board_screen/view/board_screen_seams.h"
 #include "economy/battle_pass_manager.h"
 #include "economy/economy_seams.h"
 #include "economy/economy_settings.h"
@@ -130,17 +131,26 @@ class BoardAnalytics : public IBoardAnalytics {
 };
 
 // The board's windows that this build has: the energy window when production finds no energy,
-// and the 2 s toast of a refused action. The new-generator windows, the item bar, the side menu
-// and the dance-party effect belong to windows not built yet; their calls show nothing.
+// the 2 s toast of a refused action, and the item bar and side menu through the board screen.
+// The new-generator windows and the dance-party effect are not built yet; their calls show nothing.
 class BoardWindows : public IBoardWindows {
  public:
   void PopNewContainer(bool, int32_t, int32_t) override {}
   void PopGetMoreHeart() override {
     if (auto* ui = UIWindowManager::Instance) ui->Pop<UIGetMoreHeart>();
   }
-  void ItemBarSetSelectPos(Position, bool) override {}
-  void ItemBarChangeTypeMergeItem() override {}
-  void MenuOnPushToBag(bool) override {}
+  void ItemBarSetSelectPos(Position pos, bool hideBoard) override {
+    if (auto* parts = Seam<IBoardScreenParts>::Find()) parts->ItemBarSetSelectPos(pos, hideBoard);
+  }
+  void ItemBarChangeTypeMergeItem() override {
+    if (auto* parts = Seam<IBoardScreenParts>::Find()) parts->ItemBarShowMergeItemPanel();
+  }
+  void MenuOnPushToBag(bool success) override {
+    if (auto* parts = Seam<IBoardScreenParts>::Find()) parts->MenuOnPushToBag(success);
+  }
+  void MenuSetBagImg() override {
+    if (auto* parts = Seam<IBoardScreenParts>::Find()) parts->MenuSetBagImg();
+  }
   void ShowTips(std::string_view key) override {
     if (UIGameTips* tips = CurrentStateUI().Get<UIGameTips>()) tips->ShowLocalizationTips(key, kToastSeconds);
   }

@@ -795,8 +795,12 @@ void BlockView::PlayGiftOpenEnd() {
 }
 
 void BlockView::PlayHelp(engine::Vector3 from, engine::Vector3 to, Callback onComplete) {
-  if (isMoving || !m_body) return;
   auto done = SafeCall::Once(std::move(onComplete));
+  // A moving item skips the nudge; its hint still ends, or the board would hint no more.
+  if (isMoving || !m_body) {
+    if (done) done();
+    return;
+  }
   if (!BoardViewQueries::HasAgile("Help")) {
     if (done) done();
     PlayIdleAnimation();

@@ -36,6 +36,9 @@ class IBoardScreenParts {
   virtual void MenuOnAreaNotFull() = 0;
   virtual engine::Vector3 MenuGetBagBtnPos() = 0;
   virtual void MenuOnPushToBag(bool success) = 0;
+  // The bag button itself (the board's pictures attach to it), or none.
+  virtual engine::Transform* MenuBagButton() { return nullptr; }
+  virtual void MenuSetBagImg() {}
   // UIMergeTask.
   virtual void TaskRefreshGiftBtn(bool hideImg) = 0;
   virtual void TaskTrySortFinishedItem() = 0;
@@ -58,5 +61,27 @@ class IBoardScreenParts {
   virtual void ShowLocalizationTips(const std::string& key, float seconds) = 0;
 };
 LK_SEAM(IBoardScreenParts, "board screen");
+
+// The tutorial's hint hands at world positions. Unprovided: no hand shows and each completion
+// runs at once, so a hint ends as soon as it starts.
+class IHintFingers {
+ public:
+  using Callback = std::function<void()>;
+  virtual ~IHintFingers() = default;
+  virtual void PlayClickFinger(engine::Vector3 worldPos, Callback onComplete) = 0;
+  virtual void PlayDoubleClickFinger(engine::Vector3 worldPos, Callback onComplete) = 0;
+  virtual void PlayFingerDrag(engine::Vector3 from, engine::Vector3 to, Callback onComplete) = 0;
+};
+LK_SEAM(IHintFingers, "tutorial hint hands");
+
+// What the idle hints ask of the home. Unprovided: no room to unlock and nothing to build.
+class IHintRooms {
+ public:
+  virtual ~IHintRooms() = default;
+  virtual bool IsCurrentRoomFinished() = 0;   // UserRoomManager.IsFinishedRoom(AvailableRoomIndex)
+  virtual bool CheckNewRoomUnlock() = 0;      // UserRoomManager.CheckNewRoomUnlock
+  virtual int32_t GetCanBuildCount() = 0;     // UserRoomManager.GetCanBuildCount(AvailableRoomIndex)
+};
+LK_SEAM(IHintRooms, "home rooms");
 
 }  // namespace lk

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <queue>
 #include <string>
@@ -22,7 +23,10 @@ namespace lk {
 
 class MergeViewNormal : public MergeView {
  public:
-  enum class HelpPriority : int32_t { None = 0, Max = 99 };
+  enum class HelpPriority : int32_t {
+    Min = 0, Resource = 1, ClickContainer = 2, ClickGift = 3, MergeItem = 4, ClickTaskContainer = 5,
+    MergeContainer = 6, ClickUITaskGift = 7, FinishTask = 8, CanBuild = 9, UnlockRoom = 10, Max = 11
+  };
   static constexpr int32_t kX = MergeLogic::BlockCountX, kY = MergeLogic::BlockCountY;
   template <typename T>
   using Grid = std::array<std::array<T, kY>, kX>;
@@ -141,18 +145,49 @@ class MergeViewNormal : public MergeView {
   void PlayCollectDancePartyItemEffect(Position position);
   void PlayCollectDancePartyItemEffect(int32_t x, int32_t y) { PlayCollectDancePartyItemEffect(Position(x, y)); }
 
-  // Idle hints and generator idle effects are drawn by their own part of the screen; until it
-  // exists the board asks nothing of them here.
-  void ResetHelpPos() override {}
-  void ResetHelpTime() override {}
-  void ProcessHelp() override {}
-  void PlayContainerIdleEffect() override {}
+  // The bag page.
+  void OpenMergeBag(Callback onComplete) override;
+  void CloseMergeBag(Callback onComplete) override;
+  bool IsInBagBtnArea(engine::Vector3 position) override;
+  void PlayUnlockBag(int32_t x, int32_t y, bool success) override;
+  void MoveBagBlock(Position selectPosition, engine::Vector2 gesPosition) override;
+  void ResetSelectBagBlock(Position selectPosition) override;
+  void ExchangeBagBlock(Position position1, Position position2) override;
+  void OnPushToBag(bool success, Position pos) override;
+  static constexpr float kBagButtonZone = 200;
+
+  // Idle hints and generator idle effects.
+  void ResetHelpPos() override;
+  void ResetHelpTime() override;
+  void ProcessHelp() override;
+  void HideHelp() override;
+  void PlayContainerIdleEffect() override;
+  bool Check(HelpPriority helpPriority);
+  bool CheckResource();
+  bool CheckContainer();
+  bool CheckClickGift();
+  bool CheckMergeItem();
+  bool CheckTaskContainer();
+  bool CheckMergeContainer();
+  bool CheckUITaskGift();
+  bool CheckFinishTask();
+  bool CheckCanBuild();
+  bool CheckUnlockRoom();
+  void PlayClickFinger(Position pos, bool doubleClick);
+  void PlayDragFinger(Position fromPos, Position toPos);
+  void PlayBlockHelp(Position fromPos, Position toPos, Callback onComplete);
+  float HelpInterval() const;
 
  private:
   static bool InGrid(int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < kX && y < kY; }
   static engine::Vector3 CellPos(int32_t x, int32_t y) { return {MergeLogic::GetXPos(x), -MergeLogic::GetYPos(y), 0}; }
   static bool BagOpen() { return MergeLogic::Instance && MergeLogic::Instance->IsBagOpen(); }
   static void Redraw(BlockView* view);
+  bool CheckCellQueue(std::queue<Position>& queue, const std::function<std::deque<Position>()>& source);
+  bool CheckPairQueue(std::queue<std::pair<Position, Position>>& queue, bool onlyContainer);
+  // A hint button's tap hand: the hint plays until the hand's completion.
+  bool PlayButtonFinger(engine::Vector3 worldPos);
+  void EndHelp();
 
   static inline std::vector<std::unique_ptr<BlockView>> s_allBlocks;
   bool m_anyTipShown = false;
