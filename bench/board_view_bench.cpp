@@ -1,6 +1,7 @@
 // A board-wide redraw reads every cell, and each item asks whether a basket of its chain or an
 // item of its basket's chain lies on the board; the 0.9 s tick forwards a timer to each of the
-// 63 cells. Both run on a full board.
+// 63 cells. Both run on a full board. The idle hint search tries one kind per frame on the same
+// full board; a kind asks its source only when its queue is empty.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_support.h"
@@ -88,5 +89,17 @@ void BM_TickUpdateBlockCdAllCells(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 63);
 }
 BENCHMARK(BM_TickUpdateBlockCdAllCells);
+
+void BM_ProcessHelpFullBoard(benchmark::State& state) {
+  BenchView bench;
+  for (auto _ : state) {
+    // Past the wait and no hint playing: every call is one step of the search.
+    bench.view->m_HelpTime = 100;
+    bench.view->m_playingHelp = false;
+    bench.view->ProcessHelp();
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_ProcessHelpFullBoard);
 
 }  // namespace

@@ -324,12 +324,13 @@ void MergeLogic::OnBagTouchEnd(const BoardGesture& ges) {
     if (mergeView) mergeView->ResetSelectBagBlock(begin);
   };
   auto select = [this](Position slot) { SetSelectPos(slot, false); };
-  if (ges.isOverGui) {
+  const engine::Vector3 point{ges.position.x, ges.position.y, 0};
+  const bool inBagButton = mergeView && mergeView->IsInBagBtnArea(point);
+  // The bag button is itself a window part: a release on it is a drop, not a touch of the UI.
+  if (ges.isOverGui && !inBagButton) {
     returnItem();
     return;
   }
-  const engine::Vector3 point{ges.position.x, ges.position.y, 0};
-  const bool inBagButton = mergeView && mergeView->IsInBagBtnArea(point);
   if (StepKind() == Kind::DragItemToBag && !inBagButton) {
     returnItem();
     select(begin);

@@ -227,7 +227,8 @@ void MergeLogic::OnAreaTouchEnd(const BoardGesture& ges) {
   SetIsDragging(false);
 
   if (!m_touchBeginPos.IsAvailable()) return;
-  if (ges.isOverGui) {
+  // The bag button is itself a window part: a release on it is a drop, not a touch of the UI.
+  if (ges.isOverGui && !(mergeView && mergeView->IsInBagBtnArea(engine::Vector3{ges.position.x, ges.position.y, 0}))) {
     SnapBack(true);
     return;
   }

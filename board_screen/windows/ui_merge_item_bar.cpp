@@ -106,7 +106,7 @@ void UIMergeItemBar::CreateItemBoard() {
   textSellPrice = Find<engine::Text>("TextSellPrice");
   buttonWatchAd = Find<engine::Button>("ButtonWatchAD");
   if (buttonWatchAd)
-    if (auto* t = AppExtensions::FindComponent<engine::Text>(buttonWatchAd->transform(), "")) textWatchAd = t;
+    textWatchAd = AppExtensions::FindComponent<engine::Text>(buttonWatchAd->transform());
   buttonUndo = Find<engine::Button>("ButtonUndo");
   buttonInfoBig = Find<engine::Button>("ButtonInfoBig");
   buttonGroup = Find<engine::Transform>("ButtonGroup");
@@ -308,7 +308,8 @@ void UIMergeItemBar::SetNormalBoardType(NormalBoardType type) {
   const std::string level = GetFrontStr(max);
   auto desc = [&](std::string_view key) { SetMidText(level, L(key), true); };
   const bool sellable = m_item && logic && logic->CanRemove(*m_item);
-  const int32_t sellPrice = m_item && data ? data->GetSellPrice(m_item->groupId, m_item->mergeLevel) : 0;
+  // Only what can be sold has a price: the value tables know no gifts or bubbles.
+  const int32_t sellPrice = sellable && data ? data->GetSellPrice(m_item->groupId, m_item->mergeLevel) : 0;
   MergeBaseSettingData* base = Base();
   switch (type) {
     case NormalBoardType::BagUnlock: {
@@ -618,7 +619,8 @@ void UIMergeItemBar::RefreshTime() {
         break;
       }
       const bool sellable = logic->CanRemove(*m_item);
-      const std::string sell = data ? std::to_string(data->GetSellPrice(m_item->groupId, m_item->mergeLevel)) : "0";
+      const std::string sell =
+          sellable && data ? std::to_string(data->GetSellPrice(m_item->groupId, m_item->mergeLevel)) : "0";
       if (curTimeType == TimeType::AutoContainer) {
         const auto* cfg = data ? data->GetContainerConfig(m_item->groupId, m_item->mergeLevel) : nullptr;
         const int32_t price = cfg && cfg->autoTimes > 0
