@@ -15,6 +15,7 @@
 #include "engine/ui_button.h"
 #include "engine/ui_text.h"
 #include "shell/global_vars.h"
+#include "tests/board_screen/board_profile_double.h"
 #include "tests/board_screen/task_strip_fixture.h"
 
 namespace lk::test {
@@ -58,12 +59,14 @@ class ItemBarTest : public TaskStripFixture {
     PutTemplate(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()).c_str());
     MergeBaseSettingData::Instance = base;
     Seam<IItemBarAds>::Replace(&ads);
+    Seam<IBoardProfile>::Replace(&profile);
     bar = windows->Create<Bar>(std::string());
     ASSERT_NE(bar, nullptr);
     windows->ShowWithoutAnim(bar);
   }
   void TearDown() override {
     Seam<IItemBarAds>::Replace(nullptr);
+    Seam<IBoardProfile>::Replace(nullptr);
     MergeBaseSettingData::Instance.reset();
     bar = nullptr;
     TaskStripFixture::TearDown();
@@ -80,6 +83,7 @@ class ItemBarTest : public TaskStripFixture {
 
   std::shared_ptr<MergeBaseSettingData> base;
   RecordingAds ads;
+  BoardProfileDouble profile;
   Bar* bar = nullptr;
 };
 
@@ -229,6 +233,21 @@ TEST_F(ItemBarTest, AtMostTheAdTimeLeftOffersToOpenNow) {
   EXPECT_EQ(TextOf(bar->textWatchAd), "UIMergeItemBar_OpenNow");
 }
 
+// While the player holds a free skip chance a generator's cooldown is skipped for free, with no ad.
+TEST_F(ItemBarTest, AFreeSkipChanceMakesTheSkipFreeWithoutAnAd) {
+  profile.freeChances = 1;
+  auto cooling = Put(4, 0, 0, 1);
+  cooling->containerCdPart = {In(3600)};
+  Select({4, 0});
+  EXPECT_EQ(bar->m_price, 0);
+  EXPECT_NE(bar->m_curType, Bar::BtnType::SkipCdAndWatchAd);
+  EXPECT_EQ(TextOf(bar->textSkipPrice), "UI_Btn_Free");
+  EXPECT_EQ(ads.Count("track SkipCD"), 0);
+  bar->SkipCd();
+  EXPECT_EQ(profile.freeChances, 0);
+  EXPECT_TRUE(cooling->containerCdPart.empty() || cooling->containerCdPart.front() <= In(1)) << "skipped";
+}
+
 // Without an ad a gift of group 22 opens for free.
 TEST_F(ItemBarTest, AGiftOfGroup22IsFree) {
   ads.active = false;
@@ -276,7 +295,13 @@ TEST_F(ItemBarTest, ASaleOffersItsUndoUntilTheNextSelection) {
   EXPECT_EQ(bar->m_curType, Bar::BtnType::Undo);
   EXPECT_TRUE(Shown(bar->buttonUndo));
   EXPECT_EQ(TextOf(bar->midText), "UIMergeItemBar_Undo");
-  EXPECT_EQ(logic->m_removedItem, item) << "the rules hold it for the undo";
+  EXPECT_EQ(profile.coins, config->GetSellPrice(1, 0)) << "paid once";
+  bar->GetRemovedItemBack();
+  EXPECT_EQ(logic->GetAreaItem(0, 0), item) << "undone";
+  EXPECT_EQ(profile.coins, 0);
+
+  Select({0, 0});
+  bar->RemoveSelectItem();
 
   Select({1, 0});
   EXPECT_NE(bar->m_curType, Bar::BtnType::Undo);
