@@ -7,13 +7,18 @@
 #include "board/config/merge_settings.h"
 #include "board/merge_logic.h"
 #include "board_screen/view/board_screen_seams.h"
+#include "board_screen/view/board_view_queries.h"
 #include "board_screen/windows/item_bar_seams.h"
 #include "board_screen/windows/ui_merge_task.h"
 #include "engine/clock.h"
 #include "engine/ui_button.h"
 #include "engine/ui_image.h"
 #include "engine/ui_text.h"
+#include "engine/scene_renderers.h"
+#include "framework/app.h"
 #include "framework/app_extensions.h"
+#include "framework/state.h"
+#include "ui/agile_manager.h"
 #include "framework/game_debug.h"
 #include "framework/localization_manager.h"
 #include "shell/windows/state_ui_access.h"
@@ -847,14 +852,29 @@ void UIMergeItemBar::ProcessRefill(Position itemPos, Position targetPos, int32_t
     logic->RemoveAreaItem(itemPos);
     if (logic->mergeView) logic->mergeView->RefreshItem(itemPos);
   }
-  (void)start;
-  // The refill lands on the generator; its glow plays above it and the cell is redrawn after.
-  if (MergeView* view = logic->mergeView.get())
-    view->PlayBlockEffect(targetPos.x, targetPos.y, "Effect_AddMergeAfter", true, false,
-                          [targetPos] {
-                            if (MergeLogic::Instance && MergeLogic::Instance->mergeView)
-                              MergeLogic::Instance->mergeView->RefreshItem(targetPos);
-                          });
+  // The refill item flies from where it was to the generator; its glow plays above the
+  // generator on arrival and the cell is redrawn after it.
+  auto arrive = [targetPos] {
+    MergeLogic* l = MergeLogic::Instance;
+    if (!l || !l->mergeView) return;
+    l->mergeView->PlayBlockEffect(targetPos.x, targetPos.y, "Effect_AddMergeAfter", true, false, [targetPos] {
+      if (MergeLogic::Instance && MergeLogic::Instance->mergeView) MergeLogic::Instance->mergeView->RefreshItem(targetPos);
+    });
+  };
+  lk::State* state = App::Instance ? App::Instance->CurentState() : nullptr;
+  engine::GameObject* fly =
+      state ? state->Pool().CreatePrefab("Effect_CollectFly", nullptr, SceneObjectPool::CacheLevel::NoRelease) : nullptr;
+  if (!fly || !BoardViewQueries::HasAgile("CollectElement")) {
+    arrive();
+    return;
+  }
+  if (auto* elem = AppExtensions::FindComponent<engine::SpriteRenderer>(fly->transform(), "Ani/GameElem"))
+    AppExtensions::SetSprite(elem, data->GetItemIcon(kRefillItemId));
+  fly->SetActive(false);
+  auto& mode = AgileManager::Mode1("CollectElement");
+  mode.Object(fly).SetTimeScale(0.5f).MoveFromTo(start, logic->GetGridPos(targetPos.x, targetPos.y));
+  mode.OnAllComplete(arrive);
+  mode.Play();
 }
 
 }  // namespace lk
