@@ -1,5 +1,6 @@
 #include "app/game_services.h"
 #include "app/rate_us_neighbours.h"
+#include "events/events_bridge.h"
 #include "app/reward_code_rewards.h"
 #include "shell/windows/ui_notice.h"
 
@@ -364,6 +365,7 @@ void RegisterGame() {
   lk::RegisterBoardWithHud();
   lk::RegisterEconomyWithHud();
   lk::RegisterHomeWithShell();
+  lk::RegisterEventsWithShell();
 
   lk::LarkespireApp::RegisterShellSteps();
   lk::StartState::RegisterShellManagers();

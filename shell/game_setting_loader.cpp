@@ -91,7 +91,7 @@ void GameSettingLoader::LoadSettingData() {
   Load<ABTestSettingData>();
   Load<ChainSettingData>();
   LoadExternal("EnergyBoosterSettingData");
-  Load<RewardCalenderSettingData>();
+  LoadExternal("RewardCalenderSettingData");
   Load<RankingSettingData>();
   Load<RankingServerSettingData>();
   Load<TaskDailyRewardSettingData>();

@@ -215,7 +215,6 @@ class ChainSettingData : public KsSetting {
   mutable std::map<int32_t, int64_t> m_dictChainsOpenDate;
 };
 
-LK_EMPTY_FEATURE_RECORD(RewardCalenderSettingData)
 
 class RankingSettingData : public KsSetting {
   LK_FEATURE_RECORD(RankingSettingData)

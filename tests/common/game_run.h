@@ -19,6 +19,10 @@
 
 namespace testsupport {
 
+// The login window's play button, and the back key that closes the sign-in calendar the map's
+// popup queue opens on arrival (its first day still unsigned).
+inline const std::string kLoginToMap = "tap 1.0 540 620\nback 4.5\n";
+
 class GameRunTest : public ::testing::Test {
  protected:
   // `name` keeps the data folders of test binaries that run at once apart.

@@ -44,7 +44,7 @@ class HomePlay : public testsupport::GameRunTest {
 };
 
 TEST_F(HomePlay, AFreshSaveGetsItsRoomOrderAndTheMapShowsTheFirstRoom) {
-  ASSERT_TRUE(Play("tap 1.0 540 620\n", 400));
+  ASSERT_TRUE(Play(testsupport::kLoginToMap, 400));
   EXPECT_EQ(Saved("RoomABCDETest"), "2");
   EXPECT_EQ(Saved("UserLocalRoomOrder"), R"({"orders":[1,2,3]})");
   const std::string log = Log();
@@ -59,7 +59,7 @@ TEST_F(HomePlay, AFreshSaveGetsItsRoomOrderAndTheMapShowsTheFirstRoom) {
 TEST_F(HomePlay, AfterLoginTheMapDrawsTheFirstRoomWithItsBaseObject) {
   // Without a build yet the first room shows its background and the one base object (slot 2, a
   // grey piece left of the centre); the rest of the room is its green picture.
-  ASSERT_TRUE(Play("tap 1.0 540 620\n", 400));
+  ASSERT_TRUE(Play(testsupport::kLoginToMap, 400));
   EXPECT_EQ(ErrorLines(), "");
   const auto room = Pixel(540, 1700);
   EXPECT_GT(room[1], room[0] + 30) << "the room picture is green";
@@ -82,7 +82,7 @@ TEST_F(HomePlay, BuiltFurnitureIsDrawnInItsSlotWhenTheMapLoads) {
         {"v", R"({"roomId":1,"furnitures":[{"furnitureId":1,"currentObjId":1},{"furnitureId":4,"currentObjId":1}]})"}};
     std::ofstream(dir_ / "data" / "larkespire.save") << save.dump();
   }
-  ASSERT_TRUE(Play("tap 1.0 540 620\n", 400));
+  ASSERT_TRUE(Play(testsupport::kLoginToMap, 400));
   EXPECT_EQ(ErrorLines(), "");
   const float s = 2400.0f / 2340;
   auto at = [&](float x, float y) { return Pixel(540 + x * s, 1200 + y * s); };
@@ -98,7 +98,7 @@ TEST_F(HomePlay, BuiltFurnitureIsDrawnInItsSlotWhenTheMapLoads) {
 
 // The HUD's build button, and the build window's icon over slot 3 of the first room, which sits at
 // (0, -20) in the room: both in design pixels, y up.
-const char kLogin[] = "tap 1.0 540 620\n";
+const std::string kLogin = testsupport::kLoginToMap;
 const char kBuildButton[] = "940 345";
 const char kSlot3Icon[] = "540 1180";
 

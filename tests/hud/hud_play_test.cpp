@@ -60,7 +60,7 @@ class HudPlay : public testsupport::GameRunTest {
 // design-screen points (y up).
 const std::pair<float, float> kStart{540, 345};
 const std::pair<float, float> kPageArea{540, 1300};
-const std::string kLogin = "tap 1.0 540 620\n";
+const std::string kLogin = testsupport::kLoginToMap;
 
 TEST_F(HudPlay, TheStartButtonOpensThePlayableBoardFromTheMap) {
   // Without the start tap the map stays: a drag where the board would be moves nothing.

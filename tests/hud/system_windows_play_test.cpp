@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/render.h"
+#include "tests/common/game_run.h"
 
 namespace fs = std::filesystem;
 
@@ -96,7 +97,7 @@ class SystemWindowsPlay : public ::testing::Test {
 
 // Design-screen points (y up): the login window's play button, two quick swipes from the main page
 // to the settings page, and the settings page's buttons.
-const std::string kLogin = "tap 1.0 540 620\n";
+const std::string kLogin = testsupport::kLoginToMap;
 std::string ToSettings(double t) {
   return "drag " + std::to_string(t) + " 800 1300 300 1300 0.12 10\ndrag " + std::to_string(t + 1.0) +
          " 800 1300 300 1300 0.12 10\n";

@@ -101,7 +101,8 @@ TEST_F(LoaderTest, AnExternalRecordWithoutALoaderIsLoggedAndSkipped) {
   lk::GameSettingLoader::LoadSettingData();
   EXPECT_EQ(CountErrors("No loader is registered for MergeBaseSettingData"), 1);
   EXPECT_EQ(CountErrors("No loader is registered for NewBubbleSettingData"), 1);
-  EXPECT_EQ(CountErrors("No loader is registered for"), 17);
+  EXPECT_EQ(CountErrors("No loader is registered for"),
+            static_cast<int>(lk::GameSettingLoader::kExternalRecords.size()));
   EXPECT_TRUE(lk::TaskDailyRewardSettingData::Instance);
 }
 

@@ -1,0 +1,46 @@
+#include "events/events_bridge.h"
+
+#include <string>
+
+#include "events/reward_calender_manager.h"
+#include "events/ui_reward_calender.h"
+#include "hud/hud_feature_seams.h"
+#include "hud/pop_seams.h"
+#include "shell/game_setting_loader.h"
+#include "shell/step_table.h"
+#include "shell/windows/state_ui_access.h"
+
+namespace lk {
+namespace {
+
+void PopCalender() { CurrentStateUI().Pop<UIRewardCalender>(); }
+
+class CalenderForHud : public IHudRewardCalender, public IPopRewardCalender {
+ public:
+  bool IsActive() override { return RewardCalenderManager::IsActive() && RewardCalenderManager::Instance; }
+  bool IsClaimToday() override { return M() && M()->IsClaimToday(); }
+  bool IsNeedShow() override { return M() && M()->IsNeedShow(); }
+  std::string GetCountDownStr() override { return M() ? M()->GetCountDownStr() : std::string(); }
+  int32_t GetRewardCount() override { return M() ? M()->GetRewardCount() : 0; }
+  bool NeedPopWindow() override { return M() && M()->NeedPopWindow(); }
+  void Pop() override { PopCalender(); }
+
+ private:
+  static RewardCalenderManager* M() { return RewardCalenderManager::Instance; }
+};
+
+}  // namespace
+
+void RegisterEventsWithShell() {
+  GameSettingLoader::RegisterExternal<RewardCalenderSettingData>();
+  ShellTables::StartManagers().Register("RewardCalenderManager", [] {
+    // Lives to the end of the process, as the start state's other managers do.
+    if (!RewardCalenderManager::Instance) new RewardCalenderManager();
+  });
+  ShellTables::Conditions().Register("RewardCalenderManager.IsActive", [] { return RewardCalenderManager::IsActive(); });
+  static CalenderForHud calender;
+  Seam<IHudRewardCalender>::Install(calender);
+  Seam<IPopRewardCalender>::Install(calender);
+}
+
+}  // namespace lk
