@@ -1,6 +1,7 @@
 // The other stored JSON texts the profile reads at start: the countdowns in the preferences
 // (CountDownManager::Load), the protected task ids of the board (MergeTaskManager), the main task
-// progress ("CurrentTasks") and the chain progress ("NewUserChainData"). Input: the key on the
+// progress ("CurrentTasks"), the chain progress ("NewUserChainData") and the sign-in calendar's
+// record ("RewardCalender_SignIn"). Input: the key on the
 // first line, the stored text after it.
 //
 // After any input: what cannot be read is logged and kept aside under the reader's corrupt key, the
@@ -13,6 +14,7 @@
 
 #include "board/config/merge_task.h"
 #include "board/merge_task_manager.h"
+#include "events/reward_calender_manager.h"
 #include "engine/prefs.h"
 #include "framework/count_down_manager.h"
 #include "framework/db.h"
@@ -90,6 +92,23 @@ void Record(const std::string& text) {
   }
   Check(again && lk::KsJson::ToEngineJson(*again) == written, "a record changed on its way through a save");
 }
+// The calendar reads its record when it is made: an unreadable one is kept aside and a new one
+// starts; whatever it holds after the day check is stored and reads back the same.
+void SignIn(const std::string& text) {
+  lk::DB::SetString(lk::RewardCalenderManager::kSignInKey, text);
+  std::string stored;
+  {
+    lk::RewardCalenderManager m;
+    Check(m.CurrentData && m.CurrentData->m_getRewardReocrd.size() == 4, "the record has no four milestones");
+    (void)m.GetRewardCount();
+    (void)m.IsClaimToday();
+    stored = lk::DB::GetString(lk::RewardCalenderManager::kSignInKey, "");
+  }
+  const std::string aside = lk::DB::GetString(std::string(lk::RewardCalenderManager::kSignInKey) + "_Corrupt", "");
+  Check(aside.empty() || aside == text, "the unreadable sign-in record was not kept as it was");
+  lk::RewardCalenderManager again;
+  Check(lk::DB::GetString(lk::RewardCalenderManager::kSignInKey, "") == stored, "the stored sign-in record did not read back");
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -107,6 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   else if (key == lk::MergeTaskManager::KEY_BEFORE_DISUSE_TASKS) DisusedTasks(text);
   else if (key == lk::MainTaskManager::KEY_CURRENT_TASKS) Record<lk::MergeTask::UserTaskData>(text);
   else if (key == lk::NewChainManager::DATA_STRING) Record<lk::NewChainManager::UserChainData>(text);
+  else if (key == lk::RewardCalenderManager::kSignInKey) SignIn(text);
   else rc = -1;
   lk::DB::File().Clear();
   engine::Prefs::UseFile("");
