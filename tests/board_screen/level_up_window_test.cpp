@@ -13,6 +13,7 @@
 #include "shell/local_user.h"
 #include "shell/windows/ui_rate_us.h"
 #include "tests/common/recording_audio.h"
+#include "tests/common/shipped_records.h"
 #include "ui/agile_db.h"
 #include "ui/ui_agile_object.h"
 #include "tests/shell/system_windows_fixture.h"
@@ -74,13 +75,7 @@ class LevelUpTest : public SystemWindowTest {
     SystemWindowTest::SetUp();
     lk::UIAgileObject::RegisterComponent();
     // The shipped animation records: the slots' show animation must be among them.
-    lk::TextAssetSource::Install([](std::string_view name) -> std::optional<lk::TextAsset> {
-      std::ifstream in(std::string(LK_SOURCE_DIR) + "/content/datas/gamedatas/" + std::string(name) + ".json");
-      if (!in) return std::nullopt;
-      std::stringstream ss;
-      ss << in.rdbuf();
-      return lk::TextAsset{std::string(name), ss.str()};
-    });
+    testsupport::InstallShippedRecords();
     lk::AgileDBRuntime::ResetForTests();
     lk::AgileDB::Load();
     AddShipped("ui_hud", "UILevelUp");

@@ -23,6 +23,7 @@
 #include "shell/local_user.h"
 #include "shell/shell_seams.h"
 #include "tests/framework/db_test_support.h"
+#include "tests/common/shipped_records.h"
 #include "tests/ui/window_test_support.h"
 
 namespace hudtest {
@@ -272,13 +273,7 @@ class HudWindowTest : public HudTest {
     lk::ResFlyAnim::SetPlayer(&fly);
     lk::UIResPanel::RandomSeed = 7;
     // The shipped animation tables, with the start-up's default window animation.
-    lk::TextAssetSource::Install([](std::string_view name) -> std::optional<lk::TextAsset> {
-      std::ifstream in(std::string(LK_SOURCE_DIR) + "/content/datas/gamedatas/" + std::string(name) + ".json");
-      if (!in) return std::nullopt;
-      std::stringstream ss;
-      ss << in.rdbuf();
-      return lk::TextAsset{std::string(name), ss.str()};
-    });
+    testsupport::InstallShippedRecords();
     lk::AgileDBRuntime::ResetForTests();
     lk::UIAgileObject::m_playingAgiles.clear();
     engine::TweenManager::Main().Reset();
