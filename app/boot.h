@@ -6,4 +6,6 @@ void Boot();
 
 // Developer option: go straight to the start scene, without the first launch's intro video.
 inline bool SkipIntro = false;
+// Developer option of scripted runs: no tutorial is charged, as if every one had been played.
+inline bool SkipTutorial = false;
 }

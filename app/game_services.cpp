@@ -8,6 +8,7 @@
 #include "app/board_screen_parts.h"
 #include "app/hud_pages.h"
 #include "app/seam_plan.h"
+#include "app/tutorial_parts.h"
 #include "app/task_strip_parts.h"
 
 #include <memory>
@@ -399,6 +400,7 @@ void RegisterGame() {
   static PopAds popAds;
   lk::Seam<lk::IPopAds>::Install(popAds);
   lk::RegisterHudWithShell();
+  RegisterTutorialParts();
   static RateUsNeighbours rateUsNeighbours;
   lk::Seam<lk::IRateUsNeighbours>::Install(rateUsNeighbours);
   static RewardCodeRewards rewardCodeRewards;

@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
   cli.add_option("--opened-from", openedFrom, "open tag of the local notification the game was opened from");
   cli.add_flag("--enter-board", app::EnterBoardOnLoad, "enter the main board once the map has loaded");
   cli.add_flag("--skip-intro", app::SkipIntro, "start without the first launch's intro video");
+  cli.add_flag("--skip-tutorial", app::SkipTutorial, "start with no tutorial (developer option for scripted runs)");
   cli.add_option("--cloud-url", app::CloudUrl, "base URL of a compatible cloud server (replaces the site's)");
   cli.add_option("--cloud-app-id", app::CloudAppId, "application id on the cloud server");
   CLI11_PARSE(cli, argc, argv);

@@ -56,6 +56,10 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"IPopOffers", K::Provided, "economy/hud_bridge (offer managers and windows)"},
       {"IHudScreen", K::Later, "hud HudManager, once the map's first load has built the HUD"},
       {"IHudPageView", K::Later, "hud HudManager, once the map's first load has built the HUD"},
+      // The tutorial engine.
+      {"IBoardTutorial", K::Provided, "app/tutorial_parts (FtueManager)"},
+      {"IBoardTutorialStep", K::Provided, "app/tutorial_parts (FtueManager.GetCurrentBehaviour)"},
+      {"ITutorialSequence", K::Provided, "app/tutorial_parts (FtueManager.IsRunning)"},
       // The board's neighbours.
       {"IBoardHearts", K::Provided, "economy/board_road_bridge (HeartManager)"},
       {"IBoardProfile", K::Provided, "economy/board_road_bridge (LocalUser)"},
@@ -90,9 +94,6 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"IBoardLaterRules", K::Neutral, "the loaded bubble settings"},
       {"IBoardBlockMover", K::Neutral, "a material lands at once (the item view flight is not wired)"},
       // Features not built yet.
-      {"IBoardTutorial", K::Absent, "FtueManager"},
-      {"IBoardTutorialStep", K::Absent, "FtueManager"},
-      {"ITutorialSequence", K::Absent, "FtueManager"},
       {"IBoardChains", K::Absent, "ChainManager"},
       {"IBoardSideBoards", K::Absent, "SubGameBoardManager"},
       {"ISideBoardQuery", K::Absent, "SubGameBoardManager"},

@@ -28,7 +28,7 @@ class CloudPlay : public ::testing::Test {
   }
   std::string Play(const std::string& extra) {
     const fs::path log = dir_ / "log.txt";
-    const std::string cmd = binary_.string() + " --headless --skip-intro --fixed-dt 0.0166667 --frames 20 --content " +
+    const std::string cmd = binary_.string() + " --headless --skip-intro --skip-tutorial --fixed-dt 0.0166667 --frames 20 --content " +
                             content_.string() + " --data-dir " + (dir_ / "data").string() + " " + extra + " > " +
                             log.string() + " 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0);

@@ -65,7 +65,7 @@ class GameRunTest : public ::testing::Test {
   bool Play(const std::string& gestures, int frames, const std::string& options = "--skip-intro") {
     const std::filesystem::path script = dir_ / "gestures.txt";
     std::ofstream(script) << gestures;
-    const std::string cmd = binary_.string() + " " + options + " --headless --fixed-dt 0.0166667 --frames " +
+    const std::string cmd = binary_.string() + " " + options + (tutorials_ ? "" : " --skip-tutorial") + " --headless --fixed-dt 0.0166667 --frames " +
                             std::to_string(frames) + " --content " + content_.string() + " --data-dir " +
                             (dir_ / "data").string() + " --gestures " + script.string() + " --screenshot " +
                             (dir_ / "shot.png").string() + " > " + (dir_ / "log.txt").string() + " 2>&1";
@@ -104,6 +104,8 @@ class GameRunTest : public ::testing::Test {
   }
 
   std::filesystem::path binary_, content_, dir_;
+  // Scripted runs skip the tutorials unless a test is about them.
+  bool tutorials_ = false;
 
  private:
   std::string name_;

@@ -36,7 +36,7 @@ class SystemWindowsPlay : public ::testing::Test {
   bool Play(const std::string& gestures, int frames) {
     const fs::path script = dir_ / "gestures.txt";
     std::ofstream(script) << gestures;
-    const std::string cmd = binary_.string() + " --headless --skip-intro --fixed-dt 0.0166667 --frames " +
+    const std::string cmd = binary_.string() + " --headless --skip-intro --skip-tutorial --fixed-dt 0.0166667 --frames " +
                             std::to_string(frames) + " --content " + content_.string() + " --data-dir " +
                             (dir_ / "data").string() + " --gestures " + script.string() + " --screenshot " +
                             (dir_ / "shot.png").string() + " > " +

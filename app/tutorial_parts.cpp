@@ -1,0 +1,166 @@
+#include "app/tutorial_parts.h"
+
+#include <memory>
+
+#include "app/boot.h"
+#include "board/board_seams.h"
+#include "board/main_road_seams.h"
+#include "shell/local_user.h"
+#include "shell/map_state.h"
+#include "shell/shell_seams.h"
+#include "shell/step_table.h"
+#include "tutorial/finger_manager.h"
+#include "tutorial/ftue_manager.h"
+#include "tutorial/ftue_steps.h"
+#include "tutorial/ui_ftue.h"
+#include "ui/ui_window_manager.h"
+
+namespace app {
+
+namespace {
+
+std::unique_ptr<lk::FtueManager> g_ftue;
+std::unique_ptr<lk::FingerManager> g_fingers;
+bool g_saveSubscribed = false;
+uint64_t g_windowHandle = 0;
+lk::UIWindowManager* g_windowManager = nullptr;
+
+lk::FtueManager::IFtueBehaviour* Running() {
+  return lk::FtueManager::Instance ? lk::FtueManager::Instance->GetCurrentBehaviour() : &lk::EmptyBehaviour::Empty;
+}
+
+class BoardTutorial : public lk::IBoardTutorial {
+ public:
+  bool IsRunning() override { return lk::FtueManager::Instance && lk::FtueManager::Instance->IsRunning(); }
+  bool IsFinishedFTUE(int32_t id) override {
+    return lk::FtueManager::Instance && lk::FtueManager::Instance->IsFinishedFTUE(id);
+  }
+};
+
+// The boards ask the running step by its class; a derived class answers as its base.
+class BoardTutorialStep : public lk::IBoardTutorialStep {
+ public:
+  Kind CurrentKind() override {
+    auto* step = Running();
+    if (dynamic_cast<lk::WaitingMerge*>(step)) return Kind::WaitingMerge;
+    if (dynamic_cast<lk::DragItemToBag*>(step)) return Kind::DragItemToBag;
+    if (dynamic_cast<lk::WaitingClick*>(step)) return Kind::WaitingClick;
+    if (dynamic_cast<lk::WaitingSelectMergeItem*>(step)) return Kind::WaitingSelectMergeItem;
+    if (dynamic_cast<lk::WaittingGenerate*>(step)) return Kind::WaittingGenerate;
+    if (dynamic_cast<lk::WaitingDoubleClickItem*>(step)) return Kind::WaitingDoubleClickItem;
+    if (dynamic_cast<lk::WaitingSelectBagGrid*>(step)) return Kind::WaitingSelectBagGrid;
+    return step == &lk::EmptyBehaviour::Empty ? Kind::None : Kind::Other;
+  }
+  bool CanMove(lk::Position cell) override {
+    if (auto* s = dynamic_cast<lk::WaitingMerge*>(Running())) return s->CanMove(cell);
+    if (auto* s = dynamic_cast<lk::DragItemToBag*>(Running())) return s->CanMove(cell);
+    return true;
+  }
+  bool CanMerge(lk::Position cell) override {
+    auto* s = dynamic_cast<lk::WaitingMerge*>(Running());
+    return !s || s->CanMerge(cell);
+  }
+  bool CanClick(lk::Position cell) override {
+    if (auto* s = dynamic_cast<lk::WaitingSelectMergeItem*>(Running())) return s->CanClick(cell);
+    if (auto* s = dynamic_cast<lk::WaittingGenerate*>(Running())) return s->CanClick(cell);
+    if (auto* s = dynamic_cast<lk::WaitingDoubleClickItem*>(Running())) return s->CanClick(cell);
+    if (auto* s = dynamic_cast<lk::WaitingSelectBagGrid*>(Running())) return s->CanClick(cell);
+    return true;
+  }
+  bool CanClickId(int32_t mergeId) override {
+    auto* s = dynamic_cast<lk::WaitingSelectMergeItem*>(Running());
+    return !s || s->CanClickId(mergeId);
+  }
+  void OnSelected() override {
+    if (auto* s = dynamic_cast<lk::WaitingSelectMergeItem*>(Running())) s->OnSelected();
+    if (auto* s = dynamic_cast<lk::WaitingSelectBagGrid*>(Running())) s->OnSelected();
+  }
+  void DoClick() override {
+    if (auto* s = dynamic_cast<lk::WaittingGenerate*>(Running())) s->DoClick();
+  }
+  void DoMerge() override {
+    if (auto* s = dynamic_cast<lk::WaitingMerge*>(Running())) s->DoMerge();
+  }
+  void CallBack() override {
+    if (auto* s = dynamic_cast<lk::WaitingDoubleClickItem*>(Running())) s->CallBack();
+  }
+  void OnDragEnd() override {
+    if (auto* s = dynamic_cast<lk::DragItemToBag*>(Running())) s->OnDragEnd();
+  }
+};
+
+class TutorialSequence : public lk::ITutorialSequence {
+ public:
+  bool SequenceStarted() override { return lk::FtueManager::Instance && lk::FtueManager::Instance->IsRunning(); }
+};
+
+void SavePlayer() {
+  if (lk::LocalUser::Current) lk::LocalUser::Current->SaveUserData();
+}
+
+// Every window that starts to show hides the hint hands, except the toast and the message box.
+void WatchWindows() {
+  lk::UIWindowManager* m = lk::UIWindowManager::Instance;
+  if (!m || m == g_windowManager) return;
+  g_windowManager = m;
+  g_windowHandle = m->OnWindowStateChange.Add([](lk::UIWindowManager::UIWindow* window) {
+    if (!window || window->State != lk::UIWindowManager::UIWindowState::Showing) return;
+    if (window->Name == "UIGameTips" || window->Name == "UIMessageBox") return;
+    if (lk::FingerManager* fingers = lk::FingerManager::Instance()) fingers->HideAllFinger();
+  });
+}
+
+}  // namespace
+
+void RegisterTutorialParts() {
+  static BoardTutorial boardTutorial;
+  lk::Seam<lk::IBoardTutorial>::Install(boardTutorial);
+  static BoardTutorialStep boardStep;
+  lk::Seam<lk::IBoardTutorialStep>::Install(boardStep);
+  static TutorialSequence sequence;
+  lk::Seam<lk::ITutorialSequence>::Install(sequence);
+
+  lk::StepTable& managers = lk::ShellTables::StartManagers();
+  managers.Register("FtueManager", [] {
+    if (!lk::FtueManager::Instance) g_ftue = std::make_unique<lk::FtueManager>();
+    lk::FtueManager::Instance->LoadData();
+  });
+  managers.Register("FingerManager", [] {
+    if (!lk::FingerManager::Instance()) g_fingers = std::make_unique<lk::FingerManager>();
+    WatchWindows();
+  });
+  lk::ShellTables::FrameTicks().Register("FtueManager.Update", [] {
+    if (lk::FtueManager::Instance) lk::FtueManager::Instance->Update();
+  });
+  lk::ShellTables::Conditions().Register("FtueManager.IsRunning", [] {
+    return lk::FtueManager::Instance && lk::FtueManager::Instance->IsRunning();
+  });
+
+  lk::StepTable& map = lk::MapState::Steps();
+  map.Register("FtueManager.SubscribeSave", [] {
+    if (g_saveSubscribed || !lk::FtueManager::Instance) return;
+    g_saveSubscribed = true;
+    lk::FtueManager::Instance->OnFtueStart.Add(SavePlayer);
+    lk::FtueManager::Instance->OnFtueComplete.Add(SavePlayer);
+  });
+  map.Register("UIFtue.Create", [] {
+    if (lk::UIWindowManager::Instance) lk::UIWindowManager::Instance->Get<lk::UIFtue>();
+  });
+  map.Register("FtueManager.TryStart", [] {
+    if (!lk::FtueManager::Instance || SkipTutorial) return;
+    lk::FtueManager::Instance->TryCharge();
+    lk::FtueManager::Instance->TryStart();
+  });
+}
+
+void ReleaseTutorialManagers() {
+  if (g_windowManager && g_windowManager == lk::UIWindowManager::Instance)
+    g_windowManager->OnWindowStateChange.Remove(g_windowHandle);
+  g_windowManager = nullptr;
+  g_windowHandle = 0;
+  g_saveSubscribed = false;
+  g_ftue.reset();
+  g_fingers.reset();
+}
+
+}  // namespace app

@@ -1,0 +1,63 @@
+// The first tutorial of a fresh install, played on the game binary: once the board is on screen
+// the overlay dims it, a hand shows the merge, every other drag is refused, the shown merge ends
+// the tutorial and the finished tutorial is in the save.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/common/game_run.h"
+
+namespace {
+
+class TutorialPlay : public testsupport::GameRunTest {
+ protected:
+  TutorialPlay() : GameRunTest("tutorial_play") { tutorials_ = true; }
+  bool Play(const std::string& gestures, int frames) {
+    return GameRunTest::Play(gestures, frames, "--skip-intro --enter-board");
+  }
+  // The summed colour where the bubble of the first tutorial shows (its top anchor).
+  int Bubble() const {
+    const auto p = Pixel(540, 2020);
+    return p[0] + p[1] + p[2];
+  }
+  struct Item {
+    int groupId = -1, mergeLevel = 0;
+  };
+  Item SavedCell(int x, int y) const {
+    const auto data = nlohmann::json::parse(Saved("UserMergeData"), nullptr, false);
+    if (data.is_discarded()) return {};
+    const auto& v = data["mergeItems"]["values"][x * 9 + y];
+    return {v.value("groupId", -1), v.value("mergeLevel", 0)};
+  }
+};
+
+constexpr const char* kLogin = "tap 1.0 540 620\n";
+
+TEST_F(TutorialPlay, AFreshInstallSeesTheFirstMergeTutorialUntilItsMergeIsMade) {
+  // Only logging in: the tutorial is shown and waits.
+  ASSERT_TRUE(Play(kLogin, 480));
+  EXPECT_EQ(ErrorLines(), "");
+  EXPECT_GT(Bubble(), 700) << "the speech bubble is shown above the board";
+
+  // Another drag is refused; the shown merge is made and ends the tutorial, which is saved.
+  std::string g = kLogin;
+  g += Drag(8.0, CellOnScreen(0, 4), CellOnScreen(0, 6));
+  g += Drag(9.5, CellOnScreen(6, 7), CellOnScreen(0, 2));
+  g += Drag(12.0, CellOnScreen(4, 4), CellOnScreen(4, 6));  // after the tutorial: moves
+  ASSERT_TRUE(Play(g, 900));
+  EXPECT_EQ(ErrorLines(), "");
+  EXPECT_NE(Saved("FtueFinishedList").find('0'), std::string::npos) << Saved("FtueFinishedList");
+  EXPECT_EQ(SavedCell(0, 2).groupId, 4);
+  EXPECT_EQ(SavedCell(0, 2).mergeLevel, 2) << "the shown merge was made";
+  EXPECT_EQ(SavedCell(6, 7).groupId, -1);
+  EXPECT_EQ(SavedCell(0, 4).groupId, 1) << "the drag the tutorial did not ask for was refused";
+  EXPECT_EQ(SavedCell(0, 6).groupId, -1);
+  EXPECT_EQ(SavedCell(4, 6).groupId, 7) << "the board is free once the tutorial has ended";
+  EXPECT_LT(Bubble(), 600) << "the bubble is hidden at the end";
+
+  // The next start does not show it again.
+  ASSERT_TRUE(Play(kLogin, 480));
+  EXPECT_LT(Bubble(), 600) << "a finished tutorial is not shown again";
+}
+
+}  // namespace
