@@ -60,6 +60,7 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"IBoardTutorial", K::Provided, "app/tutorial_parts (FtueManager)"},
       {"IBoardTutorialStep", K::Provided, "app/tutorial_parts (FtueManager.GetCurrentBehaviour)"},
       {"ITutorialSequence", K::Provided, "app/tutorial_parts (FtueManager.IsRunning)"},
+      {"IHintFingers", K::Provided, "app/tutorial_parts (FingerManager)"},
       // The board's neighbours.
       {"IBoardHearts", K::Provided, "economy/board_road_bridge (HeartManager)"},
       {"IBoardProfile", K::Provided, "economy/board_road_bridge (LocalUser)"},
@@ -101,7 +102,6 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"ICloudAccount", K::Absent, "CloudLoginManager"},
       {"ITraceAccount", K::Absent, "CloudLoginManager"},
       {"IBoardEvents", K::Absent, "MergeRaceManager"},
-      {"IHintFingers", K::Absent, "FingerManager"},
       {"IItemBarWindows", K::Absent, "UIMergeItemInfo"},
       {"IMenuCloudSync", K::Absent, "CloudLoginManager"},
       {"IChainEventAnalytics", K::Absent, "MergeEventAnalytics"},

@@ -5,6 +5,7 @@
 #include "app/boot.h"
 #include "board/board_seams.h"
 #include "board/main_road_seams.h"
+#include "board_screen/view/board_screen_seams.h"
 #include "shell/local_user.h"
 #include "shell/map_state.h"
 #include "shell/shell_seams.h"
@@ -94,6 +95,24 @@ class TutorialSequence : public lk::ITutorialSequence {
   bool SequenceStarted() override { return lk::FtueManager::Instance && lk::FtueManager::Instance->IsRunning(); }
 };
 
+// The boards' idle hints play on the hint hands; before the start managers made them a hint ends
+// at once.
+class HintFingers : public lk::IHintFingers {
+ public:
+  void PlayClickFinger(engine::Vector3 worldPos, Callback onComplete) override {
+    if (lk::FingerManager* f = lk::FingerManager::Instance()) f->PlayClickFinger(worldPos, std::move(onComplete));
+    else if (onComplete) onComplete();
+  }
+  void PlayDoubleClickFinger(engine::Vector3 worldPos, Callback onComplete) override {
+    if (lk::FingerManager* f = lk::FingerManager::Instance()) f->PlayDoubleClickFinger(worldPos, std::move(onComplete));
+    else if (onComplete) onComplete();
+  }
+  void PlayFingerDrag(engine::Vector3 from, engine::Vector3 to, Callback onComplete) override {
+    if (lk::FingerManager* f = lk::FingerManager::Instance()) f->PlayFingerDrag(from, to, std::move(onComplete));
+    else if (onComplete) onComplete();
+  }
+};
+
 void SavePlayer() {
   if (lk::LocalUser::Current) lk::LocalUser::Current->SaveUserData();
 }
@@ -119,6 +138,8 @@ void RegisterTutorialParts() {
   lk::Seam<lk::IBoardTutorialStep>::Install(boardStep);
   static TutorialSequence sequence;
   lk::Seam<lk::ITutorialSequence>::Install(sequence);
+  static HintFingers hintFingers;
+  lk::Seam<lk::IHintFingers>::Install(hintFingers);
 
   lk::StepTable& managers = lk::ShellTables::StartManagers();
   managers.Register("FtueManager", [] {
