@@ -6,6 +6,7 @@
 #include "engine/object.h"
 #include "engine/ui_text.h"
 #include "tests/hud/hud_fixture.h"
+#include "tutorial/ftue_steps.h"
 #include "tutorial/ui_ftue.h"
 #include "ui/agile_manager.h"
 
@@ -94,6 +95,30 @@ TEST_F(Overlay, AMissingHideAnimationStillHidesTheBubbleAndTheMask) {
   EXPECT_FALSE(Active(ftue->ui_maskAll));
   EXPECT_TRUE(Error("HideFTUE is missing"));
   EXPECT_TRUE(Error("Dialog_MaskHide is missing"));
+}
+
+}  // namespace
+
+namespace {
+
+// Steps that could never end would hold the run, and with it every save of the player.
+TEST_F(Overlay, StepsThatCannotBeSatisfiedEndAtOnce) {
+  struct Case {
+    const char* what;
+    std::unique_ptr<lk::FtueManager::IFtueBehaviour> step;
+    const char* logged;
+    bool error;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"drag to the bag with no item on the board", std::make_unique<lk::DragItemToBag>(),
+                   "DragItemToBag: no unlocked item", true});
+  cases.push_back({"a story dialog without its window", std::make_unique<lk::ShowDialog>(), "story dialog window", false});
+  for (Case& c : cases) {
+    int done = 0;
+    c.step->Execute([&] { ++done; });
+    EXPECT_EQ(done, 1) << c.what;
+    EXPECT_TRUE(HasLine(c.error ? errors : infos, c.logged)) << c.what;
+  }
 }
 
 }  // namespace
