@@ -57,6 +57,18 @@ CloudRequestState::CloudRequestState(const engine::WebRequest& request) {
   if (App::DevelopMode()) Dump();
 }
 
+CloudRequestState CloudRequestState::Refused(std::string method, std::string url, std::string reason) {
+  CloudRequestState s{Silent{}};
+  s.Result = CloudResult::ProtocolError;
+  s.ResponseCode = -1;
+  s.Method = std::move(method);
+  s.Url = std::move(url);
+  GameDebug::LogError("Cloud", "Refused " + s.Method + " " + s.Url + ": " + reason);
+  s.Message = std::move(reason);
+  s.DataText = s.Message;
+  return s;
+}
+
 std::string CloudRequestState::DumpText() const {
   if (IsBlank(Url)) return "Empty Request!";
   return "token:" + CloudTool::Mask(CloudInitializing::Instance().Token) + " \r\n url:" + Url +
@@ -87,8 +99,9 @@ std::string CloudTool::Mask(std::string_view secret) {
 }
 
 std::string CloudTool::MaskPasswords(std::string_view text) {
-  // Passwords go up in bodies; access tokens come back in login replies. Neither is ever logged.
-  static constexpr std::string_view kKeys[] = {"\"password\"", "\"access_token\""};
+  // Passwords go up in bodies; access tokens come back in login replies; the file-server record
+  // hands out a key and a token of its own. None of them is ever logged.
+  static constexpr std::string_view kKeys[] = {"\"password\"", "\"access_token\"", "\"Token\"", "\"AppKey\""};
   auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
   std::string out;
   out.reserve(text.size());

@@ -22,6 +22,9 @@ class CloudRequestState {
   CloudRequestState();
   // From a finished request; in developer mode it writes its dump.
   explicit CloudRequestState(const engine::WebRequest& request);
+  // For a request the client refused to send (it would have addressed something else than the
+  // caller meant): ProtocolError without a reply, the reason in Message, and an error line.
+  static CloudRequestState Refused(std::string method, std::string url, std::string reason);
 
   CloudResult Result = CloudResult::InProgress;
   int32_t ResponseCode = 0;
@@ -35,6 +38,10 @@ class CloudRequestState {
   // One info line (tag "CloudRequestState") with the token and any password masked.
   void Dump() const;
   std::string DumpText() const;
+
+ private:
+  struct Silent {};
+  explicit CloudRequestState(Silent) {}
 };
 
 class CloudTool {
@@ -45,7 +52,8 @@ class CloudTool {
   static bool ValidateJson(std::string_view content, CloudRequestState& state);
   // The masked form of a credential in logs: never any of its characters.
   static std::string Mask(std::string_view secret);
-  // The text with the value of every "password" and "access_token" field masked.
+  // The text with the value of every credential field ("password", "access_token", and the file
+  // server's "Token" and "AppKey") masked.
   static std::string MaskPasswords(std::string_view text);
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cloud/cloud_bucket.h"
 #include "cloud/cloud_initializing.h"
 #include "cloud/cloud_request_state.h"
 #include "cloud/head_loader.h"
@@ -38,6 +39,7 @@ class CloudFixture : public ::testing::Test {
     oldSink_ = engine::Log::SetSink([this](engine::LogLevel, std::string_view line) { log_.emplace_back(line); });
     ASSERT_TRUE(server_.Start());
     lk::CloudInitializing::Instance().Reset();
+    lk::CloudFileBucket::ForgetFileServer();
     lk::CloudDeploymentSetting s;
     s.kestrovaSites = {{"us", server_.BaseUrl() + "/"}, {"cn", "http://127.0.0.1:1"}};
     s.kiiSites = {{"us", "https://kii.example.invalid"}};
@@ -52,6 +54,7 @@ class CloudFixture : public ::testing::Test {
     engine::Log::SetSink(oldSink_);
     DevMode::Set(false);
     lk::CloudInitializing::Instance().Reset();
+    lk::CloudFileBucket::ForgetFileServer();
     dir_.Close();
   }
 
@@ -97,6 +100,16 @@ class CloudFixture : public ::testing::Test {
     std::string token = j.is_object() ? j.value("access_token", "") : "";
     lk::CloudInitializing::Instance().Token = token;
     return token;
+  }
+  // Lines holding every part.
+  int CountLogged(std::initializer_list<std::string> parts) const {
+    int n = 0;
+    for (const auto& l : log_) {
+      bool all = true;
+      for (const auto& p : parts) all = all && l.find(p) != std::string::npos;
+      n += all;
+    }
+    return n;
   }
   bool Logged(const std::string& part) const {
     for (const auto& l : log_)

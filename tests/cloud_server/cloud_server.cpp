@@ -325,6 +325,13 @@ bool CloudServer::Seed(const Json& seed) {
       }
     }
   }
+  // Tokens already handed out: {"tokens":{"token":"loginName"}}.
+  if (seed.contains("tokens") && seed["tokens"].is_object()) {
+    for (auto& [token, name] : seed["tokens"].items()) {
+      if (!name.is_string()) continue;
+      if (const Json* u = s.FindUser("LOGIN_NAME:" + name.get<std::string>(), "")) s.tokens[token] = (*u)["_id"].get<std::string>();
+    }
+  }
   if (seed.contains("bodies") && seed["bodies"].is_object()) {
     for (auto& [key, b] : seed["bodies"].items()) {
       State::Body body;
@@ -406,6 +413,8 @@ struct Call {
   bool bsonNull = false;
 
   std::string Match(size_t i) const { return i < req.matches.size() ? req.matches[i].str() : std::string(); }
+  // The bucket a bucket route names: the application's, or under "/users/me" the caller's own.
+  std::string Bucket() const { return Match(2).empty() ? Match(3) : "users/" + user + "/" + Match(3); }
   std::optional<Json> Body() const {
     auto j = Json::parse(req.body, nullptr, false);
     if (j.is_discarded()) return std::nullopt;
@@ -572,7 +581,7 @@ void CloudServer::Routes() {
   });
 
   // ---- Buckets and queries
-  on("POST", A + "/buckets/([^/]+)/query", true, [](Call& c) {
+  on("POST", A + "(/users/me)?/buckets/([^/]+)/query", true, [](Call& c) {
     auto body = c.Body();
     if (!body || !body->is_object()) {
       c.Error(400, "QUERY_NOT_SUPPORTED", "A JSON query is required");
@@ -581,13 +590,15 @@ void CloudServer::Routes() {
     const Json q = body->value("bucketQuery", Json::object());
     const Json clause = q.value("clause", Json{{"type", "all"}});
     std::vector<const Json*> hits;
-    auto b = c.st->buckets.find(c.Match(2));
+    auto b = c.st->buckets.find(c.Bucket());
     if (b != c.st->buckets.end())
       for (const auto& [id, o] : b->second)
         if (ClauseMatches(clause, o)) hits.push_back(&o);
-    if (body->contains("aggregations") && (*body)["aggregations"].is_array()) {
+    // The aggregations ride inside "bucketQuery"; older clients sent them beside it.
+    const Json aggregations = q.contains("aggregations") ? q["aggregations"] : body->value("aggregations", Json());
+    if (aggregations.is_array()) {
       Json agg = Json::object();
-      for (const auto& a : (*body)["aggregations"])
+      for (const auto& a : aggregations)
         if (a.value("type", "") == "COUNT") agg[a.value("putAggregationInto", "count_field")] = hits.size();
       c.Reply(200, Json{{"aggregations", agg}});
       return;
@@ -624,8 +635,8 @@ void CloudServer::Routes() {
     if (offset + page < hits.size()) reply["nextPaginationKey"] = std::to_string(offset + page);
     c.Reply(200, reply);
   });
-  on("DELETE", A + "/buckets/([^/]+)/query", true, [](Call& c) {
-    const std::string name = c.Match(2);
+  on("DELETE", A + "(/users/me)?/buckets/([^/]+)/query", true, [](Call& c) {
+    const std::string name = c.Bucket();
     auto& s = *c.st;
     s.buckets.erase(name);
     for (auto it = s.bodies.begin(); it != s.bodies.end();)
@@ -634,7 +645,7 @@ void CloudServer::Routes() {
   });
 
   // ---- Objects
-  on("POST", A + "/buckets/([^/]+)/objects", true, [](Call& c) {
+  on("POST", A + "(/users/me)?/buckets/([^/]+)/objects", true, [](Call& c) {
     auto body = c.Body();
     if (!body || !body->is_object()) {
       c.Error(400, "INVALID_INPUT_DATA", "A JSON object is required");
@@ -651,18 +662,18 @@ void CloudServer::Routes() {
     obj["_created"] = now;
     obj["_modified"] = now;
     obj["_version"] = 1;
-    s.buckets[c.Match(2)][id] = obj;
+    s.buckets[c.Bucket()][id] = obj;
     c.Reply(201, Json{{"objectID", id}, {"createdAt", now}, {"modifiedAt", now}});
   });
-  on("POST", A + "/buckets/([^/]+)/objects/([^/]+)", true, [](Call& c) {
+  on("POST", A + "(/users/me)?/buckets/([^/]+)/objects/([^/]+)", true, [](Call& c) {
     if (Lower(c.req.get_header_value("X-HTTP-Method-Override")) != "patch") {
       c.Error(405, "METHOD_NOT_ALLOWED", "Objects are updated with X-HTTP-Method-Override: PATCH");
       return;
     }
     auto body = c.Body();
     auto& s = *c.st;
-    auto b = s.buckets.find(c.Match(2));
-    if (b == s.buckets.end() || !b->second.count(c.Match(3))) {
+    auto b = s.buckets.find(c.Bucket());
+    if (b == s.buckets.end() || !b->second.count(c.Match(4))) {
       c.Error(404, "OBJECT_NOT_FOUND", "No such object");
       return;
     }
@@ -670,22 +681,22 @@ void CloudServer::Routes() {
       c.Error(400, "INVALID_INPUT_DATA", "A JSON object is required");
       return;
     }
-    Json& obj = b->second[c.Match(3)];
+    Json& obj = b->second[c.Match(4)];
     for (auto& [k, v] : body->items())
       if (!k.starts_with("_")) obj[k] = v;
     obj["_modified"] = std::max(s.Now(), obj.value("_modified", int64_t{0}) + 1);
     obj["_version"] = obj.value("_version", int64_t{0}) + 1;
     c.Reply(200, obj);
   });
-  on("PUT", A + "/buckets/([^/]+)/objects/([^/]+)", true, [](Call& c) {
+  on("PUT", A + "(/users/me)?/buckets/([^/]+)/objects/([^/]+)", true, [](Call& c) {
     auto body = c.Body();
     if (!body || !body->is_object()) {
       c.Error(400, "INVALID_INPUT_DATA", "A JSON object is required");
       return;
     }
     auto& s = *c.st;
-    auto& bucket = s.buckets[c.Match(2)];
-    const std::string id = c.Match(3);
+    auto& bucket = s.buckets[c.Bucket()];
+    const std::string id = c.Match(4);
     const int64_t now = s.Now();
     auto old = bucket.find(id);
     const bool created = old == bucket.end();
@@ -700,16 +711,16 @@ void CloudServer::Routes() {
     bucket[id] = obj;
     c.Reply(created ? 201 : 200, Json{{"createdAt", obj["_created"]}, {"modifiedAt", obj["_modified"]}});
   });
-  on("GET", A + "/buckets/([^/]+)/objects/([^/]+)", true, [](Call& c) {
-    auto b = c.st->buckets.find(c.Match(2));
+  on("GET", A + "(/users/me)?/buckets/([^/]+)/objects/([^/]+)", true, [](Call& c) {
+    auto b = c.st->buckets.find(c.Bucket());
     if (b != c.st->buckets.end())
-      if (auto o = b->second.find(c.Match(3)); o != b->second.end()) return c.Reply(200, o->second);
+      if (auto o = b->second.find(c.Match(4)); o != b->second.end()) return c.Reply(200, o->second);
     c.Error(404, "OBJECT_NOT_FOUND", "No such object");
   });
-  on("DELETE", A + "/buckets/([^/]+)/objects/([^/]+)", true, [](Call& c) {
-    auto b = c.st->buckets.find(c.Match(2));
-    if (b != c.st->buckets.end() && b->second.erase(c.Match(3))) {
-      c.st->bodies.erase(c.Match(2) + "/" + c.Match(3));
+  on("DELETE", A + "(/users/me)?/buckets/([^/]+)/objects/([^/]+)", true, [](Call& c) {
+    auto b = c.st->buckets.find(c.Bucket());
+    if (b != c.st->buckets.end() && b->second.erase(c.Match(4))) {
+      c.st->bodies.erase(c.Bucket() + "/" + c.Match(4));
       return c.NoContent();
     }
     c.Error(404, "OBJECT_NOT_FOUND", "No such object");
@@ -717,17 +728,17 @@ void CloudServer::Routes() {
 
   // ---- Object bodies and publication. The own server's image upload and publication carry no
   // heads at all, so these routes take any caller.
-  on("PUT", A + "/buckets/([^/]+)/objects/([^/]+)/body", false, [](Call& c) {
-    auto b = c.st->buckets.find(c.Match(2));
-    if (b == c.st->buckets.end() || !b->second.count(c.Match(3))) {
+  on("PUT", A + "(/users/me)?/buckets/([^/]+)/objects/([^/]+)/body", false, [](Call& c) {
+    auto b = c.st->buckets.find(c.Bucket());
+    if (b == c.st->buckets.end() || !b->second.count(c.Match(4))) {
       c.Error(404, "OBJECT_NOT_FOUND", "No such object");
       return;
     }
-    c.st->bodies[c.Match(2) + "/" + c.Match(3)] = {c.req.get_header_value("Content-Type"), c.req.body};
+    c.st->bodies[c.Bucket() + "/" + c.Match(4)] = {c.req.get_header_value("Content-Type"), c.req.body};
     c.Reply(200, Json{{"modifiedAt", c.st->Now()}});
   });
-  on("GET", A + "/buckets/([^/]+)/objects/([^/]+)/body", true, [](Call& c) {
-    auto it = c.st->bodies.find(c.Match(2) + "/" + c.Match(3));
+  on("GET", A + "(/users/me)?/buckets/([^/]+)/objects/([^/]+)/body", true, [](Call& c) {
+    auto it = c.st->bodies.find(c.Bucket() + "/" + c.Match(4));
     if (it == c.st->bodies.end()) {
       c.Error(404, "OBJECT_BODY_NOT_FOUND", "The object has no body");
       return;
@@ -735,8 +746,8 @@ void CloudServer::Routes() {
     c.res.status = 200;
     c.res.set_content(it->second.bytes, it->second.contentType.empty() ? "application/octet-stream" : it->second.contentType);
   });
-  on("POST", A + "/buckets/([^/]+)/objects/([^/]+)/body/publish", false, [this](Call& c) {
-    const std::string key = c.Match(2) + "/" + c.Match(3);
+  on("POST", A + "(/users/me)?/buckets/([^/]+)/objects/([^/]+)/body/publish", false, [this](Call& c) {
+    const std::string key = c.Bucket() + "/" + c.Match(4);
     if (!c.st->bodies.count(key)) {
       c.Error(404, "OBJECT_BODY_NOT_FOUND", "The object has no body");
       return;
