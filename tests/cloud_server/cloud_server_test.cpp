@@ -202,6 +202,7 @@ TEST_F(CloudServerTest, BodiesServerCodeAndSeed) {
   const std::string infoId = info["results"][0]["_id"];
   EXPECT_EQ(Send("GET", App("/buckets/GameInfoBucket/objects/" + infoId + "/body"), token)->body.substr(0, 4), "H4sI");
 
+  EXPECT_EQ(Send("GET", App("/buckets/HeadBucket/objects/6a4f2e000000000000000002/body"), token)->body, "head body");
   auto made = Json::parse(Send("POST", App("/buckets/HeadBucket/objects"), token, "{}")->body);
   const std::string body = App("/buckets/HeadBucket/objects/" + std::string(made["objectID"]) + "/body");
   EXPECT_EQ(Send("GET", body, token)->status, 404);
@@ -220,7 +221,8 @@ TEST_F(CloudServerTest, BodiesServerCodeAndSeed) {
   auto cleared = Send("POST", App("/server-code/versions/current/clear_user"), token, Json{{"userid", victim}}.dump());
   EXPECT_EQ(Json::parse(cleared->body)["returnedValue"], true);
   EXPECT_FALSE(server_.UserByLogin("b")->contains("nick"));
-  EXPECT_EQ(server_.ObjectCount("HeadBucket"), 0u);
+  EXPECT_FALSE(server_.Object("HeadBucket", made["objectID"]).has_value());
+  EXPECT_EQ(server_.ObjectCount("HeadBucket"), 1u);  // the seeded head picture, nobody's own
   EXPECT_EQ(Send("POST", App("/server-code/versions/current/del_friend"), token, "{}")->status, 200);
   EXPECT_EQ(Send("POST", App("/server-code/versions/current/nothing"), token, "{}")->status, 404);
 }
