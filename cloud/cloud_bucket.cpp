@@ -102,7 +102,7 @@ std::optional<CloudBucket::ObjectList> CloudBucket::ReadQueryReply(const std::sh
 void CloudBucket::Count(const CloudQuery* query, CountCallback callback) {
   CloudJson body = (query ? *query : CloudQuery()).toJson();
   body["bucketQuery"]["aggregations"] = CloudJson::array({CloudJson{{"type", "COUNT"}, {"putAggregationInto", "count_field"}}});
-  auto req = RequestHelper::POST(CreateUrl(BucketOpt::Query), body.dump(2));
+  auto req = RequestHelper::POST(CreateUrl(BucketOpt::Query), body.dump(2, ' ', false, CloudJson::error_handler_t::replace));
   HeadLoader::Instance().SetQueryHead(*req, HeadPars);
   RequestHelper::Send(req, [callback](CloudRequestState& state, const engine::WebRequest& r) {
     const int32_t count = ReadCountReply(r.text(), state);

@@ -249,7 +249,7 @@ void CloudUser::Register(std::function<void(CloudRequestState&)> callback) {
 void CloudUser::Login(Callback callback) {
   const auto account = Account();
   const CloudJson body{{"username", account ? CloudJson(*account) : CloudJson(nullptr)}, {"password", Passward()}};
-  auto req = RequestHelper::POST(HeadPars->Url + "/api/oauth2/token", body.dump(2));
+  auto req = RequestHelper::POST(HeadPars->Url + "/api/oauth2/token", body.dump(2, ' ', false, CloudJson::error_handler_t::replace));
   HeadLoader::Instance().SetLoginHead(*req, *HeadPars);
   RequestHelper::Send(req, [kept = Keep(), callback](CloudRequestState& state, const engine::WebRequest& r) {
     CloudUser* self = kept.get();

@@ -190,6 +190,14 @@ TEST_F(CloudBucketTest, CountsDeletesAndTheTokenOfTheMomentTheBucketWasMade) {
   EXPECT_EQ(Last().method, "DELETE");
   EXPECT_EQ(Last().path, "/api/apps/larkapp/buckets/Rec/query");
   EXPECT_EQ(server_.ObjectCount("Rec"), 0u);
+
+  // The delete travels with the query head, which on Kii differs from the delete head.
+  auto kii = CloudBucket::Make("Rec", BucketScope::Application);
+  kii->HeadPars.ServerType = lk::CloudServerType::Kii;
+  server_.ClearRequests();
+  kii->Delete(nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return !server_.Requests().empty() && engine::web::ActiveCount() == 0; }));
+  EXPECT_EQ(Last().Header("Content-Type"), "application/vnd.kii.QueryRequest+json");
 }
 
 TEST_F(CloudBucketTest, AddressesByScopeAndServerKind) {

@@ -4,6 +4,7 @@
 
 #include "cloud/cloud_bucket.h"
 #include "cloud/cloud_object.h"
+#include "engine/json_record.h"
 #include "tests/cloud/cloud_fixture.h"
 
 using lk::BucketScope;
@@ -352,6 +353,46 @@ TEST_F(CloudObjectTest, ARecordWithANestedObjectAndTwoMebibytesRoundTrips) {
   Wait(gone);
   EXPECT_EQ(gone.obj, nullptr);
   EXPECT_EQ(gone.state->ResponseCode, 404);
+}
+
+struct Profile {
+  std::string nick;
+  int level = 0;
+  LK_JSON_FIELDS(Profile, nick, level)
+};
+
+TEST_F(CloudObjectTest, AWholeRecordSaveSendsEveryMemberAndHandsBackTheRecord) {
+  auto obj = CloudBucket::Make("Profiles", BucketScope::Application)->CreateNewObj();
+  auto data = std::make_shared<Profile>(Profile{"lark", 3});
+  std::shared_ptr<Profile> back;
+  bool called = false;
+  auto save = [&] {
+    called = false;
+    obj->Save<Profile>(data, [&](std::shared_ptr<Profile> p, CloudRequestState&) {
+      called = true;
+      back = p;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return called; }));
+  };
+  save();
+  EXPECT_EQ(back, data);
+  ASSERT_FALSE(obj->Id().empty());
+  EXPECT_EQ(obj->ServerData(), nullptr);  // a create reply takes no snapshot
+  EXPECT_EQ(server_.Object("Profiles", obj->Id())->at("nick"), "lark");
+
+  data->level = 4;
+  save();
+  EXPECT_EQ(back, data);
+  EXPECT_EQ(Writes().back().Header("X-HTTP-Method-Override"), "PATCH");
+  EXPECT_EQ(lkcloud::Json::parse(Writes().back().body), lkcloud::Json::parse(R"({"nick":"lark","level":4})"));
+  EXPECT_EQ(obj->Field("level"), 4);  // the update reply merged in
+  EXPECT_EQ(obj->ServerData()->at("level"), "4");
+
+  lkcloud::Fault refused;
+  refused.status = 500;
+  server_.SetFault("POST", ".*/Profiles/objects/.*", refused);
+  save();
+  EXPECT_EQ(back, nullptr);
 }
 
 TEST_F(CloudObjectTest, TheAwaitedSaveBuildsItsDeltaWhenItFirstRuns) {
