@@ -200,6 +200,27 @@ TEST_F(CloudBucketTest, CountsDeletesAndTheTokenOfTheMomentTheBucketWasMade) {
   EXPECT_EQ(Last().Header("Content-Type"), "application/vnd.kii.QueryRequest+json");
 }
 
+TEST_F(CloudBucketTest, TheAwaitedQuerySendsWhenItRunsAndAMissingQueryEndsIt) {
+  LoginAs("a");
+  server_.Seed(lkcloud::Json::parse(R"({"buckets":{"Rec":[{"k":1}]}})"));
+  auto bucket = CloudBucket::Make("Rec", BucketScope::Application);
+  server_.ClearRequests();
+  QueryOut out;
+  engine::Task task = bucket->QueryAsync(CloudQuery(), out.Into());
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_TRUE(server_.Requests().empty());  // nothing goes out before the routine runs
+  auto handle = runner_.Start(std::move(task));
+  ASSERT_TRUE(PumpUntil([&] { return out.called; }));
+  ASSERT_TRUE(out.list.has_value());
+  EXPECT_EQ(out.list->size(), 1u);
+  EXPECT_TRUE(handle.IsDone());
+
+  QueryOut none;
+  auto failed = runner_.Start(bucket->QueryAsync(std::nullopt, none.Into()));
+  EXPECT_TRUE(failed.Failed());
+  EXPECT_FALSE(none.called);
+}
+
 TEST_F(CloudBucketTest, AddressesByScopeAndServerKind) {
   auto& c = lk::CloudInitializing::Instance();
   CloudBucket app("B", BucketScope::Application), user("B", BucketScope::User), group("B", BucketScope::Group);

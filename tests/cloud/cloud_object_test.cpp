@@ -189,6 +189,14 @@ TEST_F(CloudObjectTest, TheDeltaComparesTextFormsAndTypedReadsGiveDefaults) {
   EXPECT_EQ(fresh->Field("nothing"), CloudJson(""));
   EXPECT_FALSE(fresh->Has("nothing"));
   EXPECT_TRUE(fresh->ClientData()->empty());
+
+  // A create may ask the server to take the caller's id; an update never does.
+  auto cover = bucket->CreateNewObj();
+  cover->CoverIdWithUserId = true;
+  cover->Set("a", 1);
+  EXPECT_EQ(cover->BuildDelta(false)["coverid"], 1);
+  cover->Set("_id", "r9");
+  EXPECT_FALSE(cover->BuildDelta(false).contains("coverid"));
 }
 
 TEST_F(CloudObjectTest, ALoadedRecordSnapshotsEachFieldLazilyAndSharesItsData) {

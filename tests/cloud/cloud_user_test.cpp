@@ -134,6 +134,15 @@ TEST_F(CloudUserTest, LoginRepliesWithoutOrWithABadServerTimeAndAFailedReload) {
       EXPECT_EQ(user->ServerTimeSpan(), engine::TimeSpan::Zero());
     }
   }
+  // An account name that is not UTF-8 used to throw out of Login while the body was written.
+  server_.ClearFaults();
+  auto odd = NewUser(std::string("b\xffob"));
+  UserOut refused;
+  ASSERT_NO_THROW(odd->Login(refused.Into()));
+  ASSERT_TRUE(PumpUntil([&] { return refused.called; }));
+  EXPECT_EQ(refused.state->Result, CloudResult::ProtocolError);
+  EXPECT_EQ(lkcloud::Json::parse(server_.Requests().back().body)["username"], "b\xef\xbf\xbdob");
+
   auto nopass = std::make_shared<CloudUser>();
   nopass->Account("x");
   EXPECT_THROW(nopass->Login(nullptr), std::exception);
