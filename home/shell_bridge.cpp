@@ -55,6 +55,17 @@ class HudRooms : public IHudRooms {
     return UserRoomManager::Instance ? UserRoomManager::Instance->GetCurrentBuildCountProgress(roomIndex)
                                      : 0.0f;
   }
+  int32_t RoomId(int32_t roomIndex) override { return RoomOrderManager::GetRoomId(roomIndex); }
+  std::string RoomName(int32_t roomIndex) override {
+    const RoomData* room = RoomManager::GetRoomByIndex(roomIndex);
+    return room ? room->roomName : std::string();
+  }
+  float GetCurrentBuildPercent(int32_t roomIndex) override {
+    return UserRoomManager::Instance ? UserRoomManager::Instance->GetCurrentBuildPercent(roomIndex) : 0.0f;
+  }
+  void OnRoomChange(int32_t roomIndex) override {
+    if (UserRoomManager::Instance) UserRoomManager::Instance->OnRoomChange(roomIndex);
+  }
 };
 
 class HudRoomDownload : public IHudRoomDownload {

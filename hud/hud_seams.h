@@ -138,6 +138,13 @@ class IHudRooms {
   // "built/total" and built ÷ total.
   virtual std::string GetCurrentBuildProgressStr(int32_t roomIndex) = 0;
   virtual float GetCurrentBuildCountProgress(int32_t roomIndex) = 0;
+  // For the menu page's room list: the catalogue id and the localisation key of the room's name
+  // (-1 and "" without one), the share of its slots built (0 to 1), and the switch of the viewed
+  // room, which reloads the map for it.
+  virtual int32_t RoomId(int32_t roomIndex) { return -1; }
+  virtual std::string RoomName(int32_t roomIndex) { return ""; }
+  virtual float GetCurrentBuildPercent(int32_t roomIndex) { return 0; }
+  virtual void OnRoomChange(int32_t roomIndex) {}
 };
 
 // The room download window (UIDownloadingRoom.OpenRoomIndex). Unprovided: the tap is logged.

@@ -5,6 +5,7 @@
 // record carries the fields read of it so far; the feature that owns a record adds the rest with
 // the feature.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -83,8 +84,22 @@ class WeekChallengeSettingData : public KsSetting {
 class TimeMergeSettingData : public KsSetting {
   LK_FEATURE_RECORD(TimeMergeSettingData)
   int32_t openLevel = 0;
-  LK_JSON_FIELDS(TimeMergeSettingData, openLevel)
+  // The challenge's prices by play of the current period: coins while the play number is within
+  // the coin list, then diamonds, the last diamond price repeating; 0 is a free play.
+  std::vector<int32_t> challengePlayCoinCost;
+  std::vector<int32_t> challengePlayMoneyCost;
+  LK_JSON_FIELDS(TimeMergeSettingData, openLevel, challengePlayCoinCost, challengePlayMoneyCost)
+
+  bool IsMoneyRound(int32_t play) const { return play >= static_cast<int32_t>(challengePlayCoinCost.size()); }
+  int32_t GetChallengePlayCost(int32_t play) const {
+    if (play < 0) return 0;
+    if (!IsMoneyRound(play)) return challengePlayCoinCost[static_cast<size_t>(play)];
+    if (challengePlayMoneyCost.empty()) return 0;
+    const size_t i = static_cast<size_t>(play) - challengePlayCoinCost.size();
+    return challengePlayMoneyCost[std::min(i, challengePlayMoneyCost.size() - 1)];
+  }
 };
+
 
 LK_EMPTY_FEATURE_RECORD(DialogSettingData)
 

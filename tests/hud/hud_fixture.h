@@ -24,6 +24,7 @@
 #include "shell/shell_seams.h"
 #include "tests/framework/db_test_support.h"
 #include "tests/common/shipped_records.h"
+#include "ui/widget_registry.h"
 #include "tests/ui/window_test_support.h"
 
 namespace hudtest {
@@ -251,6 +252,8 @@ class HudWindowTest : public HudTest {
   void SetUp() override {
     HudTest::SetUp();
     lk::UIWindowAnimation::RegisterComponent();
+    // The HUD's lists carry the page drag forwarder, one of the game's own widgets.
+    lk::RegisterWidgetComponents();
     bundle = engine::AssetBundle::LoadFromFile(std::string(LK_BUILD_DIR) + "/content/ui/ui_hud.bundle");
     ASSERT_TRUE(bundle);
     effects = engine::AssetBundle::LoadFromFile(std::string(LK_BUILD_DIR) + "/content/effect/effects.bundle");

@@ -47,6 +47,15 @@ class HudPlay : public testsupport::GameRunTest {
     save["values"][key] = {{"t", "i32"}, {"v", value}};
     std::ofstream(file) << save.dump();
   }
+  void SetSavedString(const std::string& key, const std::string& value) {
+    const fs::path file = dir_ / "data" / "larkespire.save";
+    std::ifstream in(file);
+    auto save = nlohmann::json::parse(in, nullptr, false);
+    in.close();
+    ASSERT_FALSE(save.is_discarded());
+    save["values"][key] = {{"t", "str"}, {"v", value}};
+    std::ofstream(file) << save.dump();
+  }
   // An integer of the saved game as the last run left it; -1 when it is not there.
   int SavedInt(const std::string& key) {
     std::ifstream in(dir_ / "data" / "larkespire.save");
@@ -153,6 +162,50 @@ TEST_F(HudPlay, TheStarterGiftButtonShowsOnTheMainPageWhileTheGiftCanBeBought) {
   SetSavedInt("MergeLevel", 3);
   ASSERT_TRUE(Play(kLogin + Tap(9.5, kClose), 720));
   EXPECT_GT(std::abs(Brightness(kStarterGift) - without), 100) << "no starter gift button";
+  EXPECT_EQ(ErrorLines(), "");
+}
+
+// The menu page's room list on the design screen: the cells stand from the top of the list down,
+// the last room first; each cell's picture sits at its left and its visit button or mark at its
+// right.
+std::pair<float, float> RoomPicture(int cell) { return {210, 1690 - 324.0f * cell}; }
+std::pair<float, float> RoomButton(int cell) { return {890, 1630 - 324.0f * cell}; }
+const std::string kToMenu = "drag 7.0 300 1300 800 1300 0.12 10\n";
+
+TEST_F(HudPlay, TheMenuPageListsTheRoomsLastFirstAndTheMarkOnTheViewedRoomLeadsBackToTheMainPage) {
+  ASSERT_TRUE(Play(kLogin, 480));
+  const int mainPage = Brightness(kPageArea);
+  // Three rooms: rooms 3 and 2 locked (grey, under their lock), the first room in colour with
+  // its progress and the mark of the room in view.
+  ASSERT_TRUE(Play(kLogin + kToMenu, 560));
+  for (int cell : {0, 1}) {
+    const auto locked = Pixel(RoomPicture(cell).first + 90, RoomPicture(cell).second + 90);
+    EXPECT_LT(std::abs(locked[0] - locked[1]), 20) << "room of cell " << cell << " is grey";
+    EXPECT_LT(std::abs(locked[1] - locked[2]), 20) << "room of cell " << cell << " is grey";
+  }
+  const auto first = Pixel(RoomPicture(2).first + 90, RoomPicture(2).second + 90);
+  EXPECT_GT(first[1], first[0] + 30) << "the first room's green picture";
+  EXPECT_GT(first[1], first[2] + 30);
+  EXPECT_EQ(ErrorLines(), "");
+  // The mark turns the HUD to the main page.
+  ASSERT_TRUE(Play(kLogin + kToMenu + Tap(9.0, RoomButton(2)), 680));
+  EXPECT_NEAR(Brightness(kPageArea), mainPage, 30);
+  EXPECT_EQ(ErrorLines(), "");
+}
+
+TEST_F(HudPlay, AFinishedRoomVisitedFromTheMenuPageIsDrawnOnTheMap) {
+  ASSERT_TRUE(Play(kLogin, 200));
+  // The player builds the second room; its opening story was seen already.
+  SetSavedInt("AvailableRoomIndex", 1);
+  SetSavedString("Key_DialogGroup", R"({"keys":[2],"values":[0]})");
+  ASSERT_TRUE(Play(kLogin, 480));
+  const auto second = Pixel(540, 1700);
+  EXPECT_GT(second[0], second[2] + 60) << "the map shows the second room's orange picture";
+  // The first room's visit button reloads the map for it.
+  ASSERT_TRUE(Play(kLogin + kToMenu + Tap(9.0, RoomButton(2)), 900));
+  const auto first = Pixel(540, 1700);
+  EXPECT_GT(first[1], first[0] + 30) << "the map shows the first room's green picture";
+  EXPECT_GT(first[1], first[2] + 30);
   EXPECT_EQ(ErrorLines(), "");
 }
 

@@ -1,0 +1,295 @@
+#include "hud/hud_sub_game_board.h"
+
+#include "engine/legacy_animation.h"
+#include "engine/object.h"
+#include "engine/ui_button.h"
+#include "engine/ui_image.h"
+#include "engine/ui_text.h"
+#include "framework/animation_extensions.h"
+#include "framework/app_extensions.h"
+#include "framework/game_debug.h"
+#include "framework/localization_manager.h"
+#include "framework/message_center.h"
+#include "framework/message_name.h"
+#include "hud/activity_manager.h"
+#include "hud/hud_manager.h"
+#include "hud/page_view.h"
+#include "shell/global_vars.h"
+#include "shell/local_user.h"
+#include "shell/setting_records.h"
+#include "shell/shell_seams.h"
+#include "shell/windows/state_ui_access.h"
+#include "shell/windows/ui_game_tips.h"
+
+namespace lk {
+
+namespace {
+
+using AE = AppExtensions;
+using B = SubGameBoard;
+constexpr int32_t TimeMerge = SubGameBoard::TimeMerge;
+constexpr int32_t TimeMergeChallenge = SubGameBoard::TimeMergeChallenge;
+
+template <typename T>
+T* FindC(engine::Transform* parent, std::string_view name) {
+  return parent ? AE::FindComponent<T>(parent, name) : nullptr;
+}
+engine::Transform* Find(engine::Transform* parent, std::string_view name) {
+  return parent ? AE::FindTransform(parent, name) : nullptr;
+}
+void SetActive(engine::Transform* t, bool on) { AE::SetActive(t, on); }
+void SetActive(engine::Component* c, bool on) { AE::SetActive(c, on); }
+bool Active(engine::Transform* t) { return t && t->gameObject()->activeInHierarchy(); }
+void SetText(engine::Text* t, const std::string& s) {
+  if (t) t->SetText(s);
+}
+
+// A localised text with its one argument in place of "{0}".
+std::string Format(std::string_view key, const std::string& arg) {
+  std::string text = LocalizationManager::GetLocalizationStr(key);
+  const size_t at = text.find("{0}");
+  if (at != std::string::npos) text.replace(at, 3, arg);
+  return text;
+}
+
+ITimeMerge* Timed() { return Seam<ITimeMerge>::Find(); }
+ISubGames* Games() { return Seam<ISubGames>::Find(); }
+bool TimedActive(int32_t mode) { return Timed() && Timed()->IsActive(mode); }
+int32_t PlayTime(int32_t mode) { return Timed() ? Timed()->GetPlayTime(mode) : 0; }
+std::string TimedTimeStr(int32_t mode) { return Timed() ? Timed()->GetTimeStr(mode) : std::string(); }
+int32_t OpenLevel() { return TimeMergeSettingData::Instance ? TimeMergeSettingData::Instance->openLevel : 0; }
+
+void Wire(engine::Button* b, std::function<void()> action) {
+  if (b) HudManager::AddClickEvent(b, std::move(action), true);
+}
+
+void Toast(const std::string& text, float seconds) {
+  if (UIGameTips* tips = CurrentStateUI().Get<UIGameTips>()) tips->ShowTextTips(text, seconds);
+}
+
+void PlayBoardClip(const char* clip) {
+  engine::LegacyAnimation* anim = B::trans ? B::trans->gameObject()->GetComponent<engine::LegacyAnimation>() : nullptr;
+  if (!anim) return;
+  if (auto item = AnimationExtensions::CustomPlay(anim, clip)) item->Start();
+}
+
+int g_owner = 0;  // the message listener's owner
+void OnRefreshMessage() { SubGameBoard::Refresh(); }
+
+}  // namespace
+
+bool SubGameBoard::ChallengeOpen() {
+  const bool e002 = ActivityManager::Instance ? ActivityManager::Instance->IsActive("E002") : true;
+  return TimedActive(TimeMerge) && e002 && LocalUser::Current && LocalUser::Current->TimeMergeScore > 0;
+}
+
+void SubGameBoard::OnCreate(engine::Transform* hud, engine::Transform* board) {
+  trans = board;
+  if (!board) {
+    GameDebug::LogError(kTag, "the HUD has no SubGameBoard");
+    return;
+  }
+  MessageCenter::AddListener(MessageName::ON_SUBGAMEBOARD_REFRESH, MessageCenter::MessageNoParam(&g_owner, &OnRefreshMessage));
+  timeMergeItem.Create(Find(board, "TimeMergeBoard"));
+  timeMergeChallengeItem.Create(Find(board, "TimeMergeChallengeBoard"));
+  subGameDot = Find(hud, "SubGameDot");
+  // The sub-game tab's dot keeps the text child's name it was drawn with.
+  textSubGameDot = FindC<engine::Text>(subGameDot, "TextShopDot");
+  jewelMinerItem.Create(Find(board, "JewelMergeBoard"), JewelMiner);
+  masterBuilderBoard.Create(Find(board, "MasterBuilderBoard"), MasterBuilder);
+}
+
+void SubGameBoard::Refresh() {
+  if (!trans) return;
+  timeMergeChallengeItem.Refresh();
+  timeMergeItem.Refresh();
+  const bool dot = TimedActive(TimeMerge) && PlayTime(TimeMerge) == 0;
+  SetActive(subGameDot, dot);
+  if (dot) SetText(textSubGameDot, "1");
+  if (ISubGames* g = Games()) g->InitCountDown();
+  jewelMinerItem.Refresh();
+  masterBuilderBoard.Refresh();
+}
+
+void SubGameBoard::OnUpdate() {
+  timeMergeItem.Update();
+  jewelMinerItem.Update();
+  masterBuilderBoard.Update();
+}
+
+void SubGameBoard::Show() { PlayBoardClip("Ani_ShowSubGameBoard"); }
+void SubGameBoard::Hide() { PlayBoardClip("Ani_HideSubGameBoard"); }
+
+void SubGameTimeMergeItem::Create(engine::Transform* entry) {
+  trans = entry;
+  if (!entry) return;
+  btnFree = FindC<engine::Button>(entry, "PlayButton");
+  btnDisable = FindC<engine::Button>(entry, "CDButton");
+  timeBoard = Find(entry, "TimeBoard");
+  freeTip = FindC<engine::Text>(entry, "TimeText");
+  unlockTip = FindC<engine::Text>(entry, "NotUnlockTip");
+  Wire(btnFree, [this] { OnPlay(); });
+  Wire(btnDisable, [this] { OnWaiting(); });
+  if (ITimeMerge* t = Timed()) t->InitCountDown(TimeMerge);
+  Refresh();
+}
+
+void SubGameTimeMergeItem::Refresh() {
+  if (!Active(trans)) return;
+  if (TimedActive(TimeMerge)) {
+    SetActive(timeBoard, true);
+    SetActive(unlockTip, false);
+    const bool free = PlayTime(TimeMerge) == 0;
+    SetActive(btnFree, free);
+    SetActive(btnDisable, !free);
+  } else {
+    SetActive(btnFree, false);
+    SetActive(btnDisable, false);
+    SetActive(timeBoard, false);
+    SetActive(unlockTip, true);
+    SetText(unlockTip, Format("UI_UnlockAtLevel", std::to_string(OpenLevel())));
+  }
+}
+
+void SubGameTimeMergeItem::Update() {
+  if (!Active(trans) || !Active(timeBoard)) return;
+  SetText(freeTip, PlayTime(TimeMerge) == 0 ? LocalizationManager::GetLocalizationStr("UI_FreePlayAvailable")
+                                            : Format("UI_FreePlayCountdown", TimedTimeStr(TimeMerge)));
+}
+
+void SubGameTimeMergeItem::OnPlay() {
+  ITimeMerge* t = Timed();
+  if (!t) return;
+  t->LoadSubMergeGame(false, 0);
+  t->AddPlayTime(TimeMerge);
+  Refresh();
+}
+
+void SubGameTimeMergeItem::OnWaiting() { Toast(Format("UI_FreePlayCountdown", TimedTimeStr(TimeMerge)), 2); }
+
+void SubGameTimeMergeChallengeItem::Create(engine::Transform* entry) {
+  trans = entry;
+  if (!entry) return;
+  btnDiamond = FindC<engine::Button>(entry, "PlayButton");
+  icon = FindC<engine::Image>(entry, "Icon");
+  unlockTip = FindC<engine::Text>(entry, "NotUnlockTip");
+  cost = FindC<engine::Text>(entry, "Cost");
+  score = FindC<engine::Text>(entry, "Score");
+  btnFree = FindC<engine::Button>(entry, "FreeBtn");
+  Wire(btnDiamond, [this] { OnPay(); });
+  Wire(btnFree, [this] { OnFree(); });
+  if (ITimeMerge* t = Timed()) t->InitCountDown(TimeMergeChallenge);
+  Refresh();
+}
+
+void SubGameTimeMergeChallengeItem::Refresh() {
+  if (!trans) return;
+  SetText(score, std::to_string(LocalUser::Current ? LocalUser::Current->TimeMergeScore : 0));
+  if (SubGameBoard::ChallengeOpen()) {
+    SetActive(unlockTip, false);
+    const int32_t t = PlayTime(TimeMergeChallenge);
+    const TimeMergeSettingData* s = TimeMergeSettingData::Instance.get();
+    const int32_t c = s ? s->GetChallengePlayCost(t) : 0;
+    SetActive(btnDiamond, c != 0);
+    SetActive(btnFree, c == 0);
+    if (c != 0) {
+      AE::SetSprite(icon, s && s->IsMoneyRound(t) ? "c_diamond_1" : "c_coin_1");
+      SetText(cost, std::to_string(c));
+    }
+  } else {
+    SetActive(unlockTip, true);
+    SetText(unlockTip, Format("UI_UnlockAfterPlay", LocalizationManager::GetLocalizationStr("SubGame_Title1")));
+    SetActive(btnDiamond, false);
+    SetActive(btnFree, false);
+  }
+}
+
+void SubGameTimeMergeChallengeItem::OnPay() {
+  ITimeMerge* timed = Timed();
+  LocalUser* user = LocalUser::Current;
+  const TimeMergeSettingData* s = TimeMergeSettingData::Instance.get();
+  if (!timed || !user || !s) return;
+  const int32_t t = timed->GetPlayTime(TimeMergeChallenge);
+  const int32_t c = s->GetChallengePlayCost(t);
+  const bool diamonds = s->IsMoneyRound(t);
+  const bool paid = diamonds ? user->UseDiamond(c, "TimeMergeChallenge") : user->UseCoin(c, "TimeMergeChallenge");
+  if (!paid) {
+    GlobalVars::PurchaseSource = "TimeMergeChallenge";
+    if (HudManager::pageView) HudManager::pageView->pageTo(0);
+    return;
+  }
+  timed->LoadSubMergeGame(true, diamonds ? c : 0);
+  timed->AddPlayTime(TimeMergeChallenge);
+  Refresh();
+}
+
+void SubGameTimeMergeChallengeItem::OnFree() {
+  ITimeMerge* timed = Timed();
+  if (!timed) return;
+  timed->LoadSubMergeGame(true, 0);
+  timed->AddPlayTime(TimeMergeChallenge);
+  Refresh();
+}
+
+void SubGameEntryItem::Create(engine::Transform* entry, int32_t subGame) {
+  game = subGame;
+  trans = entry;
+  if (!entry) return;
+  btnPlay = FindC<engine::Button>(entry, "PlayButton");
+  time = FindC<engine::Text>(entry, "TimeText");
+  timeBoard = Find(entry, "TimeBoard");
+  tip = FindC<engine::Text>(entry, "NotUnlockTip");
+  Wire(btnPlay, [this] { OnPlay(); });
+}
+
+void SubGameEntryItem::Refresh() {
+  if (!trans) return;
+  ISubGames* g = Games();
+  const bool inDay = g && g->InDay(game);
+  SetActive(trans, inDay);
+  if (!inDay) return;
+  if (g->IsLevelEnough(game)) {
+    const bool finished = g->IsFinished(game);
+    SetActive(btnPlay, !finished);
+    SetActive(timeBoard, !finished);
+    SetActive(tip, finished);
+    if (finished)
+      SetText(tip, LocalizationManager::GetLocalizationStr("SubGame_Finished_1") +
+                       LocalizationManager::GetLocalizationStr("SubGame_Finished_2"));
+  } else {
+    SetActive(btnPlay, false);
+    SetActive(timeBoard, false);
+    SetActive(tip, true);
+    const SubGameSettingData* s = SubGameSettingData::Instance.get();
+    const int32_t level = s ? (game == SubGameBoard::JewelMiner ? s->JewelMinerOpenLevel : s->MasterBuilderOpenLevel) : 0;
+    SetText(tip, Format("UI_UnlockAtLevel", std::to_string(level)));
+  }
+}
+
+void SubGameEntryItem::Update() {
+  if (!Active(trans) || !Active(timeBoard)) return;
+  ISubGames* g = Games();
+  SetText(time, Format("UI_SubGame_CloseAfter", g ? g->GetTimeStr(game) : std::string()));
+}
+
+void SubGameEntryItem::OnPlay() {
+  const char* name = game == SubGameBoard::JewelMiner ? "JewelMiner" : "MasterBuilder";
+  if (IShellAnalytics* a = Seam<IShellAnalytics>::Find()) {
+    a->GALogEvent(std::string("SubGameEnter:") + name);
+    a->AppLogEvent(std::string("SubGameEnter_") + name, {});
+  }
+  if (ISubGames* g = Games()) g->Play(game);
+}
+
+void SubGameBoard::ResetForTests() {
+  MessageCenter::RemoveListener(MessageName::ON_SUBGAMEBOARD_REFRESH, MessageCenter::MessageNoParam(&g_owner, &OnRefreshMessage));
+  trans = nullptr;
+  timeMergeItem = {};
+  timeMergeChallengeItem = {};
+  subGameDot = nullptr;
+  textSubGameDot = nullptr;
+  jewelMinerItem = {};
+  masterBuilderBoard = {};
+}
+
+}  // namespace lk

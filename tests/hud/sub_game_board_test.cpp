@@ -1,0 +1,240 @@
+// The HUD's side-game page from its shipped template: the challenge's prices by play, the
+// shortfall that turns to the shop, the locks, the tab's dot, the sub-game entries and their
+// analytics, and what the page shows without any side game in the build.
+#include "hud_fixture.h"
+
+#include "engine/behaviour.h"
+#include "engine/ui_button.h"
+#include "engine/ui_image.h"
+#include "engine/ui_text.h"
+#include "framework/app_extensions.h"
+#include "framework/screen_adaption.h"
+#include "hud/activity_manager.h"
+#include "hud/hud_manager.h"
+#include "hud/hud_sub_game_board.h"
+#include "hud/page_view.h"
+#include "shell/setting_records.h"
+#include "ui/game_audio_manager.h"
+
+namespace hudtest {
+namespace {
+
+using lk::SubGameBoard;
+using AE = lk::AppExtensions;
+
+class Games : public lk::ITimeMerge, public lk::ISubGames, public lk::IShellAnalytics {
+ public:
+  std::vector<std::string>& journal;
+  explicit Games(std::vector<std::string>& j) : journal(j) {}
+  bool timedOpen = true;
+  int32_t plays[2] = {0, 0};
+  bool inDay[2] = {true, true}, levelEnough[2] = {true, true}, finished[2] = {false, false};
+  bool IsActive(int32_t mode) override { return timedOpen; }
+  int32_t GetPlayTime(int32_t mode) override { return plays[mode]; }
+  void AddPlayTime(int32_t mode) override { ++plays[mode]; }
+  void InitCountDown(int32_t) override {}
+  std::string GetTimeStr(int32_t) override { return "01:00"; }
+  void LoadSubMergeGame(bool challenge, int32_t diamonds) override {
+    journal.push_back("Load " + std::string(challenge ? "challenge " : "normal ") + std::to_string(diamonds));
+  }
+  bool InDay(int32_t s) override { return inDay[s]; }
+  bool IsLevelEnough(int32_t s) override { return levelEnough[s]; }
+  bool IsFinished(int32_t s) override { return finished[s]; }
+  void InitCountDown() override {}
+  void Play(int32_t s) override { journal.push_back("Play " + std::to_string(s)); }
+  void GALogEvent(std::string_view e) override { journal.push_back("GA " + std::string(e)); }
+  void GALogEvent(std::string_view, int32_t) override {}
+  void GALogEvent(std::string_view, float) override {}
+  void GALogSumEvent(std::string_view, float, float) override {}
+  void AppLogEvent(std::string_view e, const std::vector<Parameter>& p) override {
+    journal.push_back("App " + std::string(e) + " " + std::to_string(p.size()));
+  }
+  void TraceDictionary(std::string_view, const TraceValues&) override {}
+  std::string TraceUID() override { return ""; }
+  int32_t LT() override { return 0; }
+  double TotalPurchase() override { return 0; }
+  std::string DeviceId() override { return ""; }
+};
+
+class NoSound : public lk::GameAudioManager::IAudioController {
+ public:
+  void PlaySound(const std::string&) override {}
+  void PlayMusic(const std::string&) override {}
+  void OpenMusic() override {}
+  void CloseMusic() override {}
+  void Pause(float) override {}
+  void StopMusic(float) override {}
+  void StopSound(const std::string&, float) override {}
+  void UnPause(float) override {}
+  void AutoPlayMusic() override {}
+  void OpenSound() override {}
+  void CloseSound() override {}
+  void PlayMultipleSound(const std::string&, int32_t, float, float) override {}
+  void Update() override {}
+};
+
+class SubGameBoardTest : public HudWindowTest {
+ protected:
+  void SetUp() override {
+    HudWindowTest::SetUp();
+    lk::ScreenAdaption::Instance().GameWidth = 1080;
+    lk::ScreenAdaption::Instance().GameHeight = 2400;
+    lk::PageView::RegisterComponent();
+    engine::BehaviourSystem::Reset();
+    lk::HudManager::ResetForTests();
+    SubGameBoard::ResetForTests();
+    lk::GameAudioManager::Init(std::make_unique<NoSound>());
+    auto timed = std::make_shared<lk::TimeMergeSettingData>();
+    timed->openLevel = 12;
+    timed->challengePlayCoinCost = {0, 500};
+    timed->challengePlayMoneyCost = {10, 20};
+    lk::TimeMergeSettingData::Instance = timed;
+    auto sub = std::make_shared<lk::SubGameSettingData>();
+    sub->JewelMinerOpenLevel = 11;
+    lk::SubGameSettingData::Instance = sub;
+    User().TimeMergeScore = 100;
+  }
+  void TearDown() override {
+    SubGameBoard::ResetForTests();
+    lk::HudManager::ResetForTests();
+    lk::TimeMergeSettingData::Instance.reset();
+    lk::SubGameSettingData::Instance.reset();
+    lk::GameAudioManager::Init(nullptr);
+    engine::BehaviourSystem::Reset();
+    lk::ScreenAdaption::ResetInstance();
+    HudWindowTest::TearDown();
+  }
+  void Create(bool withGames = true) {
+    if (withGames) {
+      lk::Seam<lk::ITimeMerge>::Replace(&games);
+      lk::Seam<lk::ISubGames>::Replace(&games);
+    }
+    lk::Seam<lk::IShellAnalytics>::Replace(&games);
+    lk::HudManager::Create();
+    ASSERT_TRUE(lk::HudManager::isCreate);
+    SubGameBoard::OnCreate(lk::HudManager::m_hud->transform(), lk::HudManager::subGameBoard);
+    lk::HudManager::hudState = lk::HudManager::HudState::Show;
+    lk::HudManager::SetActive(true);
+    SubGameBoard::Refresh();
+  }
+  static bool On(engine::Component* c) { return c && c->gameObject()->activeSelf(); }
+  static bool On(engine::Transform* t) { return t && t->gameObject()->activeSelf(); }
+  Games games{n.journal};
+};
+
+TEST_F(SubGameBoardTest, TheChallengeCostsCoinsThenDiamondsByPlayAndHandsOnlyDiamondsToTheRun) {
+  User().Coins = 1000;
+  User().Diamond = 100;
+  Create();
+  auto& c = SubGameBoard::timeMergeChallengeItem;
+  struct Play {
+    bool free;
+    const char* icon;
+    const char* cost;
+    const char* run;
+    int coins, diamonds;  // left after the play
+  };
+  const Play plays[] = {{true, "", "", "Load challenge 0", 1000, 100},
+                        {false, "c_coin_1", "500", "Load challenge 0", 500, 100},
+                        {false, "c_diamond_1", "10", "Load challenge 10", 500, 90},
+                        {false, "c_diamond_1", "20", "Load challenge 20", 500, 70},
+                        {false, "c_diamond_1", "20", "Load challenge 20", 500, 50}};
+  for (size_t i = 0; i < std::size(plays); ++i) {
+    const Play& p = plays[i];
+    SCOPED_TRACE("play " + std::to_string(i + 1));
+    EXPECT_EQ(On(c.btnFree), p.free);
+    EXPECT_EQ(On(c.btnDiamond), !p.free);
+    EXPECT_FALSE(On(c.unlockTip));
+    if (!p.free) {
+      EXPECT_EQ(c.icon->sprite ? c.icon->sprite->name : "", p.icon);
+      EXPECT_EQ(c.cost->text(), p.cost);
+    }
+    (p.free ? c.btnFree : c.btnDiamond)->onClick.Invoke();
+    EXPECT_EQ(n.journal.back(), p.run);
+    EXPECT_EQ(User().Coins, p.coins);
+    EXPECT_EQ(User().Diamond, p.diamonds);
+  }
+  EXPECT_EQ(games.plays[1], 5);
+  EXPECT_EQ(c.score->text(), "100");
+}
+
+TEST_F(SubGameBoardTest, AShortfallSpendsNothingAndTurnsToTheShop) {
+  User().Coins = 100;
+  games.plays[1] = 1;  // the next play costs 500 coins
+  Create();
+  lk::HudManager::pageView->pageTo(3);
+  const size_t before = n.journal.size();
+  SubGameBoard::timeMergeChallengeItem.btnDiamond->onClick.Invoke();
+  EXPECT_EQ(User().Coins, 100);
+  EXPECT_EQ(games.plays[1], 1);
+  EXPECT_EQ(n.journal.size(), before) << "no run starts";
+  EXPECT_EQ(lk::GlobalVars::PurchaseSource, "TimeMergeChallenge");
+  EXPECT_EQ(lk::HudManager::pageView->curIndex, 0);
+}
+
+TEST_F(SubGameBoardTest, TheChallengeStaysLockedWithoutABestScoreAndTheDotMarksAnUnplayedFreeRun) {
+  User().TimeMergeScore = 0;
+  Create();
+  auto& c = SubGameBoard::timeMergeChallengeItem;
+  EXPECT_TRUE(On(c.unlockTip));
+  EXPECT_FALSE(On(c.btnDiamond) || On(c.btnFree));
+  EXPECT_NE(c.unlockTip->text().find("UI_UnlockAfterPlay"), std::string::npos);
+  struct Case {
+    bool open;
+    int32_t plays;
+    bool dot;
+  };
+  for (const Case& k : {Case{true, 0, true}, Case{true, 1, false}, Case{false, 0, false}}) {
+    games.timedOpen = k.open;
+    games.plays[0] = k.plays;
+    SubGameBoard::Refresh();
+    EXPECT_EQ(On(SubGameBoard::subGameDot), k.dot) << k.open << " " << k.plays;
+    if (k.dot) EXPECT_EQ(SubGameBoard::textSubGameDot->text(), "1");
+  }
+  // The normal entry: free button while unplayed, the waiting button after.
+  games.timedOpen = true;
+  games.plays[0] = 0;
+  SubGameBoard::Refresh();
+  auto& t = SubGameBoard::timeMergeItem;
+  EXPECT_TRUE(On(t.btnFree));
+  t.btnFree->onClick.Invoke();
+  EXPECT_EQ(n.journal.back(), "Load normal 0");
+  EXPECT_FALSE(On(t.btnFree));
+  EXPECT_TRUE(On(t.btnDisable));
+}
+
+TEST_F(SubGameBoardTest, ASubGameEntryShowsOnItsDaysAndItsFinishedTextsJoined) {
+  games.inDay[1] = false;
+  games.finished[0] = true;
+  Create();
+  auto& j = SubGameBoard::jewelMinerItem;
+  EXPECT_FALSE(On(SubGameBoard::masterBuilderBoard.trans)) << "outside its days, whatever the level";
+  EXPECT_TRUE(On(j.trans));
+  EXPECT_FALSE(On(j.btnPlay) || On(j.timeBoard));
+  EXPECT_EQ(j.tip->text(), "SubGame_Finished_1SubGame_Finished_2");
+  games.finished[0] = false;
+  games.levelEnough[0] = false;
+  SubGameBoard::Refresh();
+  EXPECT_FALSE(On(j.btnPlay));
+  EXPECT_TRUE(On(j.tip));
+  games.levelEnough[0] = true;
+  SubGameBoard::Refresh();
+  ASSERT_TRUE(On(j.btnPlay));
+  j.btnPlay->onClick.Invoke();
+  const std::vector<std::string> tail(n.journal.end() - 3, n.journal.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"GA SubGameEnter:JewelMiner", "App SubGameEnter_JewelMiner 0", "Play 0"}));
+}
+
+TEST_F(SubGameBoardTest, WithoutAnySideGameEveryEntryShowsWhatOpensItAndNothingStarts) {
+  Create(false);
+  auto& t = SubGameBoard::timeMergeItem;
+  EXPECT_TRUE(On(t.unlockTip));
+  EXPECT_FALSE(On(t.btnFree) || On(t.btnDisable) || On(t.timeBoard));
+  EXPECT_TRUE(On(SubGameBoard::timeMergeChallengeItem.unlockTip));
+  EXPECT_FALSE(On(SubGameBoard::jewelMinerItem.trans));
+  EXPECT_FALSE(On(SubGameBoard::masterBuilderBoard.trans));
+  EXPECT_FALSE(On(SubGameBoard::subGameDot));
+}
+
+}  // namespace
+}  // namespace hudtest
