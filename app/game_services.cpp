@@ -8,6 +8,7 @@
 #include "app/board_screen_parts.h"
 #include "app/hud_pages.h"
 #include "app/seam_plan.h"
+#include "app/story_dialogs.h"
 #include "app/tutorial_parts.h"
 #include "app/task_strip_parts.h"
 
@@ -43,6 +44,7 @@
 #include "home/room_manager.h"
 #include "home/room_order_manager.h"
 #include "home/shell_bridge.h"
+#include "tutorial/dialog_manager.h"
 #include "home/user_room_manager.h"
 #include "ui/ui_window_manager.h"
 #include "progression/shell_bridge.h"
@@ -226,8 +228,21 @@ class Services : public lk::IGameServices {
 
   // The rooms: their bundles and atlases for the map state, and the room order.
   void LoadRoomAtlas(int32_t roomIndex) override { lk::RoomManager::LoadRoomAtlas(roomIndex); }
-  void PrepareLoadRoom(int32_t roomIndex) override { lk::RoomManager::PrepareLoadRoom(roomIndex); }
-  void PrepareUnLoadRoom(int32_t roomIndex) override { lk::RoomManager::PrepareUnLoadRoom(roomIndex); }
+  void PrepareLoadRoom(int32_t roomIndex) override {
+    lk::RoomManager::PrepareLoadRoom(roomIndex);
+    lk::DialogManager::PrepareLoadRoom(roomIndex);
+  }
+  void PrepareUnLoadRoom(int32_t roomIndex) override {
+    lk::RoomManager::PrepareUnLoadRoom(roomIndex);
+    lk::DialogManager::PrepareUnLoadRoom(roomIndex);
+  }
+  // The room's story: its enter-room entry, once the loading window has gone.
+  void TriggerOnEnterRoom(int32_t roomIndex) override {
+    if (lk::DialogManager::Instance) lk::DialogManager::Instance->TriggerOnEnterRoom(roomIndex);
+  }
+  std::string DialogAudiosBundle() override {
+    return lk::DialogAudioManager::GetDialogAudiosBundle(lk::LocalizationManager::CurLanguage());
+  }
   void EnterAvaliableRoom(int32_t roomIndex) override {
     if (lk::UserRoomManager::Instance) lk::UserRoomManager::Instance->EnterAvaliableRoom(roomIndex, true);
   }
@@ -406,6 +421,7 @@ void RegisterGame() {
   static RewardCodeRewards rewardCodeRewards;
   lk::Seam<lk::IRewardCodeRewards>::Install(rewardCodeRewards);
   RegisterHudPages();
+  RegisterStoryDialogs();
   lk::PageView::RegisterComponent();
   lk::StartState::ServiceSteps().Register("SeamCheck", [] { ReportSeams(); });
 

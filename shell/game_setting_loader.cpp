@@ -73,7 +73,7 @@ void GameSettingLoader::LoadSettingData() {
   LoadExternal("WeeklyGiftSettingData");
   Load<TimeMergeSettingData>();
   LoadExternal("BuildProgressRewardSetting");
-  Load<DialogSettingData>();
+  LoadExternal("DialogSettingData");
   LoadExternal("DiscountSettingData");
   LoadExternal("HeartConfig");
   Load<HotAirBloonSettingData>();

@@ -15,12 +15,12 @@ namespace lk {
 
 class GameSettingLoader {
  public:
-  static constexpr std::array<std::string_view, 18> kExternalRecords = {
+  static constexpr std::array<std::string_view, 19> kExternalRecords = {
       "BattlePassSettingData", "EnergyGiftSettingData", "FlashSalesSettingData", "PiggyBankSettingData",
       "StartGiftSettingData",  "WeeklyGiftSettingData", "DiscountSettingData",   "HeartConfig",
       "InfiniteRewardSettingData", "MergeBaseSettingData", "MergeItemSortSettingData", "NewBubbleSettingData",
       "ShopSettingData",       "SubscriptionConfig",    "EnergyBoosterSettingData", "BuildProgressRewardSetting",
-      "RoomProjectSettingData", "RewardCalenderSettingData"};
+      "RoomProjectSettingData", "RewardCalenderSettingData", "DialogSettingData"};
 
   // Every record name in load order.
   static const std::array<std::string_view, 35>& LoadOrder();

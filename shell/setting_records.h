@@ -101,9 +101,6 @@ class TimeMergeSettingData : public KsSetting {
 };
 
 
-LK_EMPTY_FEATURE_RECORD(DialogSettingData)
-
-
 class HotAirBloonSettingData : public KsSetting {
   LK_FEATURE_RECORD(HotAirBloonSettingData)
   int32_t openLevel = 0;
