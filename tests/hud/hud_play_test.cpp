@@ -209,4 +209,20 @@ TEST_F(HudPlay, AFinishedRoomVisitedFromTheMenuPageIsDrawnOnTheMap) {
   EXPECT_EQ(ErrorLines(), "");
 }
 
+TEST_F(HudPlay, TheSideGamePageShowsWhatOpensTheTimedMergeAndHidesTheSubGamesOffTheirDays) {
+  // One swipe to the left from the main page; the page's lavender background, its first two
+  // entries (the timed merge and its challenge) and, where the sub-games would stand, nothing.
+  ASSERT_TRUE(Play(kLogin + "drag 7.0 800 1300 300 1300 0.12 10\n", 560));
+  for (float y : {1650.0f, 1280.0f}) {
+    const auto entry = Pixel(800, y);
+    EXPECT_GT(entry[0], 240) << "an entry panel at " << y;
+    EXPECT_GT(entry[0], entry[2] + 8) << "an entry panel at " << y;
+  }
+  for (float y : {1020.0f, 650.0f}) {
+    const auto empty = Pixel(800, y);
+    EXPECT_GT(empty[2], empty[0] + 8) << "no sub-game entry at " << y;
+  }
+  EXPECT_EQ(ErrorLines(), "");
+}
+
 }  // namespace
