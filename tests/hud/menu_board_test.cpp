@@ -8,6 +8,7 @@
 #include "board/merge_logic.h"
 #include "board/user_merge_data.h"
 #include "engine/behaviour.h"
+#include "engine/legacy_animation.h"
 #include "engine/recycling_scroll_rect.h"
 #include "engine/ui_button.h"
 #include "engine/ui_image.h"
@@ -389,6 +390,21 @@ TEST_F(MenuBoardTest, AClaimCreditsOneDiamondOnceAndTheSlotTurnsToItsIcon) {
     engine::Clock::Get().Advance(0.02);
     lk::AnimationExtensions::Update();
   }
+  EXPECT_FALSE(box->gameObject()->activeSelf());
+  EXPECT_TRUE(AE::FindTransform(slot, "ImageIcon")->gameObject()->activeSelf());
+}
+
+TEST_F(MenuBoardTest, AClaimBoxWithoutItsOpeningClipStillTurnsToTheItemAtOnce) {
+  SwitchManualReward(true);
+  MakeBook({{{7, 2}, 2}});
+  Create();
+  HudMenuBoard::OnClickHead(1);
+  engine::Transform* slot = AE::FindTransform(HudMenuBoard::m_manualScroll->CellAt(0)->transform(), "Item3");
+  auto* box = AE::FindComponent<engine::Button>(slot, "ButtonReward");
+  box->gameObject()->RemoveComponent(box->gameObject()->GetComponent<engine::LegacyAnimation>());
+  const int32_t before = User().Diamond;
+  box->onClick.Invoke();
+  EXPECT_EQ(User().Diamond, before + 1);
   EXPECT_FALSE(box->gameObject()->activeSelf());
   EXPECT_TRUE(AE::FindTransform(slot, "ImageIcon")->gameObject()->activeSelf());
 }

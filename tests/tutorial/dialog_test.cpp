@@ -12,6 +12,8 @@
 #include "framework/animation_extensions.h"
 #include "framework/app_extensions.h"
 #include "framework/db.h"
+#include "framework/ks_json.h"
+#include "home/home_fixture.h"
 #include "hud/hud_fixture.h"
 #include "shell/merge_project_setting.h"
 #include "shell/module_switch.h"
@@ -277,6 +279,63 @@ TEST_F(DialogTest, AFreshStartOpensWithItsPicturesAndNoLineComesOutBeforeTheClic
   EXPECT_FALSE(Visible("BeginRoot"));
   EXPECT_EQ(Shown(), (std::vector<std::string>{"a0"}));
   EXPECT_EQ(voiced, (std::vector<std::string>{"audio/aidialogen:a0"}));
+}
+
+TEST_F(DialogTest, ClosingInAFinishedRoomShowsTheClosingPictureAndItsTextsEachWaitForAClick) {
+  // The viewed room (order index 0, room 1) has its one slot built.
+  auto base = std::make_shared<lk::MergeBaseSettingData>();
+  base->maxRoomCount = 1;
+  lk::MergeBaseSettingData::Instance = base;
+  lk::RoomManager::SetCatalogue({hometest::MakeRoom(1, 10, {{1}})});
+  lk::RoomOrderManager::localRoomOrder.orders = {1};
+  lk::UserRoomManager::UserRoom built;
+  built.roomId = 1;
+  built.furnitures.push_back({1, 1});
+  lk::DB::SetString("UserRoomData0", lk::KsJson::ToEngineJson(built));
+  auto rooms = std::make_unique<lk::UserRoomManager>();
+  rooms->LoadUserRoomData();
+  ASSERT_TRUE(rooms->IsFinishedRoom(0));
+  auto& g = DialogSettingData::Instance->groups[0];
+  g.finishData.finishImg = "finish_picture";
+  g.finishData.finishTexts = {"t1", "t2"};
+  auto tick = [this](double seconds) {
+    for (double t = 0; t < seconds; t += 0.02) {
+      engine::Clock::Get().Advance(0.02);
+      lk::AnimationExtensions::Update();
+      mgr->Update();
+    }
+  };
+  manager->TriggerOnEnterRoom(0);
+  ASSERT_TRUE(Open());
+  Tap("ButtonMask");
+  Tap("ButtonExit");
+  // The closing picture comes first; without its particle effect it moves on at once.
+  EXPECT_TRUE(Open());
+  EXPECT_TRUE(Visible("FinishImageRoot"));
+  EXPECT_EQ(manager->GetGroupFinishIndex(1), -1);
+  tick(1.0);
+  auto* text = AE::FindComponent<engine::Text>(Window()->transform(), "TextFinish");
+  EXPECT_EQ(text->text(), "t1");
+  EXPECT_TRUE(Visible("TextButtonContinue"));
+  Tap("ButtonContinue");
+  tick(1.0);
+  EXPECT_EQ(text->text(), "t2");
+  Tap("ButtonContinue");
+  tick(0.2);
+  EXPECT_TRUE(Open()) << "the last step waits for its own click";
+  Tap("ButtonContinue");
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(manager->GetGroupFinishIndex(1), 0);
+  // In a room that is not finished the same close ends the window at once.
+  rooms.reset();
+  lk::RoomManager::Reset();
+  lk::RoomOrderManager::Reset();
+  lk::MergeBaseSettingData::Instance.reset();
+  manager->SetFinishGroup(1, -1);
+  manager->TriggerOnEnterRoom(0);
+  ASSERT_TRUE(Open());
+  Tap("ButtonClose");
+  EXPECT_FALSE(Open());
 }
 
 }  // namespace
