@@ -130,7 +130,7 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"IHudBuildAnalytics", K::Absent, "MergeEventAnalytics"},
       {"ISubGameBoard", K::Absent, "SubGameLogic"},
       {"ITimeMerge", K::Absent, "TimeMergeManager"},
-      {"ISubGames", K::Absent, "SubGameManager"},
+      {"ISubGames", K::Absent, "SubGameLogic"},
       {"IWeekChallenge", K::Absent, "WeekChallengeManager"},
       {"IDevTimeOffset", K::Absent, "UIDebugPanel"},
       {"ICloudLogin", K::Absent, "CloudLoginManager"},
