@@ -1,4 +1,5 @@
 #include "tutorial/ftue_steps.h"
+#include "tutorial/dialog_manager.h"
 
 #include <cstdio>
 
@@ -256,7 +257,12 @@ void PopTutorial::Execute(GoOn goOn) {
 }
 
 void ShowDialog::Execute(GoOn goOn) {
-  NotInThisBuild(ClassName(), "the story dialog window (group " + std::to_string(groupId) + ")");
+  // The story dialog runs the step on when its window has closed, or at once when it cannot open.
+  if (DialogManager::Instance) {
+    DialogManager::Instance->ShowFtueDialog(groupId, index, [goOn]() mutable { SafeCall::Call(goOn); });
+    return;
+  }
+  NotInThisBuild(ClassName(), "the story dialog window (group " + std::to_string(groupId) + ", no dialog manager)");
   SafeCall::Call(goOn);
 }
 

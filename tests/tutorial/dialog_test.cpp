@@ -19,6 +19,7 @@
 #include "shell/module_switch.h"
 #include "tutorial/dialog_manager.h"
 #include "tutorial/dialog_setting_data.h"
+#include "tutorial/ftue_steps.h"
 #include "tutorial/ui_dialog.h"
 #include "ui/widget_registry.h"
 
@@ -336,6 +337,19 @@ TEST_F(DialogTest, ClosingInAFinishedRoomShowsTheClosingPictureAndItsTextsEachWa
   ASSERT_TRUE(Open());
   Tap("ButtonClose");
   EXPECT_FALSE(Open());
+}
+
+TEST_F(DialogTest, ATutorialsDialogStepGoesOnOnlyWhenTheDialogHasClosed) {
+  lk::ShowDialog step;
+  step.groupId = 1;
+  step.index = 3;
+  int done = 0;
+  step.Execute([&] { ++done; });
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(done, 0);
+  Tap("ButtonClose");
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(manager->GetGroupFinishIndex(1), 3);
 }
 
 }  // namespace
