@@ -24,8 +24,10 @@ namespace lk {
 
 namespace {
 
-void NotInThisBuild(std::string_view step, std::string_view what) {
+// A step whose window or panel is not in this build ends at once, so the tutorial goes on.
+void NotInThisBuild(std::string_view step, std::string_view what, GoOn& goOn) {
   GameDebug::Log(FtueManager::TAG, std::string(step) + ": " + std::string(what) + " is not in this build; the step ends");
+  SafeCall::Call(goOn);
 }
 
 std::string Format(const std::string& pattern, const std::string& arg) {
@@ -212,8 +214,7 @@ void FirstNoHeartShowMask::Execute(GoOn goOn) {
 
 void PopContainerBasketInfo::Execute(GoOn goOn) {
   if (IHudHearts* hearts = Seam<IHudHearts>::Find()) hearts->AddHeart(10, "FTUE", true);
-  NotInThisBuild(ClassName(), "the container-bag information window");
-  SafeCall::Call(goOn);
+  NotInThisBuild(ClassName(), "the container-bag information window", goOn);
 }
 
 void SortUIMergeTask::Execute(GoOn goOn) {
@@ -223,37 +224,29 @@ void SortUIMergeTask::Execute(GoOn goOn) {
 }
 
 void OpenShopView::Execute(GoOn goOn) {
-  NotInThisBuild(ClassName(), "the shop view's scroll to top");
-  SafeCall::Call(goOn);
+  NotInThisBuild(ClassName(), "the shop view's scroll to top", goOn);
 }
 void PopBoosterInfo::Execute(GoOn goOn) {
-  NotInThisBuild(ClassName(), "the energy-booster explanation window");
-  SafeCall::Call(goOn);
+  NotInThisBuild(ClassName(), "the energy-booster explanation window", goOn);
 }
 void ChangeBoosterMode::Execute(GoOn goOn) {
-  NotInThisBuild(ClassName(), "the item bar");
-  SafeCall::Call(goOn);
+  NotInThisBuild(ClassName(), "the item bar", goOn);
 }
 void FirstNoHeart::Execute(GoOn goOn) {
-  NotInThisBuild(ClassName(), "the free chance of the energy window");
-  SafeCall::Call(goOn);
+  NotInThisBuild(ClassName(), "the free chance of the energy window", goOn);
 }
 void PopSpContainerInfo::Execute(GoOn goOn) {
-  NotInThisBuild(ClassName(), "the pinata information window");
-  SafeCall::Call(goOn);
+  NotInThisBuild(ClassName(), "the pinata information window", goOn);
 }
 void ShowUnlockContainerStore::Execute(GoOn goOn) {
-  NotInThisBuild(ClassName(), "the container store unlock panel");
-  SafeCall::Call(goOn);
+  NotInThisBuild(ClassName(), "the container store unlock panel", goOn);
 }
 void HideUnlockContainerStore::Execute(GoOn goOn) {
-  NotInThisBuild(ClassName(), "the container store unlock panel");
-  SafeCall::Call(goOn);
+  NotInThisBuild(ClassName(), "the container store unlock panel", goOn);
 }
 
 void PopTutorial::Execute(GoOn goOn) {
-  NotInThisBuild(ClassName(), "the item tutorial window");
-  SafeCall::Call(goOn);
+  NotInThisBuild(ClassName(), "the item tutorial window", goOn);
 }
 
 void ShowDialog::Execute(GoOn goOn) {
@@ -262,8 +255,7 @@ void ShowDialog::Execute(GoOn goOn) {
     DialogManager::Instance->ShowFtueDialog(groupId, index, [goOn]() mutable { SafeCall::Call(goOn); });
     return;
   }
-  NotInThisBuild(ClassName(), "the story dialog window (group " + std::to_string(groupId) + ", no dialog manager)");
-  SafeCall::Call(goOn);
+  NotInThisBuild(ClassName(), "the story dialog window (group " + std::to_string(groupId) + ", no dialog manager)", goOn);
 }
 
 void StopTaskLoopAgile::Execute(GoOn goOn) {

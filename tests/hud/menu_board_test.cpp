@@ -2,6 +2,7 @@
 // state, numbers by product build, the "coming soon" head, visiting a room), the header tabs and
 // the collection book (slots, arrows, claim boxes paid once, the dots).
 #include "hud_fixture.h"
+#include "tests/common/recording_audio.h"
 
 #include "board/config/merge_data_manager.h"
 #include "board/config/merge_settings.h"
@@ -63,23 +64,6 @@ class Manual : public lk::IItemManual {
   void SetOnClaimDataChange(std::function<void()> l) override { listener = std::move(l); }
 };
 
-class NoSound : public lk::GameAudioManager::IAudioController {
- public:
-  void PlaySound(const std::string&) override {}
-  void PlayMusic(const std::string&) override {}
-  void OpenMusic() override {}
-  void CloseMusic() override {}
-  void Pause(float) override {}
-  void StopMusic(float) override {}
-  void StopSound(const std::string&, float) override {}
-  void UnPause(float) override {}
-  void AutoPlayMusic() override {}
-  void OpenSound() override {}
-  void CloseSound() override {}
-  void PlayMultipleSound(const std::string&, int32_t, float, float) override {}
-  void Update() override {}
-};
-
 class MenuBoardTest : public HudWindowTest {
  protected:
   void SetUp() override {
@@ -96,7 +80,7 @@ class MenuBoardTest : public HudWindowTest {
     engine::BehaviourSystem::Reset();
     lk::HudManager::ResetForTests();
     HudMenuBoard::ResetForTests();
-    lk::GameAudioManager::Init(std::make_unique<NoSound>());
+    lk::GameAudioManager::Init(std::make_unique<testsupport::RecordingAudio>(&sounds_));
     lk::Seam<lk::IHudRooms>::Replace(&rooms);
     lk::Seam<lk::IHudRoomDownload>::Replace(&download);
     lk::Seam<lk::IItemManual>::Replace(&manual);
@@ -196,6 +180,7 @@ class MenuBoardTest : public HudWindowTest {
   std::shared_ptr<lk::KsProject> savedProject;
   std::unique_ptr<lk::MergeDataManager> data;
   std::unique_ptr<lk::MergeLogic> logic;
+  std::vector<std::string> sounds_;  // the sounds asked for, unread
 };
 
 TEST_F(MenuBoardTest, TheListRunsFromTheLastRoomDownWithEachRoomsState) {

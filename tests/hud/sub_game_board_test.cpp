@@ -2,6 +2,7 @@
 // shortfall that turns to the shop, the locks, the tab's dot, the sub-game entries and their
 // analytics, and what the page shows without any side game in the build.
 #include "hud_fixture.h"
+#include "tests/common/recording_audio.h"
 
 #include "engine/behaviour.h"
 #include "engine/ui_button.h"
@@ -56,23 +57,6 @@ class Games : public lk::ITimeMerge, public lk::ISubGames, public lk::IShellAnal
   std::string DeviceId() override { return ""; }
 };
 
-class NoSound : public lk::GameAudioManager::IAudioController {
- public:
-  void PlaySound(const std::string&) override {}
-  void PlayMusic(const std::string&) override {}
-  void OpenMusic() override {}
-  void CloseMusic() override {}
-  void Pause(float) override {}
-  void StopMusic(float) override {}
-  void StopSound(const std::string&, float) override {}
-  void UnPause(float) override {}
-  void AutoPlayMusic() override {}
-  void OpenSound() override {}
-  void CloseSound() override {}
-  void PlayMultipleSound(const std::string&, int32_t, float, float) override {}
-  void Update() override {}
-};
-
 class SubGameBoardTest : public HudWindowTest {
  protected:
   void SetUp() override {
@@ -83,7 +67,7 @@ class SubGameBoardTest : public HudWindowTest {
     engine::BehaviourSystem::Reset();
     lk::HudManager::ResetForTests();
     SubGameBoard::ResetForTests();
-    lk::GameAudioManager::Init(std::make_unique<NoSound>());
+    lk::GameAudioManager::Init(std::make_unique<testsupport::RecordingAudio>(&sounds_));
     auto timed = std::make_shared<lk::TimeMergeSettingData>();
     timed->openLevel = 12;
     timed->challengePlayCoinCost = {0, 500};
@@ -120,6 +104,7 @@ class SubGameBoardTest : public HudWindowTest {
   static bool On(engine::Component* c) { return c && c->gameObject()->activeSelf(); }
   static bool On(engine::Transform* t) { return t && t->gameObject()->activeSelf(); }
   Games games{n.journal};
+  std::vector<std::string> sounds_;  // the sounds asked for, unread
 };
 
 TEST_F(SubGameBoardTest, TheChallengeCostsCoinsThenDiamondsByPlayAndHandsOnlyDiamondsToTheRun) {
