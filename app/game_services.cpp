@@ -9,6 +9,7 @@
 #include "app/hud_pages.h"
 #include "app/seam_plan.h"
 #include "app/story_dialogs.h"
+#include "app/timed_merge_parts.h"
 #include "app/tutorial_parts.h"
 #include "app/task_strip_parts.h"
 
@@ -422,6 +423,7 @@ void RegisterGame() {
   lk::Seam<lk::IRewardCodeRewards>::Install(rewardCodeRewards);
   RegisterHudPages();
   RegisterStoryDialogs();
+  RegisterTimedMergeParts();
   lk::PageView::RegisterComponent();
   lk::StartState::ServiceSteps().Register("SeamCheck", [] { ReportSeams(); });
 

@@ -43,6 +43,9 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"IHudRooms", K::Provided, "home/shell_bridge (UserRoomManager)"},
       {"IHudRoomDownload", K::Provided, "home/shell_bridge (UIDownloadingRoom)"},
       {"IHudWindows", K::Provided, "home/shell_bridge (UIBuild, UINoStar, UIFinishAllRoom)"},
+      // The timed merge.
+      {"ITimeMerge", K::Provided, "app/timed_merge_parts (TimeMergeManager, TimeMergeLogic)"},
+      {"ITimeMergeHost", K::Provided, "app/timed_merge_parts (UIResPanel, GameRewardManager, the plugin hub)"},
       // The story dialogs.
       {"IRoomDialogs", K::Provided, "app/story_dialogs (DialogManager)"},
       {"IDialogAudio", K::Provided, "app/story_dialogs (DialogAudioManager)"},
@@ -129,7 +132,10 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"ISettingDevelop", K::Absent, "UIDevelop"},
       {"IHudBuildAnalytics", K::Absent, "MergeEventAnalytics"},
       {"ISubGameBoard", K::Absent, "SubGameLogic"},
-      {"ITimeMerge", K::Absent, "TimeMergeManager"},
+      {"ITimeMergeViewFactory", K::Absent, "MergeViewTime"},
+      {"ITimeMergeStartPopup", K::Absent, "UITimeMergeStart"},
+      {"ITimeMergeTimeUpPopup", K::Absent, "UITimeMergeTimeUp"},
+      {"ITimeMergePanel", K::Absent, "UITimeMerge"},
       {"ISubGames", K::Absent, "SubGameLogic"},
       {"IWeekChallenge", K::Absent, "WeekChallengeManager"},
       {"IDevTimeOffset", K::Absent, "UIDebugPanel"},

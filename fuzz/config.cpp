@@ -35,6 +35,7 @@
 #include "services/purchase_manager.h"
 #include "shell/module_switch.h"
 #include "shell/setting_records.h"
+#include "timed_merge/time_merge_setting_data.h"
 #include "ui/agile_db.h"
 
 namespace {

@@ -57,7 +57,7 @@ ISubGames* Games() { return Seam<ISubGames>::Find(); }
 bool TimedActive(int32_t mode) { return Timed() && Timed()->IsActive(mode); }
 int32_t PlayTime(int32_t mode) { return Timed() ? Timed()->GetPlayTime(mode) : 0; }
 std::string TimedTimeStr(int32_t mode) { return Timed() ? Timed()->GetTimeStr(mode) : std::string(); }
-int32_t OpenLevel() { return TimeMergeSettingData::Instance ? TimeMergeSettingData::Instance->openLevel : 0; }
+int32_t OpenLevel() { return Timed() ? Timed()->OpenLevel() : 0; }
 
 void Wire(engine::Button* b, std::function<void()> action) {
   if (b) HudManager::AddClickEvent(b, std::move(action), true);
@@ -188,12 +188,12 @@ void SubGameTimeMergeChallengeItem::Refresh() {
   if (SubGameBoard::ChallengeOpen()) {
     SetActive(unlockTip, false);
     const int32_t t = PlayTime(TimeMergeChallenge);
-    const TimeMergeSettingData* s = TimeMergeSettingData::Instance.get();
-    const int32_t c = s ? s->GetChallengePlayCost(t) : 0;
+    ITimeMerge* timed = Timed();
+    const int32_t c = timed ? timed->GetChallengePlayCost(t) : 0;
     SetActive(btnDiamond, c != 0);
     SetActive(btnFree, c == 0);
     if (c != 0) {
-      AE::SetSprite(icon, s && s->IsMoneyRound(t) ? "c_diamond_1" : "c_coin_1");
+      AE::SetSprite(icon, timed->IsMoneyRound(t) ? "c_diamond_1" : "c_coin_1");
       SetText(cost, std::to_string(c));
     }
   } else {
@@ -207,11 +207,10 @@ void SubGameTimeMergeChallengeItem::Refresh() {
 void SubGameTimeMergeChallengeItem::OnPay() {
   ITimeMerge* timed = Timed();
   LocalUser* user = LocalUser::Current;
-  const TimeMergeSettingData* s = TimeMergeSettingData::Instance.get();
-  if (!timed || !user || !s) return;
+  if (!timed || !user) return;
   const int32_t t = timed->GetPlayTime(TimeMergeChallenge);
-  const int32_t c = s->GetChallengePlayCost(t);
-  const bool diamonds = s->IsMoneyRound(t);
+  const int32_t c = timed->GetChallengePlayCost(t);
+  const bool diamonds = timed->IsMoneyRound(t);
   const bool paid = diamonds ? user->UseDiamond(c, "TimeMergeChallenge") : user->UseCoin(c, "TimeMergeChallenge");
   if (!paid) {
     GlobalVars::PurchaseSource = "TimeMergeChallenge";

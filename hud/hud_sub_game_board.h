@@ -30,6 +30,12 @@ class ITimeMerge {
   virtual std::string GetTimeStr(int32_t mode) = 0;
   // Starts a run (the challenge carrying the diamonds paid for it) and shows its board.
   virtual void LoadSubMergeGame(bool challenge, int32_t diamonds) = 0;
+  // The merge level from which the timed merge opens.
+  virtual int32_t OpenLevel() = 0;
+  // The price of the challenge's play number `play` of the period (0 is free) and whether it is
+  // paid in diamonds rather than coins.
+  virtual int32_t GetChallengePlayCost(int32_t play) = 0;
+  virtual bool IsMoneyRound(int32_t play) = 0;
 };
 LK_SEAM(ITimeMerge, "timed merge");
 

@@ -71,7 +71,7 @@ void GameSettingLoader::LoadSettingData() {
   Load<SubTaskSettingData>();
   Load<WeekChallengeSettingData>();
   LoadExternal("WeeklyGiftSettingData");
-  Load<TimeMergeSettingData>();
+  LoadExternal("TimeMergeSettingData");
   LoadExternal("BuildProgressRewardSetting");
   LoadExternal("DialogSettingData");
   LoadExternal("DiscountSettingData");

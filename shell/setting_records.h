@@ -1,7 +1,7 @@
 // The feature records the settings loader reads in one go when the data bundle has loaded, except
-// those whose classes live with their features above the shell (the board's, the home's and the
-// economy's, see GameSettingLoader). Each is one JSON text asset named after its class (a remote
-// flag of the same name may replace it); the loaded record is the class's static Instance. Each
+// those whose classes live with their features above the shell (the board's, the home's, the
+// economy's and the timed merge's, see GameSettingLoader). Each is one JSON text asset named after
+// its class (a remote flag of the same name may replace it); the loaded record is the class's static Instance. Each
 // record carries the fields read of it so far; the feature that owns a record adds the rest with
 // the feature.
 #pragma once
@@ -78,26 +78,6 @@ class WeekChallengeSettingData : public KsSetting {
   LK_FEATURE_RECORD(WeekChallengeSettingData)
   int32_t OpenLevel = 0;
   LK_JSON_FIELDS(WeekChallengeSettingData, OpenLevel)
-};
-
-
-class TimeMergeSettingData : public KsSetting {
-  LK_FEATURE_RECORD(TimeMergeSettingData)
-  int32_t openLevel = 0;
-  // The challenge's prices by play of the current period: coins while the play number is within
-  // the coin list, then diamonds, the last diamond price repeating; 0 is a free play.
-  std::vector<int32_t> challengePlayCoinCost;
-  std::vector<int32_t> challengePlayMoneyCost;
-  LK_JSON_FIELDS(TimeMergeSettingData, openLevel, challengePlayCoinCost, challengePlayMoneyCost)
-
-  bool IsMoneyRound(int32_t play) const { return play >= static_cast<int32_t>(challengePlayCoinCost.size()); }
-  int32_t GetChallengePlayCost(int32_t play) const {
-    if (play < 0) return 0;
-    if (!IsMoneyRound(play)) return challengePlayCoinCost[static_cast<size_t>(play)];
-    if (challengePlayMoneyCost.empty()) return 0;
-    const size_t i = static_cast<size_t>(play) - challengePlayCoinCost.size();
-    return challengePlayMoneyCost[std::min(i, challengePlayMoneyCost.size() - 1)];
-  }
 };
 
 

@@ -2,6 +2,8 @@
 // shortfall that turns to the shop, the locks, the tab's dot, the sub-game entries and their
 // analytics, and what the page shows without any side game in the build.
 #include "hud_fixture.h"
+
+#include <algorithm>
 #include "tests/common/recording_audio.h"
 
 #include "engine/behaviour.h"
@@ -38,6 +40,13 @@ class Games : public lk::ITimeMerge, public lk::ISubGames, public lk::IShellAnal
   void LoadSubMergeGame(bool challenge, int32_t diamonds) override {
     journal.push_back("Load " + std::string(challenge ? "challenge " : "normal ") + std::to_string(diamonds));
   }
+  // Two coin-priced plays (free, 500), then diamonds 10 and 20, the last repeating.
+  int32_t OpenLevel() override { return 12; }
+  int32_t GetChallengePlayCost(int32_t play) override {
+    static constexpr int32_t prices[] = {0, 500, 10, 20};
+    return prices[std::min(play, 3)];
+  }
+  bool IsMoneyRound(int32_t play) override { return play >= 2; }
   bool InDay(int32_t s) override { return inDay[s]; }
   bool IsLevelEnough(int32_t s) override { return levelEnough[s]; }
   bool IsFinished(int32_t s) override { return finished[s]; }
@@ -68,11 +77,6 @@ class SubGameBoardTest : public HudWindowTest {
     lk::HudManager::ResetForTests();
     SubGameBoard::ResetForTests();
     lk::GameAudioManager::Init(std::make_unique<testsupport::RecordingAudio>(&sounds_));
-    auto timed = std::make_shared<lk::TimeMergeSettingData>();
-    timed->openLevel = 12;
-    timed->challengePlayCoinCost = {0, 500};
-    timed->challengePlayMoneyCost = {10, 20};
-    lk::TimeMergeSettingData::Instance = timed;
     auto sub = std::make_shared<lk::SubGameSettingData>();
     sub->JewelMinerOpenLevel = 11;
     lk::SubGameSettingData::Instance = sub;
@@ -81,7 +85,6 @@ class SubGameBoardTest : public HudWindowTest {
   void TearDown() override {
     SubGameBoard::ResetForTests();
     lk::HudManager::ResetForTests();
-    lk::TimeMergeSettingData::Instance.reset();
     lk::SubGameSettingData::Instance.reset();
     lk::GameAudioManager::Init(nullptr);
     engine::BehaviourSystem::Reset();
