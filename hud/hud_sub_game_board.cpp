@@ -159,7 +159,7 @@ void SubGameTimeMergeItem::Update() {
 
 void SubGameTimeMergeItem::OnPlay() {
   ITimeMerge* t = Timed();
-  if (!t) return;
+  if (!t || t->RunOpen()) return;
   t->LoadSubMergeGame(false, 0);
   t->AddPlayTime(TimeMerge);
   Refresh();
@@ -207,7 +207,7 @@ void SubGameTimeMergeChallengeItem::Refresh() {
 void SubGameTimeMergeChallengeItem::OnPay() {
   ITimeMerge* timed = Timed();
   LocalUser* user = LocalUser::Current;
-  if (!timed || !user) return;
+  if (!timed || !user || timed->RunOpen()) return;
   const int32_t t = timed->GetPlayTime(TimeMergeChallenge);
   const int32_t c = timed->GetChallengePlayCost(t);
   const bool diamonds = timed->IsMoneyRound(t);
@@ -224,7 +224,7 @@ void SubGameTimeMergeChallengeItem::OnPay() {
 
 void SubGameTimeMergeChallengeItem::OnFree() {
   ITimeMerge* timed = Timed();
-  if (!timed) return;
+  if (!timed || timed->RunOpen()) return;
   timed->LoadSubMergeGame(true, 0);
   timed->AddPlayTime(TimeMergeChallenge);
   Refresh();

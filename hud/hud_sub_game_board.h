@@ -30,6 +30,8 @@ class ITimeMerge {
   virtual std::string GetTimeStr(int32_t mode) = 0;
   // Starts a run (the challenge carrying the diamonds paid for it) and shows its board.
   virtual void LoadSubMergeGame(bool challenge, int32_t diamonds) = 0;
+  // Whether a run is open; the entry neither charges nor counts a play while one is.
+  virtual bool RunOpen() = 0;
   // The merge level from which the timed merge opens.
   virtual int32_t OpenLevel() = 0;
   // The price of the challenge's play number `play` of the period (0 is free) and whether it is

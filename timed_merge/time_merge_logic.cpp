@@ -75,6 +75,7 @@ TimeMergeLogic::TimeMergeLogic()
   gameAreaX = -(BLOCKWIDTH * BlockCountX + BLOCK_SPACE * (BlockCountX - 1)) / 2;
   gameAreaY = -(BLOCKHEIGHT * BlockCountY + BLOCK_SPACE * (BlockCountY - 1)) / 2;
   connected_.reserve(BlockCountX * BlockCountY);
+  extraPoints_.reserve(BlockCountX * BlockCountY);
   userMergeData = std::make_unique<TimeMergeData>(settings, &challengeMode);
   userMergeData->Init();
   if (ITimeMergeViewFactory* f = Seam<ITimeMergeViewFactory>::Find()) mergeView = f->CreateTimeView();

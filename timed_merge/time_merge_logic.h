@@ -197,6 +197,7 @@ class TimeMergeLogic {
   // Search scratch of FindConnectedPoints, reused so a fever tap allocates nothing.
   mutable std::array<bool, BlockCountX * BlockCountY> visited_{};
   mutable std::vector<Position> connected_;
+  std::vector<Position> extraPoints_;
   std::array<uint64_t, 3> touchHandles_{0, 0, 0};
   bool rewardShowing_ = false;
 };

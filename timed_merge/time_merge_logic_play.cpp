@@ -248,7 +248,10 @@ void TimeMergeLogic::MergeItem(Position selectPosition, Position targetPosition,
 
 void TimeMergeLogic::ExtraMerge(Position cell, int32_t level) {
   if (!IsFever()) return;
-  std::vector<Position> points = FindConnectedPoints(cell, level);
+  // The scratch list outlives the search's own: the merges below search nothing (extra merges
+  // start no extra merge), so neither list is touched while it is walked.
+  std::vector<Position>& points = extraPoints_;
+  points = FindConnectedPoints(cell, level);
   points.erase(std::remove(points.begin(), points.end(), cell), points.end());
   if (points.size() % 2 == 1) points.pop_back();
   const size_t h = points.size() / 2;

@@ -150,6 +150,7 @@ void TimeMergeEntry::LoadSubMergeGame(bool challenge, int32_t diamonds) {
   if (TimeMergeLogic::Instance) TimeMergeLogic::Instance->ShowMergeArea();
 }
 
+bool TimeMergeEntry::RunOpen() { return TimeMergeLogic::Instance != nullptr; }
 int32_t TimeMergeEntry::OpenLevel() { return Settings() ? Settings()->openLevel : 0; }
 int32_t TimeMergeEntry::GetChallengePlayCost(int32_t play) { return Settings() ? Settings()->GetChallengePlayCost(play) : 0; }
 bool TimeMergeEntry::IsMoneyRound(int32_t play) { return Settings() && Settings()->IsMoneyRound(play); }

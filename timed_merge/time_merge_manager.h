@@ -46,6 +46,7 @@ class TimeMergeEntry : public ITimeMerge {
   std::string GetTimeStr(int32_t mode) override { return TimeMergeManager::GetTimeStr(mode); }
   // Opens the run and shows its board; a run already open stays as it is (logged).
   void LoadSubMergeGame(bool challenge, int32_t diamonds) override;
+  bool RunOpen() override;
   int32_t OpenLevel() override;
   int32_t GetChallengePlayCost(int32_t play) override;
   bool IsMoneyRound(int32_t play) override;

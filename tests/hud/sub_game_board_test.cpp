@@ -40,6 +40,8 @@ class Games : public lk::ITimeMerge, public lk::ISubGames, public lk::IShellAnal
   void LoadSubMergeGame(bool challenge, int32_t diamonds) override {
     journal.push_back("Load " + std::string(challenge ? "challenge " : "normal ") + std::to_string(diamonds));
   }
+  bool runOpen = false;
+  bool RunOpen() override { return runOpen; }
   // Two coin-priced plays (free, 500), then diamonds 10 and 20, the last repeating.
   int32_t OpenLevel() override { return 12; }
   int32_t GetChallengePlayCost(int32_t play) override {
@@ -158,6 +160,21 @@ TEST_F(SubGameBoardTest, AShortfallSpendsNothingAndTurnsToTheShop) {
   EXPECT_EQ(n.journal.size(), before) << "no run starts";
   EXPECT_EQ(lk::GlobalVars::PurchaseSource, "TimeMergeChallenge");
   EXPECT_EQ(lk::HudManager::pageView->curIndex, 0);
+}
+
+TEST_F(SubGameBoardTest, WhileARunIsOpenNoEntryChargesCountsOrStartsAnother) {
+  User().Coins = 1000;
+  games.plays[1] = 1;  // the next challenge costs 500 coins
+  Create();
+  games.runOpen = true;
+  const size_t before = n.journal.size();
+  SubGameBoard::timeMergeChallengeItem.btnDiamond->onClick.Invoke();
+  SubGameBoard::timeMergeChallengeItem.btnFree->onClick.Invoke();
+  SubGameBoard::timeMergeItem.btnFree->onClick.Invoke();
+  EXPECT_EQ(User().Coins, 1000);
+  EXPECT_EQ(games.plays[0], 0);
+  EXPECT_EQ(games.plays[1], 1);
+  EXPECT_EQ(n.journal.size(), before);
 }
 
 TEST_F(SubGameBoardTest, TheChallengeStaysLockedWithoutABestScoreAndTheDotMarksAnUnplayedFreeRun) {
