@@ -5,6 +5,7 @@
 #include "shell/windows/ui_notice.h"
 
 #include "app/board_road_shell.h"
+#include "app/cloud_account.h"
 #include "app/board_screen_parts.h"
 #include "app/hud_pages.h"
 #include "app/seam_plan.h"
@@ -104,6 +105,10 @@ class Services : public lk::IGameServices {
     engine::Log::Info("Cloud client: site " + cloud.Site + ", server " +
                       (cloud.Url.empty() ? std::string("none (offline)") : cloud.Url) + ", app " + cloud.AppID);
   }
+  void AutoLogin() override { CloudAutoLogin(); }
+  bool CloudLoginSuccess() override { return app::CloudLoginSuccess(); }
+  std::string CloudAccountId() override { return CloudAccountName(); }
+  bool SyncDataToClient() override { return CloudSyncDataToClient(); }
   void SetupPurchaseRecovery(std::function<bool()> condition) override {
     // The shop manager takes every paid order and subscribes its own recovery handlers to the
     // purchase manager. It lives to the end of the process: it unsubscribes from the plugin hub's
@@ -424,6 +429,7 @@ void RegisterGame() {
   RegisterHudPages();
   RegisterStoryDialogs();
   RegisterTimedMergeParts();
+  RegisterCloudAccount();
   lk::PageView::RegisterComponent();
   lk::StartState::ServiceSteps().Register("SeamCheck", [] { ReportSeams(); });
 

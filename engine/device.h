@@ -18,6 +18,9 @@ struct DeviceFacts {
   std::string operatingSystem;
   std::string systemLanguage = "English";  // language name ("English", "ChineseSimplified", ...)
   std::string platform = "LinuxPlayer";    // the running platform's name, as reports and support mail carry it
+  // The platform's unique device identifier. A desktop has none to give and reports the all-zero
+  // id, as a phone does when its identifier is withheld.
+  std::string deviceUniqueIdentifier = "00000000-0000-0000-0000-000000000000";
   // The phone build information; a desktop has none.
   std::optional<std::string> model, brand, product;
 };

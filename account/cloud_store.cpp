@@ -1,0 +1,269 @@
+#include "account/cloud_store.h"
+
+#include <stdexcept>
+
+#include "account/cloud_login_manager.h"
+#include "cloud/cloud_bucket.h"
+#include "cloud/cloud_query.h"
+#include "framework/app.h"
+#include "framework/db.h"
+#include "framework/game_debug.h"
+#include "framework/zip_helper.h"
+
+namespace lk {
+
+namespace {
+
+// Typed reads of one member; a missing member or one of another shape keeps the default.
+template <typename T>
+void Read(const CloudJson& j, std::string_view key, T& out) {
+  const CloudJson* v = CloudFind(&j, key);
+  T value{};
+  if (v && CloudConvert(*v, value)) out = value;
+}
+void Read(const CloudJson& j, std::string_view key, std::vector<std::string>& out) {
+  const CloudJson* v = CloudFind(&j, key);
+  if (!v || !v->is_array()) return;
+  for (const CloudJson& e : *v)
+    if (e.is_string()) out.push_back(e.get<std::string>());
+}
+template <typename E>
+void ReadEnum(const CloudJson& j, std::string_view key, E& out) {
+  int32_t n = static_cast<int32_t>(out);
+  Read(j, key, n);
+  out = static_cast<E>(n);
+}
+
+GameVersion ReadVersion(const CloudJson& j) {
+  GameVersion v;
+  Read(j, "LowVersion", v.LowVersion);
+  Read(j, "LatestVersion", v.LatestVersion);
+  Read(j, "UpdateContent", v.UpdateContent);
+  Read(j, "DownLoadUrl", v.DownLoadUrl);
+  if (const CloudJson* c = CloudFind(&j, "VersionChannel"); c && c->is_string()) v.VersionChannel = c->get<std::string>();
+  Read(j, "Ban", v.Ban);
+  Read(j, "ForceUpdate", v.ForceUpdate);
+  return v;
+}
+
+NoticeItem ReadNotice(const CloudJson& j) {
+  NoticeItem n;
+  Read(j, "StartDate", n.StartDate);
+  Read(j, "EndDate", n.EndDate);
+  Read(j, "Name", n.Name);
+  Read(j, "LowVersion", n.LowVersion);
+  Read(j, "ChannelName", n.ChannelName);
+  Read(j, "HighVersion", n.HighVersion);
+  Read(j, "DialogType", n.DialogType);
+  Read(j, "DialogContent", n.DialogContent);
+  Read(j, "LevelLimit", n.LevelLimit);
+  Read(j, "OKType", n.OKType);
+  Read(j, "OKContent", n.OKContent);
+  Read(j, "IsDebug", n.IsDebug);
+  Read(j, "IsRead", n.IsRead);
+  Read(j, "Frequency", n.Frequency);
+  return n;
+}
+
+CloudRollBack ReadRollBack(const CloudJson& j) {
+  CloudRollBack r;
+  Read(j, "FromVersion", r.FromVersion);
+  Read(j, "ToVersion", r.ToVersion);
+  Read(j, "IsOpen", r.IsOpen);
+  Read(j, "DebugAccounts", r.DebugAccounts);
+  Read(j, "Reason", r.Reason);
+  return r;
+}
+
+CloudReward ReadReward(const CloudJson& j) {
+  CloudReward r;
+  Read(j, "RewardCode", r.RewardCode);
+  Read(j, "Name", r.Name);
+  ReadEnum(j, "CodeType", r.CodeType);
+  ReadEnum(j, "RewardType", r.RewardType);
+  Read(j, "Value1", r.Value1);
+  Read(j, "Value2", r.Value2);
+  Read(j, "StartTime", r.StartTime);
+  Read(j, "EndTime", r.EndTime);
+  Read(j, "UserIds", r.UserIds);
+  Read(j, "UseVersion", r.UseVersion);
+  return r;
+}
+
+UserPrice ReadPrice(const CloudJson& j) {
+  UserPrice p;
+  Read(j, "campaignIds", p.campaignIds);
+  ReadEnum(j, "userType", p.userType);
+  return p;
+}
+
+template <typename T, typename F>
+std::vector<T> ReadList(const CloudJson& body, std::string_view key, F read) {
+  std::vector<T> out;
+  const CloudJson* list = CloudFind(&body, key);
+  if (!list || !list->is_array()) return out;
+  for (const CloudJson& e : *list)
+    if (e.is_object()) out.push_back(read(e));
+  return out;
+}
+
+}  // namespace
+
+std::vector<GameVersion> GameInfo::ReadVersions(const CloudJson* field) {
+  std::vector<GameVersion> out;
+  if (!field) return out;
+  CloudJson parsed;
+  const CloudJson* list = field;
+  if (field->is_string()) {
+    try {
+      parsed = CloudParseReply(field->get<std::string>());
+    } catch (const std::exception& e) {
+      GameDebug::LogError("Cloud", std::string("the game versions do not read: ") + e.what());
+      return out;
+    }
+    list = &parsed;
+  }
+  if (!list->is_array()) return out;
+  for (const CloudJson& e : *list)
+    if (e.is_object()) out.push_back(ReadVersion(e));
+  return out;
+}
+
+std::optional<GameInfoLists> GameInfo::ReadBody(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  const std::string json = ZipHelper::GZipDecompressString(text);
+  if (json.empty()) return std::nullopt;
+  try {
+    const CloudJson body = CloudParseReply(json);
+    if (!body.is_object()) throw std::runtime_error("the body is not a JSON object");
+    GameInfoLists lists;
+    lists.RollBacks = ReadList<CloudRollBack>(body, "RollBacks", ReadRollBack);
+    lists.RewardCodes = ReadList<CloudReward>(body, "RewardCodes", ReadReward);
+    lists.Notices = ReadList<NoticeItem>(body, "Notices", ReadNotice);
+    lists.UserPrices = ReadList<UserPrice>(body, "UserPrices", ReadPrice);
+    return lists;
+  } catch (const std::exception& e) {
+    GameDebug::LogError("Cloud", std::string("the game information body does not read: ") + e.what());
+    return std::nullopt;
+  }
+}
+
+void GameInfo::InitAsync() {
+  Version = m_data ? ReadVersions(m_data->Has("NewGameVersion") ? &m_data->Field("NewGameVersion") : nullptr)
+                   : std::vector<GameVersion>{};
+  Notices.clear();
+  RollBacks.clear();
+  RewardCodes.clear();
+}
+
+void GameInfo::DownLoadBody(std::function<void()> callback) {
+  if (!m_data || !m_data->Body()) {
+    HasGetDataFromServer = false;
+    return;
+  }
+  m_data->Body()->DownLoadText([weak = weak_from_this(), callback](CloudObject* owner, const std::string* text,
+                                                                   CloudRequestState&) {
+    auto self = weak.lock();
+    if (!self) return;
+    if (!owner || !text) {
+      self->HasGetDataFromServer = false;
+      return;
+    }
+    if (auto lists = ReadBody(*text)) {
+      self->RollBacks = std::move(lists->RollBacks);
+      self->RewardCodes = std::move(lists->RewardCodes);
+      self->Notices = std::move(lists->Notices);
+      self->UserPrices = std::move(lists->UserPrices);
+      self->HasGetDataFromServer = true;
+    }
+    if (callback) callback();
+  });
+}
+
+CloudStore::CloudStore() {
+  if (Instance) throw std::logic_error("");
+  Instance = this;
+}
+
+CloudStore::~CloudStore() {
+  if (Instance == this) Instance = nullptr;
+}
+
+std::shared_ptr<CloudGameUser> CloudStore::CurrentUser() const {
+  return CloudLoginManager::Instance ? CloudLoginManager::Instance->CurrentUser : nullptr;
+}
+
+void CloudStore::QueryGameInfomation(std::function<void(GameInfo&)> callback) {
+  auto bucket = CloudBucket::Make(std::string(kGameInfoBucket), BucketScope::Application);
+  bucket->Query([callback](CloudBucket::ObjectList* objects, CloudRequestState& state) {
+    CloudStore* self = Instance;
+    if (!self || !objects || objects->empty() || state.Result != CloudResult::Success) return;
+    auto info = std::make_shared<GameInfo>(objects->front());
+    self->GameInformation = info;
+    info->InitAsync();
+    std::weak_ptr<GameInfo> weak = info;
+    info->DownLoadBody([weak, callback] {
+      if (auto held = weak.lock(); held && callback) callback(*held);
+    });
+  });
+}
+
+const GameVersion* CloudStore::ChooseVersion(const std::vector<GameVersion>& versions, int32_t build) {
+  for (const GameVersion& v : versions)
+    if (v.LowVersion <= build && build <= v.LatestVersion && v.VersionChannel && v.VersionChannel->empty()) return &v;
+  return nullptr;
+}
+
+void CloudStore::SetGameVersion(const GameVersion* version) {
+  if (!version) {
+    DB::DeleteKey("NewVersion");
+    return;
+  }
+  DB::SetString("NewVersion", std::to_string(version->LatestVersion));
+  DB::SetString("NewVersionContents", ZipHelper::GZipCompressString(version->UpdateContent));
+  if (!version->DownLoadUrl.empty() && version->DownLoadUrl.find("http") != std::string::npos)
+    DB::SetString("NewVersionUrl", version->DownLoadUrl);
+  else
+    DB::DeleteKey("NewVersionUrl");
+  DB::SetInt("ForceUpdate", version->ForceUpdate);
+  DB::SetInt("BanClient", version->Ban);
+}
+
+void CloudStore::GetGameInformation(std::function<void()> callback) {
+  QueryGameInfomation([callback](GameInfo& info) {
+    SetGameVersion(ChooseVersion(info.Version, App::BuildVersionNum()));
+    if (callback) callback();
+  });
+}
+
+void CloudStore::RefreshPublicData(std::shared_ptr<CloudGameUser> user, std::function<void()> onSuccess,
+                                   std::function<void()> onError) {
+  if (!user) {
+    if (onError) onError();
+    return;
+  }
+  auto bucket = CloudBucket::Make(std::string(CloudGameUser::kShareBucket), BucketScope::Application);
+  user->SetShareDataBucket(bucket);
+  CloudQuery query(CloudClause::Equals("_owner", std::string_view(user->UserId().value_or(std::string()))));
+  std::weak_ptr<CloudGameUser> weak = user;
+  bucket->Query(&query, [weak, onSuccess, onError](CloudBucket::ObjectList* objects, CloudRequestState& state) {
+    auto held = weak.lock();
+    if (!held || !objects || state.Result != CloudResult::Success) {
+      if (onError) onError();
+      return;
+    }
+    GameDebug::Log("Cloud", "get user public data! numberid= " + std::to_string(held->NumberId()) +
+                                " count = " + std::to_string(objects->size()));
+    // The codes this user redeemed come back with the login, so one stays used after a restart.
+    held->UseCodes.clear();
+    for (const auto& obj : *objects) {
+      if (obj->Get<int32_t>("DataType") != 3) continue;
+      auto code = std::make_shared<CloudUserUseCode>();
+      code->Adopt(*obj);
+      held->UseCodes.push_back(std::move(code));
+    }
+    if (onSuccess) onSuccess();
+  });
+}
+
+}  // namespace lk

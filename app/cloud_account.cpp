@@ -1,0 +1,124 @@
+#include "app/cloud_account.h"
+
+#include <memory>
+
+#include "account/cloud_login_manager.h"
+#include "account/cloud_store.h"
+#include "board/board_seams.h"
+#include "board_screen/windows/item_bar_seams.h"
+#include "framework/game_debug.h"
+#include "services/analytics.h"
+#include "shell/larkespire_app.h"
+#include "shell/local_user.h"
+#include "shell/shell_seams.h"
+#include "shell/step_table.h"
+#include "shell/windows/cloud_login_seam.h"
+
+namespace app {
+
+namespace {
+
+// Made once while the application initialises and kept to the end of the process.
+std::unique_ptr<lk::CloudStore> g_store;
+std::unique_ptr<lk::CloudLoginManager> g_login;
+
+lk::CloudLoginManager* Login() { return lk::CloudLoginManager::Instance; }
+bool LoggedIn() { return Login() && Login()->CurrLoginState == lk::CloudLoginState::LoginSuccess; }
+
+class AccountSeams : public lk::ICloudAccount,
+                     public lk::ITraceAccount,
+                     public lk::IMenuCloudSync,
+                     public lk::ICloudLogin,
+                     public lk::IBoardAccount {
+ public:
+  // ICloudAccount
+  void UploadUserData() override {
+    if (Login()) Login()->UploadUserData();
+  }
+  engine::TimeSpan ServerTimeSpan() override {
+    return Login() && Login()->CurrentUser ? Login()->CurrentUser->ServerTimeSpan() : engine::TimeSpan(0);
+  }
+  // ITraceAccount: the cloud account of a social login (there is none in this build).
+  std::string CloudAccountId() override { return {}; }
+  std::string DeviceAccountId() override { return Login() ? Login()->DeviceIdAccount : std::string(); }
+  bool IsLoggedIn() override { return LoggedIn(); }
+  // IMenuCloudSync
+  bool SyncDataToClient() override { return Login() && Login()->SyncDataToClient(); }
+  // ICloudLogin
+  bool LoginSuccess() override { return LoggedIn(); }
+  std::string Account() override { return Login() ? Login()->Account : std::string(); }
+  std::string NumberId() override {
+    return Login() && Login()->CurrentUser ? std::to_string(Login()->CurrentUser->NumberId()) : std::string();
+  }
+  void OpenRewardCode(const std::string& code, std::function<bool(const std::string&)> check, Text onSuccess,
+                      Text onFail) override {
+    if (Login()) Login()->OpenRewardCode(code, std::move(check), std::move(onSuccess), std::move(onFail));
+  }
+  void ClearUser(const std::string& account, Done onSuccess, Done onFailure) override {
+    if (!Login() || !Login()->CurrentUser) {
+      if (onFailure) onFailure();
+      return;
+    }
+    Login()->CurrentUser->Clear1(account, std::move(onSuccess), std::move(onFailure));
+  }
+  // IBoardAccount
+  bool IsLoginSuccess() override { return LoggedIn(); }
+  void ClearServerData(const std::string& account, std::function<void()> onSuccess,
+                       std::function<void()> onFailure) override {
+    ClearUser(account, std::move(onSuccess), std::move(onFailure));
+  }
+  // The whole-save cloud copy, the race and the ranking are not in this build: nothing to delete.
+  void DeleteCloudData(const std::string&) override {}
+  void MergeRaceClearData() override {}
+  void RankingDebugRemoveUser() override {}
+};
+
+AccountSeams& Seams() {
+  static AccountSeams seams;
+  return seams;
+}
+
+}  // namespace
+
+void CloudAutoLogin() {
+  if (Login()) Login()->AutoLogin("");
+}
+bool CloudLoginSuccess() { return LoggedIn(); }
+std::string CloudAccountName() { return Login() ? Login()->Account : std::string(); }
+bool CloudSyncDataToClient() { return Login() && Login()->SyncDataToClient(); }
+
+void RegisterCloudAccount() {
+  // Each of these answers as "not logged in" until the login manager exists.
+  AccountSeams& seams = Seams();
+  lk::Seam<lk::ICloudAccount>::Install(seams);
+  lk::Seam<lk::IMenuCloudSync>::Install(seams);
+  lk::Seam<lk::ICloudLogin>::Install(seams);
+  lk::Seam<lk::IBoardAccount>::Install(seams);
+  lk::StepTable& init = lk::LarkespireApp::InitAppSteps();
+  init.Register("CloudStore", [] {
+    // The invitation rewards record belongs to the account; it loads with the store.
+    lk::WXInviteSettingData::Instance = lk::KsSetting::RuntimeLoadOrDefaults<lk::WXInviteSettingData>();
+    if (!lk::CloudStore::Instance) g_store = std::make_unique<lk::CloudStore>();
+  });
+  init.Register("CloudLoginManager", [] {
+    if (!lk::CloudLoginManager::Instance)
+      g_login = std::make_unique<lk::CloudLoginManager>(lk::CloudLoginManager::SyncMode::Never);
+    // The trace analytics keeps its own device id until the device account is known.
+    lk::Seam<lk::ITraceAccount>::Install(Seams());
+  });
+  init.Register("CloudLoginManager.OnLoginStateChange", [] {
+    if (!Login()) return;
+    Login()->OnLoginStateChange.Add([](lk::CloudLoginState state) {
+      lk::GameDebug::Log("LarkespireApp", "cloud login state: " + std::string(lk::CloudLoginStateName(state)));
+    });
+  });
+  lk::ShellTables::FrameTicks().Register("CloudLoginManager.Update", [] {
+    if (Login()) Login()->Update();
+  });
+  lk::ShellTables::StartManagers().Register("CloudSyncManager.SetSyncLocalObject", [] {
+    if (lk::CloudSyncManager::Instance && lk::LocalUser::Current)
+      lk::CloudSyncManager::Instance->SetSyncLocalObject(lk::LocalUser::Current);
+  });
+}
+
+}  // namespace app
