@@ -6,6 +6,7 @@
 #include "account/cloud_store.h"
 #include "board/board_seams.h"
 #include "board_screen/windows/item_bar_seams.h"
+#include "engine/log.h"
 #include "framework/game_debug.h"
 #include "services/analytics.h"
 #include "shell/larkespire_app.h"
@@ -108,8 +109,9 @@ void RegisterCloudAccount() {
   });
   init.Register("CloudLoginManager.OnLoginStateChange", [] {
     if (!Login()) return;
+    // Whether the run got its account is worth a line in every log; nothing secret is in it.
     Login()->OnLoginStateChange.Add([](lk::CloudLoginState state) {
-      lk::GameDebug::Log("LarkespireApp", "cloud login state: " + std::string(lk::CloudLoginStateName(state)));
+      engine::Log::Info("Cloud login: " + std::string(lk::CloudLoginStateName(state)));
     });
   });
   lk::ShellTables::FrameTicks().Register("CloudLoginManager.Update", [] {

@@ -1,0 +1,2 @@
+# The account is tested against the local in-memory cloud server (tests/cloud_server).
+target_link_libraries(test_account PRIVATE lk_cloud_server)
