@@ -5,6 +5,7 @@
 #include "account/cloud_login_manager.h"
 #include "account/cloud_store.h"
 #include "board/board_seams.h"
+#include "cloud/cloud_initializing.h"
 #include "board_screen/windows/item_bar_seams.h"
 #include "engine/log.h"
 #include "framework/game_debug.h"
@@ -82,7 +83,13 @@ AccountSeams& Seams() {
 }  // namespace
 
 void CloudAutoLogin() {
-  if (Login()) Login()->AutoLogin("");
+  if (!Login()) return;
+  // Without a server there is nobody to log in to: the account stays signed out.
+  if (lk::CloudInitializing::Instance().Url.empty()) {
+    engine::Log::Info("Cloud login: no server is configured, the game plays offline");
+    return;
+  }
+  Login()->AutoLogin("");
 }
 bool CloudLoginSuccess() { return LoggedIn(); }
 std::string CloudAccountName() { return Login() ? Login()->Account : std::string(); }
