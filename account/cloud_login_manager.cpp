@@ -233,7 +233,8 @@ void CloudLoginManager::RegisterToLoginWithDeviceId() {
   CurrentUser->Account(Account);
   CurrentUser->Passward(m_defaultPwd);
   CurrentUser->DisplayName("User001");
-  for (const auto& el : m_syncManager->GetNeedSyncData().items()) CurrentUser->Set(el.key(), el.value());
+  const CloudJson tagged = m_syncManager->GetNeedSyncData();
+  for (const auto& el : tagged.items()) CurrentUser->Set(el.key(), el.value());
   CurrentUser->Set("Device", engine::Device::Facts().platform);
   CurrentUser->Set("AppVer", App::BuildVersionNum());
   GameDebug::Log("Cloud", " try to register with:" + Account);
@@ -269,7 +270,8 @@ void CloudLoginManager::NewRegisterToLoginWithSocial(const std::string& platform
     CurrentUser->Passward(m_defaultPwd);
     CurrentUser->DisplayName(nickName);
     CurrentUser->Set("NewSocialUser", 1);
-    for (const auto& el : m_syncManager->GetNeedSyncData().items()) CurrentUser->Set(el.key(), el.value());
+    const CloudJson tagged = m_syncManager->GetNeedSyncData();
+    for (const auto& el : tagged.items()) CurrentUser->Set(el.key(), el.value());
     CurrentUser->Set("Device", engine::Device::Facts().platform);
     CurrentUser->Set("AppVer", App::BuildVersionNum());
     GameDebug::Log("Cloud", " try to register with:" + platformid);
@@ -504,6 +506,8 @@ void CloudLoginManager::DownLoadHead(const std::string& headurl,
 void CloudLoginManager::UploadHeadImage(std::string bytes, Done callback) {
   auto bucket = CloudFileBucket::Make("HeadBucket", BucketScope::Application);
   auto obj = bucket->CreateNewObj();
+  // A record with no field has nothing to send and would never get an id for its body.
+  obj->Set("kind", "head");
   obj->Save([this, obj, bytes = std::move(bytes), callback](CloudObject* saved, CloudRequestState& state) {
     if (!saved || state.Result != CloudResult::Success) {
       GameDebug::Log("Cloud", " save head obj error!");

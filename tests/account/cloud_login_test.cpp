@@ -80,6 +80,7 @@ TEST_F(CloudLoginTest, OldAccountKeysMoveFromTheSaveStoreOnlyWhenThePreferencesL
 
 TEST_F(CloudLoginTest, AFirstStartRegistersLogsInThenReadsTheGameInformationAndTheShareData) {
   ASSERT_TRUE(StartAndLogin());
+  Settle(0.3);
   const auto user = server_.UserByLogin(login_->DeviceIdAccount);
   ASSERT_TRUE(user);
   EXPECT_EQ((*user)["DisplayName"], "User001");

@@ -15,6 +15,7 @@ class CloudServicesTest : public AccountFixture {
   void SetUp() override {
     AccountFixture::SetUp();
     ASSERT_TRUE(StartAndLogin());
+    Settle(0.3);  // the game information's body arrives after the login
     server_.ClearRequests();
   }
   // Runs a service and waits for its one text answer.
@@ -245,7 +246,8 @@ TEST_F(CloudServicesTest, AnAvatarIsDownloadedOncePerAddressAndAFailedOneMayBeFe
   EXPECT_EQ(third, got);
   EXPECT_EQ(CountRequests("GET", "/avatars/a1.png"), 1);
 
-  const std::string bad = server_.BaseUrl() + "/avatars/missing";
+  server_.SetFault("GET", "/avatars/broken\\.png", lkcloud::Fault{.status = 500});
+  const std::string bad = server_.BaseUrl() + "/avatars/broken.png";
   int answers = 0;
   std::shared_ptr<engine::TextureData> none = got;
   login_->DownLoadHead(bad, [&](std::shared_ptr<engine::TextureData> t) {
@@ -256,7 +258,7 @@ TEST_F(CloudServicesTest, AnAvatarIsDownloadedOncePerAddressAndAFailedOneMayBeFe
   EXPECT_FALSE(none);
   login_->DownLoadHead(bad, [&](std::shared_ptr<engine::TextureData>) { ++answers; });
   ASSERT_TRUE(PumpUntil([&] { return answers == 2; }));
-  EXPECT_EQ(CountRequests("GET", "/avatars/missing"), 2);
+  EXPECT_EQ(CountRequests("GET", "/avatars/broken.png"), 2);
 }
 
 TEST_F(CloudServicesTest, APublishedAvatarAddressIsKeptAsPublished) {

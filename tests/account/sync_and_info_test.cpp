@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/db.h"
+#include "shell/local_user.h"
 #include "framework/zip_helper.h"
 #include "tests/account/account_fixture.h"
 
@@ -146,8 +147,8 @@ TEST_F(FieldSyncTest, AFieldThatFailsIsLoggedAndTheOthersStillMerge) {
   bool done = false;
   sync.SyncDataToClient([&] { done = true; });
   EXPECT_TRUE(done);
-  EXPECT_EQ(CountLogged({"自动同步错误", "A"}), 1);
-  EXPECT_EQ(CountLogged({"自动同步错误", "B"}), 1);
+  EXPECT_EQ(CountLogged({"配置 Aerr:"}), 1);
+  EXPECT_EQ(CountLogged({"配置 Berr:"}), 1);
 }
 
 // ---- Game information
@@ -229,7 +230,10 @@ TEST_F(AccountFixture, TheVersionListReadsAsAnArrayOrItsTextAndOtherwiseIsEmpty)
 }
 
 TEST_F(AccountFixture, TheServersGameInformationReachesTheStoreAndTheSaveStore) {
-  Make();
+  // The bucket is read with the account's token.
+  ASSERT_TRUE(StartAndLogin());
+  Settle(0.3);
+  lk::DB::DeleteAll();
   bool done = false;
   store_->GetGameInformation([&] { done = true; });
   ASSERT_TRUE(PumpUntil([&] { return done; }));
@@ -245,8 +249,10 @@ TEST_F(AccountFixture, TheServersGameInformationReachesTheStoreAndTheSaveStore) 
 }
 
 TEST_F(AccountFixture, AFailedGameInformationRequestEndsSilently) {
+  ASSERT_TRUE(StartAndLogin());
+  Settle(0.3);
   server_.SetFault("POST", ".*/GameInfoBucket/query", lkcloud::Fault{.status = 500});
-  Make();
+  store_->GameInformation = std::make_shared<lk::GameInfo>();
   lk::DB::SetString("NewVersion", "99");
   bool done = false;
   store_->GetGameInformation([&] { done = true; });
