@@ -227,6 +227,9 @@ void CloudLoginManager::LoginWithToken() {
 }
 
 void CloudLoginManager::RegisterToLoginWithDeviceId() {
+  // A fallback after a social login gave up comes here signed out; its follow-up login proceeds
+  // only while logging in.
+  if (CurrLoginState != CloudLoginState::Logining) ChangeLoginState(CloudLoginState::Logining);
   CurrLoginFlow = CloudLoginFlow::TryRegisterUser;
   Account = DeviceIdAccount;
   CurrentUser = NewUser();

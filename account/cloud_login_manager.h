@@ -146,4 +146,12 @@ class CloudLoginManager {
   std::shared_ptr<CloudObject> m_userSaved;
 };
 
+// The import of a social platform's friends and data: nothing in this build imports them, and
+// neither call answers.
+class CloudSocialLoginManager {
+ public:
+  void ImportSocialDatas(std::function<void()>) {}
+  void ImportSocialDatas(std::function<void()>, int32_t) {}
+};
+
 }  // namespace lk

@@ -212,6 +212,14 @@ TEST_F(CloudLoginTest, ARejectedTokenSignsOutAndTheNextStartLogsInByDeviceId) {
   EXPECT_NE(prefs.GetString("kiitoken"), token);
 }
 
+TEST_F(CloudLoginTest, ADeviceRegistrationAfterASignOutStillLogsIn) {
+  ASSERT_TRUE(StartAndLogin());
+  login_->LogOut();
+  login_->RegisterToLoginWithDeviceId();
+  ASSERT_TRUE(WaitState(CloudLoginState::LoginSuccess));
+  EXPECT_EQ(login_->Account, login_->DeviceIdAccount);
+}
+
 TEST_F(CloudLoginTest, LogOutForgetsTheAccountKeysTheTokenAndTheSaveRecord) {
   ASSERT_TRUE(StartAndLogin());
   auto& prefs = engine::Prefs::Get();
