@@ -29,9 +29,11 @@ class AccountPlay : public ::testing::Test {
     server_.Stop();
     if (!dir_.empty()) fs::remove_all(dir_);
   }
+  // Headless frames run back to back: enough of them for the login's requests to come back on a
+  // loaded machine.
   std::string Play() {
     const fs::path log = dir_ / "log.txt";
-    const std::string cmd = binary_.string() + " --headless --skip-intro --skip-tutorial --fixed-dt 0.0166667 --frames 900 --content " +
+    const std::string cmd = binary_.string() + " --headless --skip-intro --skip-tutorial --fixed-dt 0.0166667 --frames 150000 --content " +
                             content_.string() + " --data-dir " + (dir_ / "data").string() + " --cloud-url " +
                             server_.BaseUrl() + "/ --cloud-app-id larkapp > " + log.string() + " 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0);

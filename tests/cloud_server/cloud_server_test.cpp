@@ -198,7 +198,8 @@ TEST_F(CloudServerTest, BodiesServerCodeAndSeed) {
   const std::string token = Login("b");
   auto info = Json::parse(Send("POST", App("/buckets/GameInfoBucket/query"), token, R"({"bucketQuery":{"clause":{"type":"all"}}})")->body);
   ASSERT_EQ(info["results"].size(), 1u);
-  EXPECT_EQ(info["results"][0]["NewGameVersion"], Json::array());
+  ASSERT_EQ(info["results"][0]["NewGameVersion"].size(), 1u);
+  EXPECT_EQ(info["results"][0]["NewGameVersion"][0]["VersionChannel"], "");
   const std::string infoId = info["results"][0]["_id"];
   EXPECT_EQ(Send("GET", App("/buckets/GameInfoBucket/objects/" + infoId + "/body"), token)->body.substr(0, 4), "H4sI");
 
