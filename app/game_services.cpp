@@ -1,4 +1,7 @@
 #include "app/game_services.h"
+#include "analytics/analytics_bridge.h"
+#include "analytics/event_analytics_utils.h"
+#include "analytics/merge_event_analytics.h"
 #include "app/rate_us_neighbours.h"
 #include "events/events_bridge.h"
 #include "app/reward_code_rewards.h"
@@ -85,6 +88,13 @@ class Services : public lk::IGameServices {
  public:
   using P = lk::KestrovaPlugin;
 
+  void TrackFirstClickEnter() override { lk::MergeEventAnalytics::Track_first_click_enter(); }
+  void TrackLogout(int32_t playTime) override {
+    lk::MergeEventAnalytics::Track_logout(playTime);
+    lk::MergeEventAnalytics::Sdk().OnQuit();
+  }
+  int32_t UnlockChainCount() override { return lk::EventAnalyticsUtils::GetUnlockChainCount(); }
+
   void PreparePlugin(bool withAds) override { P::Prepare(withAds); }
   void InitTraceAnalytics() override {
     if (P::TAAnalytics) P::TAAnalytics->Init();
@@ -146,6 +156,9 @@ class Services : public lk::IGameServices {
   }
   void NotifyAppPause(bool pause) override {
     if (P::TAAnalytics) P::TAAnalytics->NotifyAppPause(pause);
+    // What the event analytics holds reaches the disk and the collector before the game may be
+    // stopped in the background.
+    if (pause) lk::MergeEventAnalytics::Sdk().Flush();
   }
   std::string LoginType() override {
     return P::TAAnalytics ? std::to_string(static_cast<int32_t>(P::TAAnalytics->GetLoginType())) : "0";
@@ -388,6 +401,7 @@ void RegisterGame() {
   lk::RegisterEconomyWithHud();
   lk::RegisterHomeWithShell();
   lk::RegisterEventsWithShell();
+  lk::RegisterAnalyticsWithShell();
 
   lk::LarkespireApp::RegisterShellSteps();
   lk::StartState::RegisterShellManagers();

@@ -94,8 +94,8 @@ class Offers : public IBoardOffers {
   }
 };
 
-// The event-analytics facade of the later analytics layer is not part of this game yet: its
-// calls here send nothing.
+// The design, app and trace events go to the plugin hub; the event-analytics calls go to the
+// game's own analytics above, when it is there.
 class RoadAnalytics : public IBoardRoadAnalytics {
  public:
   void LogEvent(std::string_view name) override {
@@ -114,8 +114,15 @@ class RoadAnalytics : public IBoardRoadAnalytics {
   void TraceDictionary(std::string_view key, const std::map<std::string, std::string>& values) override {
     if (KestrovaPlugin::TAAnalytics) KestrovaPlugin::TAAnalytics->TraceDictionary(key, values);
   }
-  void Track_first_merge() override {}
-  void Track_Unlock_space(int32_t, std::string_view) override {}
+  void Track_first_merge() override {
+    if (auto* a = Seam<IMergeEventAnalytics>::Find()) a->Track_first_merge();
+  }
+  void Track_Unlock_space(int32_t spaceNumAfter, std::string_view spaceId) override {
+    if (auto* a = Seam<IMergeEventAnalytics>::Find()) a->Track_Unlock_space(spaceNumAfter, spaceId);
+  }
+  void Track_Unlock_storage_space(int32_t storageSpaceNum, std::string_view storageSpaceId) override {
+    if (auto* a = Seam<IMergeEventAnalytics>::Find()) a->Track_Unlock_storage_space(storageSpaceNum, storageSpaceId);
+  }
 };
 
 class BoardAnalytics : public IBoardAnalytics {
@@ -123,11 +130,21 @@ class BoardAnalytics : public IBoardAnalytics {
   void LogEvent(const std::string& name) override {
     if (KestrovaPlugin::GA) KestrovaPlugin::GA->LogEvent(name);
   }
-  void SetUser_cur_space(int32_t) override {}
-  void SetUser_cur_storage_space(int32_t) override {}
-  void CheckUnlockChain(int32_t) override {}
-  void CheckUnlockContainer(int32_t) override {}
-  void CheckUnlockBook(int32_t) override {}
+  void SetUser_cur_space(int32_t cells) override {
+    if (auto* a = Seam<IMergeEventAnalytics>::Find()) a->SetUser_cur_space(cells);
+  }
+  void SetUser_cur_storage_space(int32_t cells) override {
+    if (auto* a = Seam<IMergeEventAnalytics>::Find()) a->SetUser_cur_storage_space(cells);
+  }
+  void CheckUnlockChain(int32_t groupId) override {
+    if (auto* a = Seam<IMergeEventAnalytics>::Find()) a->CheckUnlockChain(groupId);
+  }
+  void CheckUnlockContainer(int32_t mergeId) override {
+    if (auto* a = Seam<IMergeEventAnalytics>::Find()) a->CheckUnlockContainer(mergeId);
+  }
+  void CheckUnlockBook(int32_t mergeId) override {
+    if (auto* a = Seam<IMergeEventAnalytics>::Find()) a->CheckUnlockBook(mergeId);
+  }
 };
 
 // The board's windows that this build has: the energy window when production finds no energy,

@@ -104,6 +104,19 @@ class IMergeEventAnalytics {
                                      std::string_view reason, int32_t after) = 0;
   // kind "Normal", "End" or "Buy".
   virtual void Track_bp_progress(std::string_view kind, int32_t level) = 0;
+  // What the board and the level-up reach through the economy's bridges: the level property and
+  // event, the first merges, opened cells and bag slots, the board's free cells and the
+  // first-sight trackers of chains, generators and items.
+  virtual void SetUser_curr_level(int32_t /*level*/) {}
+  virtual void Track_LevelUp(int32_t /*level*/) {}
+  virtual void Track_first_merge() {}
+  virtual void Track_Unlock_space(int32_t /*spaceNumAfter*/, std::string_view /*spaceId*/) {}
+  virtual void Track_Unlock_storage_space(int32_t /*storageSpaceNum*/, std::string_view /*storageSpaceId*/) {}
+  virtual void SetUser_cur_space(int32_t /*cells*/) {}
+  virtual void SetUser_cur_storage_space(int32_t /*cells*/) {}
+  virtual void CheckUnlockChain(int32_t /*groupId*/) {}
+  virtual void CheckUnlockContainer(int32_t /*mergeId*/) {}
+  virtual void CheckUnlockBook(int32_t /*mergeId*/) {}
 };
 LK_SEAM(IMergeEventAnalytics, "event analytics");
 

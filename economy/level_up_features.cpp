@@ -1,5 +1,6 @@
 #include "economy/level_up_features.h"
 
+#include "economy/economy_seams.h"
 #include "economy/offer_managers.h"
 #include "progression/chains/new_chain_manager.h"
 #include "services/kestrova_plugin.h"
@@ -18,6 +19,13 @@ void LevelUpFeatures::EnergyBoosterDetectActive() { EnergyBoosterManager::Detect
 void LevelUpFeatures::MapTryLoadBundle() { MapState::TryLoadBundle(); }
 void LevelUpFeatures::TAOnLevelUp(int32_t level) {
   if (KestrovaPlugin::TAAnalytics) KestrovaPlugin::TAAnalytics->OnLevelUp(level);
+}
+
+void LevelUpFeatures::SetUser_curr_level(int32_t level) {
+  if (auto* a = Seam<IMergeEventAnalytics>::Find()) a->SetUser_curr_level(level);
+}
+void LevelUpFeatures::Track_LevelUp(int32_t level) {
+  if (auto* a = Seam<IMergeEventAnalytics>::Find()) a->Track_LevelUp(level);
 }
 
 void RegisterLevelUpFeatures() {

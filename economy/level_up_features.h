@@ -17,6 +17,8 @@ class LevelUpFeatures : public ILevelUpFeatures {
   void EnergyBoosterDetectActive() override;
   void MapTryLoadBundle() override;
   void TAOnLevelUp(int32_t level) override;
+  void SetUser_curr_level(int32_t level) override;
+  void Track_LevelUp(int32_t level) override;
 };
 
 // Hands the profile the one LevelUpFeatures of the game.

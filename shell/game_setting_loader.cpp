@@ -87,8 +87,8 @@ void GameSettingLoader::LoadSettingData() {
   LoadExternal("ShopSettingData");
   Load<SubGameSettingData>();
   LoadExternal("SubscriptionConfig");
-  Load<EventAnalyticsSettingData>();
-  Load<ABTestSettingData>();
+  LoadExternal("EventAnalyticsSettingData");
+  LoadExternal("ABTestSettingData");
   Load<ChainSettingData>();
   LoadExternal("EnergyBoosterSettingData");
   LoadExternal("RewardCalenderSettingData");

@@ -102,8 +102,6 @@ class SubGameSettingData : public KsSetting {
   LK_JSON_FIELDS(SubGameSettingData, JewelMinerOpenLevel, MasterBuilderOpenLevel, DancePartyClickCount)
 };
 
-LK_EMPTY_FEATURE_RECORD(EventAnalyticsSettingData)
-LK_EMPTY_FEATURE_RECORD(ABTestSettingData)
 
 // The chain manager of the rule in force answers what depends on the player's progress.
 // Unprovided: no chain is current or retired.

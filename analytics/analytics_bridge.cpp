@@ -1,0 +1,56 @@
+#include "analytics/analytics_bridge.h"
+
+#include <memory>
+
+#include "analytics/ab_test_manager.h"
+#include "analytics/analytics_settings.h"
+#include "analytics/debug_switch.h"
+#include "analytics/merge_event_analytics.h"
+#include "framework/count_down_manager.h"
+#include "shell/game_setting_loader.h"
+#include "shell/larkespire_app.h"
+#include "shell/map_state.h"
+#include "shell/start_state.h"
+#include "shell/step_table.h"
+
+namespace lk {
+
+namespace {
+// Both live for the whole process, like the start scene that carries the switches.
+std::unique_ptr<DebugSwitch> g_debugSwitch;
+std::unique_ptr<MergeEventAnalytics> g_analytics;
+}  // namespace
+
+void RegisterAnalyticsWithShell() {
+  if (!g_debugSwitch) {
+    g_debugSwitch = std::make_unique<DebugSwitch>();
+    g_debugSwitch->ConfigureFromBuiltin();
+  }
+  GameSettingLoader::RegisterExternal<EventAnalyticsSettingData>();
+  GameSettingLoader::RegisterExternal<ABTestSettingData>();
+
+  StepTable& init = LarkespireApp::InitAppSteps();
+  init.Register("ABTestManager.Init", [] { ABTestManager::Init(); });
+  init.Register("MergeEventAnalytics.InitSDK", [] {
+    if (!MergeEventAnalytics::instance) g_analytics = std::make_unique<MergeEventAnalytics>();
+    MergeEventAnalytics::InitSDK();
+  });
+
+  StartState::ServiceSteps().Register("DebugSwitch.Init", [] {
+    if (!DebugSwitch::Instance) return;
+    DebugSwitch::Instance->Init();
+    if (CountDownManager::Instance) CountDownManager::Instance->SetAdditionalMinutes(DebugSwitch::Instance->CountDownMinutes());
+  });
+  StartState::LoginSteps().Register("MergeEventAnalytics.OnLogin", [] { MergeEventAnalytics::OnLogin(); });
+
+  StepTable& map = MapState::Steps();
+  map.Register("MergeEventAnalytics.Track_first_enter_map", [] { MergeEventAnalytics::Track_first_enter_map(); });
+  map.Register("MergeEventAnalytics.OnLogin", [] { MergeEventAnalytics::OnLogin(); });
+
+  ShellTables::FrameTicks().Register("MergeEventAnalytics.Update", [] {
+    MergeEventAnalytics::Update();
+    MergeEventAnalytics::Sdk().Tick();
+  });
+}
+
+}  // namespace lk
