@@ -26,15 +26,15 @@ void RegisterAnalyticsWithShell() {
     g_debugSwitch = std::make_unique<DebugSwitch>();
     g_debugSwitch->ConfigureFromBuiltin();
   }
+  // Made at boot rather than with the SDK's start, so the lower folders reach the analytics from
+  // the first frame; what they report before the start is taken and dropped by the SDK.
+  if (!MergeEventAnalytics::instance) g_analytics = std::make_unique<MergeEventAnalytics>();
   GameSettingLoader::RegisterExternal<EventAnalyticsSettingData>();
   GameSettingLoader::RegisterExternal<ABTestSettingData>();
 
   StepTable& init = LarkespireApp::InitAppSteps();
   init.Register("ABTestManager.Init", [] { ABTestManager::Init(); });
-  init.Register("MergeEventAnalytics.InitSDK", [] {
-    if (!MergeEventAnalytics::instance) g_analytics = std::make_unique<MergeEventAnalytics>();
-    MergeEventAnalytics::InitSDK();
-  });
+  init.Register("MergeEventAnalytics.InitSDK", [] { MergeEventAnalytics::InitSDK(); });
 
   StartState::ServiceSteps().Register("DebugSwitch.Init", [] {
     if (!DebugSwitch::Instance) return;
