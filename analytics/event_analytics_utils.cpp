@@ -17,6 +17,7 @@ void EventAnalyticsUtils::UnlockList::Load() {
   if (text.empty()) return;
   try {
     const auto j = nlohmann::json::parse(text);
+    if (!j.is_object()) throw std::runtime_error("the stored list is not a record");
     std::vector<int32_t> read;
     if (j.contains(field)) read = j.at(field).get<std::vector<int32_t>>();
     for (int32_t id : read)

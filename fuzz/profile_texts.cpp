@@ -1,8 +1,9 @@
 // The other stored JSON texts the profile reads at start: the countdowns in the preferences
 // (CountDownManager::Load), the protected task ids of the board (MergeTaskManager), the main task
 // progress ("CurrentTasks"), the chain progress ("NewUserChainData") and the sign-in calendar's
-// record ("RewardCalender_SignIn"). Input: the key on the
-// first line, the stored text after it.
+// record ("RewardCalender_SignIn"), and the analytics' accumulators ("TA" + name, preferences),
+// first-sight lists ("UnlockChainData", "UnlockContainer", "UnlockBook") and A/B group maps
+// ("NewUserTestDic", "NewFuncTestDic"). Input: the key on the first line, the stored text after it.
 //
 // After any input: what cannot be read is logged and kept aside under the reader's corrupt key, the
 // player's other data is untouched, and what was read writes out as a text that reads the same.
@@ -12,6 +13,9 @@
 #include <vector>
 #include <string>
 
+#include "analytics/ab_test_manager.h"
+#include "analytics/event_analytics_utils.h"
+#include "analytics/ta_accumulate.h"
 #include "board/config/merge_task.h"
 #include "board/merge_task_manager.h"
 #include "events/reward_calender_manager.h"
@@ -109,6 +113,54 @@ void SignIn(const std::string& text) {
   lk::RewardCalenderManager again;
   Check(lk::DB::GetString(lk::RewardCalenderManager::kSignInKey, "") == stored, "the stored sign-in record did not read back");
 }
+// An accumulator: an unreadable text is kept aside as it was; what was read writes out as a text
+// that reads the same.
+void Accumulator(const std::string& name, const std::string& text) {
+  auto& prefs = engine::Prefs::Get();
+  prefs.SetString(std::string(lk::TAAccumulate::kPrefix) + name, text);
+  lk::TAAccumulate::DropLoaded();
+  const std::string written = lk::TAAccumulate::Load(name).ToText();
+  const std::string asideKey = std::string(lk::TAAccumulate::kPrefix) + name + std::string(lk::TAAccumulate::kCorruptSuffix);
+  if (prefs.HasKey(asideKey)) Check(prefs.GetString(asideKey) == text, "the unreadable accumulator was not kept as it was");
+  lk::TAAccumulate::Load(name).Save();
+  lk::TAAccumulate::DropLoaded();
+  Check(lk::TAAccumulate::Load(name).ToText() == written, "a stored accumulator did not read back");
+  lk::TAAccumulate::DropLoaded();
+}
+
+void UnlockList(const std::string& key, const std::string& text) {
+  lk::DB::SetString(key, text);
+  lk::EventAnalyticsUtils::DropLoaded();
+  auto list = [&key]() -> lk::EventAnalyticsUtils::UnlockList& {
+    if (key == lk::EventAnalyticsUtils::kChainKey) return lk::EventAnalyticsUtils::UnlockChain();
+    if (key == lk::EventAnalyticsUtils::kContainerKey) return lk::EventAnalyticsUtils::UnlockContainer();
+    return lk::EventAnalyticsUtils::UnlockBook();
+  };
+  const std::vector<int32_t> read = list().ids;
+  if (lk::DB::HasKey(key + "_Corrupt"))
+    Check(lk::DB::GetString(key + "_Corrupt") == text, "the unreadable unlock list was not kept as it was");
+  list().Save();
+  lk::EventAnalyticsUtils::DropLoaded();
+  Check(list().ids == read, "a stored unlock list did not read back");
+  lk::EventAnalyticsUtils::DropLoaded();
+}
+
+void GroupMap(const std::string& key, const std::string& text) {
+  lk::DB::SetString(key, text);
+  lk::ABTestManager::DropLoaded();
+  const bool user = key == lk::ABTestManager::kUserKey;
+  auto map = [user]() -> lk::ABTestManager::GroupMap& {
+    return user ? lk::ABTestManager::userTestDic() : lk::ABTestManager::funcTestDic();
+  };
+  const lk::ABTestManager::GroupMap read = map();
+  if (lk::DB::HasKey(key + "_Corrupt"))
+    Check(lk::DB::GetString(key + "_Corrupt") == text, "the unreadable group map was not kept as it was");
+  if (user) lk::ABTestManager::SaveUserTestDic();
+  else lk::ABTestManager::SaveFuncTestDic();
+  lk::ABTestManager::DropLoaded();
+  Check(map() == read, "a stored group map did not read back");
+  lk::ABTestManager::DropLoaded();
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -127,6 +179,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   else if (key == lk::MainTaskManager::KEY_CURRENT_TASKS) Record<lk::MergeTask::UserTaskData>(text);
   else if (key == lk::NewChainManager::DATA_STRING) Record<lk::NewChainManager::UserChainData>(text);
   else if (key == lk::RewardCalenderManager::kSignInKey) SignIn(text);
+  else if (key.rfind(lk::TAAccumulate::kPrefix, 0) == 0 && key.size() > lk::TAAccumulate::kPrefix.size())
+    Accumulator(std::string(key.substr(lk::TAAccumulate::kPrefix.size())), text);
+  else if (key == lk::EventAnalyticsUtils::kChainKey || key == lk::EventAnalyticsUtils::kContainerKey ||
+           key == lk::EventAnalyticsUtils::kBookKey)
+    UnlockList(std::string(key), text);
+  else if (key == lk::ABTestManager::kUserKey || key == lk::ABTestManager::kFuncKey) GroupMap(std::string(key), text);
   else rc = -1;
   lk::DB::File().Clear();
   engine::Prefs::UseFile("");
