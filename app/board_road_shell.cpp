@@ -1,6 +1,9 @@
 #include "app/board_road_shell.h"
 
+#include "analytics/debug_switch.h"
+
 #include "board/main_road_seams.h"
+#include "framework/app.h"
 #include "board/merge_logic.h"
 #include "shell/local_user.h"
 #include "shell/global_vars.h"
@@ -15,8 +18,10 @@ class BoardRoadShell : public lk::IBoardRoadShell {
  public:
   int64_t ProjectCode() override { return lk::MergeProjectSetting::CurrentCode(); }
   bool IsManualRewardOn() override { return lk::ModuleSwitch::IsOn(&lk::ModuleSwitch::ManualReward); }
-  // The developer panel's bubble test is not in this build.
-  bool OpenBubbleTest() override { return false; }
+  // A developer-only switch: it acts only while developer mode is on.
+  bool OpenBubbleTest() override {
+    return lk::App::DevelopMode() && lk::DebugSwitch::Instance && lk::DebugSwitch::Instance->OpenBubbleTest;
+  }
   engine::Camera* GameCamera() override { return lk::GlobalVars::cameraGame; }
 };
 

@@ -1,5 +1,6 @@
 #include "app/game_services.h"
 #include "analytics/analytics_bridge.h"
+#include "analytics/debug_switch.h"
 #include "analytics/event_analytics_utils.h"
 #include "analytics/merge_event_analytics.h"
 #include "app/rate_us_neighbours.h"
@@ -288,7 +289,7 @@ std::unique_ptr<lk::MergeLogic> g_mergeLogic;
 std::unique_ptr<lk::MergeTaskManager> g_mergeTasks;
 std::unique_ptr<lk::MergeLevelManager> g_mergeLevels;
 
-// The purchase history for the bubble rules; the developer switches are not built yet and stay off.
+// The purchase history and the developer switches for the bubble rules.
 class BubblePlayer : public lk::IBubblePlayer {
  public:
   int32_t PurchaseCount() override {
@@ -297,8 +298,8 @@ class BubblePlayer : public lk::IBubblePlayer {
   bool IsEarlyPurchaseUser() override {
     return lk::KestrovaPlugin::purchase && lk::KestrovaPlugin::purchase->IsEarlyPurchaseUser();
   }
-  bool TestRepeatBubble() override { return false; }
-  bool OpenBubbleTest() override { return false; }
+  bool TestRepeatBubble() override { return lk::DebugSwitch::Instance && lk::DebugSwitch::Instance->TestRepeatBubble; }
+  bool OpenBubbleTest() override { return lk::DebugSwitch::Instance && lk::DebugSwitch::Instance->OpenBubbleTest; }
 };
 std::unique_ptr<lk::GameRewardManager> g_rewards;
 
