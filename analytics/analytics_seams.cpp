@@ -18,6 +18,7 @@ AnalyticsSeams::AnalyticsSeams() {
   m_tokens.push_back(Seam<ILevelABTest>::Provide(*this));
   m_tokens.push_back(Seam<IHudBuildAnalytics>::Provide(*this));
   m_tokens.push_back(Seam<ICalenderAnalytics>::Provide(*this));
+  m_tokens.push_back(Seam<IAccountAnalytics>::Provide(*this));
 }
 
 void AnalyticsSeams::Track_disuse_tree(int32_t groupId, std::string_view state, std::string_view type) {
@@ -57,5 +58,8 @@ std::vector<int32_t> AnalyticsSeams::LevelExps() {
 void AnalyticsSeams::Track_first_click_deco() { A::Track_first_click_deco(); }
 void AnalyticsSeams::Track_SignDay(int32_t day) { A::Track_SignDay(day); }
 void AnalyticsSeams::Track_SignWeek(int32_t week) { A::Track_SignWeek(week); }
+
+void AnalyticsSeams::SetUser_player_id(std::string_view value) { A::SetUser_player_id(std::string(value)); }
+void AnalyticsSeams::SetUser_player_uid(std::string_view value) { A::SetUser_player_uid(std::string(value)); }
 
 }  // namespace lk

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "account/account_seams.h"
 #include "board/merge_level_manager.h"
 #include "economy/economy_seams.h"
 #include "events/events_seams.h"
@@ -22,7 +23,8 @@ class AnalyticsSeams : public IChainEventAnalytics,
                        public IRoomAnalytics,
                        public ILevelABTest,
                        public IHudBuildAnalytics,
-                       public ICalenderAnalytics {
+                       public ICalenderAnalytics,
+                       public IAccountAnalytics {
  public:
   AnalyticsSeams();
 
@@ -61,6 +63,9 @@ class AnalyticsSeams : public IChainEventAnalytics,
   // ICalenderAnalytics
   void Track_SignDay(int32_t day) override;
   void Track_SignWeek(int32_t week) override;
+  // IAccountAnalytics
+  void SetUser_player_id(std::string_view value) override;
+  void SetUser_player_uid(std::string_view value) override;
 
  private:
   std::vector<SeamToken> m_tokens;

@@ -98,7 +98,7 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"ICloudLogin", K::Provided, "app/cloud_account (CloudLoginManager, CloudGameUser.Clear1)"},
       {"IBoardAccount", K::Provided, "app/cloud_account (CloudLoginManager, CloudGameUser.Clear1)"},
       {"ITraceAccount", K::Later, "app/cloud_account CloudLoginManager, made while the application initialises"},
-      {"IAccountAnalytics", K::Absent, "MergeEventAnalytics"},
+      {"IAccountAnalytics", K::Provided, "analytics/analytics_seams (MergeEventAnalytics)"},
       {"IAccountMail", K::Absent, "MailManager"},
       // The game's own analytics and the developer switches.
       {"IChainEventAnalytics", K::Provided, "analytics/analytics_seams (MergeEventAnalytics)"},
