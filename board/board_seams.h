@@ -62,6 +62,15 @@ class IBoardChains {
 };
 LK_SEAM(IBoardChains, "chain managers and collection book");
 
+// The generated tasks' generator cooldown factor, provided while that source exists (the main
+// chapters are finished). Unprovided: the chain managers' answer above, else 1.
+class IInfiniteDifficultTime {
+ public:
+  virtual ~IInfiniteDifficultTime() = default;
+  virtual float GetDifficultTime() = 0;
+};
+LK_SEAM(IInfiniteDifficultTime, "generated tasks");
+
 // Analytics. Unregistered: nothing is sent.
 class IBoardAnalytics {
  public:

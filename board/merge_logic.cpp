@@ -175,6 +175,8 @@ void MergeLogic::SetBoosterAcitve(bool active) {
 }
 
 float MergeLogic::GetDifficultTime() const {
+  if (IInfiniteDifficultTime* time = Seam<IInfiniteDifficultTime>::Find(); time && BoardShell::FinishedMainChapter())
+    return time->GetDifficultTime();
   IBoardChains* chains = Seam<IBoardChains>::Find();
   if (BoardShell::FinishedMainChapter() && chains &&
       chains->HasInfiniteTaskManager())

@@ -50,12 +50,20 @@ class HatLotterySettingData : public KsSetting {
 class NewInfiniteTaskSettingData : public KsSetting {
   LK_FEATURE_RECORD(NewInfiniteTaskSettingData)
   // One row per player level band of the generated tasks.
-  struct Config {
-    float difficultTime = 0;
-    LK_JSON_FIELDS(Config, difficultTime)
+  struct ConfigItem {
+    int32_t maxLevel = 0;           // the row applies below this merge level
+    int32_t minContainerLevel = 0;  // ... and a little longer while the base generators are below this level
+    float difficultTime = 0;        // generator cooldown factor of the row; 0 means 1
+    std::vector<int32_t> levelConfig{1, 2, 3, 4};  // one task per entry, its difficulty
+    LK_JSON_FIELDS(ConfigItem, maxLevel, minContainerLevel, difficultTime, levelConfig)
   };
-  std::vector<Config> configs;
-  LK_JSON_FIELDS(NewInfiniteTaskSettingData, configs)
+  std::vector<int32_t> taskValueConfig;  // value bands: band k spans entry k to entry k + 1
+  std::vector<int32_t> taskRiseConfig;   // task numbers past which every band rises by one
+  std::vector<ConfigItem> ConfigItems;
+  std::vector<int32_t> taskTargetGroup;
+  std::vector<int32_t> taskTargetGroup2;
+  LK_JSON_FIELDS(NewInfiniteTaskSettingData, taskValueConfig, taskRiseConfig, ConfigItems, taskTargetGroup,
+                 taskTargetGroup2)
 };
 
 class SpContainerSettingData : public KsSetting {

@@ -15,6 +15,9 @@ class IChainEventAnalytics {
   virtual ~IChainEventAnalytics() = default;
   // The event "disuse_tree" with the properties "groupId", "state" and "type".
   virtual void Track_disuse_tree(int32_t groupId, std::string_view state, std::string_view type) = 0;
+  // The event "container_lost": the chain, the player's level, the weight held and the weight due.
+  virtual void Track_container_lost(int32_t /*groupId*/, int32_t /*level*/, int32_t /*itemCount*/,
+                                    int32_t /*needCount*/) {}
 };
 LK_SEAM(IChainEventAnalytics, "event analytics");
 

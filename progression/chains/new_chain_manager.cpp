@@ -16,6 +16,7 @@
 #include "framework/game_debug.h"
 #include "framework/ks_json.h"
 #include "progression/chains/chain_seams.h"
+#include "progression/store/container_store_manager.h"
 #include "shell/local_user.h"
 #include "shell/merge_project_setting.h"
 #include "shell/setting_records.h"
@@ -42,7 +43,8 @@ void TrackDisuseTree(int32_t groupId, std::string_view state, std::string_view t
 struct LaterTaskTree {
   int32_t containerGroupId = 0;
   std::vector<MergeTask::TaskItem> taskItemLater;
-  LK_JSON_FIELDS(LaterTaskTree, containerGroupId, taskItemLater)
+  std::vector<MergeTask::TaskItem> taskItem;
+  LK_JSON_FIELDS(LaterTaskTree, containerGroupId, taskItemLater, taskItem)
 };
 struct LaterTaskRecord {
   std::vector<LaterTaskTree> chainTree;
@@ -59,8 +61,8 @@ std::optional<std::string> DefaultChainSettingText() {
 
 }  // namespace
 
-// The board's chain-rule seam under the new rule. The container-store questions stay neutral
-// until the store answers them itself.
+// The board's chain-rule seam under the new rule. The container-store questions are answered by
+// the store when it exists and are neutral without it.
 namespace {
 
 // The level gift's view of the player's chains. Retirement by the old rule's manager does not
@@ -110,9 +112,19 @@ class NewChainManager::BoardRules : public IBoardChainRules {
   bool EndDisuseChain(int32_t, int32_t) override { return false; }
   void OnEndDisuseChain() override {}
   void OnContainerLevelUp(int32_t groupId) override { owner_.OnContainerLevelUp(groupId); }
-  StoreState GetItemState(int32_t) override { return StoreState::None; }
-  bool IsStoreActive() override { return false; }
-  void MoveToStore(int32_t, int32_t, int32_t) override {}
+  StoreState GetItemState(int32_t groupId) override {
+    const ContainerStoreManager* store = ContainerStoreManager::Instance;
+    switch (store ? store->GetItemState(groupId) : IChainContainerStore::ItemState::Using) {
+      case IChainContainerStore::ItemState::NewGrid: return StoreState::NewGrid;
+      case IChainContainerStore::ItemState::OutStore: return StoreState::OutStore;
+      case IChainContainerStore::ItemState::InStore: return StoreState::InStore;
+      default: return StoreState::None;
+    }
+  }
+  bool IsStoreActive() override { return ContainerStoreManager::Instance && ContainerStoreManager::Instance->IsActive(); }
+  void MoveToStore(int32_t groupId, int32_t x, int32_t y) override {
+    if (ContainerStoreManager::Instance) ContainerStoreManager::Instance->MoveToStore(groupId, x, y);
+  }
   float GetDifficultScore(int32_t groupId) override { return owner_.GetDifficultScore(groupId); }
   bool IsUserChain(int32_t groupId) override {
     for (const auto& chain : owner_.userData.userChains)
@@ -188,13 +200,16 @@ void NewChainManager::UnbindSeams() {
 
 void NewChainManager::LoadLaterTasks() {
   m_laterTasks.clear();
+  m_openingTasks.clear();
   std::optional<std::string> text = ChainSettingText ? ChainSettingText() : DefaultChainSettingText();
   if (!text) return;
   try {
     auto record = KsJson::FromEngineJson<LaterTaskRecord>(*text);
     if (!record) return;
-    for (auto& tree : record->chainTree)
+    for (auto& tree : record->chainTree) {
       m_laterTasks.try_emplace(tree.containerGroupId, std::move(tree.taskItemLater));
+      m_openingTasks.try_emplace(tree.containerGroupId, std::move(tree.taskItem));
+    }
   } catch (const std::exception& e) {
     GameDebug::LogError(kTag, std::string("unreadable later tasks in ChainSettingData: ") + e.what());
   }

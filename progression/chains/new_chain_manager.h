@@ -53,6 +53,8 @@ class NewChainManager {
   static inline TextLoader ChainSettingText;
   // containerGroupId -> taskItemLater, in configuration order.
   std::map<int32_t, std::vector<MergeTask::TaskItem>> m_laterTasks;
+  // containerGroupId -> taskItem: the opening tasks of the chain when it starts.
+  std::map<int32_t, std::vector<MergeTask::TaskItem>> m_openingTasks;
 
   UserChainData userData;
   bool m_waittingSave = false;
@@ -67,6 +69,13 @@ class NewChainManager {
   void ReloadOnSyncToClient() { LoadData(); }
   void OnLevelUp(bool onInit);
   void TryDisuse();
+  // Gives back, as pending rewards of the board, the generator pieces of each started chain that
+  // the player should hold and does not. Runs once per process.
+  void TryRecoveryContainers();
+  static inline bool recoveryRan = false;
+  // The generator weight (2^level per piece) the player holds of group g, and the weight due.
+  static int64_t RecoveryHeld(int32_t g);
+  static int64_t RecoveryNeed(int32_t g, int32_t playerLevel, int32_t startDisuseLevel);
   void OnContainerLevelUp(int32_t groupId);
 
   std::vector<int32_t> GetCurrentChains() const;

@@ -1,0 +1,107 @@
+// The late game in the running binary: a save whose player has finished the last main chapter
+// gets generated tasks on the strip, kept across restarts, and a player who lost the pieces of a
+// started generator chain gets them back as pending rewards when the map starts.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/common/game_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class GeneratedTasksPlay : public testsupport::GameRunTest {
+ protected:
+  GeneratedTasksPlay() : GameRunTest("generated_tasks_play") {}
+
+  bool Play(int frames) { return GameRunTest::Play(kLogin, frames, "--skip-intro --enter-board"); }
+
+  nlohmann::json ReadSave() const {
+    std::ifstream in(dir_ / "data" / "larkespire.save");
+    return nlohmann::json::parse(in, nullptr, false);
+  }
+  void WriteSave(const nlohmann::json& save) const { std::ofstream(dir_ / "data" / "larkespire.save") << save.dump(); }
+  static nlohmann::json Record(const nlohmann::json& save, const std::string& key) {
+    if (!save.contains("values") || !save["values"].contains(key)) return nlohmann::json();
+    return nlohmann::json::parse(save["values"][key]["v"].get<std::string>(), nullptr, false);
+  }
+  // The ids of the generated tasks the source holds in the save.
+  std::set<int> HeldIds() const {
+    std::set<int> ids;
+    const auto record = Record(ReadSave(), "NewInfiniteTaskData");
+    if (record.is_null() || record.is_discarded()) return ids;
+    for (const auto& t : record["taskItems"]) ids.insert(t["item"]["id"].get<int>());
+    return ids;
+  }
+
+  static constexpr const char* kLogin = "tap 1.0 540 620\n";
+};
+
+TEST_F(GeneratedTasksPlay, AfterTheLastMainChapterTheStripKeepsGeneratedTasksAcrossRestarts) {
+  ASSERT_TRUE(Play(300));
+  auto save = ReadSave();
+  ASSERT_FALSE(save.is_discarded());
+  // The player as the last main chapter leaves them: chapters finished, no main progress.
+  save["values"]["FinishMainChapter"] = {{"t", "i32"}, {"v", 1}};
+  save["values"].erase("CurrentTasks");
+  WriteSave(save);
+
+  ASSERT_TRUE(Play(300));
+  const std::set<int> first = HeldIds();
+  ASSERT_FALSE(first.empty()) << Log();
+  for (int id : first) {
+    EXPECT_GT(id, 10000);
+    EXPECT_LT(id, 20000);
+  }
+  const auto record = Record(ReadSave(), "NewInfiniteTaskData");
+  for (const auto& t : record["taskItems"]) {
+    EXPECT_EQ(t["item"]["type"].get<int>(), 3) << "generated tasks are of the infinite type";
+    EXPECT_FALSE(t["item"]["collects"].empty());
+  }
+  EXPECT_EQ(ErrorLines().find("NewInfiniteTaskManager"), std::string::npos) << ErrorLines();
+
+  // A restart offers the same held tasks again instead of making a new batch.
+  ASSERT_TRUE(Play(300));
+  EXPECT_EQ(HeldIds(), first);
+}
+
+TEST_F(GeneratedTasksPlay, LostGeneratorPiecesComeBackAtMapStart) {
+  ASSERT_TRUE(Play(300));
+  auto save = ReadSave();
+  ASSERT_FALSE(save.is_discarded());
+  // A player one level on, who has sold every piece of the first chain's generator (group 0).
+  save["values"]["MergeLevel"] = {{"t", "i32"}, {"v", 2}};
+  auto board = Record(save, "UserMergeData");
+  ASSERT_FALSE(board.is_discarded());
+  int removed = 0;
+  for (const char* grid : {"mergeItems", "bagItems"})
+    for (auto& cell : board[grid]["values"])
+      if (cell.value("groupId", -1) == 0) {
+        cell["groupId"] = -1;
+        cell["mergeLevel"] = 0;
+        ++removed;
+      }
+  ASSERT_GT(removed, 0) << "the starting board holds the first chain's generator";
+  board["rewardItems"] = nlohmann::json::array();
+  save["values"]["UserMergeData"]["v"] = board.dump();
+  WriteSave(save);
+
+  ASSERT_TRUE(Play(300));
+  const auto after = Record(ReadSave(), "UserMergeData");
+  ASSERT_FALSE(after.is_discarded());
+  int given = 0;
+  for (const auto& r : after["rewardItems"])
+    if (r["mergeId"].get<int>() / 100 == 0) ++given;
+  EXPECT_GT(given, 0) << "the lost pieces wait among the pending rewards";
+  EXPECT_NE(ErrorLines().find("容器丢失"), std::string::npos);
+  // The store's record is written with the board.
+  EXPECT_FALSE(Saved("ContainerStoreData").empty());
+}
+
+}  // namespace
