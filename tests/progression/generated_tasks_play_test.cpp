@@ -1,6 +1,7 @@
 // The late game in the running binary: a save whose player has finished the last main chapter
 // gets generated tasks on the strip, kept across restarts, and a player who lost the pieces of a
-// started generator chain gets them back as pending rewards when the map starts.
+// started generator chain gets them back as pending rewards when the map starts; a retired top
+// generator goes into the container store from the bag button.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,7 +21,10 @@ class GeneratedTasksPlay : public testsupport::GameRunTest {
  protected:
   GeneratedTasksPlay() : GameRunTest("generated_tasks_play") {}
 
-  bool Play(int frames) { return GameRunTest::Play(kLogin, frames, "--skip-intro --enter-board"); }
+  bool Play(int frames) { return Play(kLogin, frames); }
+  bool Play(const std::string& gestures, int frames) {
+    return GameRunTest::Play(gestures, frames, "--skip-intro --enter-board");
+  }
 
   nlohmann::json ReadSave() const {
     std::ifstream in(dir_ / "data" / "larkespire.save");
@@ -41,6 +45,8 @@ class GeneratedTasksPlay : public testsupport::GameRunTest {
   }
 
   static constexpr const char* kLogin = "tap 1.0 540 620\n";
+  // The board menu's bag button at the bottom right.
+  static constexpr std::pair<float, float> kBag{1000, 140};
 };
 
 TEST_F(GeneratedTasksPlay, AfterTheLastMainChapterTheStripKeepsGeneratedTasksAcrossRestarts) {
@@ -102,6 +108,38 @@ TEST_F(GeneratedTasksPlay, LostGeneratorPiecesComeBackAtMapStart) {
   EXPECT_NE(ErrorLines().find("容器丢失"), std::string::npos);
   // The store's record is written with the board.
   EXPECT_FALSE(Saved("ContainerStoreData").empty());
+}
+
+TEST_F(GeneratedTasksPlay, ARetiredTopGeneratorDroppedOnTheBagButtonGoesIntoItsOpenGrid) {
+  ASSERT_TRUE(Play(300));
+  auto save = ReadSave();
+  ASSERT_FALSE(save.is_discarded());
+  // A level-5 player whose first chain's generator (group 0) is at its top level 4 and whose
+  // store grid for it has opened.
+  save["values"]["MergeLevel"] = {{"t", "i32"}, {"v", 5}};
+  auto board = Record(save, "UserMergeData");
+  int at = -1;
+  for (int i = 0; i < 63 && at < 0; ++i)
+    if (board["mergeItems"]["values"][i].value("groupId", -1) == 0) at = i;
+  ASSERT_GE(at, 0);
+  board["mergeItems"]["values"][at]["mergeLevel"] = 4;
+  save["values"]["UserMergeData"]["v"] = board.dump();
+  const nlohmann::json store = {
+      {"keys", {0}},
+      {"values", {{{"itemState", 3}, {"rewardState", 1}, {"item", {{"groupId", -1}, {"mergeLevel", 0}}}}}}};
+  save["values"]["ContainerStoreData"] = {{"t", "str"}, {"v", store.dump()}};
+  WriteSave(save);
+
+  ASSERT_TRUE(Play(std::string(kLogin) + Drag(6.0, CellOnScreen(at / 9, at % 9), kBag), 500));
+  const auto after = ReadSave();
+  const auto kept = Record(after, "ContainerStoreData");
+  ASSERT_FALSE(kept.is_discarded() || kept.is_null());
+  ASSERT_EQ(kept["keys"][0].get<int>(), 0);
+  EXPECT_EQ(kept["values"][0]["itemState"].get<int>(), 5) << "the entry turned InStore";
+  EXPECT_EQ(kept["values"][0]["rewardState"].get<int>(), 2) << "its diamond reward waits to be claimed";
+  EXPECT_EQ(kept["values"][0]["item"]["groupId"].get<int>(), 0);
+  EXPECT_EQ(kept["values"][0]["item"]["mergeLevel"].get<int>(), 4);
+  EXPECT_EQ(Record(after, "UserMergeData")["mergeItems"]["values"][at].value("groupId", -1), -1);
 }
 
 }  // namespace
