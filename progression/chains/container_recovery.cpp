@@ -3,6 +3,7 @@
 // with what the player holds or will still receive, and a shortfall is handed back.
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "board/config/merge_data_manager.h"
@@ -44,29 +45,46 @@ int64_t RewardWeight(const MergeReward& reward, int32_t g) {
   return w;
 }
 
-int64_t TaskListWeight(const std::vector<int32_t>& taskIds, int32_t g) {
-  int64_t w = 0;
-  MergeTaskManager* tasks = MergeTaskManager::Instance;
-  if (!tasks) return 0;
-  for (int32_t id : taskIds) {
-    const auto task = tasks->GetTaskItem(id);
-    if (!task) continue;
-    for (const auto& reward : task->rewards)
-      if (reward) w += RewardWeight(*reward, g);
-  }
-  return w;
-}
-
-int64_t GroupsWeight(const std::vector<std::shared_ptr<MergeTask::TaskGroup>>& groups, int32_t g) {
-  int64_t w = 0;
-  for (const auto& group : groups)
-    if (group) w += TaskListWeight(group->tasks, g);
-  return w;
-}
-
 }  // namespace
 
-int64_t NewChainManager::RecoveryHeld(int32_t g) {
+// What one pass reads for every tree: the configured tasks by id (the configuration holds
+// thousands) and the starting board, each found once.
+struct NewChainManager::RecoveryContext {
+  std::unordered_map<int32_t, const MergeTask::TaskItem*> tasks;
+  std::shared_ptr<UserMergeData> start;
+
+  RecoveryContext() {
+    if (MergeTaskManager::Instance && MergeTaskManager::Instance->mergeTask)
+      for (const auto& task : MergeTaskManager::Instance->mergeTask->taskItems)
+        if (task) tasks.try_emplace(task->id, task.get());  // the first of a repeated id, as a lookup finds it
+    start = UserMergeData::LoadAreaData();
+  }
+
+  int64_t TaskListWeight(const std::vector<int32_t>& taskIds, int32_t g) const {
+    int64_t w = 0;
+    for (int32_t id : taskIds) {
+      auto it = tasks.find(id);
+      if (it == tasks.end()) continue;
+      for (const auto& reward : it->second->rewards)
+        if (reward) w += RewardWeight(*reward, g);
+    }
+    return w;
+  }
+  int64_t GroupsWeight(const std::vector<std::shared_ptr<MergeTask::TaskGroup>>& groups, int32_t g) const {
+    int64_t w = 0;
+    for (const auto& group : groups)
+      if (group) w += TaskListWeight(group->tasks, g);
+    return w;
+  }
+};
+
+int64_t NewChainManager::RecoveryHeld(int32_t g) { return RecoveryHeld(g, RecoveryContext()); }
+
+int64_t NewChainManager::RecoveryNeed(int32_t g, int32_t playerLevel, int32_t startDisuseLevel) {
+  return RecoveryNeed(g, playerLevel, startDisuseLevel, RecoveryContext());
+}
+
+int64_t NewChainManager::RecoveryHeld(int32_t g, const RecoveryContext& ctx) {
   int64_t held = 0;
   MergeLogic* logic = MergeLogic::Instance;
   if (logic && logic->userMergeData) {
@@ -94,16 +112,16 @@ int64_t NewChainManager::RecoveryHeld(int32_t g) {
       if (!chapter || chapter->chapterId < current) continue;
       if (chapter->chapterId == current) {
         // The open groups have lost their finished tasks; those rewards were paid already.
-        if (MainTaskManager::Instance) held += GroupsWeight(MainTaskManager::Instance->userData().groups, g);
+        if (MainTaskManager::Instance) held += ctx.GroupsWeight(MainTaskManager::Instance->userData().groups, g);
       } else {
-        held += GroupsWeight(chapter->groups, g);
+        held += ctx.GroupsWeight(chapter->groups, g);
       }
     }
   }
   return held;
 }
 
-int64_t NewChainManager::RecoveryNeed(int32_t g, int32_t P, int32_t s) {
+int64_t NewChainManager::RecoveryNeed(int32_t g, int32_t P, int32_t s, const RecoveryContext& ctx) {
   const ChainSettingData* settings = ChainSettingData::Instance.get();
   const ChainSettingData::ChainTree* tree = settings ? settings->GetTree(g) : nullptr;
   const int32_t L = P - s;
@@ -114,7 +132,7 @@ int64_t NewChainManager::RecoveryNeed(int32_t g, int32_t P, int32_t s) {
     return top >= 0 && top < 62 ? (int64_t{1} << top) : 0;
   }
   int64_t need = 0;
-  if (const auto start = UserMergeData::LoadAreaData()) {
+  if (const auto& start = ctx.start) {
     for (int32_t x = 0; x < MergeLogic::BlockCountX; ++x)
       for (int32_t y = 0; y < MergeLogic::BlockCountY; ++y)
         if (start->mergeItems.Contains(x, y))
@@ -139,7 +157,7 @@ int64_t NewChainManager::RecoveryNeed(int32_t g, int32_t P, int32_t s) {
   }
   if (MergeTaskManager::Instance && MergeTaskManager::Instance->mergeTask)
     for (const auto& chapter : MergeTaskManager::Instance->mergeTask->taskChapters)
-      if (chapter) need += GroupsWeight(chapter->groups, g);
+      if (chapter) need += ctx.GroupsWeight(chapter->groups, g);
   return need;
 }
 
@@ -150,6 +168,7 @@ void NewChainManager::TryRecoveryContainers() {
   if (!settings) return;
   const int32_t P = LocalUser::Current->MergeLevel;
   std::vector<std::shared_ptr<MergeReward>> rewards;
+  const RecoveryContext ctx;
   for (const auto& tree : settings->chainTree) {
     const int32_t g = tree.containerGroupId;
     const int32_t s = tree.startDisuseLevel;
@@ -163,9 +182,9 @@ void NewChainManager::TryRecoveryContainers() {
       if (entry && entry->itemState == IChainContainerStore::ItemState::InStore && entry->HasItem()) continue;
     }
     const std::string head = "分组" + std::to_string(g) + "等级：" + std::to_string(P);
-    const int64_t H = RecoveryHeld(g);
+    const int64_t H = RecoveryHeld(g, ctx);
     GameDebug::Log(kRecoveryTag, head + "场上:" + std::to_string(H) + "个");
-    const int64_t N = RecoveryNeed(g, P, s);
+    const int64_t N = RecoveryNeed(g, P, s, ctx);
     GameDebug::Log(kRecoveryTag, head + "需要:" + std::to_string(N) + "个");
     int64_t D = N - H;
     GameDebug::Log(kRecoveryTag, head + "放出:" + std::to_string(D) + "个");

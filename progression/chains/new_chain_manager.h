@@ -76,6 +76,9 @@ class NewChainManager {
   // The generator weight (2^level per piece) the player holds of group g, and the weight due.
   static int64_t RecoveryHeld(int32_t g);
   static int64_t RecoveryNeed(int32_t g, int32_t playerLevel, int32_t startDisuseLevel);
+  struct RecoveryContext;
+  static int64_t RecoveryHeld(int32_t g, const RecoveryContext& ctx);
+  static int64_t RecoveryNeed(int32_t g, int32_t playerLevel, int32_t startDisuseLevel, const RecoveryContext& ctx);
   void OnContainerLevelUp(int32_t groupId);
 
   std::vector<int32_t> GetCurrentChains() const;
