@@ -2,6 +2,7 @@
 
 #include "board/merge_task_manager.h"
 #include "framework/db.h"
+#include "progression/chains/new_chain_manager.h"
 #include "progression/tasks/infinite_task_builder.h"
 #include "progression/tasks/new_infinite_task_manager.h"
 #include "progression_fixture.h"
@@ -303,6 +304,60 @@ TEST_F(InfiniteTaskTest, OneTimeRepairsRunOnce) {
   source->data().currentRandomTargetGroup = {7};
   source->CheckData();
   EXPECT_EQ(source->data().currentRandomTargetGroup, (std::vector<int32_t>{7}));
+}
+
+TEST_F(InfiniteTaskTest, TheBoardTakesItsCooldownFactorFromTheSourceOnceTheChaptersAreDone) {
+  NewInfiniteTaskSettingData::Instance->ConfigItems[0].levelConfig = {};
+  NewInfiniteTaskSettingData::Instance->ConfigItems[0].difficultTime = 1.25f;
+  MakeSource();
+  EXPECT_FLOAT_EQ(logic->GetDifficultTime(), 1.25f);
+  LocalUser::Current->SetFinishMainChapter(false);
+  EXPECT_FLOAT_EQ(logic->GetDifficultTime(), 1.0f);
+  LocalUser::Current->SetFinishMainChapter(true);
+  source.reset();
+  Manager::Instance = nullptr;
+  EXPECT_FLOAT_EQ(logic->GetDifficultTime(), 1.5f);  // the fixture's chain-manager answer
+}
+
+TEST_F(InfiniteTaskTest, ANewChainsOpeningTasksGoInFrontLastFirstAndAreSaved) {
+  auto& chainsSetting = *ChainSettingData::Instance;
+  chainsSetting.isNewRule = true;
+  chainsSetting.chainTree[0].startDisuseLevel = 1;
+  NewChainManager::ChainSettingText = [] {
+    return std::optional<std::string>(R"({"chainTree":[{"containerGroupId":3,"taskItem":[)"
+                                      R"({"id":8001,"rewards":[],"collects":[{"mergeId":101,"count":1}],"type":0},)"
+                                      R"({"id":8002,"rewards":[],"collects":[{"mergeId":102,"count":1}],"type":0}]}]})");
+  };
+  auto chains = std::make_unique<NewChainManager>();
+  NewChainManager::UserChain chain;
+  chain.groupId = 3;
+  chain.state = NewChainManager::UserChainState::Upgrade;
+  chains->userData.userChains = {chain};
+
+  NewInfiniteTaskSettingData::Instance->ConfigItems[0].levelConfig = {1};
+  SavePool({1, 4});
+  MakeSource();
+  ASSERT_EQ(source->data().taskItems.size(), 1u);
+  source->data().currentRandomTargetGroup = {7, 10};
+  source->OnStartNewChain();
+  const auto& held = source->data().taskItems;
+  ASSERT_EQ(held.size(), 3u);
+  EXPECT_EQ(held[0].item->collects[0]->mergeId, 102);  // the tree's last task first
+  EXPECT_EQ(held[1].item->collects[0]->mergeId, 101);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_GT(held[i].item->id, 10000);
+    EXPECT_EQ(held[i].item->type, MergeTask::TaskType::Infinite);
+  }
+  EXPECT_TRUE(source->data().currentRandomTargetGroup.empty());
+  EXPECT_EQ(coordinator->currentTasks.size(), 3u);
+  auto saved = KsJson::FromEngineJson<Manager::NewInfiniteTaskData>(DB::GetString(Manager::KEY_DATA));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->taskItems.size(), 3u);
+  source.reset();
+  Manager::Instance = nullptr;
+  chains.reset();
+  NewChainManager::Instance = nullptr;
+  NewChainManager::ChainSettingText = nullptr;
 }
 
 TEST_F(InfiniteTaskTest, TheSecondSourceThrows) {
