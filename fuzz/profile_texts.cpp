@@ -1,7 +1,8 @@
 // The other stored JSON texts the profile reads at start: the countdowns in the preferences
 // (CountDownManager::Load), the protected task ids of the board (MergeTaskManager), the main task
-// progress ("CurrentTasks"), the chain progress ("NewUserChainData") and the sign-in calendar's
-// record ("RewardCalender_SignIn"), and the analytics' accumulators ("TA" + name, preferences),
+// progress ("CurrentTasks"), the chain progress ("NewUserChainData"), the sign-in calendar's
+// record ("RewardCalender_SignIn"), the generated tasks ("NewInfiniteTaskData"), the container
+// store ("ContainerStoreData"), and the analytics' accumulators ("TA" + name, preferences),
 // first-sight lists ("UnlockChainData", "UnlockContainer", "UnlockBook") and A/B group maps
 // ("NewUserTestDic", "NewFuncTestDic"). Input: the key on the first line, the stored text after it.
 //
@@ -25,7 +26,9 @@
 #include "framework/ks_json.h"
 #include "fuzz/support.h"
 #include "progression/chains/new_chain_manager.h"
+#include "progression/store/container_store_manager.h"
 #include "progression/tasks/main_task_manager.h"
+#include "progression/tasks/new_infinite_task_manager.h"
 
 namespace {
 using lk::fuzz::Check;
@@ -75,6 +78,38 @@ void DisusedTasks(const std::string& text) {
     Check(lk::DB::GetString(lk::MergeTaskManager::KEY_BEFORE_DISUSE_TASKS_CORRUPT) == text,
           "the unreadable protected task ids were not kept aside");
   Check(lk::DB::GetString(lk::MergeTaskManager::KEY_BEFORE_DISUSE_TASKS) == text, "the stored protected task ids were lost");
+}
+
+// The late game's two records, read by their managers: an unreadable text is kept aside, and what
+// the manager writes back reads again the same.
+void GeneratedTasks(const std::string& text) {
+  lk::DB::SetString(lk::NewInfiniteTaskManager::KEY_DATA, text);
+  std::string saved;
+  try {
+    lk::NewInfiniteTaskManager source;
+    saved = lk::DB::GetString(lk::NewInfiniteTaskManager::KEY_DATA);
+  } catch (const std::exception&) {
+    lk::fuzz::Fail("the generated task source threw on its record");
+  }
+  const bool keptAside = lk::DB::GetString(lk::NewInfiniteTaskManager::KEY_DATA_CORRUPT) == text;
+  if (!keptAside) {
+    lk::NewInfiniteTaskManager again;
+    Check(lk::DB::GetString(lk::NewInfiniteTaskManager::KEY_DATA) == saved, "the saved generated tasks did not read back");
+  }
+}
+
+void ContainerStore(const std::string& text) {
+  lk::DB::SetString(lk::ContainerStoreManager::KEY_CONTAINER_DATA, text);
+  std::vector<int32_t> groups;
+  try {
+    lk::ContainerStoreManager store;
+    groups = store.GetAllStoreGroups();
+    store.SaveUserData();
+  } catch (const std::exception&) {
+    lk::fuzz::Fail("the container store threw on its record");
+  }
+  lk::ContainerStoreManager again;
+  Check(again.GetAllStoreGroups() == groups, "the saved container store did not read back");
 }
 
 // The records a manager parses at start; the read and the write-back round trip.
@@ -185,6 +220,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
            key == lk::EventAnalyticsUtils::kBookKey)
     UnlockList(std::string(key), text);
   else if (key == lk::ABTestManager::kUserKey || key == lk::ABTestManager::kFuncKey) GroupMap(std::string(key), text);
+  else if (key == lk::NewInfiniteTaskManager::KEY_DATA) GeneratedTasks(text);
+  else if (key == lk::ContainerStoreManager::KEY_CONTAINER_DATA) ContainerStore(text);
   else rc = -1;
   lk::DB::File().Clear();
   engine::Prefs::UseFile("");
