@@ -59,6 +59,9 @@ void AnalyticsSeams::Track_first_click_deco() { A::Track_first_click_deco(); }
 void AnalyticsSeams::Track_SignDay(int32_t day) { A::Track_SignDay(day); }
 void AnalyticsSeams::Track_SignWeek(int32_t week) { A::Track_SignWeek(week); }
 
+void AnalyticsSeams::Track_container_lost(int32_t groupId, int32_t level, int32_t itemCount, int32_t needCount) {
+  A::Track_container_lost(groupId, level, itemCount, needCount);
+}
 void AnalyticsSeams::SetUser_player_id(std::string_view value) { A::SetUser_player_id(std::string(value)); }
 void AnalyticsSeams::SetUser_player_uid(std::string_view value) { A::SetUser_player_uid(std::string(value)); }
 
