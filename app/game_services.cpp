@@ -6,6 +6,7 @@
 #include "app/rate_us_neighbours.h"
 #include "events/events_bridge.h"
 #include "app/reward_code_rewards.h"
+#include "side_boards/side_boards_bridge.h"
 #include "shell/windows/ui_notice.h"
 
 #include "app/board_road_shell.h"
@@ -442,6 +443,7 @@ void RegisterGame() {
   static RewardCodeRewards rewardCodeRewards;
   lk::Seam<lk::IRewardCodeRewards>::Install(rewardCodeRewards);
   RegisterHudPages();
+  lk::sideboards::RegisterSideBoards();
   RegisterStoryDialogs();
   RegisterTimedMergeParts();
   RegisterCloudAccount();

@@ -7,6 +7,7 @@
 
 #include "app/boot.h"
 #include "app/game_services.h"
+#include "engine/clock.h"
 #include "engine/launch.h"
 #include "engine/local_notifications.h"
 #include "engine/log.h"
@@ -38,7 +39,20 @@ int main(int argc, char** argv) {
   cli.add_flag("--skip-tutorial", app::SkipTutorial, "start with no tutorial (developer option for scripted runs)");
   cli.add_option("--cloud-url", app::CloudUrl, "base URL of a compatible cloud server (replaces the site's)");
   cli.add_option("--cloud-app-id", app::CloudAppId, "application id on the cloud server");
+  std::string startTime;
+  cli.add_option("--start-time", startTime,
+                 "developer option for scripted runs: the calendar starts at this UTC time (YYYY-MM-DDTHH:MM:SS, local "
+                 "time = UTC) and moves with the frames");
   CLI11_PARSE(cli, argc, argv);
+  if (!startTime.empty()) {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
+    if (std::sscanf(startTime.c_str(), "%d-%d-%dT%d:%d:%d", &y, &mo, &d, &h, &mi, &se) != 6 || y < 1 || mo < 1 ||
+        mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || se > 59) {
+      std::fprintf(stderr, "larkespire: --start-time wants YYYY-MM-DDTHH:MM:SS\n");
+      return 2;
+    }
+    engine::Clock::Get().StartCalendarAt(engine::DateTime(y, mo, d, h, mi, se, 0, engine::DateTimeKind::Utc));
+  }
 
   if (!dataDir.empty()) engine::Paths::SetDataDir(dataDir);
   if (!contentDir.empty()) engine::Paths::SetContentDir(contentDir);

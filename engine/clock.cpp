@@ -21,6 +21,12 @@ void Clock::UseVirtual(DateTime utcStart, int localOffsetMinutes) {
   localOffsetMinutes_ = localOffsetMinutes;
 }
 
+void Clock::StartCalendarAt(DateTime utcStart) {
+  calendarFixed_ = true;
+  virtualUtcTicks_ = utcStart.Ticks();
+  localOffsetMinutes_ = 0;
+}
+
 void Clock::Reset() {
   time_ = delta_ = unscaledTime_ = unscaledDelta_ = 0;
   frameCount_ = 0;
@@ -35,7 +41,7 @@ void Clock::Step(double unscaled) {
   delta_ = unscaled * timeScale_;
   time_ += delta_;
   ++frameCount_;
-  if (virtual_) virtualUtcTicks_ += static_cast<int64_t>(unscaled * TimeSpan::kTicksPerSecond);
+  if (virtual_ || calendarFixed_) virtualUtcTicks_ += static_cast<int64_t>(unscaled * TimeSpan::kTicksPerSecond);
 }
 
 void Clock::BeginFrame() {
@@ -58,14 +64,14 @@ void Clock::Advance(double unscaledSeconds) { Step(unscaledSeconds); }
 void Clock::SetUtcNow(DateTime utc) { virtualUtcTicks_ = utc.Ticks(); }
 
 DateTime Clock::UtcNow() const {
-  if (virtual_) return DateTime(virtualUtcTicks_, DateTimeKind::Utc);
+  if (virtual_ || calendarFixed_) return DateTime(virtualUtcTicks_, DateTimeKind::Utc);
   auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
                 std::chrono::system_clock::now().time_since_epoch()).count();
   return DateTime(DateTime::kUnixEpochTicks + ns / 100, DateTimeKind::Utc);
 }
 
 int64_t Clock::LocalOffsetTicks(DateTime utc) const {
-  if (virtual_) return static_cast<int64_t>(localOffsetMinutes_) * TimeSpan::kTicksPerMinute;
+  if (virtual_ || calendarFixed_) return static_cast<int64_t>(localOffsetMinutes_) * TimeSpan::kTicksPerMinute;
   std::time_t t = static_cast<std::time_t>((utc.Ticks() - DateTime::kUnixEpochTicks) / TimeSpan::kTicksPerSecond);
   std::tm lt{};
   localtime_r(&t, &lt);

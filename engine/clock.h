@@ -17,6 +17,9 @@ class Clock {
   // Virtual mode: time moves only through Advance(); dates start at `utcStart` and move with
   // unscaled time. Local time is UTC plus `localOffsetMinutes`.
   void UseVirtual(DateTime utcStart, int localOffsetMinutes = 0);
+  // Real mode with a fixed frame delta, but the calendar starts at `utcStart` (local time = UTC)
+  // and moves with the frames: a scripted run sees the same dates every time.
+  void StartCalendarAt(DateTime utcStart);
   bool IsVirtual() const { return virtual_; }
   // In real mode, every frame lasts exactly `dt` of game time (0 = measure).
   void SetFixedDelta(float dt) { fixedDelta_ = dt; }
@@ -56,6 +59,7 @@ class Clock {
   int64_t lastSteadyNs_ = 0;
   int64_t virtualUtcTicks_ = 0;
   int localOffsetMinutes_ = 0;
+  bool calendarFixed_ = false;
 };
 
 }  // namespace engine

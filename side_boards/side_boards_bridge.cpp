@@ -1,0 +1,87 @@
+#include "side_boards/side_boards_bridge.h"
+
+#include "board/board_seams.h"
+#include "board/config/side_board_query.h"
+#include "framework/game_debug.h"
+#include "home/home_seams.h"
+#include "hud/hud_sub_game_board.h"
+#include "shell/local_user.h"
+#include "shell/map_state.h"
+#include "shell/step_table.h"
+#include "side_boards/sub_game_logic.h"
+#include "side_boards/sub_game_manager.h"
+
+namespace lk::sideboards {
+
+namespace {
+
+SubGame Game(int32_t subGame) { return static_cast<SubGame>(subGame); }
+bool ValidGame(int32_t subGame) { return subGame == 0 || subGame == 1; }
+bool SubGamePlayingNow() { return SubGameLogic::Instance && SubGameLogic::Instance->IsPlaying(); }
+
+class SubGames : public ISubGames {
+ public:
+  bool InDay(int32_t g) override { return SubGameManager::InDay(Game(g)); }
+  bool IsLevelEnough(int32_t g) override { return SubGameManager::IsLevelEnough(Game(g)); }
+  bool IsFinished(int32_t g) override { return SubGameManager::IsFinished(Game(g)); }
+  void InitCountDown() override { SubGameManager::InitCountDown(); }
+  std::string GetTimeStr(int32_t g) override { return SubGameManager::GetTimeStr(Game(g)); }
+  void Play(int32_t g) override {
+    if (!ValidGame(g) || SubGameLogic::Instance) return;
+    try {
+      SubGameLogic::Open(Game(g))->ShowMergeArea();
+    } catch (const std::exception& e) {
+      GameDebug::LogError(SubGameLogic::kTag, SubGameName(Game(g)) + " cannot open: " + e.what());
+    }
+  }
+};
+
+class SubGameBoardState : public ISubGameBoard {
+ public:
+  bool HasSubGameLogic() override { return SubGameLogic::Instance != nullptr; }
+};
+
+class SideBoardGeometry : public IBoardSideBoards {
+ public:
+  int32_t TimeMergeFlow() override { return -1; }
+  bool SubGamePlaying() override { return SubGamePlayingNow(); }
+  bool MiniGamePlaying() override { return false; }
+  float GetXPos(Board board, float x) override { return board == Board::SubGame ? SubGameLogic::GetXPos(x) : 0; }
+  float GetYPos(Board board, float y) override { return board == Board::SubGame ? SubGameLogic::GetYPos(y) : 0; }
+  engine::Vector3 GameAreaOffset(Board board) override {
+    return board == Board::SubGame ? SubGameLogic::GameAreaOffset() : engine::Vector3{};
+  }
+};
+
+class SideBoardLocks : public ISideBoardQuery {
+ public:
+  std::optional<std::string> PlayingSubGameLockIcon(int32_t lockLevel) const override {
+    if (!SubGamePlayingNow()) return std::nullopt;
+    return GameUtils::GetSubGameLockIcon(SubGameLogic::Instance->Kind(), lockLevel);
+  }
+};
+
+}  // namespace
+
+void RegisterSideBoards() {
+  static SubGames games;
+  static SubGameBoardState board;
+  static SideBoardGeometry geometry;
+  static SideBoardLocks locks;
+  Seam<ISubGames>::Install(games);
+  Seam<ISubGameBoard>::Install(board);
+  Seam<IBoardSideBoards>::Install(geometry);
+  Seam<ISideBoardQuery>::Install(locks);
+
+  MapState::Steps().Register("SubGameManager.OnEnterGame", [] { SubGameManager::OnEnterGame(); });
+  ShellTables::MapBoardTicks().Register("SubGameLogic.Update", [] {
+    SubGameLogic::ReleaseLeft();
+    if (SubGameLogic::Instance) SubGameLogic::Instance->Update();
+  });
+  ShellTables::DailyResets().Register("SubGameManager.PreDayLogic", [] { SubGameManager::PreDayLogic(); });
+  LocalUser::SetSaveParticipant(LocalUser::SaveParticipant::SubGame, [] {
+    if (SubGameLogic::Instance) SubGameLogic::Instance->SaveUserData();
+  });
+}
+
+}  // namespace lk::sideboards

@@ -1,0 +1,364 @@
+// What comes onto a sub-game board: new items with their generator or gift state, where produced
+// items land, generator and gift taps, gift unlocking, and the paid actions (skipping a cooldown,
+// opening a gift at once, buying a bubble's content).
+#include <cmath>
+#include <set>
+
+#include "board/config/merge_data_manager.h"
+#include "board/config/merge_settings.h"
+#include "board/game_random.h"
+#include "board/main_road_seams.h"
+#include "board/merge_logic.h"
+#include "economy/heart_manager.h"
+#include "economy/piggy_bank_manager.h"
+#include "framework/app.h"
+#include "framework/game_debug.h"
+#include "hud/map_pop_manager.h"
+#include "shell/global_vars.h"
+#include "shell/local_user.h"
+#include "shell/shell_seams.h"
+#include "side_boards/sub_game_logic.h"
+#include "side_boards/sub_game_manager.h"
+#include "ui/game_audio_manager.h"
+
+namespace lk::sideboards {
+
+namespace {
+
+using OT = MergeData::ContainerItem::OverType;
+const MergeDataManager* Config() { return MergeDataManager::Instance; }
+constexpr int64_t kTicksPerSecond = engine::TimeSpan::kTicksPerSecond;
+void Discover(int32_t group, int32_t level, int32_t info) {
+  if (MergeLogic::Instance) MergeLogic::Instance->SetUserMergedInfo(group, level, info);
+}
+void Events(const std::string& ga, const std::string& app) {
+  if (IShellAnalytics* a = Seam<IShellAnalytics>::Find()) {
+    a->GALogEvent(ga);
+    if (!app.empty()) a->AppLogEvent(app, {});
+  }
+}
+IBoardTutorialStep* Step() { return Seam<IBoardTutorialStep>::Find(); }
+// A tutorial step that waits for a double tap learns that the item it points at has landed.
+std::function<void()> DoubleTapCompletion(Position cell) {
+  return [cell] {
+    IBoardTutorialStep* step = Step();
+    if (step && step->CurrentKind() == IBoardTutorialStep::Kind::WaitingDoubleClickItem && step->CanClick(cell))
+      step->CallBack();
+  };
+}
+
+}  // namespace
+
+void SubGameLogic::Recount(const MergeItemPtr& removed, const MergeItemPtr& added) {
+  if (removed && removed->lockLevel == 0) RemoveItemCount(removed->MergeId(), 1);
+  if (added && added->lockLevel == 0) AddItemCount(added->MergeId(), 1);
+}
+
+void SubGameLogic::AddMergeItem(Position position, int32_t groupId, int32_t mergeLevel) {
+  if (!position.IsAvailable()) return;
+  if (groupId == -1) {
+    userMergeData->mergeItems(position.x, position.y) = nullptr;
+    return;
+  }
+  auto item = std::make_shared<UserMergeData::MergeItem>(groupId, mergeLevel);
+  const int64_t now = UtcNowTicks();
+  const MergeDataManager* config = Config();
+  if (const MergeData::ContainerItem* c = config ? config->GetContainerConfig(groupId, mergeLevel) : nullptr) {
+    if (c->emptyInit && c->isAuto) {
+      item->autoContainerCd = now + static_cast<int64_t>(c->autoTimes) * c->autoCd * kTicksPerSecond;
+      item->autoContainerTimes = 0;
+    } else if (c->emptyInit) {
+      const int64_t end = now + static_cast<int64_t>(c->OnePartCD()) * kTicksPerSecond;
+      for (int32_t i = 0; i < c->cdPart; ++i) item->containerCdPart.push_back(end);
+    } else if (c->isAuto) {
+      item->autoContainerCd = 0;
+      item->autoContainerTimes = c->autoTimes;
+    } else if (c->overType != OT::CD) {
+      item->products = config->GetContainerProducts(c, c->times);
+    } else {
+      item->FillContainerByPart(0);
+    }
+  }
+  if (const MergeData::GiftItem* gift = config ? config->GetGiftConfig(groupId, mergeLevel) : nullptr) {
+    item->giftLock = gift->lockTime > 0;
+    item->giftCd = 0;
+    item->products = GetGiftProducts(*gift);
+  }
+  userMergeData->mergeItems(position.x, position.y) = item;
+  AddItemCount(item->MergeId(), 1);
+  Discover(groupId, mergeLevel, 2);
+}
+
+void SubGameLogic::SetMergeItem(Position position, int32_t groupId, int32_t mergeLevel) {
+  if (!position.IsAvailable()) return;
+  const MergeItemPtr old = userMergeData->mergeItems(position.x, position.y);
+  if (old) RemoveItemCount(old->MergeId(), 1);
+  AddMergeItem(position, groupId, mergeLevel);
+}
+
+void SubGameLogic::SetMergeItem(Position position, MergeItemPtr item) {
+  if (!position.IsAvailable()) return;
+  const MergeItemPtr old = userMergeData->mergeItems(position.x, position.y);
+  userMergeData->mergeItems(position.x, position.y) = item;
+  if (old) RemoveItemCount(old->MergeId(), 1);
+  if (item) AddItemCount(item->MergeId(), 1);
+}
+
+std::vector<int32_t> SubGameLogic::GetGiftProducts(const MergeData::GiftItem& gift) const {
+  std::vector<int32_t> list;
+  for (const auto& p : gift.products)
+    if (p)
+      for (int32_t i = 0; i < p->value; ++i) list.push_back(p->mergeId);
+  if (gift.type == MergeData::ProductType::ByCount) {
+    for (size_t i = 0; i < list.size(); ++i) {
+      const auto j = static_cast<size_t>(GameRandom::Range(0, static_cast<int32_t>(list.size())));
+      if (i != j) std::swap(list[i], list[j]);
+    }
+    return list;
+  }
+  std::vector<int32_t> out;
+  if (list.empty()) return out;
+  for (int32_t i = 0; i < gift.times; ++i)
+    out.push_back(list[static_cast<size_t>(GameRandom::Range(0, static_cast<int32_t>(list.size())))]);
+  return out;
+}
+
+Position SubGameLogic::GetNearestEmptyPos(Position target) const {
+  Position best = Position::UnAvailablePos;
+  int32_t bestDistance = INT32_MAX;
+  for (int32_t x = 0; x < BlockCountX; ++x)
+    for (int32_t y = 0; y < BlockCountY; ++y) {
+      if (!HasGridDatas(x, y)) continue;
+      const MergeItemPtr& item = userMergeData->mergeItems(x, y);
+      if (item && !(item->lockLevel == 0 && item->groupId == -1 && item->rewardFromId < 1)) continue;
+      const int32_t d = Position::GetSqrtDistance(Position(x, y), target);
+      if (d < bestDistance) {
+        bestDistance = d;
+        best = Position(x, y);
+      }
+    }
+  return best;
+}
+
+bool SubGameLogic::ContainerProduce(Position containerPos) {
+  const MergeItemPtr item = GetAreaItem(containerPos);
+  if (!item || item->lockLevel > 0 || item->rewardCd > 0) return false;
+  if (item->products.empty() && item->refillProducts.empty()) {
+    if (!item->containerCdPart.empty()) ShowTip("tip_outofcharge", containerPos, "ContainerNotGenerate", "sound_genfail");
+    return false;
+  }
+  const MergeData::ContainerItem* c = Config() ? Config()->GetContainerConfig(item->groupId, item->mergeLevel) : nullptr;
+  if (!c) return false;
+  if (!HeartManager::CanUseHeart(1)) {
+    Select(Position::UnAvailablePos, true);
+    m_touchBeginPos = Position::UnAvailablePos;
+    if (IBoardWindows* w = Seam<IBoardWindows>::Find()) w->PopGetMoreHeart();
+    return false;
+  }
+  const Position landing = GetNearestEmptyPos(containerPos);
+  if (!landing.IsAvailable()) {
+    ShowTip("tip_boardisfull", containerPos, "ContainerNotGenerate", "sound_genfail");
+    mergeView->OnAreaFull();
+    return false;
+  }
+  std::vector<int32_t>& from = item->refillProducts.empty() ? item->products : item->refillProducts;
+  const int32_t product = from.front();
+  from.erase(from.begin());
+  AddMergeItem(landing, product / 100, product % 100);
+  mergeView->RefreshProduce(containerPos, landing, DoubleTapCompletion(containerPos));
+  if (c->overType == OT::CD) {
+    const int32_t missing = c->times - static_cast<int32_t>(item->products.size());
+    if (missing > 0 && c->cdPart <= 0) {
+      // The record's charge parts would divide by zero: logged, and the generator is refilled.
+      GameDebug::LogError(kTag, "the generator " + std::to_string(item->MergeId()) + " has cdPart " +
+                                    std::to_string(c->cdPart) + "; it counts as fully charged");
+      item->FillContainerByCount(missing);
+    } else if (missing > 0) {
+      const int32_t parts = static_cast<int32_t>(std::ceil(static_cast<float>(missing) / static_cast<float>(c->OnePartCount())));
+      const int64_t now = UtcNowTicks();
+      const int64_t part = static_cast<int64_t>(c->OnePartCD()) * kTicksPerSecond;
+      for (int32_t i = static_cast<int32_t>(item->containerCdPart.size()); i < parts; ++i) {
+        const int64_t end = i == 0 ? now + part : item->containerCdPart[static_cast<size_t>(i - 1)] + part;
+        item->containerCdPart.push_back(end);
+        if (App::DevelopMode())
+          GameDebug::Log("TestContainer", "开始第" + std::to_string(i + 1) + "段CD，时长" + std::to_string((end - now) / kTicksPerSecond));
+      }
+    }
+  }
+  if (item->products.empty() && item->refillProducts.empty()) {
+    const MergeItemPtr old = item;
+    bool broke = false;
+    if (c->overType == OT::BecomeNew && c->overItem) {
+      SetMergeItem(containerPos, c->overItem->mergeId / 100, c->overItem->mergeId % 100);
+      broke = true;
+    } else if (c->overType == OT::Destory) {
+      SetMergeItem(containerPos, MergeItemPtr());
+      broke = true;
+    } else {
+      const MergeData::MergeGroup* group = Config()->GetMergeGroup(item->groupId);
+      const std::string name = group ? group->name : std::string();
+      Events("ContainerCD:" + name, "ContainerCD_" + name);
+      mergeView->PlayContainerCdStart(containerPos);
+    }
+    if (broke) {
+      mergeView->PlayEffect("Effect_" + Config()->GetItemIcon(old->MergeId()), containerPos);
+      mergeView->RefreshItem(containerPos.x, containerPos.y);
+      const std::string sound = GameUtils::GetExplodeSound(old->groupId, old->mergeLevel);
+      if (!sound.empty()) GameAudioManager::PlaySound(sound);
+    }
+  }
+  if (c->energy >= 1) HeartManager::UseHeart(Name(Kind()), c->energy, true);
+  return true;
+}
+
+bool SubGameLogic::GiftProduce(Position giftPos) {
+  const MergeItemPtr item = GetAreaItem(giftPos);
+  if (!item || item->lockLevel > 0 || item->rewardCd > 0 || item->giftLock || item->giftCd > 0 || item->products.empty())
+    return false;
+  if (!Config() || !Config()->GetGiftConfig(item->groupId, item->mergeLevel)) return false;
+  const Position landing = GetNearestEmptyPos(giftPos);
+  if (!landing.IsAvailable()) {
+    ShowTip("tip_boardisfull", giftPos, "ContainerNotGenerate", "sound_genfail");
+    mergeView->OnAreaFull();
+    return false;
+  }
+  const int32_t product = item->products.front();
+  AddMergeItem(landing, product / 100, product % 100);
+  item->products.erase(item->products.begin());
+  mergeView->RefreshProduce(giftPos, landing, DoubleTapCompletion(giftPos));
+  if (!item->products.empty()) return true;
+  if (Config()->GetGroupMaxLevel(item->groupId) > 0) Events("ExplodeGiftID:" + std::to_string(item->MergeId()), "");
+  const std::string icon = Config()->GetItemIcon(item->MergeId());
+  SetMergeItem(giftPos, MergeItemPtr());
+  mergeView->RefreshItem(giftPos.x, giftPos.y);
+  mergeView->PlayEffect("Effect_" + icon, giftPos);
+  return true;
+}
+
+void SubGameLogic::OpenGift(Position position) {
+  const MergeItemPtr item = GetAreaItem(position);
+  if (!item) return;
+  item->giftCd = 0;
+  item->giftLock = false;
+  if (item->mergeLevel > 0 || item->products.empty())
+    if (const MergeData::GiftItem* gift = Config() ? Config()->GetGiftConfig(item->groupId, item->mergeLevel) : nullptr)
+      item->products = GetGiftProducts(*gift);
+  mergeView->PlayGiftOpenEnd(position.x, position.y);
+  m_hasUnlockingGift = false;
+}
+
+bool SubGameLogic::StartUnlockGift() {
+  if (m_hasUnlockingGift) {
+    ShowTip("tip_waitforotrherchest", m_selectPos, "ContainerNotGenerate", "");
+    return false;
+  }
+  UnlockGift(m_selectPos);
+  mergeView->PlayContainerCdStart(m_selectPos);
+  return true;
+}
+
+void SubGameLogic::UnlockGift(Position position) {
+  const MergeItemPtr item = GetAreaItem(position);
+  if (!item) return;
+  const MergeData::GiftItem* gift = Config() ? Config()->GetGiftConfig(item->groupId, item->mergeLevel) : nullptr;
+  item->giftLock = false;
+  item->giftCd = UtcNowTicks() + static_cast<int64_t>(gift ? gift->lockTime : 0) * kTicksPerSecond;
+  // The tick sets the flag too; set here so a second unlock in the same frame is refused.
+  m_hasUnlockingGift = true;
+}
+
+bool SubGameLogic::SpendDiamonds(int32_t cost, const std::string& source, const char* purchaseSource) {
+  if (cost < 0) {
+    GameDebug::LogError(kTag, "a price of " + std::to_string(cost) + " diamonds for " + source + " is refused");
+    return false;
+  }
+  if (LocalUser::Current && LocalUser::Current->UseDiamond(cost, source)) return true;
+  GlobalVars::PurchaseSource = purchaseSource;
+  ShopPopManager::PopWindow(true, false);
+  PiggyBankManager::ResetPopFull();
+  return false;
+}
+
+void SubGameLogic::OpenGiftNow(int32_t cost) {
+  if (!GetAreaItem(m_selectPos)) return;
+  if (!SpendDiamonds(cost, Name(Kind()) + "OpenGiftItem", "SubGameOpenGift")) return;
+  OpenGift(m_selectPos);
+  LocalUser::RefreshUseDiamond(cost);
+  SubGameManager::Analytics_Cost(cost);
+}
+
+void SubGameLogic::ReduceGiftTime(int32_t minute) {
+  const MergeItemPtr item = GetAreaItem(m_selectPos);
+  if (!item || item->giftCd <= 0) return;
+  const int64_t left = item->giftCd - UtcNowTicks();
+  if (left <= 30 * engine::TimeSpan::kTicksPerMinute) {
+    OpenGiftNow(0);
+    return;
+  }
+  item->giftCd -= static_cast<int64_t>(minute) * engine::TimeSpan::kTicksPerMinute;
+}
+
+void SubGameLogic::SkipCd(int32_t normalCost) {
+  const MergeItemPtr item = GetAreaItem(m_selectPos);
+  if (!item) return;
+  const MergeData::ContainerItem* c = Config() ? Config()->GetContainerConfig(item->groupId, item->mergeLevel) : nullptr;
+  if (!c) return;
+  int32_t cost = 0;
+  if (item->autoContainerCd <= 0) {
+    // Nothing is waiting: nothing to skip and nothing to pay.
+    if (item->containerCdPart.empty()) return;
+    cost = normalCost;
+    if (!SpendDiamonds(cost, "SkipCd", "SubGameSkipCd")) return;
+    const int64_t shift = UtcNowTicks() - item->containerCdPart.front();
+    item->containerCdPart.erase(item->containerCdPart.begin());
+    for (int64_t& part : item->containerCdPart) part += shift;
+    item->FillContainerByPart(1);
+  } else {
+    if (c->autoTimes <= 0) {
+      GameDebug::LogError(kTag, "the automatic generator " + std::to_string(item->MergeId()) + " has autoTimes " +
+                                    std::to_string(c->autoTimes) + "; there is nothing to skip");
+      return;
+    }
+    cost = (c->autoTimes - item->autoContainerTimes) * (c->autoCdPrice / c->autoTimes);
+    if (!SpendDiamonds(cost, Name(Kind()) + "SkipAutoCd", "SubGameSkipAutoCd")) return;
+    item->autoContainerCd = 0;
+    item->autoContainerTimes = c->autoTimes;
+  }
+  LocalUser::RefreshUseDiamond(cost);
+  mergeView->PlayContainerCdEnd(m_selectPos.x, m_selectPos.y);
+  SubGameManager::Analytics_Cost(cost);
+}
+
+void SubGameLogic::ReduceCd(int32_t minute) {
+  const MergeItemPtr item = GetAreaItem(m_selectPos);
+  if (!item || item->containerCdPart.empty()) return;
+  const int64_t step = static_cast<int64_t>(minute) * engine::TimeSpan::kTicksPerMinute;
+  if (item->containerCdPart.front() - UtcNowTicks() <= step) {
+    SkipCd(0);
+    return;
+  }
+  for (int64_t& part : item->containerCdPart) part -= step;
+}
+
+int32_t SubGameLogic::GetTimePrice(int64_t containerCd) {
+  int32_t perDiamond = MergeBaseSettingData::Instance ? MergeBaseSettingData::Instance->SkipConfig : 50;
+  if (perDiamond <= 0) {
+    GameDebug::LogError(kTag, "SkipConfig " + std::to_string(perDiamond) + " is not a price; 50 seconds a diamond stand in");
+    perDiamond = 50;
+  }
+  const double seconds = static_cast<double>(containerCd - UtcNowTicks()) / kTicksPerSecond;
+  return static_cast<int32_t>(std::ceil(static_cast<float>(seconds) / static_cast<float>(perDiamond)));
+}
+
+void SubGameLogic::BuyBubble(int32_t cost) {
+  if (!GetAreaItem(m_selectPos)) return;
+  if (!SpendDiamonds(cost, Name(Kind()) + "BuyBubble", "SubGameBuyBubble")) return;
+  SetMergeItem(m_selectPos, tmp_bubbleItemId / 100, tmp_bubbleItemId % 100);
+  mergeView->RefreshItem(m_selectPos.x, m_selectPos.y);
+  mergeView->PlayBlockEffect(m_selectPos.x, m_selectPos.y, "Effect_Bubble", true, true);
+  GameAudioManager::PlaySound("sound_bubblebreak");
+  LocalUser::RefreshUseDiamond(cost);
+  SubGameManager::Analytics_Cost(cost);
+}
+
+}  // namespace lk::sideboards
