@@ -215,7 +215,8 @@ void SubGameLogic::Update() {
     case GameFlow::WaittingAction: break;
     case GameFlow::FinishTask:
       FinishTask();
-      m_currentFlow = GameFlow::WaittingAction;
+      // Flights that landed at once (no view to fly them) have already moved the run on.
+      if (m_currentFlow == GameFlow::FinishTask) m_currentFlow = GameFlow::WaittingAction;
       break;
     case GameFlow::Win:
     case GameFlow::TimeUp:

@@ -277,6 +277,9 @@ TEST_F(RulesTest, TheFinalTaskPaysAtOnceFliesItsItemsInBoardOrderAndEndsTheRun) 
   EXPECT_TRUE(Logged("collect 4,2 to 100"));
   EXPECT_FALSE(Cell(1, 0));
   EXPECT_TRUE(Cell(0, 5)) << "the cobwebbed one stays";
+  EXPECT_EQ(board->GetFlow(), Flow::WaittingAction) << "while the items fly";
+  ASSERT_EQ(views.flights.size(), 2u);
+  for (auto& land : views.flights) land();
   EXPECT_EQ(board->GetFlow(), Flow::Win);
   board->SaveUserData();
   EXPECT_TRUE(DB::HasKey("JewelMinerUserData"));

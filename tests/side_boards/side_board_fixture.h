@@ -68,6 +68,7 @@ inline const char* kSettings = R"({
 // The board view, recording what the rules ask of it.
 struct RecordingView : lk::sideboards::MergeViewSubGame {
   std::vector<std::string>* log = nullptr;
+  std::vector<std::function<void()>>* flights = nullptr;
   void Note(const std::string& s) {
     if (log) log->push_back(s);
   }
@@ -87,15 +88,17 @@ struct RecordingView : lk::sideboards::MergeViewSubGame {
   }
   void PlayCollect(Position cell, engine::Vector3 target, std::function<void()> done) override {
     Note("collect " + std::to_string(cell.x) + "," + std::to_string(cell.y) + " to " + std::to_string(int(target.x)));
-    if (done) done();
+    if (done && flights) flights->push_back(done);
   }
 };
 
 struct Views : lk::ISubGameViews {
   std::vector<std::string> log;
+  std::vector<std::function<void()>> flights;  // collect flights that have not landed yet
   std::unique_ptr<lk::sideboards::MergeViewSubGame> MakeView(int32_t) override {
     auto v = std::make_unique<RecordingView>();
     v->log = &log;
+    v->flights = &flights;
     return v;
   }
 };

@@ -1,0 +1,87 @@
+// The game binary played headless: the HUD's side-game page opens the jewel miner on its day, a
+// merge on its board is saved when the game quits, and the next start plays on from that board.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/common/game_run.h"
+
+namespace {
+
+class SideBoardPlay : public testsupport::GameRunTest {
+ protected:
+  SideBoardPlay() : GameRunTest("side_board_play") {}
+  // A day on which the jewel miner's calendar window is open and the master builder's is not.
+  static constexpr const char* kOptions = "--skip-intro --start-time 2026-12-24T10:00:00";
+  // Where jewel-miner cell (x, y) shows on the design screen: its area sits 70 units below the
+  // board camera's centre.
+  static std::pair<float, float> JewelCell(int x, int y) {
+    const float ppu = 2400.0f / 2311.111f;
+    return {540 + (-405 + 135.0f * x) * ppu, 1200 + (470 - 135.0f * y) * ppu};
+  }
+  void SetSavedInt(const std::string& key, int value) {
+    const auto file = dir_ / "data" / "larkespire.save";
+    std::ifstream in(file);
+    auto save = nlohmann::json::parse(in, nullptr, false);
+    in.close();
+    ASSERT_FALSE(save.is_discarded());
+    save["values"][key] = {{"t", "i32"}, {"v", value}};
+    std::ofstream(file) << save.dump();
+  }
+  // A player of the jewel miner's opening level who is past the starter offer and has seen
+  // today's offers (an offer's popup could otherwise open over the board).
+  void PlayerOfLevel11() {
+    SetSavedInt("MergeLevel", 11);
+    SetSavedInt("StartGiftClosed", 1);
+    SetSavedInt("WeeklyGift_PopTip", 1);
+    SetSavedInt("EnergyBooster_PopTip", 1);
+  }
+  // The merge id at jewel-miner cell (x, y) of the saved board; -1 for an empty cell, -2 without a board.
+  int SavedJewelItem(int x, int y) {
+    const std::string text = Saved("JewelMinerUserData");
+    const auto board = nlohmann::json::parse(text, nullptr, false);
+    if (text.empty() || board.is_discarded()) return -2;
+    const auto& cell = board["mergeItems"]["values"][x * 9 + y];
+    const int group = cell.value("groupId", -1);
+    return group < 0 ? -1 : group * 100 + cell.value("mergeLevel", 0);
+  }
+  // Login, the arrival popups closed, a swipe to the side-game page and its jewel-miner button;
+  // whatever the map's queue still opens is closed once a second.
+  static std::string EnterJewelMiner() {
+    std::string g = testsupport::kLoginToMap + "back 6.0\nback 7.5\nback 9.0\ndrag 10.0 800 1300 300 1300 0.12 10\n" +
+                    Tap(11.0, {840, 980});
+    for (double t = 12.2; t < 19; t += 1.2) g += "back " + std::to_string(t) + "\n";
+    return g;
+  }
+};
+
+TEST_F(SideBoardPlay, TheSideGamePageOpensTheJewelMinerWhoseMergedBoardSurvivesARestart) {
+  ASSERT_TRUE(Play(testsupport::kLoginToMap, 300, kOptions));
+  PlayerOfLevel11();
+  ASSERT_TRUE(Play(EnterJewelMiner() + Drag(19.5, JewelCell(1, 4), JewelCell(2, 4)), 1260, kOptions));
+  EXPECT_EQ(SavedJewelItem(1, 4), -1) << "the dragged gem left its cell";
+  EXPECT_EQ(SavedJewelItem(2, 4), 4301) << "two gems merged into the next level";
+  EXPECT_EQ(SavedJewelItem(3, 4), 4201) << "the layout's generator";
+  EXPECT_EQ(ErrorLines(), "");
+
+  // The next start enters the same board, not a new layout: a tap selects the merged gem, and the
+  // board saved at the quit still holds it.
+  ASSERT_TRUE(Play(EnterJewelMiner() + Tap(19.5, JewelCell(2, 4)), 1260, kOptions));
+  EXPECT_EQ(SavedJewelItem(1, 4), -1);
+  EXPECT_EQ(SavedJewelItem(2, 4), 4301);
+  EXPECT_EQ(ErrorLines(), "");
+}
+
+TEST_F(SideBoardPlay, OffTheSubGamesDaysThePageOpensNoBoard) {
+  // The master builder's and the jewel miner's windows are both closed on 27 December.
+  ASSERT_TRUE(Play(testsupport::kLoginToMap, 300, "--skip-intro --start-time 2026-12-27T10:00:00"));
+  PlayerOfLevel11();
+  ASSERT_TRUE(Play(EnterJewelMiner(), 1200, "--skip-intro --start-time 2026-12-27T10:00:00"));
+  EXPECT_EQ(Saved("JewelMinerUserData"), "");
+  EXPECT_EQ(ErrorLines(), "");
+}
+
+}  // namespace
