@@ -2,6 +2,7 @@
 
 #include "board/board_seams.h"
 #include "board/config/side_board_query.h"
+#include "engine/input.h"
 #include "framework/game_debug.h"
 #include "home/home_seams.h"
 #include "hud/hud_sub_game_board.h"
@@ -76,7 +77,11 @@ void RegisterSideBoards() {
   MapState::Steps().Register("SubGameManager.OnEnterGame", [] { SubGameManager::OnEnterGame(); });
   ShellTables::MapBoardTicks().Register("SubGameLogic.Update", [] {
     SubGameLogic::ReleaseLeft();
-    if (SubGameLogic::Instance) SubGameLogic::Instance->Update();
+    if (!SubGameLogic::Instance) return;
+    SubGameLogic::Instance->Update();
+    // The sub-game's panel leaves the board on the back key; without the panel the board does.
+    if (!Seam<ISubGameWindows>::Find() && SubGameLogic::Instance && engine::Input::Get().GetBackKeyDown())
+      SubGameLogic::Instance->OnBackKey();
   });
   ShellTables::DailyResets().Register("SubGameManager.PreDayLogic", [] { SubGameManager::PreDayLogic(); });
   LocalUser::SetSaveParticipant(LocalUser::SaveParticipant::SubGame, [] {

@@ -203,6 +203,11 @@ void SubGameLogic::SaveUserData() {
   userMergeData->SaveUserData();
 }
 
+void SubGameLogic::OnBackKey() {
+  if (!m_isPlaying || PopupShown() || (FtueManager::Instance && FtueManager::Instance->IsRunning())) return;
+  UnloadGame();
+}
+
 void SubGameLogic::PopWindow(std::string_view name) {
   if (ISubGameWindows* w = Seam<ISubGameWindows>::Find()) w->Pop(name);
 }

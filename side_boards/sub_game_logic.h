@@ -95,6 +95,8 @@ class SubGameLogic {
   void UnloadGame();
   void SaveUserData();
   void Update();
+  // Leaves a playing board unless a tutorial runs or a popup is open.
+  void OnBackKey();
   GameFlow GetFlow() const { return m_currentFlow; }
   void ChangeFlow(GameFlow flow) { m_currentFlow = flow; }
   bool IsPlaying() const { return m_isPlaying; }

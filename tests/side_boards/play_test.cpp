@@ -48,13 +48,11 @@ class SideBoardPlay : public testsupport::GameRunTest {
     const int group = cell.value("groupId", -1);
     return group < 0 ? -1 : group * 100 + cell.value("mergeLevel", 0);
   }
-  // Login, the arrival popups closed, a swipe to the side-game page and its jewel-miner button;
-  // whatever the map's queue still opens is closed once a second.
+  // Login, the arrival popups closed, a swipe to the side-game page and its jewel-miner button
+  // (the back key on the board would leave it).
   static std::string EnterJewelMiner() {
-    std::string g = testsupport::kLoginToMap + "back 6.0\nback 7.5\nback 9.0\ndrag 10.0 800 1300 300 1300 0.12 10\n" +
-                    Tap(11.0, {840, 980});
-    for (double t = 12.2; t < 19; t += 1.2) g += "back " + std::to_string(t) + "\n";
-    return g;
+    return testsupport::kLoginToMap + "back 6.0\nback 7.5\nback 9.0\ndrag 10.0 800 1300 300 1300 0.12 10\n" +
+           Tap(11.0, {840, 980});
   }
 };
 
@@ -69,9 +67,12 @@ TEST_F(SideBoardPlay, TheSideGamePageOpensTheJewelMinerWhoseMergedBoardSurvivesA
 
   // The next start enters the same board, not a new layout: a tap selects the merged gem, and the
   // board saved at the quit still holds it.
-  ASSERT_TRUE(Play(EnterJewelMiner() + Tap(19.5, JewelCell(2, 4)), 1260, kOptions));
+  // The back key then leaves it for the HUD's side-game page, saving the board on the way out.
+  ASSERT_TRUE(Play(EnterJewelMiner() + Tap(19.5, JewelCell(2, 4)) + "back 20.5\n", 1320, kOptions));
   EXPECT_EQ(SavedJewelItem(1, 4), -1);
   EXPECT_EQ(SavedJewelItem(2, 4), 4301);
+  const auto page = Pixel(600, 1180);  // inside the jewel miner's entry panel
+  EXPECT_GT(page[0], 200) << "the side-game page is back";
   EXPECT_EQ(ErrorLines(), "");
 }
 
