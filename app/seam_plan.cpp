@@ -112,7 +112,7 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       // The side boards.
       {"ISubGames", K::Provided, "side_boards/side_boards_bridge (SubGameManager, SubGameLogic)"},
       {"ISubGameBoard", K::Provided, "side_boards/side_boards_bridge (SubGameLogic)"},
-      {"IBoardSideBoards", K::Provided, "side_boards/side_boards_bridge (SubGameLogic; no timed or dance board yet)"},
+      {"IBoardSideBoards", K::Provided, "side_boards/side_boards_bridge (SubGameLogic; the timed and dance boards do not answer it yet)"},
       {"ISideBoardQuery", K::Provided, "side_boards/side_boards_bridge (SubGameLogic)"},
       // Seams whose neutral answer is what this build does.
       {"IBoardDialogs", K::Neutral, "the shell's message box and toast of the current state, and the app's quit"},

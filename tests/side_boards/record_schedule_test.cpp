@@ -40,17 +40,23 @@ TEST_F(RecordTest, AFreshLayoutIsNotRepairedButTheFirstLoadOfSavedTextTopsUpOnly
   EXPECT_EQ(stored.size(), 1u) << "only mergeItems is saved";
 }
 
-TEST_F(RecordTest, AMissingLayoutFailsTheLoadWithItsMessage) {
-  layoutReady = false;
-  JewelMinerGameData record;
-  try {
-    record.LoadUserData();
-    FAIL() << "no exception";
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "加载游戏区数据失败，请检查游戏区数据配置文件");
+TEST_F(RecordTest, AMissingOrDamagedLayoutFailsTheLoadWithItsMessage) {
+  for (const char* layout : {"", "   ", "{\"mergeItems\": [", R"({"mergeItems": {"row": 9, "col": 7, "values": []}})"}) {
+    lk::sideboards::SubGameData::AreaTextLoader = [layout](std::string_view) -> std::optional<std::string> {
+      if (!*layout) return std::nullopt;
+      return std::string(layout);
+    };
+    JewelMinerGameData record;
+    try {
+      record.LoadUserData();
+      ADD_FAILURE() << "no exception for [" << layout << "]";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "加载游戏区数据失败，请检查游戏区数据配置文件");
+    }
+    EXPECT_THROW(SubGameLogic board(SubGame::JewelMiner), std::runtime_error);
+    EXPECT_EQ(SubGameLogic::Instance, nullptr);
   }
-  EXPECT_THROW(SubGameLogic board(SubGame::JewelMiner), std::runtime_error);
-  EXPECT_EQ(SubGameLogic::Instance, nullptr);
+  EXPECT_TRUE(AnyErrorContains("JewelMinerAreaData")) << "a damaged layout is named";
 }
 
 TEST_F(RecordTest, ADamagedSavedBoardIsKeptAsideOnceAndItsRunClosesPayingNothing) {
