@@ -46,6 +46,10 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       // The timed merge.
       {"ITimeMerge", K::Provided, "app/timed_merge_parts (TimeMergeManager, TimeMergeLogic)"},
       {"ITimeMergeHost", K::Provided, "app/timed_merge_parts (UIResPanel, GameRewardManager, the plugin hub)"},
+      {"ITimeMergeViewFactory", K::Provided, "timed_merge/time_merge_screen (MergeViewTime)"},
+      {"ITimeMergeStartPopup", K::Provided, "timed_merge/time_merge_screen (UITimeMergeStart)"},
+      {"ITimeMergeTimeUpPopup", K::Provided, "timed_merge/time_merge_screen (UITimeMergeTimeUp)"},
+      {"ITimeMergePanel", K::Provided, "timed_merge/time_merge_screen (UITimeMerge)"},
       // The story dialogs.
       {"IRoomDialogs", K::Provided, "app/story_dialogs (DialogManager)"},
       {"IDialogAudio", K::Provided, "app/story_dialogs (DialogAudioManager)"},
@@ -142,10 +146,6 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"IHudSpContainer", K::Absent, "SpContainerTaskManager"},
       {"IItemManual", K::Absent, "ItemManualManager"},
       {"ISettingDevelop", K::Absent, "UIDevelop"},
-      {"ITimeMergeViewFactory", K::Absent, "MergeViewTime"},
-      {"ITimeMergeStartPopup", K::Absent, "UITimeMergeStart"},
-      {"ITimeMergeTimeUpPopup", K::Absent, "UITimeMergeTimeUp"},
-      {"ITimeMergePanel", K::Absent, "UITimeMerge"},
       {"IWeekChallenge", K::Absent, "WeekChallengeManager"},
       {"ICloudSave", K::Absent, "MergeSyncAdapter"},
       {"IRaceRecords", K::Absent, "MergeRaceManager"},

@@ -10,6 +10,7 @@
 #include "shell/step_table.h"
 #include "timed_merge/time_merge_logic.h"
 #include "timed_merge/time_merge_manager.h"
+#include "timed_merge/time_merge_screen.h"
 #include "timed_merge/time_merge_setting_data.h"
 #include "timed_merge/timed_merge_seams.h"
 #include "ui/ui_window_manager.h"
@@ -61,6 +62,11 @@ void RegisterTimedMergeParts() {
   lk::Seam<lk::ITimeMerge>::Install(entry);
   static Host host;
   lk::Seam<lk::ITimeMergeHost>::Install(host);
+  lk::TimeMergeScreen::Provide();
+  // The run's windows and board come with the timed merge's bundle, loaded while its normal mode is open.
+  lk::ShellTables::Conditions().Register("TimeMergeManager.IsActive:TimeMerge", [] {
+    return lk::TimeMergeManager::IsActive(lk::TimeMergeManager::TimeMerge);
+  });
   lk::ShellTables::MapBoardTicks().Register("TimeMergeLogic.Update", [] { lk::TimeMergeLogic::UpdateInstance(); });
   lk::ShellTables::DailyResets().Register("TimeMergeManager.PreDayLogic", [] { lk::TimeMergeManager::PreDayLogic(); });
 }

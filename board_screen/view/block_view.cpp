@@ -604,8 +604,11 @@ void BlockView::MoveByTouch(engine::Vector3 position) {
 }
 
 void BlockView::MoveTo(Position position, Callback onFinish) {
+  MoveTo(engine::Vector3{GameUtils::GetXPos(position.x), -GameUtils::GetYPos(position.y), 0}, std::move(onFinish));
+}
+
+void BlockView::MoveTo(engine::Vector3 target, Callback onFinish) {
   auto done = SafeCall::Once(std::move(onFinish));
-  const engine::Vector3 target{GameUtils::GetXPos(position.x), -GameUtils::GetYPos(position.y), 0};
   engine::TweenManager::Main()
       .LocalMove(transform, target, 0.15f)
       .SetEase(engine::Ease::OutBack)

@@ -133,6 +133,8 @@ class BlockView {
   // Motion and effects.
   void MoveByTouch(engine::Vector3 position);
   void MoveTo(Position position, Callback onFinish);
+  // To a local point of the view's panel, for a board whose cells the shared geometry does not know.
+  void MoveTo(engine::Vector3 localTarget, Callback onFinish);
   void MoveFromTo(Position from, Position to, Callback onFinish, Callback onFirstFinish, const std::string& trilName);
   void MoveFromTo(engine::Vector3 from, engine::Vector3 to, Callback onFinish);
   void PlayEffect(const std::string& effectName, bool isParticle, Callback onComplete);

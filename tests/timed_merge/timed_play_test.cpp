@@ -1,6 +1,7 @@
 // The game binary played headless: a player of the opening level swipes to the HUD's side-game
-// page, starts the free timed run from its entry, and the run counts its play, runs its 90 s and
-// settles; the next free play waits for the next window.
+// page and opens the free timed run from its entry. The run waits for its start window, plays on
+// the timed board by touch, runs its 90 s, offers an extension, and once given up settles and
+// brings the HUD back; the next free play waits for the next window.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -52,28 +53,84 @@ const std::string kToTimedRun = testsupport::kLoginToMap +
                                 "tap 9.5 800 1560\n"
                                 "drag 12.0 800 1300 300 1300 0.12 10\n"
                                 "tap 13.0 840 1720\n";
+// The start window's button: its clock starts when the window has closed, about 15 s in.
+const std::string kStart = "tap 14.5 540 900\n";
+// The extension offer's give-up button, once the 90 s are over and the time-up banner has gone.
+const std::string kGiveUp = "tap 110.0 540 780\n";
+
+// Where timed-board cell (x, y) shows: the timed area sits 330 units below the board camera's
+// centre, its cells 135 units apart.
+std::pair<float, float> TimedCell(float x, float y) {
+  const float ppu = 2400.0f / 2311.111f;
+  return {540 + (-337.5f + 135.0f * x) * ppu, 1200 + (142.5f - 135.0f * y) * ppu};
+}
+
+// Nine generator taps fill the cells nearest the generator, nearest first; then the item at (1, 3)
+// is dragged onto each of the others in turn: an unequal one swaps, an equal one merges.
+std::string PlayTheBoard() {
+  auto step = [](const char* kind, double t, std::pair<float, float> a, std::pair<float, float> b) {
+    std::ostringstream o;
+    o << kind << ' ' << t << ' ' << a.first << ' ' << a.second;
+    if (kind[0] == 'd') o << ' ' << b.first << ' ' << b.second << " 0.3 10";
+    o << '\n';
+    return o.str();
+  };
+  std::string s;
+  double t = 16.0;
+  for (int i = 0; i < 9; ++i, t += 0.6) s += step("tap", t, TimedCell(2.5f, 3.5f), {});
+  const std::pair<int, int> cells[] = {{2, 2}, {1, 2}, {1, 4}, {3, 2}, {0, 3}, {2, 1}, {2, 5}, {4, 3}};
+  t += 1.0;
+  for (auto [x, y] : cells) {
+    s += step("drag", t, TimedCell(1, 3), TimedCell(static_cast<float>(x), static_cast<float>(y)));
+    t += 0.8;
+  }
+  return s;
+}
 
 TEST_F(TimedPlay, TheSideGamePageStartsAFreeTimedRunThatRunsItsNinetySecondsAndSettles) {
   ASSERT_TRUE(Play(testsupport::kLoginToMap, 200));
   SetSavedInt("MergeLevel", 12);
-  // 85 s into the run it is still going: nothing is settled yet, and the free play is counted.
-  ASSERT_TRUE(Play(kToTimedRun, 60 * 98));
+  // The start window holds the run: without its button nothing is timed, yet the play is counted.
+  ASSERT_TRUE(Play(kToTimedRun, 60 * 40));
   EXPECT_EQ(Saved("TimeMergePlayTime"), "1");
   EXPECT_EQ(Count(Events(), "JoinTimeMergeNormal"), 1);
   EXPECT_EQ(Count(Events(), "TimeMergeScore"), 0);
   EXPECT_EQ(ErrorLines(), "");
-  // That run was lost with the process. With the play given back, a run left alone runs its 90 s
-  // and settles: nothing scored, the lowest bucket, no best score.
+  // 85 s into a started run it is still going, its board on screen in the place of the HUD.
   SetSavedInt("TimeMergePlayTime", 0);
-  ASSERT_TRUE(Play(kToTimedRun, 60 * 105));
+  ASSERT_TRUE(Play(kToTimedRun + kStart, 60 * 100));
   EXPECT_EQ(Count(Events(), "JoinTimeMergeNormal"), 2);
+  EXPECT_EQ(Count(Events(), "TimeMergeScore"), 0);
+  // Between the generator and the panel the timed board's violet background shows.
+  const auto board = Pixel(540, 1200 + 40);
+  EXPECT_TRUE(board[2] > board[0] + 30 && board[0] > board[1]) << board[0] << " " << board[1] << " " << board[2];
+  EXPECT_EQ(ErrorLines(), "");
+  // A run left alone runs its 90 s; the offer waits until given up, then the run settles with
+  // nothing scored, the lowest bucket and no best score, and the HUD is back.
+  SetSavedInt("TimeMergePlayTime", 0);
+  ASSERT_TRUE(Play(kToTimedRun + kStart + kGiveUp, 60 * 116));
+  EXPECT_EQ(Count(Events(), "JoinTimeMergeNormal"), 3);
   EXPECT_EQ(Count(Events(), "TimeMergeScore0"), 1);
   EXPECT_EQ(Saved("TimeMergeScore"), "");
   EXPECT_EQ(Saved("TimeMergePlayTime"), "1");
+  EXPECT_NE(Pixel(540, 1200 + 40), board);
   EXPECT_EQ(ErrorLines(), "");
   // The free play is spent for this window: the entry's play button is gone and nothing opens.
   ASSERT_TRUE(Play(kToTimedRun, 60 * 16));
-  EXPECT_EQ(Count(Events(), "JoinTimeMergeNormal"), 2);
+  EXPECT_EQ(Count(Events(), "JoinTimeMergeNormal"), 3);
+  EXPECT_EQ(ErrorLines(), "");
+}
+
+TEST_F(TimedPlay, ARunPlayedByTouchScoresItsGoalsAndKeepsItsBestScore) {
+  ASSERT_TRUE(Play(testsupport::kLoginToMap, 200));
+  SetSavedInt("MergeLevel", 12);
+  // Start, tap the generator, drag merges, let the time run out, give up: the goals collected by
+  // the merges and the products score, and the score is the new best.
+  ASSERT_TRUE(Play(kToTimedRun + kStart + PlayTheBoard() + kGiveUp, 60 * 116));
+  EXPECT_EQ(Count(Events(), "TimeMergeScore0"), 1);
+  const std::string best = Saved("TimeMergeScore");
+  ASSERT_NE(best, "");
+  EXPECT_GT(std::stoi(best), 0);
   EXPECT_EQ(ErrorLines(), "");
 }
 
