@@ -29,6 +29,7 @@
 #include "framework/localization_manager.h"
 #include "framework/text_asset_source.h"
 #include "home/room_data.h"
+#include "events/hat_lottery_setting_data.h"
 #include "fuzz/support.h"
 #include "services/ads_adapter.h"
 #include "services/kestrova_plugin_setting.h"

@@ -63,7 +63,7 @@ void GameSettingLoader::LoadSettingData() {
   LoadExternal("BattlePassSettingData");
   LoadExternal("EnergyGiftSettingData");
   LoadExternal("FlashSalesSettingData");
-  Load<HatLotterySettingData>();
+  LoadExternal("HatLotterySettingData");
   Load<NewInfiniteTaskSettingData>();
   LoadExternal("PiggyBankSettingData");
   Load<SpContainerSettingData>();

@@ -16,13 +16,13 @@ namespace lk {
 
 class GameSettingLoader {
  public:
-  static constexpr std::array<std::string_view, 22> kExternalRecords = {
+  static constexpr std::array<std::string_view, 23> kExternalRecords = {
       "BattlePassSettingData", "EnergyGiftSettingData", "FlashSalesSettingData", "PiggyBankSettingData",
       "StartGiftSettingData",  "WeeklyGiftSettingData", "DiscountSettingData",   "HeartConfig",
       "InfiniteRewardSettingData", "MergeBaseSettingData", "MergeItemSortSettingData", "NewBubbleSettingData",
       "ShopSettingData",       "SubscriptionConfig",    "EnergyBoosterSettingData", "BuildProgressRewardSetting",
       "RoomProjectSettingData", "RewardCalenderSettingData", "DialogSettingData", "TimeMergeSettingData",
-      "EventAnalyticsSettingData", "ABTestSettingData"};
+      "EventAnalyticsSettingData", "ABTestSettingData", "HatLotterySettingData"};
 
   // Every record name in load order.
   static const std::array<std::string_view, 35>& LoadOrder();

@@ -41,12 +41,6 @@ namespace lk {
   };
 
 
-class HatLotterySettingData : public KsSetting {
-  LK_FEATURE_RECORD(HatLotterySettingData)
-  int32_t OpenHatLotteryLevel = 0;
-  LK_JSON_FIELDS(HatLotterySettingData, OpenHatLotteryLevel)
-};
-
 class NewInfiniteTaskSettingData : public KsSetting {
   LK_FEATURE_RECORD(NewInfiniteTaskSettingData)
   // One row per player level band of the generated tasks.

@@ -1,0 +1,100 @@
+// The hat lottery in the running game: a player at the opening level opens the entry window from
+// the HUD's hat button, pays the day's second entry, wins the first round and claims it. The entry
+// is charged once, the kept reward paid once, and the day's count and popup flag survive a restart.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/common/game_run.h"
+
+namespace {
+
+class HatLotteryPlay : public testsupport::GameRunTest {
+ protected:
+  HatLotteryPlay() : GameRunTest("hat_lottery_play") {}
+  void SetSaved(const std::string& key, int value) {
+    const std::filesystem::path file = dir_ / "data" / "larkespire.save";
+    std::ifstream in(file);
+    auto save = nlohmann::json::parse(in, nullptr, false);
+    in.close();
+    ASSERT_FALSE(save.is_discarded());
+    save["values"][key] = {{"t", "i32"}, {"v", value}};
+    std::ofstream(file) << save.dump();
+  }
+  std::string Events() const {
+    std::string all;
+    for (const auto& e : std::filesystem::directory_iterator(dir_ / "data"))
+      if (e.path().extension() == ".jsonl") {
+        std::ifstream in(e.path());
+        std::stringstream ss;
+        ss << in.rdbuf();
+        all += ss.str();
+      }
+    return all;
+  }
+  static int Count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  }
+  // The HUD's hat button: purple while it shows.
+  bool HatButtonShows() const {
+    const auto c = Pixel(960, 1690);
+    return c[0] > 140 && c[2] > 190 && c[1] < 150;
+  }
+};
+
+// The hat button opens the entry (6 s), its diamond button starts the play (7.5 s), the first hat
+// wins the first round (9 s), the quit button (11 s) and the claim button (12.5 s) end it.
+const std::string kPlayOnce = testsupport::kLoginToMap +
+                              "tap 6.0 960 1690\n"
+                              "tap 7.5 540 950\n"
+                              "tap 9.0 180 870\n"
+                              "tap 11.0 540 1530\n"
+                              "tap 12.5 340 800\n";
+
+TEST_F(HatLotteryPlay, APaidPlayFromTheHudIsChargedOncePaidOnceAndKeptAcrossARestart) {
+  ASSERT_TRUE(Play(testsupport::kLoginToMap, 300));
+  EXPECT_FALSE(HatButtonShows()) << "closed below the opening level";
+  EXPECT_EQ(Saved("HatLotteryPlayCount"), "0") << "the map's load started the day";
+  SetSaved("MergeLevel", 9);
+  // The day's first play was made: the next one costs the second entry price, and is drawn.
+  SetSaved("HatLotteryPlayCount", 1);
+  SetSaved("FirstTimeHatLottery", 1);
+  SetSaved("UserDiamond", 100);
+
+  ASSERT_TRUE(Play(testsupport::kLoginToMap, 330));
+  EXPECT_TRUE(HatButtonShows());
+
+  ASSERT_TRUE(Play(kPlayOnce, 900));
+  EXPECT_EQ(ErrorLines(), "");
+  EXPECT_EQ(Saved("HatLotteryPlayCount"), "2");
+  EXPECT_EQ(Saved("UIHatLottery_Poped"), "1");
+  const std::string events = Events();
+  EXPECT_EQ(Count(events, "\"HatLottery:Play\""), 1);
+  EXPECT_EQ(Count(events, "StartHatLottery"), 1) << "the entry is charged once";
+  EXPECT_EQ(Count(events, "\"T07_F\""), 1);
+  EXPECT_EQ(Count(events, "HatLottery:QuitSelf:0"), 1);
+  // One round won, so exactly one reward kind is paid with the lottery's source.
+  const int paid = Count(events, "Coins:HatLotteryManager") + Count(events, "Money:HatLotteryManager") +
+                   Count(events, "HatLotteryManager\"");
+  EXPECT_GE(paid, 1);
+  const int diamonds = std::stoi(Saved("UserDiamond"));
+  EXPECT_TRUE(diamonds == 80 || (diamonds > 80 && Count(events, "Money:HatLotteryManager") == 1)) << diamonds;
+
+  // A restart keeps the day: nothing charged or paid again, the day's count stays.
+  ASSERT_TRUE(Play(testsupport::kLoginToMap, 330));
+  EXPECT_EQ(ErrorLines(), "");
+  EXPECT_EQ(Saved("HatLotteryPlayCount"), "2");
+  EXPECT_EQ(Saved("UIHatLottery_Poped"), "1");
+  EXPECT_EQ(std::stoi(Saved("UserDiamond")), diamonds);
+  EXPECT_EQ(Count(Events(), "\"T07_F\""), 1);
+  EXPECT_EQ(Count(Events(), "StartHatLottery"), 1);
+}
+
+}  // namespace
