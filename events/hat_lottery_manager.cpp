@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/log.h"
 #include "engine/random.h"
 #include "framework/cloud_flag.h"
 #include "framework/count_down_manager.h"
@@ -230,13 +231,19 @@ void HatLotteryManager::ProcessHalfRewards() {
 void HatLotteryManager::OnFinsh(bool success) {
   const HatLotterySettingData* s = Setting();
   int32_t quitState = 0;
+  auto pay = [](const MergeReward& r) {
+    // Always written: what a play paid is what a player's complaint is checked against.
+    engine::Log::Info(std::string(kTag) + " paid " + std::to_string(static_cast<int>(r.type)) + ":" +
+                      std::to_string(r.mergeId) + "x" + std::to_string(r.count));
+    r.Accept(kTag);
+  };
   if (success) {
     for (const auto& r : keepRewards)
-      if (r) r->Accept(kTag);
+      if (r) pay(*r);
     quitState = s && m_currentRound > s->MaxRound ? 1 : -1;
   } else {
     for (const auto& r : halfGetRewards)
-      if (r) r->Accept(kTag);
+      if (r) pay(*r);
   }
   const int64_t start = DB::GetLong(DB_StartTicks_HatLottery, 0);
   const int32_t seconds = start != 0 ? TAAnalytics::GetAnalyticsTime(GlobalVars::TimeNow().Ticks() - start) : 0;

@@ -9,6 +9,7 @@
 #include "engine/ui_text.h"
 #include "events/hat_lottery_manager.h"
 #include "framework/app_extensions.h"
+#include "framework/localization_manager.h"
 #include "framework/timer.h"
 #include "hud/game_reward_manager.h"
 #include "hud/pop_seams.h"
@@ -46,6 +47,13 @@ T* Part(engine::Transform* parent, std::string_view name) {
 }
 engine::Transform* Tr(engine::GameObject* g) { return g ? g->transform() : nullptr; }
 
+// The template's fixed labels name their text keys.
+void LocalizeLabels(engine::GameObject* root) {
+  if (!root) return;
+  for (engine::Text* t : root->GetComponentsInChildren<engine::Text>(true))
+    if (t->text().rfind("UIHatLottery_", 0) == 0) t->SetText(LocalizationManager::GetLocalizationStr(t->text()));
+}
+
 }  // namespace
 
 void UIHatLottery::Hat::RefreshReward(const MergeReward* reward) {
@@ -63,6 +71,7 @@ void UIHatLottery::Hat::Reveal() {
 }
 
 void UIHatLottery::OnCreate() {
+  LocalizeLabels(gameObject());
   engine::Transform* root = transform();
   engine::Transform* top = Child(root, "Top");
   for (size_t i = 0; i < nums.size(); ++i) {

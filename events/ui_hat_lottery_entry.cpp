@@ -40,9 +40,17 @@ std::string LimitFormat(int32_t plays, int32_t limit) {
   return s;
 }
 
+// The template's fixed labels name their text keys.
+void LocalizeLabels(engine::GameObject* root) {
+  if (!root) return;
+  for (engine::Text* t : root->GetComponentsInChildren<engine::Text>(true))
+    if (t->text().rfind("UIHatLottery_", 0) == 0) t->SetText(LocalizationManager::GetLocalizationStr(t->text()));
+}
+
 }  // namespace
 
 void UIHatLotteryEntry::OnCreate() {
+  LocalizeLabels(gameObject());
   btnPlay = Find<engine::Button>("DiamondBtn");
   btnFree = Find<engine::Button>("FreeBtn");
   btnClose = Find<engine::Button>("CloseBtn");

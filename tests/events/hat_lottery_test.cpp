@@ -231,6 +231,7 @@ TEST_F(HatLotteryTest, ClaimingPaysEveryKeptReward) {
 
 TEST_F(HatLotteryTest, TheDayResetsAtLocalMidnightAndAfterARestart) {
   auto countDowns = std::make_unique<lk::CountDownManager>();
+  countDowns->Load();
   HatLotteryManager::Init();
   EXPECT_EQ(HatLotteryManager::GetPrice(), 0);
   HatLotteryManager::SetPopedToday(true);
