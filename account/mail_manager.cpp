@@ -477,8 +477,8 @@ int64_t MailManager::GetPassTimeTicks(const MailCloudData::GameMailCloudObject& 
 // ---- Extra data
 
 CloudMailSettingData CloudMailSettingData::Parse(std::string_view text) {
-  const engine::RecordInput doc = engine::RecordInput::parse(text.begin(), text.end(), nullptr, false);
-  if (doc.is_discarded()) throw std::runtime_error("the text is not valid JSON");
+  // Server text: parsed within the cloud readers' nesting limit (throws beyond it or on bad JSON).
+  const CloudJson doc = CloudParseReply(text);
   CloudMailSettingData out;
   if (doc.is_null()) return out;
   if (!doc.is_object()) throw std::runtime_error("the text is not a JSON object");
@@ -494,7 +494,7 @@ CloudMailSettingData CloudMailSettingData::Parse(std::string_view text) {
   setting.mailType = *kind == MailType::Upgrade ? "Upgrade" : "NormalReward";
   if (const auto r = it->find("rewards"); r != it->end() && !r->is_null()) {
     MergeRewards rewards;
-    engine::FromRecordJson<engine::JsonMode::ObjectModel>(*r, rewards);
+    engine::FromRecordJson<engine::JsonMode::ObjectModel>(engine::RecordInput::parse(r->dump()), rewards);
     setting.rewards = std::move(rewards);
   }
   out.mailSetting = std::move(setting);

@@ -4,6 +4,11 @@
 
 #include "account/cloud_login_manager.h"
 #include "account/cloud_store.h"
+#include "account/mail_manager.h"
+#include "account/ui_mail_windows.h"
+#include "account/account_seams.h"
+#include "hud/hud_feature_seams.h"
+#include "shell/windows/state_ui_access.h"
 #include "board/board_seams.h"
 #include "cloud/cloud_initializing.h"
 #include "board_screen/windows/item_bar_seams.h"
@@ -23,6 +28,21 @@ namespace {
 // Made once while the application initialises and kept to the end of the process.
 std::unique_ptr<lk::CloudStore> g_store;
 std::unique_ptr<lk::CloudLoginManager> g_login;
+std::unique_ptr<lk::MailManager> g_mail;
+std::unique_ptr<lk::GameMailManager> g_gameMail;
+
+// The server mail as the login loads it and the HUD's mail button shows and opens it.
+class MailSeams : public lk::IAccountMail, public lk::IHudMail {
+ public:
+  void Load() override {
+    if (lk::MailManager::Instance) lk::MailManager::Instance->Load();
+  }
+  bool IsOpenAble() override { return lk::MailManager::Instance && lk::MailManager::IsOpenAble(); }
+  int32_t GetNoReadCount() override {
+    return lk::MailManager::Instance ? lk::MailManager::Instance->GetNoReadCount() : 0;
+  }
+  void PopMailList() override { lk::CurrentStateUI().Pop<lk::UIMailList>(); }
+};
 
 lk::CloudLoginManager* Login() { return lk::CloudLoginManager::Instance; }
 bool LoggedIn() { return Login() && Login()->CurrLoginState == lk::CloudLoginState::LoginSuccess; }
@@ -123,6 +143,15 @@ void RegisterCloudAccount() {
   });
   lk::ShellTables::FrameTicks().Register("CloudLoginManager.Update", [] {
     if (Login()) Login()->Update();
+  });
+  lk::ShellTables::StartManagers().Register("MailManager", [] {
+    if (!lk::MailManager::Instance) g_mail = std::make_unique<lk::MailManager>();
+    static MailSeams mail;
+    lk::Seam<lk::IAccountMail>::Install(mail);
+    lk::Seam<lk::IHudMail>::Install(mail);
+  });
+  lk::ShellTables::StartManagers().Register("GameMailManager", [] {
+    if (!lk::GameMailManager::Instance && lk::MailManager::Instance) g_gameMail = std::make_unique<lk::GameMailManager>();
   });
   lk::ShellTables::StartManagers().Register("CloudSyncManager.SetSyncLocalObject", [] {
     if (lk::CloudSyncManager::Instance && lk::LocalUser::Current)

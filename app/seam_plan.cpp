@@ -103,7 +103,7 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"IBoardAccount", K::Provided, "app/cloud_account (CloudLoginManager, CloudGameUser.Clear1)"},
       {"ITraceAccount", K::Later, "app/cloud_account CloudLoginManager, made while the application initialises"},
       {"IAccountAnalytics", K::Provided, "analytics/analytics_seams (MergeEventAnalytics)"},
-      {"IAccountMail", K::Absent, "MailManager"},
+      {"IAccountMail", K::Provided, "app/cloud_account (MailManager)"},
       // The game's own analytics and the developer switches.
       {"IChainEventAnalytics", K::Provided, "analytics/analytics_seams (MergeEventAnalytics)"},
       {"IMergeEventAnalytics", K::Provided, "analytics/analytics_seams (MergeEventAnalytics)"},
@@ -138,7 +138,7 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"IInfiniteDifficultTime", K::Later, "progression NewInfiniteTaskManager, once the main chapters are finished"},
       {"IPopStarExchange", K::Absent, "StarExchangeManager"},
       {"IPopLoginPrompt", K::Absent, "MergeSyncAdapter"},
-      {"IHudMail", K::Absent, "MailManager"},
+      {"IHudMail", K::Provided, "app/cloud_account (MailManager, UIMailList)"},
       {"IHudMergeRace", K::Absent, "MergeRaceManager"},
       {"IHudRanking", K::Absent, "RankingManager"},
       {"IHudExtraStar", K::Absent, "ExtraStarManager"},

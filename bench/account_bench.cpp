@@ -3,9 +3,12 @@
 // and reward codes.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <string>
 
 #include "account/cloud_store.h"
+#include "account/mail_manager.h"
+#include "engine/prefs.h"
 #include "framework/game_debug.h"
 #include "framework/zip_helper.h"
 
@@ -38,3 +41,29 @@ void BM_GameInfoReadBody(benchmark::State& state) {
 BENCHMARK(BM_GameInfoReadBody)->Arg(10)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The device's mail bookkeeping is rewritten whole at every change and only grows: a new mail's
+// arrival (its expiry entry and its place in the received list) with `n` ids already kept.
+void BM_MailUserDataArrival(benchmark::State& state) {
+  lk::GameDebug::CloseLog = true;
+  const std::string path = (std::filesystem::temp_directory_path() / "lk_bench_mail_prefs.json").string();
+  engine::Prefs::UseFile(path);
+  lk::MailManager::MailUserData data;
+  for (int i = 0; i < state.range(0); ++i) {
+    const std::string id = "6a4f2e0000000000" + std::to_string(10000000 + i);
+    data.gotMailList.push_back(id);
+    data.deleteMailList.push_back(id);
+    data.mailExpireTime.keys.push_back(id);
+    data.mailExpireTime.values.push_back(639000000000000000 + i);
+  }
+  int n = 0;
+  for (auto _ : state) {
+    const std::string id = "new" + std::to_string(n++);
+    data.TrySetLocalExpireTime(id);
+    data.AddGotMail(id);
+    benchmark::DoNotOptimize(data.GetLeftTimeTicks(id));
+  }
+  engine::Prefs::UseFile("");
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_MailUserDataArrival)->Arg(1000)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,82 @@
+// Server mail in the running game against the local cloud server: a seeded mail shows in the mail
+// box opened from the HUD's mail button, its claim pays once, and neither a second claim nor a
+// restart pays again.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/cloud_server/cloud_server.h"
+#include "tests/common/game_run.h"
+
+namespace {
+
+constexpr const char* kGiftMail = "6a4f2e000000000000000101";
+
+class MailPlay : public testsupport::GameRunTest {
+ protected:
+  MailPlay() : GameRunTest("mail_play") {}
+  void SetUp() override {
+    GameRunTest::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_TRUE(server_.SeedFile(std::string(LK_SOURCE_DIR) + "/tests/cloud_server/seed/default.json"));
+    ASSERT_TRUE(server_.Start());
+  }
+  void TearDown() override {
+    server_.Stop();
+    GameRunTest::TearDown();
+  }
+  bool PlayOnline(const std::string& gestures, int frames) {
+    return Play(gestures, frames,
+                "--skip-intro --skip-tutorial --cloud-url " + server_.BaseUrl() + "/ --cloud-app-id larkapp");
+  }
+  // A played save whose player has reached merge level 4, where mail opens.
+  void PrepareLevel4() {
+    ASSERT_TRUE(PlayOnline(kLogin, 400));
+    std::ifstream in(dir_ / "data" / "larkespire.save");
+    nlohmann::json save = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(save.is_discarded());
+    save["values"]["MergeLevel"] = {{"t", "i32"}, {"v", 4}};
+    in.close();
+    std::ofstream(dir_ / "data" / "larkespire.save") << save.dump();
+  }
+  int Coins() const { return std::stoi(Saved("UserCoin").empty() ? "0" : Saved("UserCoin")); }
+  std::string AcceptList() const {
+    std::string out;
+    for (const auto& r : server_.Requests())
+      if (r.path.find("/buckets/UserMailTable/objects") != std::string::npos && r.body.find("AcceptMailList") != std::string::npos)
+        out = r.body;
+    return out;
+  }
+
+  static constexpr const char* kLogin = "tap 1.0 540 620\n";
+  // Login, the HUD's mail button, the first cell of the box, the detail's claim button.
+  static constexpr const char* kOpenAndClaim =
+      "tap 1.0 540 620\n"
+      "tap 8.0 960 1825\n"
+      "tap 9.5 540 1660\n"
+      "tap 11.0 540 620\n";
+  lkcloud::CloudServer server_{"larkapp"};
+};
+
+TEST_F(MailPlay, ASeededMailOpensFromTheHudAndItsRewardIsClaimedOnce) {
+  PrepareLevel4();
+  const int before = Coins();
+  server_.ClearRequests();
+  ASSERT_TRUE(PlayOnline(kOpenAndClaim, 900));
+  const std::string log = Log();
+  EXPECT_EQ(Coins(), before + 100) << log;
+  EXPECT_NE(AcceptList().find(kGiftMail), std::string::npos) << log;
+  EXPECT_EQ(log.find("多语言配置错误"), std::string::npos) << log;
+  EXPECT_EQ(log.find("邮件解析错误"), std::string::npos) << log;
+
+  // A restart and the same taps: the mail is claimed, nothing is paid again.
+  server_.ClearRequests();
+  ASSERT_TRUE(PlayOnline(kOpenAndClaim, 900));
+  EXPECT_EQ(Coins(), before + 100) << Log();
+  EXPECT_EQ(AcceptList(), "") << "nothing more is saved";
+}
+
+}  // namespace
