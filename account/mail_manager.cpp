@@ -168,6 +168,7 @@ void MailManager::GameMail::Load(MailManager& owner) {
                                                                   CloudRequestState& state) {
     if (MailManager::Instance != self) return;
     self->m_gameMail.OnMails(*self, objects, state);
+    self->PartEnded();
   }));
 }
 
@@ -199,16 +200,19 @@ void MailManager::GameMail::OnMails(MailManager& owner, CloudBucket::ObjectList*
     GameMail& part = self->m_gameMail;
     if (!ok) {
       part.m_requestResult = RequestResult::Failed;
+      self->PartEnded();
       return;
     }
     std::vector<GameMailPtr> missing = part.MailsWithoutTitle();
     if (missing.empty()) {
       part.m_requestResult = RequestResult::Success;
+      self->PartEnded();
       return;
     }
     if (language == GameLanguageName(GameLanguage::English)) {
       part.CheckMailLocalizationError();
       part.m_requestResult = RequestResult::Success;
+      self->PartEnded();
       return;
     }
     part.LoadMailLocalization(missing, GameLanguageName(GameLanguage::English), [self](bool okDefault) {
@@ -216,6 +220,7 @@ void MailManager::GameMail::OnMails(MailManager& owner, CloudBucket::ObjectList*
       GameMail& again = self->m_gameMail;
       if (okDefault) again.CheckMailLocalizationError();
       again.m_requestResult = okDefault ? RequestResult::Success : RequestResult::Failed;
+      self->PartEnded();
     });
   });
 }
@@ -317,12 +322,14 @@ void MailManager::UserMail::Load() {
         UserMail& part = self->m_userMail;
         if (!Succeeded(state) || !objects) {
           part.m_requestResult = RequestResult::Failed;
+          self->PartEnded();
           return;
         }
         if (!objects->empty()) {
           part.m_userMailCloudObject = Adopt<MailCloudData::UserMailCloudObject>(objects->front());
           part.LoadCloudList(part.m_userMailCloudObject->AcceptMailList());
           part.m_requestResult = RequestResult::Success;
+          self->PartEnded();
           return;
         }
         part.m_userMailCloudObject = bucket->CreateNewObj<MailCloudData::UserMailCloudObject>();
@@ -330,6 +337,7 @@ void MailManager::UserMail::Load() {
         part.SaveUserMail([self](bool ok) {
           if (MailManager::Instance != self) return;
           self->m_userMail.m_requestResult = ok ? RequestResult::Success : RequestResult::Failed;
+          self->PartEnded();
         });
       }));
 }
@@ -405,6 +413,12 @@ MailManager::MailManager() {
 
 MailManager::~MailManager() {
   if (Instance == this) Instance = nullptr;
+}
+
+void MailManager::PartEnded() {
+  if (m_gameMail.m_requestResult == RequestResult::Requesting || m_userMail.m_requestResult == RequestResult::Requesting)
+    return;
+  if (OnLoadEnd) OnLoadEnd();
 }
 
 bool MailManager::IsOpenAble() {

@@ -152,6 +152,10 @@ class MailManager {
   MailManager& operator=(const MailManager&) = delete;
 
   std::function<bool(const MailCloudData::GameMailCloudObject&)> IsAvailableMailForExtra;
+  // Runs when a load has ended (both parts answered); the HUD's mail button follows it.
+  std::function<void()> OnLoadEnd;
+  // Called by each part when its request ends.
+  void PartEnded();
 
   static bool IsOpenAble();
   // Empty for a value that is null, blank or the service's "BsonNull".

@@ -8,6 +8,7 @@
 #include "account/ui_mail_windows.h"
 #include "account/account_seams.h"
 #include "hud/hud_feature_seams.h"
+#include "hud/hud_manager.h"
 #include "shell/windows/state_ui_access.h"
 #include "board/board_seams.h"
 #include "cloud/cloud_initializing.h"
@@ -146,6 +147,8 @@ void RegisterCloudAccount() {
   });
   lk::ShellTables::StartManagers().Register("MailManager", [] {
     if (!lk::MailManager::Instance) g_mail = std::make_unique<lk::MailManager>();
+    // A load that ends after the map has shown its HUD still brings up the mail button.
+    lk::MailManager::Instance->OnLoadEnd = [] { lk::HudManager::RefreshData(); };
     static MailSeams mail;
     lk::Seam<lk::IAccountMail>::Install(mail);
     lk::Seam<lk::IHudMail>::Install(mail);

@@ -52,12 +52,15 @@ class MailPlay : public testsupport::GameRunTest {
   }
 
   static constexpr const char* kLogin = "tap 1.0 540 620\n";
-  // Login, the HUD's mail button, the first cell of the box, the detail's claim button.
+  // Headless frames run back to back while the server answers in real time: the taps wait long
+  // enough in game time for the login and the mail's replies. Login, the back key for the sign-in calendar and for the starter offer the popup queue brings next, the HUD's mail button, the first cell of the box, the detail's claim button.
   static constexpr const char* kOpenAndClaim =
       "tap 1.0 540 620\n"
-      "tap 8.0 960 1825\n"
-      "tap 9.5 540 1660\n"
-      "tap 11.0 540 620\n";
+      "back 150.0\n"
+      "back 170.0\n"
+      "tap 200.0 960 1825\n"
+      "tap 202.0 540 1660\n"
+      "tap 204.0 540 620\n";
   lkcloud::CloudServer server_{"larkapp"};
 };
 
@@ -65,7 +68,7 @@ TEST_F(MailPlay, ASeededMailOpensFromTheHudAndItsRewardIsClaimedOnce) {
   PrepareLevel4();
   const int before = Coins();
   server_.ClearRequests();
-  ASSERT_TRUE(PlayOnline(kOpenAndClaim, 900));
+  ASSERT_TRUE(PlayOnline(kOpenAndClaim, 13000));
   const std::string log = Log();
   EXPECT_EQ(Coins(), before + 100) << log;
   EXPECT_NE(AcceptList().find(kGiftMail), std::string::npos) << log;
@@ -74,7 +77,7 @@ TEST_F(MailPlay, ASeededMailOpensFromTheHudAndItsRewardIsClaimedOnce) {
 
   // A restart and the same taps: the mail is claimed, nothing is paid again.
   server_.ClearRequests();
-  ASSERT_TRUE(PlayOnline(kOpenAndClaim, 900));
+  ASSERT_TRUE(PlayOnline(kOpenAndClaim, 13000));
   EXPECT_EQ(Coins(), before + 100) << Log();
   EXPECT_EQ(AcceptList(), "") << "nothing more is saved";
 }
