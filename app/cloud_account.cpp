@@ -123,6 +123,10 @@ void RegisterCloudAccount() {
   lk::Seam<lk::IMenuCloudSync>::Install(seams);
   lk::Seam<lk::ICloudLogin>::Install(seams);
   lk::Seam<lk::IBoardAccount>::Install(seams);
+  // The mail answers "nothing to load, no button" until the start managers make its manager.
+  static MailSeams mail;
+  lk::Seam<lk::IAccountMail>::Install(mail);
+  lk::Seam<lk::IHudMail>::Install(mail);
   lk::StepTable& init = lk::LarkespireApp::InitAppSteps();
   init.Register("CloudStore", [] {
     // The invitation rewards record belongs to the account; it loads with the store.
@@ -149,9 +153,6 @@ void RegisterCloudAccount() {
     if (!lk::MailManager::Instance) g_mail = std::make_unique<lk::MailManager>();
     // A load that ends after the map has shown its HUD still brings up the mail button.
     lk::MailManager::Instance->OnLoadEnd = [] { lk::HudManager::RefreshData(); };
-    static MailSeams mail;
-    lk::Seam<lk::IAccountMail>::Install(mail);
-    lk::Seam<lk::IHudMail>::Install(mail);
   });
   lk::ShellTables::StartManagers().Register("GameMailManager", [] {
     if (!lk::GameMailManager::Instance && lk::MailManager::Instance) g_gameMail = std::make_unique<lk::GameMailManager>();
