@@ -151,6 +151,7 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"ICloudSave", K::Absent, "MergeSyncAdapter"},
       {"IRaceRecords", K::Absent, "MergeRaceManager"},
       {"ILevelUpContainerStore", K::Later, "progression ContainerStoreManager, made by the start managers"},
+      {"IContainerStoreWindow", K::Later, "progression ContainerStoreManager, made by the start managers"},
       {"ISubGameViews", K::Absent, "UIMergeItemBarSubGame"},
       {"ISubGameWindows", K::Absent, "UIJewelMiner"},
       {"ILevelUpJewelMiner", K::Absent, "UIJewelMinerGuide"},

@@ -3,6 +3,8 @@
 #include "board/merge_logic.h"
 #include "board_screen/view/board_screen_seams.h"
 #include "board_screen/windows/item_bar_seams.h"
+#include "board_screen/windows/template_parts.h"
+#include "board_screen/windows/ui_container_store.h"
 #include "engine/legacy_animation.h"
 #include "engine/material.h"
 #include "engine/ui_button.h"
@@ -14,6 +16,7 @@
 #include "framework/message_center.h"
 #include "framework/message_name.h"
 #include "shell/merge_project_setting.h"
+#include "shell/windows/state_ui_access.h"
 #include "ui/game_audio_manager.h"
 
 namespace lk {
@@ -34,12 +37,23 @@ void UIMergeMenu::OnCreate() {
     if (auto* t = Find<engine::Transform>(tip)) AppExtensions::SetActive(t->gameObject(), false);
   AddClickEvent(buttonBack, [this] { BackHome(); });
   AddClickEvent(buttonBag, [this] { OnClickBag(); });
+  if (engine::Transform* store = Find("ButtonContainerStore", transform())) {
+    buttonContainerStore = store->gameObject()->GetComponent<engine::Button>();
+    m_containerStoreIcon = template_parts::ChildComponent<engine::Image>(store, "ImageIcon");
+    if (engine::Transform* dot = template_parts::Child(store, "ContainerStoreDot")) m_containerStoreDot = dot->gameObject();
+    m_textContainerStoreDot = template_parts::ChildComponent<engine::Text>(store, "TextContainerStoreDot");
+    if (engine::Transform* dot = template_parts::Child(transform(), "MenuBagDot")) m_bagDot = dot->gameObject();
+    m_textBagDot = template_parts::ChildComponent<engine::Text>(transform(), "TextMenuBagDot");
+    AddClickEvent(buttonContainerStore, [this] { OnClickContainerStore(); });
+  }
 }
 
 void UIMergeMenu::OnPreShow() {
   SetBagImg();
   MessageCenter::AddListener(MessageName::ON_LEVEL_CHANGE, MessageCenter::MessageNoParam(this, &UIMergeMenu::SetBagImg));
   RefreshBagCount();
+  RefreshContainerStore();
+  RefreshButtons();
 }
 
 void UIMergeMenu::OnHideOver() { MessageCenter::RemoveListener(MessageName::ON_LEVEL_CHANGE, MessageCenter::MessageNoParam(this, &UIMergeMenu::SetBagImg)); }
@@ -58,6 +72,36 @@ void UIMergeMenu::SetBagImg() {
     imgBag->material = locked ? engine::Material::GreyImage() : nullptr;
   }
   RefreshBagCount();
+  RefreshContainerStore();
+  RefreshButtons();
+}
+
+void UIMergeMenu::RefreshContainerStore() {
+  if (!buttonContainerStore) return;
+  IContainerStoreWindow* store = Seam<IContainerStoreWindow>::Find();
+  const bool active = store && store->IsActive();
+  if (m_containerStoreIcon) m_containerStoreIcon->material = active ? nullptr : engine::Material::GreyImage();
+  const int32_t count = active ? store->GetNewItemCount() : 0;
+  const std::string text = std::to_string(count);
+  if (m_containerStoreDot) m_containerStoreDot->SetActive(count > 0);
+  if (m_textContainerStoreDot && count > 0) m_textContainerStoreDot->SetText(text);
+  const bool bagDot = count > 0 && !BagOpen();
+  if (m_bagDot) m_bagDot->SetActive(bagDot);
+  if (m_textBagDot && bagDot) m_textBagDot->SetText(text);
+}
+
+void UIMergeMenu::RefreshButtons() {
+  if (!buttonContainerStore) return;
+  buttonContainerStore->gameObject()->SetActive(BagOpen());
+}
+
+void UIMergeMenu::OnClickContainerStore() {
+  IContainerStoreWindow* store = Seam<IContainerStoreWindow>::Find();
+  if (!store || !store->IsActive()) {
+    if (auto* parts = Seam<IBoardScreenParts>::Find()) parts->ShowLocalizationTips("UI_ContainerStore_Locked", 2);
+    return;
+  }
+  CurrentStateUI().Pop<UIContainerStore>();
 }
 
 void UIMergeMenu::RefreshBagCount() {
@@ -71,7 +115,9 @@ void UIMergeMenu::RefreshBagCount() {
 
 void UIMergeMenu::OnPushToBag(bool success) {
   if (m_bagAnim) m_bagAnim->Play(success ? "Ani_Knapsack" : "Ani_KnapsackFull");
-  if (success) RefreshBagCount();
+  if (!success) return;
+  RefreshBagCount();
+  RefreshContainerStore();
 }
 
 void UIMergeMenu::OnAreaFull() {

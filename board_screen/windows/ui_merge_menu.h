@@ -4,9 +4,12 @@
 // Items dropped on the bag button go into the bag; the button answers each push, and its picture
 // shakes while the board is full.
 //
-// The shop, infinite-reward, side-board and container-store buttons, the advert tips and the
-// balloon's flight belong to later features: the template holds them and the panel leaves them
-// alone.
+// While the bag is open its container-store button shows in the bag button's column; it opens
+// the store once the store is active, and a red dot on it (and on the bag button while the bag is
+// closed) counts the store's new entries. A template without the store button goes without it.
+//
+// The shop, infinite-reward and side-board buttons, the advert tips and the balloon's flight
+// belong to later features: the template holds them and the panel leaves them alone.
 #pragma once
 #include <string>
 
@@ -15,6 +18,7 @@
 
 namespace engine {
 class Button;
+class GameObject;
 class Image;
 class LegacyAnimation;
 class Text;
@@ -40,6 +44,11 @@ class UIMergeMenu : public UIWindowManager::UIWindow {
   engine::Vector3 GetBagBtnPos() const;
   void BackHome();
   void OnClickBag();
+  // The store icon greyed while the store is inactive; the new-entry dots.
+  void RefreshContainerStore();
+  // The store button shows only while the bag is open.
+  void RefreshButtons();
+  void OnClickContainerStore();
 
   engine::Button* buttonBack = nullptr;
   engine::Button* buttonBag = nullptr;
@@ -47,6 +56,12 @@ class UIMergeMenu : public UIWindowManager::UIWindow {
   engine::Image* imgBag = nullptr;
   engine::LegacyAnimation* m_imgBagAnim = nullptr;
   engine::Text* bagProgress = nullptr;
+  engine::GameObject* m_bagDot = nullptr;
+  engine::Text* m_textBagDot = nullptr;
+  engine::Button* buttonContainerStore = nullptr;
+  engine::Image* m_containerStoreIcon = nullptr;
+  engine::GameObject* m_containerStoreDot = nullptr;
+  engine::Text* m_textContainerStoreDot = nullptr;
 
  protected:
   void OnCreate() override;

@@ -10,6 +10,7 @@
 #include "board/main_road_seams.h"
 #include "board/merge_logic.h"
 #include "board/merge_task_manager.h"
+#include "board_screen/windows/container_store_seams.h"
 #include "board_screen/windows/ui_level_up.h"
 #include "framework/db.h"
 #include "framework/game_debug.h"
@@ -38,22 +39,40 @@ int32_t TopLevel(int32_t groupId) {
 }  // namespace
 
 // The store's answers to the chain managers and the level-up window.
-class ContainerStoreManager::Seams : public IChainContainerStore, public ILevelUpContainerStore {
+class ContainerStoreManager::Seams : public IChainContainerStore,
+                                    public ILevelUpContainerStore,
+                                    public IContainerStoreWindow {
  public:
   explicit Seams(ContainerStoreManager& owner)
       : owner_(owner), chains_(Seam<IChainContainerStore>::Provide(*this)),
-        levelUp_(Seam<ILevelUpContainerStore>::Provide(*this)) {}
+        levelUp_(Seam<ILevelUpContainerStore>::Provide(*this)),
+        window_(Seam<IContainerStoreWindow>::Provide(*this)) {}
   void CheckDisuseItem(const std::vector<int32_t>& groups) override { owner_.CheckDisuseItem(groups); }
   void TryUnlockStoreGrid() override { owner_.TryUnlockStoreGrid(); }
-  void SetItemState(int32_t groupId, ItemState state) override { owner_.SetItemState(groupId, state); }
+  void SetItemState(int32_t groupId, IChainContainerStore::ItemState state) override { owner_.SetItemState(groupId, state); }
   int32_t GetDisusedGroup() override { return owner_.GetDisusedGroup(); }
   int32_t GetUnlockGroup() override { return owner_.GetUnlockGroup(); }
   void TryAddNewGrid() override { owner_.TryAddNewGrid(); }
+  bool IsActive() override { return owner_.IsActive(); }
+  int32_t GetNewItemCount() override { return owner_.GetNewItemCount(); }
+  std::vector<int32_t> GetAllStoreGroups() override { return owner_.GetAllStoreGroups(); }
+  bool GetEntry(int32_t groupId, IContainerStoreWindow::Entry& entry) override {
+    const StoreItem* item = owner_.GetItem(groupId);
+    if (!item) return false;
+    entry.itemState = static_cast<IContainerStoreWindow::ItemState>(item->itemState);
+    entry.rewardState = static_cast<IContainerStoreWindow::RewardState>(item->rewardState);
+    return true;
+  }
+  // The window stores whichever top generator it finds first.
+  bool MoveToStore(int32_t groupId) override { return owner_.MoveToStore(groupId, -1, -1); }
+  bool MoveToArea(int32_t groupId) override { return owner_.MoveToArea(groupId); }
+  bool ClaimReward(int32_t groupId) override { return owner_.ClaimReward(groupId); }
 
  private:
   ContainerStoreManager& owner_;
   SeamToken chains_;
   SeamToken levelUp_;
+  SeamToken window_;
 };
 
 ContainerStoreManager::ContainerStoreManager() {
