@@ -6,6 +6,7 @@
 #include "board/merge_logic.h"
 #include "board/basket_seams.h"
 #include "board_screen/windows/item_bar_seams.h"
+#include "board_screen/windows/ui_item_help.h"
 #include "board_screen/windows/ui_merge_item_bar.h"
 #include "board_screen/windows/ui_merge_menu.h"
 #include "board_screen/windows/ui_merge_task.h"
@@ -215,6 +216,14 @@ class HintRooms : public lk::IHintRooms {
                : 0;
   }
 };
+// The item bar's help windows; the chain information window is not built, so its button opens
+// nothing.
+class ItemBarWindows : public lk::IItemBarWindows {
+ public:
+  void PopItemInfo(int32_t, int32_t) override {}
+  void PopMagicHatInfo() override { lk::CurrentStateUI().Pop<lk::UIMagicHatInfo>(); }
+  void PopItemTutorial(int32_t groupId, int32_t mergeLevel) override { lk::UITutorial::PopForItem(groupId, mergeLevel); }
+};
 }  // namespace
 
 void RegisterBoardScreenParts() {
@@ -226,6 +235,8 @@ void RegisterBoardScreenParts() {
   lk::Seam<lk::IItemBarAds>::Install(ads);
   static HintRooms rooms;
   lk::Seam<lk::IHintRooms>::Install(rooms);
+  static ItemBarWindows itemBarWindows;
+  lk::Seam<lk::IItemBarWindows>::Install(itemBarWindows);
   BoardParts().AddWindow<lk::UIMergeItemBar>("UIMergeItemBar");
   BoardParts().AddWindow<lk::UIMergeMenu>("UIMergeMenu");
   // The strip comes and goes with the board, without a window animation of its own.

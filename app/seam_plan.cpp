@@ -81,6 +81,7 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"IBoardRoadShell", K::Provided, "app/board_road_shell"},
       {"IBoardScreens", K::Provided, "app/board_screen_parts"},
       {"IBoardScreenParts", K::Provided, "app/board_screen_parts"},
+      {"IItemBarWindows", K::Provided, "app/board_screen_parts (UITutorial, UIMagicHatInfo; the chain information window is not built)"},
       {"IBasketWindows", K::Provided, "app/board_screen_parts (UIMergeMenu; the basket panel is not built)"},
       {"IItemBarAds", K::Provided, "app/board_screen_parts (AdsAdapter, TAAnalytics, GA, AppAnalytics)"},
       {"IHintRooms", K::Provided, "app/board_screen_parts (UserRoomManager)"},
@@ -132,7 +133,6 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       // Features not built yet.
       {"IBoardChains", K::Absent, "ChainManager"},
       {"IBoardEvents", K::Absent, "MergeRaceManager"},
-      {"IItemBarWindows", K::Absent, "UIMergeItemInfo"},
       {"IChainContainerStore", K::Later, "progression ContainerStoreManager, made by the start managers"},
       {"IChainInfiniteTasks", K::Later, "progression NewInfiniteTaskManager, once the main chapters are finished"},
       {"IInfiniteDifficultTime", K::Later, "progression NewInfiniteTaskManager, once the main chapters are finished"},
