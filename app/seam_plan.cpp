@@ -152,7 +152,7 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"IRaceRecords", K::Absent, "MergeRaceManager"},
       {"ILevelUpContainerStore", K::Later, "progression ContainerStoreManager, made by the start managers"},
       {"IContainerStoreWindow", K::Later, "progression ContainerStoreManager, made by the start managers"},
-      {"ISubGameViews", K::Absent, "UIMergeItemBarSubGame"},
+      {"ISubGameViews", K::Provided, "side_boards/sub_game_board_view (SubGameBoardView)"},
       {"ISubGameWindows", K::Absent, "UIJewelMiner"},
       {"ILevelUpJewelMiner", K::Absent, "UIJewelMinerGuide"},
       {"ILevelUpMasterBuilder", K::Absent, "UIMasterBuilderGuide"},

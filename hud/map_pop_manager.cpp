@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/board_seams.h"
 #include "engine/clock.h"
 #include "framework/app.h"
 #include "framework/db.h"
@@ -56,6 +57,9 @@ bool ScreenBusy() {
   }
   if (LocalUser::Current && LocalUser::Current->WaittingShowLevelUp) return true;
   if (App::Instance && App::Instance->GlobalFlowManager && App::Instance->GlobalFlowManager->IsRunning()) return true;
+  // A side board covers the map: an offer opened now would sit hidden behind it and take its touches.
+  if (IBoardSideBoards* side = Seam<IBoardSideBoards>::Find(); side && (side->SubGamePlaying() || side->MiniGamePlaying()))
+    return true;
   return false;
 }
 

@@ -9,6 +9,7 @@
 #include "shell/local_user.h"
 #include "shell/map_state.h"
 #include "shell/step_table.h"
+#include "side_boards/sub_game_board_view.h"
 #include "side_boards/sub_game_logic.h"
 #include "side_boards/sub_game_manager.h"
 
@@ -73,6 +74,7 @@ void RegisterSideBoards() {
   Seam<ISubGameBoard>::Install(board);
   Seam<IBoardSideBoards>::Install(geometry);
   Seam<ISideBoardQuery>::Install(locks);
+  SubGameBoardView::Register();
 
   MapState::Steps().Register("SubGameManager.OnEnterGame", [] { SubGameManager::OnEnterGame(); });
   ShellTables::MapBoardTicks().Register("SubGameLogic.Update", [] {

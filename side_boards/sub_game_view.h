@@ -12,6 +12,7 @@
 
 #include "board/position.h"
 #include "board/user_merge_data.h"
+#include "engine/datetime.h"
 #include "engine/math.h"
 #include "framework/seams.h"
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "board/board_seams.h"
 #include "framework/app.h"
 #include "framework/flow_manager.h"
 #include "hud/hud_fixture.h"
@@ -106,7 +107,24 @@ TEST_F(MapPopTest, OneAttemptASecondAndNoneWhileTheScreenIsBusy) {
          }
        }},
   };
-  for (const Busy& c : cases) {
+  // A side board up over the map, either kind.
+  struct SideBoards : lk::IBoardSideBoards {
+    bool sub = false, mini = false;
+    int32_t TimeMergeFlow() override { return -1; }
+    bool SubGamePlaying() override { return sub; }
+    bool MiniGamePlaying() override { return mini; }
+    float GetXPos(Board, float) override { return 0; }
+    float GetYPos(Board, float) override { return 0; }
+    engine::Vector3 GameAreaOffset(Board) override { return {}; }
+  } side;
+  lk::Seam<lk::IBoardSideBoards>::Override sideSeam(&side);
+  const Busy boards[] = {
+      {"a sub-game board is up", [&](bool on) { side.sub = on; }},
+      {"the dance board is up", [&](bool on) { side.mini = on; }},
+  };
+  std::vector<Busy> all(std::begin(cases), std::end(cases));
+  all.insert(all.end(), std::begin(boards), std::end(boards));
+  for (const Busy& c : all) {
     SCOPED_TRACE(c.what);
     MapPopManager::Reset();
     opened.clear();

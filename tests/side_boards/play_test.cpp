@@ -1,7 +1,9 @@
-// The game binary played headless: the HUD's side-game page opens the jewel miner on its day, a
-// merge on its board is saved when the game quits, and the next start plays on from that board.
+// The game binary played headless: the HUD's side-game page opens the jewel miner on its day, its
+// board is drawn and played by a drag, a merge on it is saved when the game quits, and the next
+// start plays on from that board.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -63,6 +65,17 @@ TEST_F(SideBoardPlay, TheSideGamePageOpensTheJewelMinerWhoseMergedBoardSurvivesA
   EXPECT_EQ(SavedJewelItem(1, 4), -1) << "the dragged gem left its cell";
   EXPECT_EQ(SavedJewelItem(2, 4), 4301) << "two gems merged into the next level";
   EXPECT_EQ(SavedJewelItem(3, 4), 4201) << "the layout's generator";
+  // The board is drawn: the emptied cell shows the jewel miner's light floor and the merged gem
+  // covers its cell's floor.
+  const auto [ex, ey] = JewelCell(1, 4);
+  const auto emptied = Pixel(ex, ey);
+  EXPECT_NEAR(emptied[0], 0x8d, 12);
+  EXPECT_NEAR(emptied[1], 0xa3, 12);
+  EXPECT_NEAR(emptied[2], 0xd6, 12);
+  const auto [mx, my] = JewelCell(2, 4);
+  const auto merged = Pixel(mx, my);
+  EXPECT_FALSE(std::abs(merged[0] - 0x5b) < 12 && std::abs(merged[1] - 0x6e) < 12 && std::abs(merged[2] - 0x9e) < 12)
+      << "the merged gem is drawn over the dark floor";
   EXPECT_EQ(ErrorLines(), "");
 
   // The next start enters the same board, not a new layout: a tap selects the merged gem, and the
