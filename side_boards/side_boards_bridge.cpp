@@ -1,8 +1,11 @@
 #include "side_boards/side_boards_bridge.h"
 
+#include <cstdlib>
+
 #include "board/board_seams.h"
 #include "board/config/side_board_query.h"
 #include "engine/input.h"
+#include "engine/object.h"
 #include "framework/game_debug.h"
 #include "home/home_seams.h"
 #include "hud/hud_sub_game_board.h"
@@ -75,8 +78,19 @@ void RegisterSideBoards() {
   Seam<IBoardSideBoards>::Install(geometry);
   Seam<ISideBoardQuery>::Install(locks);
   SubGameBoardView::Register();
+  // A board still open when the game quits is dropped before the scene is torn down: its views
+  // hand their objects back to the scene as they go. Exit handlers run in reverse order of
+  // registration, so touching the scene first makes it outlive this one.
+  (void)engine::Scene::Main();
+  static bool releaseAtExit = [] { return std::atexit([] { SubGameLogic::ReleaseAll(); }) == 0; }();
+  (void)releaseAtExit;
 
   MapState::Steps().Register("SubGameManager.OnEnterGame", [] { SubGameManager::OnEnterGame(); });
+  // Each sub-game's board art comes with its bundle, loaded at map load once the player reaches its level.
+  ShellTables::Conditions().Register("SubGameManager.IsLevelEnough:JewelMiner",
+                                     [] { return SubGameManager::IsLevelEnough(SubGame::JewelMiner); });
+  ShellTables::Conditions().Register("SubGameManager.IsLevelEnough:MasterBuilder",
+                                     [] { return SubGameManager::IsLevelEnough(SubGame::MasterBuilder); });
   ShellTables::MapBoardTicks().Register("SubGameLogic.Update", [] {
     SubGameLogic::ReleaseLeft();
     if (!SubGameLogic::Instance) return;

@@ -54,6 +54,11 @@ SubGameLogic* SubGameLogic::Open(SubGame kind) {
 
 void SubGameLogic::ReleaseLeft() { s_left.reset(); }
 
+void SubGameLogic::ReleaseAll() {
+  s_left.reset();
+  s_open.reset();
+}
+
 SubGameLogic::SubGameLogic(SubGame kind) {
   if (Instance) throw std::runtime_error("重复的单例：SubGameLogic");
   Instance = this;

@@ -63,6 +63,8 @@ class SubGameLogic {
   // tick is released at the next Open or ReleaseLeft.
   static SubGameLogic* Open(SubGame kind);
   static void ReleaseLeft();
+  // Drops both boards; at process exit it runs while the scene their views live in still exists.
+  static void ReleaseAll();
 
   // Throws "重复的单例：SubGameLogic" while a board exists, and the record's load error when the
   // board has no layout.
