@@ -5,32 +5,12 @@
 #include <exception>
 
 #include "engine/random.h"
+#include "framework/checked_record.h"
 #include "framework/cloud_flag.h"
 #include "framework/game_debug.h"
 #include "framework/ks_json.h"
 
 namespace lk {
-
-namespace {
-
-std::shared_ptr<HatLotterySettingData> Parse(std::string_view text, std::string_view source) {
-  try {
-    auto record = KsJson::FromEngineJson<HatLotterySettingData>(text);
-    if (!record) GameDebug::LogError(HatLotterySettingData::kTag, std::string(source) + " text is blank");
-    return record;
-  } catch (const std::exception& e) {
-    GameDebug::LogError(HatLotterySettingData::kTag, std::string(source) + " text does not read: " + e.what());
-  }
-  return nullptr;
-}
-
-bool Passes(const HatLotterySettingData& record, std::string_view source) {
-  const std::vector<std::string> problems = record.Problems();
-  for (const std::string& p : problems) GameDebug::LogError(HatLotterySettingData::kTag, std::string(source) + ": " + p);
-  return problems.empty();
-}
-
-}  // namespace
 
 MergeRewardList HatLotterySettingData::GetRewards(int32_t round) const {
   MergeRewardList out;
@@ -88,23 +68,8 @@ std::vector<std::string> HatLotterySettingData::Problems() const {
   return out;
 }
 
-std::shared_ptr<HatLotterySettingData> HatLotterySettingData::Read(const std::optional<std::string>& bundled,
-                                                                   const std::string& remote) {
-  if (!remote.empty()) {
-    auto record = Parse(remote, "the remote");
-    if (record && Passes(*record, "the remote record")) {
-      record->usable = true;
-      return record;
-    }
-    GameDebug::LogError(kTag, "the remote record is refused; the bundled record stands in");
-  }
-  std::shared_ptr<HatLotterySettingData> record;
-  if (!bundled) GameDebug::LogError(kTag, "the bundled record is missing");
-  else record = Parse(*bundled, "the bundled");
-  if (!record) record = std::make_shared<HatLotterySettingData>();
-  record->usable = Passes(*record, "the bundled record");
-  if (!record->usable) GameDebug::LogError(kTag, "the hat lottery stays closed");
-  return record;
+std::shared_ptr<HatLotterySettingData> HatLotterySettingData::Read(const std::optional<std::string>& bundled, const std::string& remote) {
+  return ReadCheckedRecord<HatLotterySettingData>(bundled, remote, "the hat lottery stays closed");
 }
 
 void HatLotterySettingData::Load() {

@@ -4,6 +4,7 @@
 #include <exception>
 #include <numeric>
 
+#include "framework/checked_record.h"
 #include "framework/cloud_flag.h"
 #include "framework/game_debug.h"
 #include "framework/ks_json.h"
@@ -13,25 +14,6 @@ namespace lk {
 namespace {
 
 constexpr size_t kGoalsPerTask = 4;
-
-// The parsed record, or none (logged) when the text does not read.
-std::shared_ptr<TimeMergeSettingData> Parse(std::string_view text, std::string_view source) {
-  try {
-    auto record = KsJson::FromEngineJson<TimeMergeSettingData>(text);
-    if (!record) GameDebug::LogError(TimeMergeSettingData::kTag, std::string(source) + " text is blank");
-    return record;
-  } catch (const std::exception& e) {
-    GameDebug::LogError(TimeMergeSettingData::kTag, std::string(source) + " text does not read: " + e.what());
-  }
-  return nullptr;
-}
-
-// Each problem logged; true when there was none.
-bool Passes(const TimeMergeSettingData& record, std::string_view source) {
-  const std::vector<std::string> problems = record.Problems();
-  for (const std::string& p : problems) GameDebug::LogError(TimeMergeSettingData::kTag, std::string(source) + ": " + p);
-  return problems.empty();
-}
 
 }  // namespace
 
@@ -75,23 +57,8 @@ std::vector<std::string> TimeMergeSettingData::Problems() const {
   return out;
 }
 
-std::shared_ptr<TimeMergeSettingData> TimeMergeSettingData::Read(const std::optional<std::string>& bundled,
-                                                                 const std::string& remote) {
-  if (!remote.empty()) {
-    auto record = Parse(remote, "the remote");
-    if (record && Passes(*record, "the remote record")) {
-      record->usable = true;
-      return record;
-    }
-    GameDebug::LogError(kTag, "the remote record is refused; the bundled record stands in");
-  }
-  std::shared_ptr<TimeMergeSettingData> record;
-  if (!bundled) GameDebug::LogError(kTag, "the bundled record is missing");
-  else record = Parse(*bundled, "the bundled");
-  if (!record) record = std::make_shared<TimeMergeSettingData>();
-  record->usable = Passes(*record, "the bundled record");
-  if (!record->usable) GameDebug::LogError(kTag, "the timed merge stays closed");
-  return record;
+std::shared_ptr<TimeMergeSettingData> TimeMergeSettingData::Read(const std::optional<std::string>& bundled, const std::string& remote) {
+  return ReadCheckedRecord<TimeMergeSettingData>(bundled, remote, "the timed merge stays closed");
 }
 
 void TimeMergeSettingData::Load() {

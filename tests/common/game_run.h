@@ -93,6 +93,34 @@ class GameRunTest : public ::testing::Test {
     const auto& v = save["values"][key]["v"];
     return v.is_string() ? v.get<std::string>() : v.dump();
   }
+  // Writes an int value into the save the next run starts from.
+  void SetSavedInt(const std::string& key, int value) {
+    const std::filesystem::path file = dir_ / "data" / "larkespire.save";
+    std::ifstream in(file);
+    auto save = nlohmann::json::parse(in, nullptr, false);
+    in.close();
+    ASSERT_FALSE(save.is_discarded());
+    save["values"][key] = {{"t", "i32"}, {"v", value}};
+    std::ofstream(file) << save.dump();
+  }
+  // Every analytics line the game wrote (the event logs in the data folder).
+  std::string Events() const {
+    std::string all;
+    for (const auto& e : std::filesystem::directory_iterator(dir_ / "data"))
+      if (e.path().extension() == ".jsonl") {
+        std::ifstream in(e.path());
+        std::stringstream ss;
+        ss << in.rdbuf();
+        all += ss.str();
+      }
+    return all;
+  }
+  // How often `part` occurs in `text`.
+  static int Count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  }
   // The colour of the last screenshot at a design point (x right, y up); all -1 without one.
   std::array<int, 3> Pixel(float x, float y) const {
     engine::TextureData shot;

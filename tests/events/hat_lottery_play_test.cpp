@@ -17,31 +17,6 @@ namespace {
 class HatLotteryPlay : public testsupport::GameRunTest {
  protected:
   HatLotteryPlay() : GameRunTest("hat_lottery_play") {}
-  void SetSaved(const std::string& key, int value) {
-    const std::filesystem::path file = dir_ / "data" / "larkespire.save";
-    std::ifstream in(file);
-    auto save = nlohmann::json::parse(in, nullptr, false);
-    in.close();
-    ASSERT_FALSE(save.is_discarded());
-    save["values"][key] = {{"t", "i32"}, {"v", value}};
-    std::ofstream(file) << save.dump();
-  }
-  std::string Events() const {
-    std::string all;
-    for (const auto& e : std::filesystem::directory_iterator(dir_ / "data"))
-      if (e.path().extension() == ".jsonl") {
-        std::ifstream in(e.path());
-        std::stringstream ss;
-        ss << in.rdbuf();
-        all += ss.str();
-      }
-    return all;
-  }
-  static int Count(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-  }
   // The HUD's hat button: purple while it shows.
   // The error lines, but for the reward popup's gift-box pose, which it looks up as a bundled clip
   // and not among the box's own clips (a fault of the popup, logged with every gift box it shows).
@@ -73,11 +48,11 @@ TEST_F(HatLotteryPlay, APaidPlayFromTheHudIsChargedOncePaidOnceAndKeptAcrossARes
   ASSERT_TRUE(Play(testsupport::kLoginToMap, 300));
   EXPECT_FALSE(HatButtonShows()) << "closed below the opening level";
   EXPECT_EQ(Saved("HatLotteryPlayCount"), "0") << "the map's load started the day";
-  SetSaved("MergeLevel", 9);
+  SetSavedInt("MergeLevel", 9);
   // The day's first play was made: the next one costs the second entry price, and is drawn.
-  SetSaved("HatLotteryPlayCount", 1);
-  SetSaved("FirstTimeHatLottery", 1);
-  SetSaved("UserDiamond", 100);
+  SetSavedInt("HatLotteryPlayCount", 1);
+  SetSavedInt("FirstTimeHatLottery", 1);
+  SetSavedInt("UserDiamond", 100);
 
   ASSERT_TRUE(Play(testsupport::kLoginToMap + "tap 9.5 800 1560\n", 660));
   EXPECT_TRUE(HatButtonShows());

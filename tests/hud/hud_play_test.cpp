@@ -37,16 +37,6 @@ class HudPlay : public testsupport::GameRunTest {
     const auto p = Pixel(design.first, design.second);
     return p[0] + p[1] + p[2];
   }
-  // Changes one integer of the saved game, as a later session of the player would have left it.
-  void SetSavedInt(const std::string& key, int value) {
-    const fs::path file = dir_ / "data" / "larkespire.save";
-    std::ifstream in(file);
-    auto save = nlohmann::json::parse(in, nullptr, false);
-    in.close();
-    ASSERT_FALSE(save.is_discarded());
-    save["values"][key] = {{"t", "i32"}, {"v", value}};
-    std::ofstream(file) << save.dump();
-  }
   void SetSavedString(const std::string& key, const std::string& value) {
     const fs::path file = dir_ / "data" / "larkespire.save";
     std::ifstream in(file);

@@ -24,15 +24,6 @@ class SideBoardPlay : public testsupport::GameRunTest {
     const float ppu = 2400.0f / 2311.111f;
     return {540 + (-405 + 135.0f * x) * ppu, 1200 + (470 - 135.0f * y) * ppu};
   }
-  void SetSavedInt(const std::string& key, int value) {
-    const auto file = dir_ / "data" / "larkespire.save";
-    std::ifstream in(file);
-    auto save = nlohmann::json::parse(in, nullptr, false);
-    in.close();
-    ASSERT_FALSE(save.is_discarded());
-    save["values"][key] = {{"t", "i32"}, {"v", value}};
-    std::ofstream(file) << save.dump();
-  }
   // A player of the jewel miner's opening level who is past the starter offer and has seen
   // today's offers (an offer's popup could otherwise open over the board).
   void PlayerOfLevel11() {

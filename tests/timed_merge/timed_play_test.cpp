@@ -18,32 +18,6 @@ namespace {
 class TimedPlay : public testsupport::GameRunTest {
  protected:
   TimedPlay() : GameRunTest("timed_play") {}
-  void SetSavedInt(const std::string& key, int value) {
-    const std::filesystem::path file = dir_ / "data" / "larkespire.save";
-    std::ifstream in(file);
-    auto save = nlohmann::json::parse(in, nullptr, false);
-    in.close();
-    ASSERT_FALSE(save.is_discarded());
-    save["values"][key] = {{"t", "i32"}, {"v", value}};
-    std::ofstream(file) << save.dump();
-  }
-  // Every analytics line the game wrote.
-  std::string Events() const {
-    std::string all;
-    for (const auto& e : std::filesystem::directory_iterator(dir_ / "data"))
-      if (e.path().extension() == ".jsonl") {
-        std::ifstream in(e.path());
-        std::stringstream ss;
-        ss << in.rdbuf();
-        all += ss.str();
-      }
-    return all;
-  }
-  static int Count(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-  }
 };
 
 // After the login the map's queue opens an offer for a player of this level, which the player

@@ -14,15 +14,6 @@ namespace {
 class DialogPlay : public testsupport::GameRunTest {
  protected:
   DialogPlay() : GameRunTest("dialog_play") {}
-  void SetSavedInt(const std::string& key, int value) {
-    const auto file = dir_ / "data" / "larkespire.save";
-    std::ifstream in(file);
-    auto save = nlohmann::json::parse(in, nullptr, false);
-    in.close();
-    ASSERT_FALSE(save.is_discarded());
-    save["values"][key] = {{"t", "i32"}, {"v", value}};
-    std::ofstream(file) << save.dump();
-  }
   // The dialog's cream panel in the middle of the screen.
   bool PanelShown() const {
     const auto p = Pixel(540, 1600);
