@@ -4,6 +4,7 @@
 
 #include "board/config/merge_data_manager.h"
 #include "board_screen/view/board_screen_seams.h"
+#include "board_screen/windows/board_full_tip.h"
 #include "board_screen/windows/item_bar_seams.h"
 #include "board_screen/windows/template_parts.h"
 #include "board_screen/windows/ui_merge_menu.h"
@@ -117,18 +118,7 @@ void UIContainerStore::UIItemCell::OnClickOut() {
   IContainerStoreWindow::Entry entry;
   if (!store->GetEntry(m_groupId, entry) || entry.itemState != ItemSt::InStore) return;
   // Still stored: the board has no empty cell, which the row says over its background.
-  if (!EffectManager::Instance || !m_buttonOut) return;
-  auto fx = EffectManager::Instance->CreateEffect<AnimationEffect>("Effect_BlockText");
-  if (engine::GameObject* obj = fx->EffectObj()) {
-    engine::Transform* icon = AppExtensions::FindTransform(obj->transform(), "Icon");
-    if (auto* sr = icon ? icon->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr)
-      AppExtensions::SetSprite(sr, "tip_boardisfull");
-    else if (auto* img = icon ? icon->gameObject()->GetComponent<engine::Image>() : nullptr)
-      AppExtensions::SetSprite(img, "tip_boardisfull");
-  }
-  fx->SetTarget(m_buttonOut->gameObject(), true, false);
-  fx->SetScale({100, 100, 1}).SetLocalPosition({0, 0, 0});
-  fx->Play();
+  if (m_buttonOut) ShowBoardFullTip(m_buttonOut->transform());
 }
 
 void UIContainerStore::UIItemCell::OnClickReward() {

@@ -8,6 +8,7 @@
 #include "board/merge_logic.h"
 #include "board_screen/view/board_screen_seams.h"
 #include "board_screen/view/board_view_queries.h"
+#include "board_screen/windows/board_full_tip.h"
 #include "board_screen/windows/task_strip_seams.h"
 #include "board_screen/windows/ui_level_up.h"
 #include "board_screen/windows/ui_merge_task.h"
@@ -405,18 +406,7 @@ void UIMergeTask::RefreshGiftBtn(bool hideImg) {
 
 void UIMergeTask::AddRewardToArea() {
   if (!MergeLogic::Instance || MergeLogic::Instance->AddRewardToArea()) return;
-  if (!EffectManager::Instance || !giftBtn) return;
-  auto fx = EffectManager::Instance->CreateEffect<AnimationEffect>("Effect_BlockText");
-  if (engine::GameObject* obj = fx->EffectObj()) {
-    engine::Transform* icon = AppExtensions::FindTransform(obj->transform(), "Icon");
-    if (auto* sr = icon ? icon->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr)
-      AppExtensions::SetSprite(sr, "tip_boardisfull");
-    else if (auto* img = icon ? icon->gameObject()->GetComponent<engine::Image>() : nullptr)
-      AppExtensions::SetSprite(img, "tip_boardisfull");
-  }
-  fx->SetTarget(giftBtn->gameObject(), true, false);
-  fx->SetScale({100, 100, 1}).SetLocalPosition({0, 0, 0});
-  fx->Play();
+  if (giftBtn) ShowBoardFullTip(giftBtn->transform());
 }
 
 void UIMergeTask::OnAddRewardToMergeArea(const std::string& spriteName, engine::Vector3 toPos, Action flyCallBack) {

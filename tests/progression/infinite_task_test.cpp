@@ -7,6 +7,7 @@
 #include "progression/tasks/new_infinite_task_manager.h"
 #include "progression_fixture.h"
 #include "shell/shell_seams.h"
+#include "tests/common/recording_shell_analytics.h"
 
 namespace lk::test {
 namespace {
@@ -14,19 +15,7 @@ namespace {
 using Builder = InfiniteTaskBuilder;
 using Manager = NewInfiniteTaskManager;
 
-struct RecordingAnalytics : IShellAnalytics {
-  std::vector<std::string> ga, app;
-  void GALogEvent(std::string_view n) override { ga.emplace_back(n); }
-  void GALogEvent(std::string_view n, int32_t) override { ga.emplace_back(n); }
-  void GALogEvent(std::string_view n, float) override { ga.emplace_back(n); }
-  void GALogSumEvent(std::string_view, float, float) override {}
-  void AppLogEvent(std::string_view n, const std::vector<Parameter>&) override { app.emplace_back(n); }
-  void TraceDictionary(std::string_view, const TraceValues&) override {}
-  std::string TraceUID() override { return ""; }
-  int32_t LT() override { return 0; }
-  double TotalPurchase() override { return 0; }
-  std::string DeviceId() override { return ""; }
-};
+using RecordingAnalytics = testsupport::RecordingShellAnalytics;
 
 class InfiniteTaskTest : public ProgressionTest {
  protected:

@@ -26,6 +26,7 @@
 #include "shell/shell_seams.h"
 #include "side_boards/sub_game_logic.h"
 #include "side_boards/sub_game_manager.h"
+#include "tests/common/recording_shell_analytics.h"
 #include "tests/framework/db_test_support.h"
 
 namespace sbtest {
@@ -109,19 +110,7 @@ struct Windows : lk::ISubGameWindows {
   engine::Vector3 GetCollectPos(int32_t, int32_t k) override { return {static_cast<float>(100 * k), 0, 0}; }
 };
 
-struct Analytics : lk::IShellAnalytics {
-  std::vector<std::string> ga, app;
-  void GALogEvent(std::string_view n) override { ga.emplace_back(n); }
-  void GALogEvent(std::string_view n, int32_t) override { ga.emplace_back(n); }
-  void GALogEvent(std::string_view n, float) override { ga.emplace_back(n); }
-  void GALogSumEvent(std::string_view, float, float) override {}
-  void AppLogEvent(std::string_view n, const std::vector<Parameter>&) override { app.emplace_back(n); }
-  void TraceDictionary(std::string_view, const TraceValues&) override {}
-  std::string TraceUID() override { return ""; }
-  int32_t LT() override { return 0; }
-  double TotalPurchase() override { return 0; }
-  std::string DeviceId() override { return ""; }
-};
+using Analytics = testsupport::RecordingShellAnalytics;
 
 struct Pipeline : lk::IGameRewardManager {
   std::vector<std::string> credited;
