@@ -16,6 +16,7 @@
 #include "app/seam_plan.h"
 #include "app/story_dialogs.h"
 #include "app/timed_merge_parts.h"
+#include "app/board_events.h"
 #include "app/tutorial_parts.h"
 #include "app/task_strip_parts.h"
 
@@ -446,6 +447,7 @@ void RegisterGame() {
   lk::sideboards::RegisterSideBoards();
   RegisterStoryDialogs();
   RegisterTimedMergeParts();
+  RegisterBoardEvents();
   RegisterCloudAccount();
   lk::PageView::RegisterComponent();
   lk::StartState::ServiceSteps().Register("SeamCheck", [] { ReportSeams(); });

@@ -122,6 +122,7 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"ISubGameBoard", K::Provided, "side_boards/side_boards_bridge (SubGameLogic)"},
       {"IBoardSideBoards", K::Provided, "side_boards/side_boards_bridge (SubGameLogic; the timed and dance boards do not answer it yet)"},
       {"ISideBoardQuery", K::Provided, "side_boards/side_boards_bridge (SubGameLogic)"},
+      {"IBoardEvents", K::Provided, "app/board_events (each seasonal feature answers its own group; features not built answer neutrally)"},
       // Seams whose neutral answer is what this build does.
       {"IBoardDialogs", K::Neutral, "the shell's message box and toast of the current state, and the app's quit"},
       {"IBasketFlightPlayer", K::Neutral, "the board's own pooled flights"},
@@ -132,7 +133,6 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"IBoardBlockMover", K::Neutral, "a material lands at once (the item view flight is not wired)"},
       // Features not built yet.
       {"IBoardChains", K::Absent, "ChainManager"},
-      {"IBoardEvents", K::Absent, "MergeRaceManager"},
       {"IChainContainerStore", K::Later, "progression ContainerStoreManager, made by the start managers"},
       {"IChainInfiniteTasks", K::Later, "progression NewInfiniteTaskManager, once the main chapters are finished"},
       {"IInfiniteDifficultTime", K::Later, "progression NewInfiniteTaskManager, once the main chapters are finished"},

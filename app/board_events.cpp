@@ -1,0 +1,42 @@
+#include "app/board_events.h"
+
+#include "board/main_road_seams.h"
+#include "framework/seams.h"
+
+namespace {
+
+class BoardEvents : public lk::IBoardEvents {
+ public:
+  // Weekly challenge.
+  bool WeekChallengeActive() override { return false; }
+  void WeekChallengeOnFinishTask() override {}
+  void WeekChallengeOnMergeItem() override {}
+  bool WeekChallengeExists() override { return false; }
+
+  // Extra stars.
+  int32_t ExtraStarAddCount() override { return 0; }
+
+  // Merge race.
+  bool RaceActive() override { return false; }
+  void RaceAddPlayerScore(int32_t) override {}
+
+  // Seasonal ranking.
+  bool RankingRunning() override { return false; }
+  int32_t RankingGetTaskValue(int32_t) override { return 0; }
+  void RankingOnTaskComplete(int32_t) override {}
+
+  // Task daily reward.
+  bool TaskDailyRewardActive() override { return false; }
+  void TaskDailyRewardTrySendReward(int32_t) override {}
+
+  // Dance party.
+  bool DancePartyExists() override { return false; }
+  bool DancePartyGenMergeItem() override { return false; }
+};
+
+}  // namespace
+
+void RegisterBoardEvents() {
+  static BoardEvents events;
+  lk::Seam<lk::IBoardEvents>::Install(events);
+}
