@@ -18,15 +18,6 @@ class HatLotteryPlay : public testsupport::GameRunTest {
  protected:
   HatLotteryPlay() : GameRunTest("hat_lottery_play") {}
   // The HUD's hat button: purple while it shows.
-  // The error lines, but for the reward popup's gift-box pose, which it looks up as a bundled clip
-  // and not among the box's own clips (a fault of the popup, logged with every gift box it shows).
-  std::string OtherErrorLines() const {
-    std::istringstream lines(ErrorLines());
-    std::string line, rest;
-    while (std::getline(lines, line))
-      if (line.find("Can't find <Animation> name AniUINewItem_BoxClose") == std::string::npos) rest += line + "\n";
-    return rest;
-  }
   bool HatButtonShows() const {
     const auto c = Pixel(960, 1690);
     return c[0] > 140 && c[2] > 190 && c[1] < 150;
@@ -58,7 +49,7 @@ TEST_F(HatLotteryPlay, APaidPlayFromTheHudIsChargedOncePaidOnceAndKeptAcrossARes
   EXPECT_TRUE(HatButtonShows());
 
   ASSERT_TRUE(Play(kPlayOnce, 1260));
-  EXPECT_EQ(OtherErrorLines(), "");
+  EXPECT_EQ(ErrorLines(), "");
   EXPECT_EQ(Saved("HatLotteryPlayCount"), "2");
   EXPECT_EQ(Saved("UIHatLottery_Poped"), "1");
   const std::string events = Events();
