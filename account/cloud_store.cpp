@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "account/cloud_login_manager.h"
+#include "account/cloud_sync_manager.h"
 #include "cloud/cloud_bucket.h"
 #include "cloud/cloud_query.h"
 #include "framework/app.h"
@@ -156,17 +157,22 @@ void GameInfo::InitAsync() {
   RewardCodes.clear();
 }
 
-void GameInfo::DownLoadBody(std::function<void()> callback) {
+void GameInfo::DownLoadBody(std::function<void()> callback, std::function<void()> onFail) {
   if (!m_data || !m_data->Body()) {
     HasGetDataFromServer = false;
+    if (onFail) onFail();
     return;
   }
-  m_data->Body()->DownLoadText([weak = weak_from_this(), callback](CloudObject* owner, const std::string* text,
-                                                                   CloudRequestState&) {
+  m_data->Body()->DownLoadText([weak = weak_from_this(), callback, onFail](CloudObject* owner, const std::string* text,
+                                                                           CloudRequestState&) {
     auto self = weak.lock();
-    if (!self) return;
+    if (!self) {
+      if (onFail) onFail();
+      return;
+    }
     if (!owner || !text) {
       self->HasGetDataFromServer = false;
+      if (onFail) onFail();
       return;
     }
     if (auto lists = ReadBody(*text)) {
@@ -264,6 +270,106 @@ void CloudStore::RefreshPublicData(std::shared_ptr<CloudGameUser> user, std::fun
     }
     if (onSuccess) onSuccess();
   });
+}
+
+// ---- Reward codes and other players ------------------------------------------------------------
+
+void CloudStore::OpenRewardCode(const std::string& code, RewardCallback callback) {
+  CloudLoginManager* login = CloudLoginManager::Instance;
+  if (!login || login->CurrLoginState != CloudLoginState::LoginSuccess) {
+    if (callback) callback(RewardState::UnLogin, std::nullopt);
+    return;
+  }
+  if (code.empty()) {
+    if (callback) callback(RewardState::CodeNotExist, std::nullopt);
+    return;
+  }
+  std::shared_ptr<GameInfo> info = GameInformation;
+  if (!info) {
+    GameDebug::LogError("Cloud", "a reward code was redeemed before the game information arrived");
+    if (callback) callback(RewardState::SeverError, std::nullopt);
+    return;
+  }
+  // Both paths keep the callback: exactly one of them runs.
+  info->DownLoadBody(
+      [code, callback] {
+        if (Instance) Instance->OpenRewardCodeCallBack(code, callback);
+      },
+      [callback] {
+        GameDebug::LogError("Cloud", "the reward codes could not be fetched for a redemption");
+        if (callback) callback(RewardState::SeverError, std::nullopt);
+      });
+}
+
+void CloudStore::OpenRewardCodeCallBack(std::string code, RewardCallback callback) {
+  if (!callback) callback = [](RewardState, std::optional<CloudReward>) {};
+  if (code.size() > 8) code.resize(8);
+  const CloudReward* found = nullptr;
+  if (GameInformation)
+    for (const CloudReward& r : GameInformation->RewardCodes)
+      if (r.RewardCode == code) {
+        found = &r;
+        break;
+      }
+  if (!found) return callback(RewardState::CodeNotExist, std::nullopt);
+  const CloudReward reward = *found;
+  std::shared_ptr<CloudGameUser> user = CurrentUser();
+  if (!user) return callback(RewardState::UnLogin, std::nullopt);
+  for (const auto& used : user->UseCodes)
+    if (used && used->RewordCode() == code) return callback(RewardState::CodeHasBeenUsed, reward);
+  if (reward.UseVersion != App::BuildVersionNum()) return callback(RewardState::VersionError, reward);
+  if (!reward.UserIds.empty()) {
+    const std::string me = std::to_string(user->NumberId());
+    bool listed = false;
+    for (const std::string& id : reward.UserIds) listed = listed || id == me;
+    if (!listed) return callback(RewardState::CodeNotExist, std::nullopt);
+  }
+  std::shared_ptr<CloudUserUseCode> record = user->CreatePublicData<CloudUserUseCode>();
+  if (!record) {
+    GameDebug::LogError("Cloud", "a reward code was redeemed before the player's public data was set up");
+    return callback(RewardState::SeverError, reward);
+  }
+  record->RewordCode(code);
+  record->UseDate(user->ServerTime());
+  std::weak_ptr<CloudGameUser> weak = user;
+  record->Save([record, weak, reward, callback](CloudObject*, CloudRequestState& state) {
+    if (state.Result != CloudResult::Success) return callback(RewardState::SeverError, reward);
+    if (auto held = weak.lock()) held->UseCodes.push_back(record);
+    callback(RewardState::GetRewardSuccess, reward);
+  });
+}
+
+void CloudStore::GetOtherUserInfo(int64_t numberid, std::function<void(std::shared_ptr<CloudGameUser>)> callback,
+                                  std::function<void()> onError) {
+  for (const auto& [id, known] : m_otherUserMap)
+    if (known && known->NumberId() == numberid) {
+      if (callback) callback(known);
+      return;
+    }
+  auto probe = std::make_shared<CloudGameUser>();
+  probe->NumberId(numberid);
+  probe->Refresh([probe, callback, onError](CloudUser* fetched, CloudRequestState&) {
+    if (!fetched) {
+      if (onError) onError();
+      return;
+    }
+    auto user = std::make_shared<CloudGameUser>();
+    user->LoadFrom(*fetched);
+    if (Instance) Instance->m_otherUserMap.try_emplace(user->UserId().value_or(std::string()), user);
+    if (callback) callback(user);
+  });
+}
+
+void CloudStore::DeleteFriend(const std::string& targetUserId, std::function<void()> callback) {
+  const CloudJson paras = {{"id", targetUserId}};
+  CloudServerCodeEntry().Execute("del_friend", &paras, [callback](const CloudJson*, CloudRequestState& state) {
+    if (state.Result == CloudResult::Success && callback) callback();
+  });
+}
+
+void CloudStore::ClearLocalProgress() {
+  if (!CloudSyncManager::Instance) return;
+  for (const std::string& key : CloudSyncManager::Instance->GetSyncKeys()) DB::DeleteKey(key);
 }
 
 }  // namespace lk

@@ -94,7 +94,8 @@ class GameInfo : public std::enable_shared_from_this<GameInfo> {
   void InitAsync();
   // Downloads the body; `callback` runs after a download that ended, whatever its text held. The
   // information must be held by a shared pointer (a reply for one released meanwhile is dropped).
-  void DownLoadBody(std::function<void()> callback);
+  // `onFail` (may be empty) runs instead when there is no body to fetch or the download failed.
+  void DownLoadBody(std::function<void()> callback, std::function<void()> onFail = nullptr);
 
   // Readers of what the server sent (also driven by a fuzz target). Each skips what it cannot read.
   // The field "NewGameVersion": an array, or a text holding one; empty when it is neither.
@@ -103,8 +104,21 @@ class GameInfo : public std::enable_shared_from_this<GameInfo> {
   static std::optional<GameInfoLists> ReadBody(std::string_view text);
 };
 
+// The result of redeeming one of the game information's reward codes.
+enum class RewardState : int32_t {
+  CodeHasBeenUsed = 0,
+  GetRewardSuccess = 1,
+  CodeNotExist = 2,
+  SeverError = 3,
+  UnLogin = 4,
+  VersionError = 5
+};
+
 class CloudStore {
  public:
+  // The reward goes along with every answer that found one.
+  using RewardCallback = std::function<void(RewardState, std::optional<CloudReward>)>;
+
   static constexpr std::string_view kGameInfoBucket = "GameInfoBucket";
   static inline CloudStore* Instance = nullptr;
 
@@ -129,6 +143,20 @@ class CloudStore {
   // the reward codes the user redeemed become its UseCodes.
   void RefreshPublicData(std::shared_ptr<CloudGameUser> user, std::function<void()> onSuccess,
                          std::function<void()> onError);
+
+  // Redeems a code of the game information's reward codes for the logged-in user; exactly one
+  // answer. The body is fetched again first so the codes are fresh; without a fetched information
+  // or when that download fails the answer is SeverError. Granting the reward is the caller's.
+  void OpenRewardCode(const std::string& code, RewardCallback callback);
+  // The second half, once the codes are fresh.
+  void OpenRewardCodeCallBack(std::string code, RewardCallback callback);
+  // Another player by number id; answered from this run's cache after the first fetch.
+  void GetOtherUserInfo(int64_t numberid, std::function<void(std::shared_ptr<CloudGameUser>)> callback,
+                        std::function<void()> onError);
+  // Removes a friend through the server's "del_friend"; `callback` runs only on success.
+  void DeleteFriend(const std::string& targetUserId, std::function<void()> callback);
+  // Forgets the device's values of every field the field-level sync has registered.
+  void ClearLocalProgress();
 };
 
 }  // namespace lk

@@ -5,9 +5,11 @@
 #include "engine/object.h"
 #include "framework/app.h"
 #include "framework/app_extensions.h"
+#include "framework/db.h"
 #include "framework/game_debug.h"
 #include "framework/localization_manager.h"
 #include "framework/state.h"
+#include "hud/game_reward_manager.h"
 #include "hud/hud_manager.h"
 #include "hud/ui_res_panel.h"
 #include "shell/windows/state_ui_access.h"
@@ -352,6 +354,111 @@ void UIMailDetail::OnDelete() {
 void UIMailDetail::OnBackKey() {
   if (m_isLoading) return;
   CurrentStateUI().ClosePop();
+}
+
+}  // namespace lk
+
+namespace lk {
+
+// ---- UIMail
+
+void UIMail::OnCreate() {
+  m_under = Find<engine::Button>("UnderBtn");
+  m_close = Find<engine::Button>("ButtonClose");
+  m_normalTitle = Find<engine::Text>("NormalTitle");
+  m_normalTip = Find<engine::Text>("NormalTip");
+  m_rewardTitle = Find<engine::Text>("RewardTitle");
+  m_rewardTip = Find<engine::Text>("RewardTip");
+  m_normalBoard = Find<engine::Transform>("NormalBoard");
+  m_rewardBoard = Find<engine::Transform>("RewardBoard");
+  m_rewardObj = Find<engine::Transform>("RewardObj");
+  AppExtensions::SetActive(m_rewardObj, false);
+  AddClickEvent(m_under, [this] { OnBackKey(); });
+  AddClickEvent(m_close, [this] { OnBackKey(); });
+}
+
+UIMail& UIMail::SetConfig(UIMailData config) {
+  m_currentConfig = config;
+  const bool shownOnce = config.popOnce && DB::GetInt(ShownKey(config.id)) != 0;
+  if (config.IsAvailable() && !shownOnce) m_configs.push_back(std::move(config));
+  return *this;
+}
+
+void UIMail::PopImmediately() {
+  popImmediately = true;
+  CurrentStateUI().Pop(this);
+}
+
+void UIMail::OnPreShow() {
+  if (!popImmediately) {
+    if (m_configs.empty()) {
+      // Nothing queued: the window has nothing to say and goes again.
+      GameDebug::LogError("UIMail", "shown without a queued notice");
+      m_currentConfig = UIMailData();
+    } else {
+      m_currentConfig = std::move(m_configs.front());
+      m_configs.pop_front();
+    }
+  }
+  ShowNotice();
+}
+
+void UIMail::ShowNotice() {
+  for (engine::GameObject* icon : m_icons) icon->SetActive(false);
+  m_icons.clear();
+  const UIMailData& c = m_currentConfig;
+  const bool withRewards = c.rewards && !c.rewards->mergeRewards.empty();
+  AppExtensions::SetActive(m_normalBoard, !withRewards);
+  AppExtensions::SetActive(m_rewardBoard, withRewards);
+  if (!withRewards) {
+    if (m_normalTip) m_normalTip->SetText(c.content);
+    if (m_normalTitle) m_normalTitle->SetText(c.title);
+    if (!c.id.empty()) DB::SetInt(ShownKey(c.id), 1);
+    return;
+  }
+  if (m_rewardTip) m_rewardTip->SetText(c.content);
+  if (m_rewardTitle) m_rewardTitle->SetText(c.title);
+  for (const auto& reward : c.rewards->mergeRewards) {
+    if (!reward || !m_rewardObj) continue;
+    engine::GameObject* icon = nullptr;
+    if (App::Instance && App::Instance->CurentState())
+      icon = App::Instance->CurentState()->Pool().CreateObject(m_rewardObj->gameObject(), SceneObjectPool::CacheLevel::NoRelease);
+    if (!icon) continue;
+    if (icon->transform()->parent() != m_rewardObj->parent()) icon->transform()->SetParent(m_rewardObj->parent(), false);
+    icon->transform()->SetLocalScale({1, 1, 1});
+    icon->SetActive(true);
+    const bool diamond = reward->type == MergeReward::RewardType::Diamond;
+    if (auto* image = icon->GetComponent<engine::Image>()) {
+      AppExtensions::SetSprite(image, diamond ? "c_item_gems" : reward->GetRewardIcon());
+      const float side = diamond ? 150.f : 110.f;
+      icon->transform()->SetSizeDelta({side, side});
+    }
+    if (auto* count = ComponentUnder<engine::Text>(icon->transform(), "Count"))
+      count->SetText("x" + std::to_string(reward->count));
+    m_icons.push_back(icon);
+  }
+}
+
+void UIMail::OnBackKey() {
+  UIMailData shown = std::move(m_currentConfig);
+  m_currentConfig = UIMailData();
+  const bool withRewards = shown.rewards && !shown.rewards->mergeRewards.empty();
+  if (!withRewards) {
+    CurrentStateUI().ClosePop();
+    return;
+  }
+  for (const auto& reward : shown.rewards->mergeRewards)
+    if (reward) reward->Accept("Mail");
+  // The rewards are in the save now, so the notice counts as shown now: waiting for the reward
+  // popup to finish would let a pop-once notice pay again after a quit during the popup.
+  const std::string key = ShownKey(shown.id);
+  if (!shown.id.empty()) DB::SetInt(key, 1);
+  GameRewardManager* pipeline = GameRewardManager::Instance;
+  if (!pipeline) {
+    CurrentStateUI().ClosePop();
+    return;
+  }
+  pipeline->Show(UIWindowManager::WindowMode::Pop);
 }
 
 }  // namespace lk

@@ -1,14 +1,17 @@
 // The mail box (a popup from the HUD's mail button) and one mail's detail (a sub-popup over it),
-// which shows the mail's texts, rewards and age, claims its rewards and deletes it.
+// which shows the mail's texts, rewards and age, claims its rewards and deletes it; and the notice
+// popup, which shows queued notice messages with optional rewards.
 #pragma once
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "account/mail_manager.h"
+#include "shell/windows/ui_notice.h"
 #include "engine/recycling_scroll_rect.h"
 #include "engine/ui_button.h"
 #include "engine/ui_image.h"
@@ -89,6 +92,43 @@ class UIMailDetail : public UIWindowManager::UIWindow {
   engine::Transform *m_boxTip = nullptr, *m_boxItem = nullptr;
   std::vector<engine::GameObject*> m_entries;
   std::vector<engine::GameObject*> m_boxEntries;
+};
+
+// A notice message, with rewards or without, shown once per queued notice. A pop-once notice is
+// remembered in the save ("Mail_" + id) and never queued again.
+class UIMail : public UIWindowManager::UIWindow {
+ public:
+  struct UIMailData : UINoticeData {
+    std::optional<MergeRewards> rewards;  // none: a plain notice
+  };
+  std::string GetUIName() override { return "UIMail"; }
+  static std::string ShownKey(const std::string& id) { return "Mail_" + id; }
+
+  // Makes `config` the current notice and queues it when it is available and not a pop-once
+  // notice already shown.
+  UIMail& SetConfig(UIMailData config);
+  bool WaitingPop() const { return !m_configs.empty(); }
+  // From now on every show shows the notice last given to SetConfig, queued or not.
+  void PopImmediately();
+  void OnBackKey() override;
+
+  const UIMailData& Current() const { return m_currentConfig; }
+  // The reward icons shown.
+  const std::vector<engine::GameObject*>& RewardIcons() const { return m_icons; }
+
+ protected:
+  void OnCreate() override;
+  void OnPreShow() override;
+
+ private:
+  void ShowNotice();
+  std::deque<UIMailData> m_configs;
+  UIMailData m_currentConfig;
+  bool popImmediately = false;
+  engine::Button *m_under = nullptr, *m_close = nullptr;
+  engine::Text *m_normalTitle = nullptr, *m_normalTip = nullptr, *m_rewardTitle = nullptr, *m_rewardTip = nullptr;
+  engine::Transform *m_normalBoard = nullptr, *m_rewardBoard = nullptr, *m_rewardObj = nullptr;
+  std::vector<engine::GameObject*> m_icons;
 };
 
 }  // namespace lk

@@ -11,8 +11,8 @@ constexpr const char* kTag = "UIContactUs";
 constexpr int kLastRewardType = static_cast<int>(lk::MergeReward::RewardType::RacePoint);
 }  // namespace
 
-std::optional<RewardCodeContent> RewardCodeContent::Read(const std::string& content) {
-  RewardCodeContent read;
+std::optional<lk::ReissueSettingData::RewardContent> RewardCodeContent::Read(const std::string& content) {
+  lk::ReissueSettingData::RewardContent read;
   try {
     // The field reader takes the fixed shape; type names embedded by the authoring tool are not read.
     engine::FromJsonText(content, read);
@@ -32,7 +32,7 @@ std::optional<RewardCodeContent> RewardCodeContent::Read(const std::string& cont
 }
 
 void RewardCodeRewards::Grant(const std::string& content) {
-  std::optional<RewardCodeContent> read = RewardCodeContent::Read(content);
+  auto read = RewardCodeContent::Read(content);
   if (!read) return;
   if (read->bp && !lk::BattlePassManager::IsPaidUser() && lk::BattlePassManager::Instance)
     lk::BattlePassManager::Instance->Supplement();

@@ -4,18 +4,14 @@
 #include <optional>
 #include <string>
 
-#include "board/config/merge_reward.h"
+#include "account/reissue_setting_data.h"
 #include "shell/windows/ui_contact_us.h"
 
 namespace app {
 
 struct RewardCodeContent {
-  bool bp = false;
-  lk::MergeRewards rewards;
-  LK_JSON_FIELDS(RewardCodeContent, bp, rewards)
-
   // The content; none (logged) when it does not read or names a reward type the game lacks.
-  static std::optional<RewardCodeContent> Read(const std::string& content);
+  static std::optional<lk::ReissueSettingData::RewardContent> Read(const std::string& content);
 };
 
 class RewardCodeRewards : public lk::IRewardCodeRewards {
