@@ -37,6 +37,7 @@
 #include "board/config/new_bubble_setting_data.h"
 #include "board/shell_bridge.h"
 #include "board_screen/view/merge_view_normal.h"
+#include "board_screen/windows/ui_new_container.h"
 #include "economy/economy_settings.h"
 #include "economy/board_road_bridge.h"
 #include "economy/heart_manager.h"
@@ -312,6 +313,14 @@ class RewardPopup : public lk::IBoardRewardPopup {
     if (lk::GameRewardManager::Instance) lk::GameRewardManager::Instance->Finished();
   }
 };
+// A chain change's rewards wait in the pipeline; the new-chain popup hands over to their popup.
+class NewChainRewards : public lk::INewChainRewards {
+ public:
+  bool HasReward() override { return lk::GameRewardManager::Instance && lk::GameRewardManager::Instance->HasReward(); }
+  void ShowPop() override {
+    if (lk::GameRewardManager::Instance) lk::GameRewardManager::Instance->Show(lk::UIWindowManager::WindowMode::Pop);
+  }
+};
 
 // The discount flag of the global values, for the offer prices.
 class DiscountUser : public lk::IDiscountUser {
@@ -419,6 +428,8 @@ void RegisterGame() {
   lk::Seam<lk::IBubblePlayer>::Install(bubblePlayer);
   static RewardPopup rewardPopup;
   lk::Seam<lk::IBoardRewardPopup>::Install(rewardPopup);
+  static NewChainRewards newChainRewards;
+  lk::Seam<lk::INewChainRewards>::Install(newChainRewards);
   static DiscountUser discountUser;
   lk::Seam<lk::IDiscountUser>::Install(discountUser);
   static PluginPlayer pluginPlayer;

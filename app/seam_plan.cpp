@@ -38,6 +38,7 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"IHudBoard", K::Provided, "hud/board_bridge (MergeLogic, MergeLevelManager)"},
       {"IHudTaskStrip", K::Provided, "app/task_strip_parts (UIMergeTask, level-up)"},
       {"IBoardRewardPopup", K::Provided, "app/game_services (GameRewardManager.Finished)"},
+      {"INewChainRewards", K::Provided, "app/game_services (GameRewardManager.HasReward, Show)"},
       // The home.
       {"IRoomCosts", K::Provided, "home/shell_bridge (RoomManager)"},
       {"IHudRooms", K::Provided, "home/shell_bridge (UserRoomManager)"},

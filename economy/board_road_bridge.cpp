@@ -3,6 +3,7 @@
 #include "board/board_seams.h"
 #include "board/main_road_seams.h"
 #include "board_screen/view/board_screen_seams.h"
+#include "board_screen/windows/ui_new_container.h"
 #include "economy/battle_pass_manager.h"
 #include "economy/economy_seams.h"
 #include "economy/economy_settings.h"
@@ -10,6 +11,7 @@
 #include "economy/offer_managers.h"
 #include "economy/piggy_bank_manager.h"
 #include "economy/shop_windows.h"
+#include "framework/game_debug.h"
 #include "services/kestrova_plugin.h"
 #include "shell/global_vars.h"
 #include "shell/local_user.h"
@@ -147,12 +149,21 @@ class BoardAnalytics : public IBoardAnalytics {
   }
 };
 
-// The board's windows that this build has: the energy window when production finds no energy,
-// the 2 s toast of a refused action, and the item bar and side menu through the board screen.
-// The new-generator windows and the dance-party effect are not built yet; their calls show nothing.
+// The board's windows that this build has: the new-generator popups, the energy window when
+// production finds no energy, the 2 s toast of a refused action, and the item bar and side menu
+// through the board screen. The dance-party effect is not built yet; its call shows nothing.
 class BoardWindows : public IBoardWindows {
  public:
-  void PopNewContainer(bool, int32_t, int32_t) override {}
+  void PopNewContainer(bool first, int32_t groupId, int32_t mergeLevel) override {
+    // The merge is done whatever happens here: a window that can't be made is only logged.
+    try {
+      State::StateUI& ui = CurrentStateUI();
+      if (first) Pop(ui, ui.Get<UINewContainerFirst>(), groupId, mergeLevel);
+      else Pop(ui, ui.Get<UINewContainer>(), groupId, mergeLevel);
+    } catch (const std::exception& e) {
+      GameDebug::LogError("BoardWindows", e.what());
+    }
+  }
   void PopGetMoreHeart() override {
     if (auto* ui = UIWindowManager::Instance) ui->Pop<UIGetMoreHeart>();
   }
@@ -173,6 +184,14 @@ class BoardWindows : public IBoardWindows {
   }
   void PlayCollectDancePartyItemEffect(int32_t, int32_t) override {}
   static constexpr float kToastSeconds = 2.0f;
+
+ private:
+  template <typename W>
+  static void Pop(State::StateUI& ui, W* window, int32_t groupId, int32_t mergeLevel) {
+    if (!window) return;
+    window->SetData(groupId, mergeLevel);
+    ui.Pop(window);
+  }
 };
 
 Hearts g_hearts;
