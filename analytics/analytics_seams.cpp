@@ -18,6 +18,7 @@ AnalyticsSeams::AnalyticsSeams() {
   m_tokens.push_back(Seam<ILevelABTest>::Provide(*this));
   m_tokens.push_back(Seam<IHudBuildAnalytics>::Provide(*this));
   m_tokens.push_back(Seam<ICalenderAnalytics>::Provide(*this));
+  m_tokens.push_back(Seam<ITaskDailyRewardAnalytics>::Provide(*this));
   m_tokens.push_back(Seam<IAccountAnalytics>::Provide(*this));
 }
 
@@ -58,6 +59,7 @@ std::vector<int32_t> AnalyticsSeams::LevelExps() {
 void AnalyticsSeams::Track_first_click_deco() { A::Track_first_click_deco(); }
 void AnalyticsSeams::Track_SignDay(int32_t day) { A::Track_SignDay(day); }
 void AnalyticsSeams::Track_SignWeek(int32_t week) { A::Track_SignWeek(week); }
+void AnalyticsSeams::Track_TaskDailyReward(int32_t pool) { A::Track_TaskDailyReward(pool); }
 
 void AnalyticsSeams::Track_container_lost(int32_t groupId, int32_t level, int32_t itemCount, int32_t needCount) {
   A::Track_container_lost(groupId, level, itemCount, needCount);

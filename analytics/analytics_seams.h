@@ -24,6 +24,7 @@ class AnalyticsSeams : public IChainEventAnalytics,
                        public ILevelABTest,
                        public IHudBuildAnalytics,
                        public ICalenderAnalytics,
+                       public ITaskDailyRewardAnalytics,
                        public IAccountAnalytics {
  public:
   AnalyticsSeams();
@@ -64,6 +65,8 @@ class AnalyticsSeams : public IChainEventAnalytics,
   // ICalenderAnalytics
   void Track_SignDay(int32_t day) override;
   void Track_SignWeek(int32_t week) override;
+  // ITaskDailyRewardAnalytics
+  void Track_TaskDailyReward(int32_t pool) override;
   // IAccountAnalytics
   void SetUser_player_id(std::string_view value) override;
   void SetUser_player_uid(std::string_view value) override;

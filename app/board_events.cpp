@@ -1,6 +1,7 @@
 #include "app/board_events.h"
 
 #include "board/main_road_seams.h"
+#include "events/task_daily_reward_manager.h"
 #include "framework/seams.h"
 
 namespace {
@@ -26,8 +27,12 @@ class BoardEvents : public lk::IBoardEvents {
   void RankingOnTaskComplete(int32_t) override {}
 
   // Task daily reward.
-  bool TaskDailyRewardActive() override { return false; }
-  void TaskDailyRewardTrySendReward(int32_t) override {}
+  bool TaskDailyRewardActive() override {
+    return lk::TaskDailyRewardManager::Instance && lk::TaskDailyRewardManager::Instance->IsActive();
+  }
+  void TaskDailyRewardTrySendReward(int32_t taskId) override {
+    if (lk::TaskDailyRewardManager::Instance) lk::TaskDailyRewardManager::Instance->TrySendReward(taskId);
+  }
 
   // Dance party.
   bool DancePartyExists() override { return false; }

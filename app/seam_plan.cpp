@@ -117,6 +117,8 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"IHudHatLottery", K::Provided, "events/events_bridge (HatLotteryManager)"},
       {"ILevelUpHatLottery", K::Provided, "events/events_bridge (HatLotteryManager)"},
       {"ICalenderAnalytics", K::Provided, "analytics/analytics_seams (MergeEventAnalytics)"},
+      {"ITaskDailyRewardAnalytics", K::Provided, "analytics/analytics_seams (MergeEventAnalytics)"},
+      {"ITaskDailyRewardPeriod", K::Provided, "events/events_bridge (TaskDailyRewardManager)"},
       {"IDevTimeOffset", K::Provided, "analytics/debug_switch (DebugSwitch)"},
       // The side boards.
       {"ISubGames", K::Provided, "side_boards/side_boards_bridge (SubGameManager, SubGameLogic)"},

@@ -16,6 +16,7 @@
 #include "economy/offer_managers.h"
 #include "economy/offer_windows.h"
 #include "economy/piggy_bank_manager.h"
+#include "events/task_daily_reward_manager.h"
 #include "hud/game_reward_manager.h"
 #include "hud/hud_manager.h"
 #include "hud/hud_seams.h"
@@ -60,6 +61,15 @@ class StripNeighbours : public lk::ITaskStripNeighbours {
            (lk::FlashSalesManager::HasCollectItem(mergeId) || lk::FlashSalesManager::HasCollectSubItem(mergeId));
   }
   void RefreshHeart() override { lk::HeartManager::RefreshHeart(); }
+  bool TaskDailyRewardIsActive() override {
+    return lk::TaskDailyRewardManager::Instance && lk::TaskDailyRewardManager::Instance->IsActive();
+  }
+  std::string TaskDailyRewardCountdown() override {
+    return lk::TaskDailyRewardManager::Instance ? lk::TaskDailyRewardManager::Instance->GetCountdownStr() : std::string();
+  }
+  int32_t TaskDailyRewardIndex(const lk::MergeTask::TaskItem& task) override {
+    return lk::TaskDailyRewardManager::Instance ? lk::TaskDailyRewardManager::Instance->GetRewardIndex(task) : -1;
+  }
   void ItemBarSetSelectItem(int32_t mergeId) override {
     auto* ui = lk::UIWindowManager::Instance;
     if (ui && ui->HasLoad<lk::UIMergeItemBar>()) ui->Get<lk::UIMergeItemBar>()->SetSelectItem(mergeId);

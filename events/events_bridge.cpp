@@ -3,13 +3,16 @@
 #include <string>
 
 #include "board_screen/windows/ui_level_up.h"
+#include "board_screen/windows/ui_task_daily_reward.h"
 #include "events/hat_lottery_manager.h"
 #include "events/reward_calender_manager.h"
+#include "events/task_daily_reward_manager.h"
 #include "events/ui_hat_lottery_entry.h"
 #include "events/ui_reward_calender.h"
 #include "hud/hud_feature_seams.h"
 #include "hud/pop_seams.h"
 #include "shell/game_setting_loader.h"
+#include "shell/local_user.h"
 #include "shell/map_state.h"
 #include "shell/step_table.h"
 #include "shell/windows/state_ui_access.h"
@@ -43,6 +46,18 @@ class HatLotteryOpeners : public IHudHatLottery, public IPopHatLottery, public I
   void Pop() override { PopEntry(); }
 };
 
+// The period's popup reads the length of a period and starts one when it has closed.
+class TaskDailyRewardPeriod : public ITaskDailyRewardPeriod {
+ public:
+  int32_t DurationMinutes() override {
+    const auto& s = TaskDailyRewardSettingData::Instance;
+    return s ? s->duration : 0;
+  }
+  void StartCountDown() override {
+    if (TaskDailyRewardManager::Instance) TaskDailyRewardManager::Instance->StartCountDown();
+  }
+};
+
 }  // namespace
 
 void RegisterEventsWithShell() {
@@ -62,6 +77,18 @@ void RegisterEventsWithShell() {
   static CalenderForHud calender;
   Seam<IHudRewardCalender>::Install(calender);
   Seam<IPopRewardCalender>::Install(calender);
+
+  GameSettingLoader::RegisterExternal("TaskDailyRewardSettingData", [] { TaskDailyRewardSettingData::Load(); });
+  ShellTables::StartManagers().Register("TaskDailyRewardManager", [] {
+    if (!TaskDailyRewardManager::Instance) new TaskDailyRewardManager();
+  });
+  ShellTables::Conditions().Register("TaskDailyRewardManager.IsOpenAble", [] { return TaskDailyRewardManager::IsOpenAble(); });
+  // The archive is written with every profile save.
+  LocalUser::SetSaveParticipant(LocalUser::SaveParticipant::TaskDailyReward, [] {
+    if (TaskDailyRewardManager::Instance) TaskDailyRewardManager::Instance->SaveUserData();
+  });
+  static TaskDailyRewardPeriod period;
+  Seam<ITaskDailyRewardPeriod>::Install(period);
 }
 
 }  // namespace lk

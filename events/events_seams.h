@@ -15,4 +15,12 @@ class ICalenderAnalytics {
 };
 LK_SEAM(ICalenderAnalytics, "event analytics");
 
+// The task daily reward's payment, with the pool the reward came from.
+class ITaskDailyRewardAnalytics {
+ public:
+  virtual ~ITaskDailyRewardAnalytics() = default;
+  virtual void Track_TaskDailyReward(int32_t pool) = 0;
+};
+LK_SEAM(ITaskDailyRewardAnalytics, "event analytics");
+
 }  // namespace lk

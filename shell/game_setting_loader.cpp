@@ -94,7 +94,7 @@ void GameSettingLoader::LoadSettingData() {
   LoadExternal("RewardCalenderSettingData");
   Load<RankingSettingData>();
   Load<RankingServerSettingData>();
-  Load<TaskDailyRewardSettingData>();
+  LoadExternal("TaskDailyRewardSettingData");
 }
 
 bool GameSettingLoader::RegisterExternal(std::string_view recordName, std::function<void()> load) {

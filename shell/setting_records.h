@@ -215,7 +215,6 @@ class RankingSettingData : public KsSetting {
 };
 
 LK_EMPTY_FEATURE_RECORD(RankingServerSettingData)
-LK_EMPTY_FEATURE_RECORD(TaskDailyRewardSettingData)
 
 #undef LK_EMPTY_FEATURE_RECORD
 

@@ -75,6 +75,8 @@ class ITaskStripNeighbours {
   virtual bool ExtraStarIsBpActive() { return false; }
   virtual bool TaskDailyRewardIsActive() { return false; }
   virtual std::string TaskDailyRewardCountdown() { return {}; }
+  // The period's reward index of a generated task the strip shows, drawn on first sight; -1 none.
+  virtual int32_t TaskDailyRewardIndex(const MergeTask::TaskItem&) { return -1; }
 
   // Flash sales: initialised, active for the player and still offering the item or a lower
   // level of its chain.

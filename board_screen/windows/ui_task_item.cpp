@@ -275,6 +275,8 @@ void UIMergeTask::UITaskItem::RefreshView() {
     else
       rankItem->Hide();
   }
+  // A generated task shown while the day's reward period runs carries that period's extra reward.
+  if (taskItem->type == TaskType::Infinite && n.TaskDailyRewardIsActive()) n.TaskDailyRewardIndex(*taskItem);
   CheckFinished();
   if (finished) {
     if (Shown(compTrans)) {
