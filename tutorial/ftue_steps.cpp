@@ -6,6 +6,7 @@
 #include "board/config/merge_data_manager.h"
 #include "board/merge_logic.h"
 #include "board/merge_task_manager.h"
+#include "board_screen/windows/ui_container_bag.h"
 #include "board_screen/windows/ui_merge_task.h"
 #include "engine/camera_component.h"
 #include "engine/collider2d.h"
@@ -214,7 +215,8 @@ void FirstNoHeartShowMask::Execute(GoOn goOn) {
 
 void PopContainerBasketInfo::Execute(GoOn goOn) {
   if (IHudHearts* hearts = Seam<IHudHearts>::Find()) hearts->AddHeart(10, "FTUE", true);
-  NotInThisBuild(ClassName(), "the container-bag information window", goOn);
+  if (State* state = App::Instance ? App::Instance->CurentState() : nullptr) state->UI().Pop<UIContainerBagInfo>();
+  SafeCall::Call(goOn);
 }
 
 void SortUIMergeTask::Execute(GoOn goOn) {
@@ -239,10 +241,12 @@ void PopSpContainerInfo::Execute(GoOn goOn) {
   NotInThisBuild(ClassName(), "the pinata information window", goOn);
 }
 void ShowUnlockContainerStore::Execute(GoOn goOn) {
-  NotInThisBuild(ClassName(), "the container store unlock panel", goOn);
+  if (State* state = App::Instance ? App::Instance->CurentState() : nullptr) state->UI().Show<UIUnlockContainerStore>();
+  SafeCall::Call(goOn);
 }
 void HideUnlockContainerStore::Execute(GoOn goOn) {
-  NotInThisBuild(ClassName(), "the container store unlock panel", goOn);
+  if (State* state = App::Instance ? App::Instance->CurentState() : nullptr) state->UI().Hide<UIUnlockContainerStore>();
+  SafeCall::Call(goOn);
 }
 
 void PopTutorial::Execute(GoOn goOn) {
