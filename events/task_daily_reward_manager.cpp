@@ -142,7 +142,10 @@ void TaskDailyRewardManager::DetectActive() {
     const engine::DateTime midnight = now.Date().AddDays(1);
     if (cd) counting = cd->StartCountDown(KEY_COUNTDOWN, (midnight - now).TotalSeconds(), CDT::Local);
   }
-  if (counting) cd->OnComplete(KEY_COUNTDOWN, CDT::Local, [this] { DetectActive(); });
+  // Through the instance: the countdown may outlive this manager.
+  if (counting) cd->OnComplete(KEY_COUNTDOWN, CDT::Local, [] {
+    if (Instance) Instance->DetectActive();
+  });
   MessageCenter::SendMessage(MessageName::ON_TASK_DAILY_REWARD_STATE_CHANGE);
 }
 
