@@ -156,10 +156,10 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"ILevelUpContainerStore", K::Later, "progression ContainerStoreManager, made by the start managers"},
       {"IContainerStoreWindow", K::Later, "progression ContainerStoreManager, made by the start managers"},
       {"ISubGameViews", K::Provided, "side_boards/sub_game_board_view (SubGameBoardView)"},
-      {"ISubGameWindows", K::Absent, "UIJewelMiner"},
-      {"ILevelUpJewelMiner", K::Absent, "UIJewelMinerGuide"},
-      {"ILevelUpMasterBuilder", K::Absent, "UIMasterBuilderGuide"},
-      {"ILevelUpTimedMerge", K::Absent, "UITimeMergeGuide"},
+      {"ISubGameWindows", K::Provided, "side_boards/sub_game_windows (UIJewelMiner, UIMasterBuilder and their popups)"},
+      {"ILevelUpJewelMiner", K::Provided, "side_boards/sub_game_windows (UIJewelMinerGuide)"},
+      {"ILevelUpMasterBuilder", K::Provided, "side_boards/sub_game_windows (UIMasterBuilderGuide)"},
+      {"ILevelUpTimedMerge", K::Provided, "timed_merge/time_merge_screen (UITimeMergeGuide)"},
   };
   return plan;
 }

@@ -15,6 +15,7 @@
 #include "side_boards/sub_game_board_view.h"
 #include "side_boards/sub_game_logic.h"
 #include "side_boards/sub_game_manager.h"
+#include "side_boards/sub_game_windows.h"
 
 namespace lk::sideboards {
 
@@ -78,6 +79,7 @@ void RegisterSideBoards() {
   Seam<IBoardSideBoards>::Install(geometry);
   Seam<ISideBoardQuery>::Install(locks);
   SubGameBoardView::Register();
+  ProvideSubGameWindows();
   // A board still open when the game quits is dropped before the scene is torn down: its views
   // hand their objects back to the scene as they go. Exit handlers run in reverse order of
   // registration, so touching the scene first makes it outlive this one.

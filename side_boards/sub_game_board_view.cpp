@@ -18,7 +18,10 @@
 #include "framework/state.h"
 #include "hud/hud_manager.h"
 #include "shell/global_vars.h"
+#include "shell/windows/state_ui_access.h"
 #include "side_boards/sub_game_logic.h"
+#include "side_boards/sub_game_windows.h"
+#include "side_boards/ui_merge_item_bar_sub_game.h"
 #include "ui/game_audio_manager.h"
 
 namespace lk::sideboards {
@@ -215,6 +218,8 @@ void SubGameBoardView::ShowView(std::function<void()> onComplete) {
         Redraw(view);
         view->PlayIdleAnimation();
       }
+  CurrentStateUI().Show<UIMergeItemBarSubGame>();
+  ShowPanel(static_cast<SubGame>(m_subGame));
   if (onComplete) onComplete();
 }
 
@@ -226,6 +231,10 @@ void SubGameBoardView::ClearView(bool showHud) {
       m_grids[x][y].reset();
     }
   const bool wasShown = m_gameArea != nullptr;
+  if (wasShown) {
+    HidePanel(static_cast<SubGame>(m_subGame));
+    CurrentStateUI().Hide<UIMergeItemBarSubGame>();
+  }
   ReturnArea();
   if (wasShown) MessageCenter::SendMessage(MessageName::ON_SUBGAMEBOARD_REFRESH);
   if (showHud && !HudManager::IsAcitve()) HudManager::ShowWithoutAnim();
@@ -255,6 +264,13 @@ void SubGameBoardView::RefreshItem(int32_t x, int32_t y) {
   } else {
     MakeBlockFree(x, y);
   }
+  if (SubGameLogic::Instance && SubGameLogic::Instance->IsSelectPos(x, y))
+    if (UIMergeItemBarSubGame* bar = ShownItemBar()) bar->SetSelectPos(Position(x, y), false);
+}
+
+void SubGameBoardView::PlayContainerCdStart(Position pos) {
+  if (SubGameLogic::Instance && SubGameLogic::Instance->IsSelectPos(pos.x, pos.y))
+    if (UIMergeItemBarSubGame* bar = ShownItemBar()) bar->SetSelectPos(pos, false);
 }
 
 void SubGameBoardView::UnlockGrid(Position pos) { Redraw(GetBlock(pos.x, pos.y)); }
@@ -273,11 +289,13 @@ void SubGameBoardView::OnItemCountChange() {
   for (auto& column : m_blocks)
     for (BlockView* view : column)
       if (view && view->mergeItem) view->RefreshBg();
+  if (UISubGamePanel* panel = ShownPanel(static_cast<SubGame>(m_subGame))) panel->RefreshCollect();
 }
 
 // ---- selection, moves and merges ----
 
 void SubGameBoardView::RefreshSelectFrame(Position pos, bool hideFrame) {
+  if (UIMergeItemBarSubGame* bar = ShownItemBar()) bar->SetSelectPos(pos, hideFrame);
   if (!m_selectFrame) return;
   if (Position::IsAvailable(pos.x, pos.y) && !hideFrame) {
     if (auto* sprite = m_selectFrame->gameObject()->GetComponent<engine::SpriteRenderer>()) sprite->SetAlpha(1);

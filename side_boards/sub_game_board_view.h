@@ -46,6 +46,7 @@ class SubGameBoardView : public MergeViewSubGame {
   void CollectItem(const UserMergeData::MergeItem& item, Position cell) override;
   void UpdateBlockCd(int32_t x, int32_t y, engine::TimeSpan cd, engine::TimeSpan autoCd) override;
   void PlayBlockClickAnim(Position pos) override;
+  void PlayContainerCdStart(Position pos) override;
   void OnItemCountChange() override;
   engine::Vector3 GetGridPos(int32_t x, int32_t y) override;
 

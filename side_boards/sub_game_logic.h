@@ -104,6 +104,8 @@ class SubGameLogic {
   bool IsPlaying() const { return m_isPlaying; }
   void SetIsPlaying(bool v) { m_isPlaying = v; }
   bool IsDragging() const { return m_isDragging; }
+  // The current touch has moved an item.
+  bool Dragged() const { return Draged; }
   void SetFtueMaskActive(bool active) {
     if (mergeView) mergeView->SetMergeMaskActive(active);
   }

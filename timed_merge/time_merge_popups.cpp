@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "board/config/merge_reward.h"
+#include "board/merge_logic.h"
 #include "board_screen/view/board_view_queries.h"
 #include "economy/offer_managers.h"
 #include "economy/offer_windows.h"
@@ -16,6 +17,8 @@
 #include "framework/app_extensions.h"
 #include "framework/localization_manager.h"
 #include "framework/timer.h"
+#include "hud/hud_manager.h"
+#include "hud/page_view.h"
 #include "hud/per_day_logic_manager.h"
 #include "services/ads_adapter.h"
 #include "services/analytics.h"
@@ -25,6 +28,7 @@
 #include "shell/windows/state_ui_access.h"
 #include "timed_merge/time_merge_data.h"
 #include "timed_merge/time_merge_logic.h"
+#include "timed_merge/time_merge_manager.h"
 #include "timed_merge/time_merge_setting_data.h"
 #include "ui/agile_manager.h"
 #include "ui/game_audio_manager.h"
@@ -368,6 +372,39 @@ void UITimeMergeQuit::OnQuit() {
   CurrentStateUI().ClosePop();
   // Quitting during play gives the run up, whatever its score.
   if (TimeMergeLogic* run = Run()) run->ChangeFlow(TimeMergeLogic::GameFlow::Fail);
+}
+
+// ---- guide ----
+
+bool UITimeMergeGuide::Due() {
+  using M = TimeMergeManager;
+  return M::IsActive(M::TimeMerge) && !M::PopedToday(M::TimeMerge) && M::GetPlayTime(M::TimeMerge) == 0;
+}
+
+void UITimeMergeGuide::OnCreate() {
+  engine::Transform* root = transform();
+  btnPlay = Child<engine::Button>(root, "PlayBtn");
+  btnClose = Child<engine::Button>(root, "CloseBtn");
+  if (btnPlay) AddClickEvent(btnPlay, [this] { OnPlay(); });
+  if (btnClose) AddClickEvent(btnClose, [this] { OnBackKey(); });
+}
+
+void UITimeMergeGuide::OnPreShow() { TimeMergeManager::SetPopedToday(TimeMergeManager::TimeMerge, true); }
+
+void UITimeMergeGuide::OnBackKey() { CurrentStateUI().ClosePop(); }
+
+void UITimeMergeGuide::OnPlay() {
+  CurrentStateUI().ClosePop();
+  auto toSideGamePage = [] {
+    if (HudManager::pageView) HudManager::pageView->pageTo(3);
+  };
+  MergeLogic* main = MergeLogic::Instance;
+  if (main && main->IsPlaying()) {
+    // The page turns only once the main board has gone and the HUD is back.
+    main->HideMergeArea(true, toSideGamePage);
+    return;
+  }
+  toSideGamePage();
 }
 
 }  // namespace lk

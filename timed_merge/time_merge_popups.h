@@ -143,4 +143,19 @@ class UITimeMergeQuit : public UIWindow {
   engine::Transform* challengeBoard = nullptr;
 };
 
+// The daily invitation to the timed merge: its play button leads to the side-game page.
+class UITimeMergeGuide : public UIWindow {
+ public:
+  std::string GetUIName() override { return "UITimeMergeGuide"; }
+  // Due while the normal mode runs, the guide was not shown today and the mode was never played.
+  static bool Due();
+  void OnCreate() override;
+  void OnPreShow() override;
+  void OnBackKey() override;
+  void OnPlay();
+
+  engine::Button* btnPlay = nullptr;
+  engine::Button* btnClose = nullptr;
+};
+
 }  // namespace lk

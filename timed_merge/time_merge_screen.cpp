@@ -1,5 +1,6 @@
 #include "timed_merge/time_merge_screen.h"
 
+#include "board_screen/windows/ui_level_up.h"
 #include "shell/windows/state_ui_access.h"
 #include "timed_merge/merge_view_time.h"
 #include "timed_merge/time_merge_logic.h"
@@ -41,8 +42,18 @@ void TimeMergeScreen::OnCollectFlyEnd() {
       if (TimeMergeLogic::Instance) TimeMergeLogic::Instance->TryCollectItem(Position(x, y));
 }
 
+namespace {
+class TimeMergeGuideOpener : public ILevelUpTimedMerge {
+ public:
+  bool Due() override { return UITimeMergeGuide::Due(); }
+  void Pop() override { CurrentStateUI().Pop<UITimeMergeGuide>(); }
+};
+}  // namespace
+
 void TimeMergeScreen::Provide() {
   static TimeMergeScreen screen;
+  static TimeMergeGuideOpener guide;
+  Seam<ILevelUpTimedMerge>::Install(guide);
   Seam<ITimeMergeViewFactory>::Install(screen);
   Seam<ITimeMergeStartPopup>::Install(screen);
   Seam<ITimeMergeTimeUpPopup>::Install(screen);

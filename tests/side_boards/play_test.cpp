@@ -1,6 +1,8 @@
 // The game binary played headless: the HUD's side-game page opens the jewel miner on its day, its
-// board is drawn and played by a drag, a merge on it is saved when the game quits, and the next
-// start plays on from that board.
+// board is drawn with its panel and item bar and played by a drag, a merge on it is saved when the
+// game quits, and the next start plays on from that board; the bar sells a generator's skip; the
+// level-up hands over to the jewel miner's guide, which leads to the side-game page; a run that
+// ended unplayed is settled on a later day and its rewards are paid once, even across a restart.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,6 +20,13 @@ class SideBoardPlay : public testsupport::GameRunTest {
   SideBoardPlay() : GameRunTest("side_board_play") {}
   // A day on which the jewel miner's calendar window is open and the master builder's is not.
   static constexpr const char* kOptions = "--skip-intro --start-time 2026-12-24T10:00:00";
+  // Three days on, when the jewel miner's window has closed.
+  static constexpr const char* kLater = "--skip-intro --start-time 2026-12-27T10:00:00";
+  // The "ContinueBtn" of the end and settlement popups, the guide's "PlayBtn" and the item bar's
+  // skip button on the design screen.
+  static constexpr std::pair<float, float> kContinueButton{540, 880};
+  static constexpr std::pair<float, float> kPlayButton{540, 900};
+  static constexpr std::pair<float, float> kSkipButton{716, 108};
   // Where jewel-miner cell (x, y) shows on the design screen: its area sits 70 units below the
   // board camera's centre.
   static std::pair<float, float> JewelCell(int x, int y) {
@@ -41,6 +50,31 @@ class SideBoardPlay : public testsupport::GameRunTest {
     const int group = cell.value("groupId", -1);
     return group < 0 ? -1 : group * 100 + cell.value("mergeLevel", 0);
   }
+  // Edits the save the next run starts from.
+  template <typename Edit>
+  void EditSave(Edit edit) {
+    const std::filesystem::path file = dir_ / "data" / "larkespire.save";
+    std::ifstream in(file);
+    auto save = nlohmann::json::parse(in, nullptr, false);
+    in.close();
+    ASSERT_FALSE(save.is_discarded());
+    edit(save["values"]);
+    std::ofstream(file) << save.dump();
+  }
+  // Edits cell (x, y) of the saved jewel-miner board.
+  template <typename Edit>
+  void EditJewelCell(int x, int y, Edit edit) {
+    EditSave([&](nlohmann::json& values) {
+      auto board = nlohmann::json::parse(values["JewelMinerUserData"]["v"].get<std::string>());
+      edit(board["mergeItems"]["values"][x * 9 + y]);
+      values["JewelMinerUserData"]["v"] = board.dump();
+    });
+  }
+  int SavedInt(const std::string& key) const {
+    const std::string v = Saved(key);
+    return v.empty() ? -1 : std::stoi(v);
+  }
+  static bool Cream(std::array<int, 3> c) { return c[0] > 230 && c[1] > 215 && c[2] > 180; }
   // Login, the arrival popups closed, a swipe to the side-game page and its jewel-miner button
   // (the back key on the board would leave it).
   static std::string EnterJewelMiner() {
@@ -68,6 +102,8 @@ TEST_F(SideBoardPlay, TheSideGamePageOpensTheJewelMinerWhoseMergedBoardSurvivesA
   EXPECT_FALSE(std::abs(merged[0] - 0x5b) < 12 && std::abs(merged[1] - 0x6e) < 12 && std::abs(merged[2] - 0x9e) < 12)
       << "the merged gem is drawn over the dark floor";
   EXPECT_EQ(ErrorLines(), "");
+  EXPECT_TRUE(Cream(Pixel(300, 2070))) << "the jewel miner's panel is over the board";
+  EXPECT_TRUE(Cream(Pixel(300, 100))) << "the item bar is under the board";
 
   // The next start enters the same board, not a new layout: a tap selects the merged gem, and the
   // board saved at the quit still holds it.
@@ -87,6 +123,79 @@ TEST_F(SideBoardPlay, OffTheSubGamesDaysThePageOpensNoBoard) {
   ASSERT_TRUE(Play(EnterJewelMiner(), 1200, "--skip-intro --start-time 2026-12-27T10:00:00"));
   EXPECT_EQ(Saved("JewelMinerUserData"), "");
   EXPECT_EQ(ErrorLines(), "");
+}
+
+TEST_F(SideBoardPlay, TheItemBarSkipsASelectedGeneratorsCooldownForDiamonds) {
+  ASSERT_TRUE(Play(testsupport::kLoginToMap, 300, kOptions));
+  PlayerOfLevel11();
+  ASSERT_TRUE(Play(EnterJewelMiner(), 900, kOptions));
+  ASSERT_EQ(SavedJewelItem(3, 4), 4201);
+  // The generator has given all it had and waits ten minutes for its next charge.
+  EditJewelCell(3, 4, [](nlohmann::json& cell) {
+    cell["products"] = nlohmann::json::array();
+    cell["containerCdPart"] = nlohmann::json::array({static_cast<int64_t>(639337038000000000LL)});  // 2026-12-24 10:10 UTC in ticks
+  });
+  EditSave([](nlohmann::json& values) { values["UserDiamond"] = {{"t", "i32"}, {"v", 100}}; });
+  ASSERT_TRUE(Play(EnterJewelMiner() + Tap(19.5, JewelCell(3, 4)) + Tap(21.0, kSkipButton), 1380, kOptions));
+  EXPECT_EQ(ErrorLines(), "");
+  EXPECT_LT(SavedInt("UserDiamond"), 100) << "the skip was paid";
+  const auto board = nlohmann::json::parse(Saved("JewelMinerUserData"));
+  EXPECT_TRUE(board["mergeItems"]["values"][3 * 9 + 4]["containerCdPart"].empty()) << "the charge came at once";
+}
+
+TEST_F(SideBoardPlay, ARunLeftUnplayedIsSettledOnALaterDayAndPaidOnceAcrossARestart) {
+  ASSERT_TRUE(Play(testsupport::kLoginToMap, 300, kOptions));
+  PlayerOfLevel11();
+  ASSERT_TRUE(Play(EnterJewelMiner(), 900, kOptions));
+  // A free gem of the first task's kind stands on the board when the day ends.
+  EditJewelCell(0, 8, [](nlohmann::json& cell) {
+    cell["groupId"] = 43;
+    cell["mergeLevel"] = 2;
+    cell["lockLevel"] = 0;
+  });
+  const int coins = SavedInt("UserCoin");
+  // Three days later the map settles the run and queues its end popup; the game quits over it.
+  ASSERT_TRUE(Play("tap 1.0 540 620\n", 600, kLater));
+  EXPECT_EQ(ErrorLines(), "");
+  EXPECT_EQ(Saved("JewelMinerUserData"), "");
+  EXPECT_NE(Saved("JewelMinerPendingRewards"), "") << "the rewards wait in the save";
+  EXPECT_EQ(SavedInt("UserCoin"), coins);
+  // The next start shows the end popup again; its button leads to the settlement, which pays.
+  ASSERT_TRUE(Play("tap 1.0 540 620\n" + Tap(8.0, kContinueButton) + Tap(10.0, kContinueButton) +
+                       Tap(13.0, {540, 300}),
+                   1000, kLater));
+  EXPECT_EQ(ErrorLines(), "");
+  EXPECT_EQ(Saved("JewelMinerPendingRewards"), "");
+  EXPECT_EQ(SavedInt("UserCoin"), coins + 100);
+  // Nothing is paid a second time.
+  ASSERT_TRUE(Play("tap 1.0 540 620\n" + Tap(8.0, kContinueButton) + Tap(10.0, kContinueButton), 800, kLater));
+  EXPECT_EQ(SavedInt("UserCoin"), coins + 100);
+  EXPECT_EQ(ErrorLines(), "");
+}
+
+TEST_F(SideBoardPlay, TheLevelUpHandsOverToTheJewelMinersGuideWhichLeadsToTheSideGamePage) {
+  ASSERT_TRUE(Play(testsupport::kLoginToMap, 300, kOptions));
+  // One experience item short of level 11, the jewel miner's opening level, with the rating asked.
+  EditSave([](nlohmann::json& values) {
+    values["MergeLevel"] = {{"t", "i32"}, {"v", 10}};
+    values["MergeExp"] = {{"t", "i32"}, {"v", 86}};
+    values["RatedUser"] = {{"t", "i32"}, {"v", 1}};
+    values["StartGiftClosed"] = {{"t", "i32"}, {"v", 1}};
+    values["UIHatLottery_Poped"] = {{"t", "i32"}, {"v", 1}};
+    auto board = nlohmann::json::parse(values["UserMergeData"]["v"].get<std::string>());
+    auto& cell = board["mergeItems"]["values"][2 * 9 + 7];
+    cell["groupId"] = 11;
+    cell["mergeLevel"] = 1;
+    values["UserMergeData"]["v"] = board.dump();
+  });
+  const std::string useItem = Tap(6.0, CellOnScreen(2, 7)) + Tap(6.15, CellOnScreen(2, 7));
+  ASSERT_TRUE(Play("tap 1.0 540 620\n" + useItem + Tap(10.0, {540, 300}) + Tap(12.0, kPlayButton), 1000,
+                   std::string(kOptions) + " --enter-board"));
+  EXPECT_EQ(ErrorLines(), "");
+  EXPECT_EQ(SavedInt("MergeLevel"), 11);
+  EXPECT_EQ(SavedInt("JewelMinerWindowPoped"), 1) << "the guide was shown";
+  const auto page = Pixel(600, 1180);  // inside the jewel miner's entry panel
+  EXPECT_GT(page[0], 200) << "the guide's play button left the board for the side-game page";
 }
 
 }  // namespace

@@ -8,7 +8,10 @@
 #include "engine/object.h"
 #include "engine/ui_image.h"
 #include "tests/timed_merge/timed_fixture.h"
+#include "framework/db.h"
+#include "hud/activity_manager.h"
 #include "timed_merge/merge_view_time.h"
+#include "timed_merge/time_merge_manager.h"
 #include "timed_merge/time_merge_popups.h"
 #include "timed_merge/ui_time_merge.h"
 
@@ -134,6 +137,23 @@ TEST_F(TimedWindows, WinWindowMovesTheRunToItsReward) {
   lk::UITimeMergeWin win;
   win.OnBackKey();
   EXPECT_EQ(run.GetFlow(), Flow::GetReward);
+}
+
+TEST_F(TimedWindows, TheGuideIsDueOnceADayUntilTheNormalModeIsPlayed) {
+  using M = lk::TimeMergeManager;
+  lk::ActivityManager::Instance = nullptr;  // no calendar: the normal mode is open
+  EXPECT_TRUE(lk::UITimeMergeGuide::Due());
+  lk::UITimeMergeGuide guide;
+  guide.OnPreShow();
+  EXPECT_EQ(lk::DB::GetInt("TimeMergeWindowPoped", 0), 1);
+  EXPECT_FALSE(lk::UITimeMergeGuide::Due()) << "shown today";
+  M::PreDayLogic();
+  EXPECT_TRUE(lk::UITimeMergeGuide::Due());
+  M::AddPlayTime(M::TimeMerge);
+  EXPECT_FALSE(lk::UITimeMergeGuide::Due()) << "played once";
+  M::SetPlayTime(M::TimeMerge, 0);
+  lk::LocalUser::Current->MergeLevel = 4;
+  EXPECT_FALSE(lk::UITimeMergeGuide::Due()) << "below the opening level";
 }
 
 // The panel over hand-made parts: a bar 1000 wide and the two star groups with their lights.

@@ -108,4 +108,36 @@ TEST_F(TimedPlay, ARunPlayedByTouchScoresItsGoalsAndKeepsItsBestScore) {
   EXPECT_EQ(ErrorLines(), "");
 }
 
+TEST_F(TimedPlay, TheLevelUpToTheOpeningLevelInvitesOnceAndThePlayButtonLeadsToTheSideGamePage) {
+  const std::string options = "--skip-intro --enter-board --start-time 2026-12-27T10:00:00";
+  ASSERT_TRUE(Play("tap 1.0 540 620\n", 300, options));
+  // One experience item short of level 12, the timed merge's opening level, with the rating asked.
+  const std::filesystem::path file = dir_ / "data" / "larkespire.save";
+  {
+    std::ifstream in(file);
+    auto save = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(save.is_discarded());
+    auto& values = save["values"];
+    values["MergeLevel"] = {{"t", "i32"}, {"v", 11}};
+    values["MergeExp"] = {{"t", "i32"}, {"v", 99}};
+    values["RatedUser"] = {{"t", "i32"}, {"v", 1}};
+    values["UIHatLottery_Poped"] = {{"t", "i32"}, {"v", 1}};
+    auto board = nlohmann::json::parse(values["UserMergeData"]["v"].get<std::string>());
+    auto& cell = board["mergeItems"]["values"][2 * 9 + 7];
+    cell["groupId"] = 11;
+    cell["mergeLevel"] = 1;
+    values["UserMergeData"]["v"] = board.dump();
+    in.close();
+    std::ofstream(file) << save.dump();
+  }
+  const std::string useItem = Tap(6.0, CellOnScreen(2, 7)) + Tap(6.15, CellOnScreen(2, 7));
+  // The level-up window, tapped away, hands over to the guide; its play button is at (540, 900).
+  ASSERT_TRUE(Play("tap 1.0 540 620\n" + useItem + "tap 10.0 540 300\ntap 12.0 540 900\n", 1000, options));
+  EXPECT_EQ(ErrorLines(), "");
+  EXPECT_EQ(Saved("MergeLevel"), "12");
+  EXPECT_EQ(Saved("TimeMergeWindowPoped"), "1") << "the guide was shown";
+  const auto entry = Pixel(600, 1720);  // inside the timed merge's entry on the side-game page
+  EXPECT_GT(entry[0], 200) << "the play button left the board for the side-game page";
+}
+
 }  // namespace
