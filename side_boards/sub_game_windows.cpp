@@ -175,6 +175,8 @@ void UISubGameGuide::OnCreate() {
   if (btnClose) AddClickEvent(btnClose, [this] { OnBackKey(); });
 }
 
+bool UISubGameGuide::Invited(SubGame game) { return SubGameManager::IsActive(game) && !SubGameManager::PopedToday(game); }
+
 void UISubGameGuide::OnPreShow() { SubGameManager::SetPopedToday(game, true); }
 
 void UISubGameGuide::OnBackKey() { CurrentStateUI().ClosePop(); }
@@ -311,7 +313,9 @@ class SubGameWindowOpener : public ISubGameWindows {
 template <typename Guide, SubGame kGame>
 class GuideOpener : public Guide::Iface {
  public:
-  bool Due() override { return SubGameManager::IsActive(kGame) && !SubGameManager::PopedToday(kGame); }
+  // The guide comes with the sub-game's bundle, which the map loads once the player has the level:
+  // on the level-up that reaches it the guide waits for a later one.
+  bool Due() override { return UISubGameGuide::Invited(kGame) && SubGameManager::IsBundleReady(kGame); }
   void Pop() override { CurrentStateUI().Pop<typename Guide::Window>(); }
 };
 

@@ -82,6 +82,8 @@ class UIMasterBuilder : public UISubGamePanel {
 class UISubGameGuide : public UIWindow {
  public:
   explicit UISubGameGuide(SubGame game) : game(game) {}
+  // While the sub-game runs today and its guide was not shown today.
+  static bool Invited(SubGame game);
   void OnCreate() override;
   void OnPreShow() override;
   void OnBackKey() override;

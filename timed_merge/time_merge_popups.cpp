@@ -15,6 +15,7 @@
 #include "engine/ui_image.h"
 #include "engine/ui_text.h"
 #include "framework/app_extensions.h"
+#include "framework/game_bundle_manager.h"
 #include "framework/localization_manager.h"
 #include "framework/timer.h"
 #include "hud/hud_manager.h"
@@ -376,10 +377,14 @@ void UITimeMergeQuit::OnQuit() {
 
 // ---- guide ----
 
-bool UITimeMergeGuide::Due() {
+bool UITimeMergeGuide::Invited() {
   using M = TimeMergeManager;
   return M::IsActive(M::TimeMerge) && !M::PopedToday(M::TimeMerge) && M::GetPlayTime(M::TimeMerge) == 0;
 }
+
+// The guide comes with the timed merge's bundle, which the map loads once the mode is open: on the
+// level-up that opens it the guide waits for a later one.
+bool UITimeMergeGuide::Due() { return Invited() && GameBundleManager::HasLoaded("ui/ui_timemerge"); }
 
 void UITimeMergeGuide::OnCreate() {
   engine::Transform* root = transform();

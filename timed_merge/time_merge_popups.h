@@ -147,7 +147,9 @@ class UITimeMergeQuit : public UIWindow {
 class UITimeMergeGuide : public UIWindow {
  public:
   std::string GetUIName() override { return "UITimeMergeGuide"; }
-  // Due while the normal mode runs, the guide was not shown today and the mode was never played.
+  // While the normal mode runs, the guide was not shown today and the mode was never played.
+  static bool Invited();
+  // Invited, and its template is at hand.
   static bool Due();
   void OnCreate() override;
   void OnPreShow() override;

@@ -204,13 +204,13 @@ TEST_F(ItemBar, TextsOfTheSelectedItem) {
   std::string level = Loc("UIMergeItemBar_Level");
   if (size_t at = level.find("{0}"); at != std::string::npos) level.replace(at, 3, "2/4");
   EXPECT_EQ(bar.textLevel->text(), level);
+  EXPECT_EQ(bar.midText->text(), Loc("UIMergeItemBar_ItemTip"));
   Put(2, 0, 43, 3);
   board.reset();
   Open();
   bar.SetSelectPos(Position(2, 0), false);
   EXPECT_EQ(bar.textLevel->text(), Loc("UIMergeItemBar_MaxLevel"));
   EXPECT_EQ(bar.midText->text(), Loc("UIMergeItemBar_ItemTipMax"));
-  EXPECT_EQ(bar.midText->text(), Loc("UIMergeItemBar_ItemTip"));
   bar.SetSelectPos(Position(6, 8), false);
   EXPECT_EQ(bar.m_curType, Btn::Empty);
   EXPECT_EQ(bar.midText->text(), Loc("UIMergeItemBar_Empty"));

@@ -143,22 +143,24 @@ TEST_F(SubGameWindows, TheSettlementCreditsTheWaitingRewardsOnceAndOnlyThenForge
   EXPECT_FALSE(SubGameManager::HasReward(SubGame::JewelMiner));
 }
 
-TEST_F(SubGameWindows, TheGuideIsDueOncePerDayOfAnActiveSubGame) {
-  lk::sideboards::ProvideSubGameWindows();
-  lk::ILevelUpJewelMiner* jewel = lk::Seam<lk::ILevelUpJewelMiner>::Find();
-  lk::ILevelUpMasterBuilder* builder = lk::Seam<lk::ILevelUpMasterBuilder>::Find();
-  ASSERT_TRUE(jewel && builder);
-  EXPECT_TRUE(jewel->Due());
-  EXPECT_TRUE(builder->Due());
+TEST_F(SubGameWindows, TheGuideInvitesOncePerDayOfAnActiveSubGame) {
+  using Guide = lk::sideboards::UISubGameGuide;
+  EXPECT_TRUE(Guide::Invited(SubGame::JewelMiner));
+  EXPECT_TRUE(Guide::Invited(SubGame::MasterBuilder));
   lk::sideboards::UIJewelMinerGuide guide;
   guide.OnPreShow();
   EXPECT_EQ(DB::GetInt("JewelMinerWindowPoped", 0), 1);
-  EXPECT_FALSE(jewel->Due());
-  EXPECT_TRUE(builder->Due()) << "each sub-game keeps its own flag";
+  EXPECT_FALSE(Guide::Invited(SubGame::JewelMiner));
+  EXPECT_TRUE(Guide::Invited(SubGame::MasterBuilder)) << "each sub-game keeps its own flag";
   SubGameManager::PreDayLogic();
-  EXPECT_TRUE(jewel->Due()) << "a new day invites again";
+  EXPECT_TRUE(Guide::Invited(SubGame::JewelMiner)) << "a new day invites again";
   lk::LocalUser::Current->MergeLevel = 2;
-  EXPECT_FALSE(jewel->Due()) << "below the opening level";
+  EXPECT_FALSE(Guide::Invited(SubGame::JewelMiner)) << "below the opening level";
+  // Without its bundle the level-up does not try to open it.
+  lk::LocalUser::Current->MergeLevel = 5;
+  lk::sideboards::ProvideSubGameWindows();
+  ASSERT_TRUE(lk::Seam<lk::ILevelUpJewelMiner>::Find());
+  EXPECT_FALSE(lk::Seam<lk::ILevelUpJewelMiner>::Find()->Due());
 }
 
 }  // namespace

@@ -139,21 +139,22 @@ TEST_F(TimedWindows, WinWindowMovesTheRunToItsReward) {
   EXPECT_EQ(run.GetFlow(), Flow::GetReward);
 }
 
-TEST_F(TimedWindows, TheGuideIsDueOnceADayUntilTheNormalModeIsPlayed) {
+TEST_F(TimedWindows, TheGuideInvitesOnceADayUntilTheNormalModeIsPlayed) {
   using M = lk::TimeMergeManager;
   lk::ActivityManager::Instance = nullptr;  // no calendar: the normal mode is open
-  EXPECT_TRUE(lk::UITimeMergeGuide::Due());
+  EXPECT_TRUE(lk::UITimeMergeGuide::Invited());
+  EXPECT_FALSE(lk::UITimeMergeGuide::Due()) << "without its bundle the level-up does not try to open it";
   lk::UITimeMergeGuide guide;
   guide.OnPreShow();
   EXPECT_EQ(lk::DB::GetInt("TimeMergeWindowPoped", 0), 1);
-  EXPECT_FALSE(lk::UITimeMergeGuide::Due()) << "shown today";
+  EXPECT_FALSE(lk::UITimeMergeGuide::Invited()) << "shown today";
   M::PreDayLogic();
-  EXPECT_TRUE(lk::UITimeMergeGuide::Due());
+  EXPECT_TRUE(lk::UITimeMergeGuide::Invited());
   M::AddPlayTime(M::TimeMerge);
-  EXPECT_FALSE(lk::UITimeMergeGuide::Due()) << "played once";
+  EXPECT_FALSE(lk::UITimeMergeGuide::Invited()) << "played once";
   M::SetPlayTime(M::TimeMerge, 0);
   lk::LocalUser::Current->MergeLevel = 4;
-  EXPECT_FALSE(lk::UITimeMergeGuide::Due()) << "below the opening level";
+  EXPECT_FALSE(lk::UITimeMergeGuide::Invited()) << "below the opening level";
 }
 
 // The panel over hand-made parts: a bar 1000 wide and the two star groups with their lights.

@@ -108,36 +108,41 @@ TEST_F(TimedPlay, ARunPlayedByTouchScoresItsGoalsAndKeepsItsBestScore) {
   EXPECT_EQ(ErrorLines(), "");
 }
 
-TEST_F(TimedPlay, TheLevelUpToTheOpeningLevelInvitesOnceAndThePlayButtonLeadsToTheSideGamePage) {
-  const std::string options = "--skip-intro --enter-board --start-time 2026-12-27T10:00:00";
-  ASSERT_TRUE(Play("tap 1.0 540 620\n", 300, options));
-  // One experience item short of level 12, the timed merge's opening level, with the rating asked.
-  const std::filesystem::path file = dir_ / "data" / "larkespire.save";
-  {
+TEST_F(TimedPlay, TheLevelUpInvitesToTheTimedMergeUntilItIsPlayedAndThePlayButtonLeadsToTheSideGamePage) {
+  // A day without a sub-game, whose only daily guide is the timed merge's.
+  const std::string options = "--skip-intro --start-time 2026-12-27T10:00:00";
+  ASSERT_TRUE(Play(testsupport::kLoginToMap, 300, options));
+  // One build short of the next level, with the rating asked and today's hat lottery and
+  // infinite-reward offers already seen (they would come first).
+  auto prepare = [this](int playTime) {
+    const std::filesystem::path file = dir_ / "data" / "larkespire.save";
     std::ifstream in(file);
     auto save = nlohmann::json::parse(in, nullptr, false);
-    ASSERT_FALSE(save.is_discarded());
-    auto& values = save["values"];
-    values["MergeLevel"] = {{"t", "i32"}, {"v", 11}};
-    values["MergeExp"] = {{"t", "i32"}, {"v", 99}};
-    values["RatedUser"] = {{"t", "i32"}, {"v", 1}};
-    values["UIHatLottery_Poped"] = {{"t", "i32"}, {"v", 1}};
-    auto board = nlohmann::json::parse(values["UserMergeData"]["v"].get<std::string>());
-    auto& cell = board["mergeItems"]["values"][2 * 9 + 7];
-    cell["groupId"] = 11;
-    cell["mergeLevel"] = 1;
-    values["UserMergeData"]["v"] = board.dump();
     in.close();
+    ASSERT_FALSE(save.is_discarded());
+    for (const auto& [key, value] : std::vector<std::pair<std::string, int>>{
+             {"MergeLevel", 12}, {"MergeExp", 107}, {"UserStar", 100}, {"RatedUser", 1}, {"StartGiftClosed", 1},
+             {"WeeklyGift_PopTip", 1}, {"EnergyBooster_PopTip", 1}, {"UIHatLottery_Poped", 1},
+             {"InfiniteRewardPoped", 1}, {"TimeMergePlayTime", playTime}, {"TimeMergeWindowPoped", 0}})
+      save["values"][key] = {{"t", "i32"}, {"v", value}};
     std::ofstream(file) << save.dump();
-  }
-  const std::string useItem = Tap(6.0, CellOnScreen(2, 7)) + Tap(6.15, CellOnScreen(2, 7));
-  // The level-up window, tapped away, hands over to the guide; its play button is at (540, 900).
-  ASSERT_TRUE(Play("tap 1.0 540 620\n" + useItem + "tap 10.0 540 300\ntap 12.0 540 900\n", 1000, options));
+  };
+  // A build completes the level; a tap on the level-up window hands over to the guide, whose play
+  // button (540, 900) turns the HUD to the side-game page; the back key closes the offer the map's
+  // queue opens over it.
+  const std::string levelUp = testsupport::kLoginToMap + "tap 7.0 940 345\ntap 9.0 540 1180\ntap 14.0 540 300\n";
+  prepare(0);
+  ASSERT_TRUE(Play(levelUp + "tap 16.0 540 900\nback 18.5\n", 1230, options));
   EXPECT_EQ(ErrorLines(), "");
-  EXPECT_EQ(Saved("MergeLevel"), "12");
+  EXPECT_EQ(Saved("MergeLevel"), "13");
   EXPECT_EQ(Saved("TimeMergeWindowPoped"), "1") << "the guide was shown";
-  const auto entry = Pixel(600, 1720);  // inside the timed merge's entry on the side-game page
-  EXPECT_GT(entry[0], 200) << "the play button left the board for the side-game page";
+  const auto page = Pixel(320, 2104);  // the side-game page's lilac background
+  EXPECT_TRUE(page[2] > 235 && page[0] > 215 && page[1] < page[0]) << page[0] << " " << page[1] << " " << page[2];
+  // Once the timed merge has been played the level-up invites no more.
+  prepare(1);
+  ASSERT_TRUE(Play(levelUp, 900, options));
+  EXPECT_EQ(Saved("TimeMergeWindowPoped"), "0");
+  EXPECT_EQ(ErrorLines(), "");
 }
 
 }  // namespace
