@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -75,15 +74,6 @@ class SideBoardPlay : public testsupport::GameRunTest {
   int SavedInt(const std::string& key) const {
     const std::string v = Saved(key);
     return v.empty() ? -1 : std::stoi(v);
-  }
-  // The error lines, but for the reward popup's gift-box pose, which the popup looks up as a
-  // bundled clip and not among the box's own clips (logged with every gift box it shows).
-  std::string ErrorLinesButTheGiftBoxPose() const {
-    std::istringstream lines(ErrorLines());
-    std::string line, rest;
-    while (std::getline(lines, line))
-      if (line.find("Can't find <Animation> name AniUINewItem_BoxClose") == std::string::npos) rest += line + "\n";
-    return rest;
   }
   static bool Cream(std::array<int, 3> c) { return c[0] > 210 && c[1] > 195 && c[2] > 165 && c[0] > c[2] + 25; }
   // Login, the arrival popups closed, a swipe to the side-game page and its jewel-miner button
@@ -175,7 +165,7 @@ TEST_F(SideBoardPlay, ARunLeftUnplayedIsSettledOnALaterDayAndPaidOnceAcrossARest
   ASSERT_TRUE(Play(testsupport::kLoginToMap + Tap(8.0, kContinueButton) + Tap(10.0, kContinueButton) +
                        Tap(13.0, {540, 300}),
                    1000, kLater));
-  EXPECT_EQ(ErrorLinesButTheGiftBoxPose(), "");
+  EXPECT_EQ(ErrorLines(), "");
   EXPECT_EQ(Saved("JewelMinerPendingRewards"), "");
   EXPECT_EQ(SavedInt("UserCoin"), coins + 100);
   // Nothing waits and nothing is paid a second time.
