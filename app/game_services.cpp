@@ -18,6 +18,7 @@
 #include "app/timed_merge_parts.h"
 #include "app/board_events.h"
 #include "app/tutorial_parts.h"
+#include "app/progression_parts.h"
 #include "app/task_strip_parts.h"
 
 #include <memory>
@@ -422,6 +423,7 @@ void RegisterGame() {
 
   RegisterBoardScreenParts();
   RegisterTaskStripParts();
+  RegisterProgressionParts();
   RegisterBoardRoadShell();
 
   static BubblePlayer bubblePlayer;

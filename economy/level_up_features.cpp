@@ -2,7 +2,9 @@
 
 #include "economy/economy_seams.h"
 #include "economy/offer_managers.h"
+#include "progression/chains/chain_manager.h"
 #include "progression/chains/new_chain_manager.h"
+#include "progression/tasks/sub_task_manager.h"
 #include "services/kestrova_plugin.h"
 #include "shell/map_state.h"
 
@@ -11,6 +13,12 @@ namespace lk {
 void LevelUpFeatures::NewChainOnLevelUp(bool onInit) {
   if (NewChainManager::Instance) NewChainManager::Instance->OnLevelUp(onInit);
 }
+void LevelUpFeatures::ChainOnLevelUp() {
+  if (ChainManager::Instance) ChainManager::Instance->OnLevelUp();
+}
+bool LevelUpFeatures::SubTaskIsActive() { return SubTaskManager::IsActive(); }
+bool LevelUpFeatures::SubTaskExists() { return SubTaskManager::Instance != nullptr; }
+void LevelUpFeatures::SubTaskCreateAndStart() { SubTaskManager::CreateAndStart(); }
 bool LevelUpFeatures::StartGiftIsActive() { return StartGiftManager::IsActive(); }
 void LevelUpFeatures::StartGiftStartCountDown() { StartGiftManager::StartCountDown(); }
 bool LevelUpFeatures::FlashSalesIsActive() { return FlashSalesManager::IsActive(); }

@@ -10,6 +10,10 @@ namespace lk {
 class LevelUpFeatures : public ILevelUpFeatures {
  public:
   void NewChainOnLevelUp(bool onInit) override;
+  void ChainOnLevelUp() override;
+  bool SubTaskIsActive() override;
+  bool SubTaskExists() override;
+  void SubTaskCreateAndStart() override;
   bool StartGiftIsActive() override;
   void StartGiftStartCountDown() override;
   bool FlashSalesIsActive() override;

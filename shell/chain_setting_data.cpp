@@ -90,3 +90,18 @@ bool ChainSettingData::IsChainDateOpen(int32_t groupId) const {
 }
 
 }  // namespace lk
+
+namespace lk {
+
+bool SubTaskSettingData::InRange(int32_t groupId, int32_t level) {
+  const ChainSettingData* chains = ChainSettingData::Instance.get();
+  if (!chains) return false;
+  for (const ChainSettingData::ChainTree* tree : chains->GetCurrentTrees()) {
+    if (!tree) continue;
+    for (int32_t id : tree->subTaskId)
+      if (id / 100 == groupId && id % 100 >= level) return true;
+  }
+  return false;
+}
+
+}  // namespace lk

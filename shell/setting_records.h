@@ -72,8 +72,27 @@ class SpContainerSettingData : public KsSetting {
 
 class SubTaskSettingData : public KsSetting {
   LK_FEATURE_RECORD(SubTaskSettingData)
-  int32_t openLevel = 0;
-  LK_JSON_FIELDS(SubTaskSettingData, openLevel)
+  // The day's first side-task reward, in the board's reward form (type number, count, merge id);
+  // the side task source turns it into a board reward of its own.
+  struct Reward {
+    int32_t type = 0;
+    int32_t count = 0;
+    int32_t mergeId = 0;
+    LK_JSON_FIELDS(Reward, type, count, mergeId)
+  };
+  float interval = 30;  // minutes of cool-down, the default of the remote flag "SubTaskCD"
+  float coinTime = 1.3f;
+  int32_t minTaskCount = 3;
+  int32_t maxTaskCount = 6;
+  int32_t openLevel = 7;
+  Reward firstReward;
+  std::vector<int32_t> canRecoveryIds;
+  std::vector<int32_t> canForceIds;
+  LK_JSON_FIELDS(SubTaskSettingData, interval, coinTime, minTaskCount, maxTaskCount, openLevel, firstReward,
+                 canRecoveryIds, canForceIds)
+
+  // Whether some current chain lets side tasks ask for items of group g up to at least level l.
+  static bool InRange(int32_t groupId, int32_t level);
 };
 
 class WeekChallengeSettingData : public KsSetting {

@@ -1,5 +1,5 @@
 // What the task strip needs of features that sit above the board screen or are not in the tree
-// yet: the side task with its car and board, the strip's side buttons and piggy-bank card, the
+// yet: the strip's side buttons and piggy-bank card, the
 // item bar and the chain window, the tutorial, the race, ranking, extra-star and daily-reward
 // events, flash sales, the energy store, the currency panel and the level-up window. Each
 // answer of the base class is what the strip does while that neighbour does not exist, so a
@@ -27,18 +27,6 @@ class ITaskStripNeighbours {
  public:
   using Callback = std::function<void()>;
   virtual ~ITaskStripNeighbours() = default;
-
-  // Side task source (SubTaskManager), its car and its board.
-  virtual bool SubTaskIsActive() { return false; }
-  virtual bool SubTaskHasTask() { return false; }
-  virtual engine::Vector3 GetCarCollectPos(int32_t) { return {0, 0, 0}; }
-  virtual void CarPlayHit() {}
-  virtual void CarCheckFinished() {}
-  // The side task's reward flies from the car board; `onLanded` runs when it lands.
-  virtual void CarBoardPlayReward(const MergeTask::TaskItem&, Callback onLanded) {
-    if (onLanded) onLanded();
-  }
-  virtual void CarBoardTick() {}
 
   // The strip's side buttons (build, room, energy booster), the car and the piggy-bank card,
   // redrawn at each showing of the strip; the build button also after a hand-in.

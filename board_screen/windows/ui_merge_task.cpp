@@ -8,6 +8,7 @@
 #include "board/merge_task_manager.h"
 #include "board_screen/windows/task_strip_seams.h"
 #include "board_screen/windows/template_parts.h"
+#include "board_screen/windows/ui_sub_task_car.h"
 #include "engine/layout.h"
 #include "engine/ui_button.h"
 #include "engine/ui_image.h"
@@ -68,6 +69,16 @@ void UIMergeTask::UITaskDistanceKeeper::SetTaskItemActive(int32_t endIndex) {
 
 // ---- window ----
 
+static ISideTaskSource* SideTasks() { return Seam<ISideTaskSource>::Find(); }
+static bool SideTasksActive() {
+  ISideTaskSource* s = SideTasks();
+  return s && s->IsActive();
+}
+static bool SideTaskHeld() {
+  ISideTaskSource* s = SideTasks();
+  return s && s->IsActive() && s->HeldTask() != nullptr;
+}
+
 UIMergeTask::UIMergeTask() = default;
 
 UIMergeTask::~UIMergeTask() {
@@ -96,6 +107,13 @@ void UIMergeTask::OnCreate() {
     m_scroll = scrolls.empty() ? nullptr : scrolls.front();
   }
   carBoard = Child(root, "SubTaskBoard");
+  if (carBoard) subTaskBoard = std::make_unique<UISubTaskBoard>(carBoard);
+  if (engine::Transform* car = Child(root, "SubTaskCarPrefab")) {
+    // The car rides in the strip's row, in front of its board.
+    if (carBoard) car->SetParent(carBoard, false);
+    subTaskCar = std::make_unique<UISubTaskCar>(this, car);
+    subTaskCar->SetActive(false);
+  }
 
   Seam<IMergeTaskStrip>::Install(*this);
   InitTaskList();
@@ -112,12 +130,14 @@ void UIMergeTask::OnCreate() {
 void UIMergeTask::OnPreShow() {
   RefreshGiftBtn(false);
   ITaskStripNeighbours::Get().RefreshSideParts();
+  RefreshCar();
+  RefreshCarBoard();
 }
 
 void UIMergeTask::OnUpdate() {
   m_released.clear();
   ITaskStripNeighbours& n = ITaskStripNeighbours::Get();
-  n.CarBoardTick();
+  if (subTaskBoard) subTaskBoard->Update();
   if (waittingForceRebuild) {
     waittingForceRebuild = false;
     if (m_content) engine::LayoutRebuilder::ForceRebuildLayoutImmediate(m_content);
@@ -169,6 +189,7 @@ void UIMergeTask::InitTaskList() {
   taskItems.clear();
   if (MergeTaskManager::Instance)
     for (const auto& task : MergeTaskManager::Instance->GetCurrentTasks()) {
+      if (task && task->type == MergeTask::TaskType::Sub) continue;  // the car shows it
       UITaskItem* card = MakeCard();
       if (!card) break;
       taskItems.emplace_back(card);
@@ -250,8 +271,7 @@ void UIMergeTask::SortFinishedItem() {
 void UIMergeTask::RefreshAllUsingTaskItem() {
   if (processing()) return;
   for (auto& card : taskItems) card->RefreshView();
-  ITaskStripNeighbours& n = ITaskStripNeighbours::Get();
-  if (n.SubTaskIsActive() && n.SubTaskHasTask()) n.CarCheckFinished();
+  if (subTaskCar && SideTaskHeld()) subTaskCar->CheckFinished();
 }
 
 void UIMergeTask::SortTask() {
@@ -265,9 +285,8 @@ void UIMergeTask::SortTask() {
 void UIMergeTask::SetAllSiblingIndex() {
   if (!m_content) return;
   int32_t start = kFixedChildren;
-  ITaskStripNeighbours& n = ITaskStripNeighbours::Get();
-  if (n.SubTaskIsActive() && carBoard && carBoard->parent() == m_content) {
-    if (n.SubTaskHasTask()) {
+  if (SideTasksActive() && carBoard && carBoard->parent() == m_content) {
+    if (SideTaskHeld()) {
       carBoard->SetSiblingIndex(kFixedChildren);
       start = kFixedChildren + 1;
     } else {
@@ -278,6 +297,48 @@ void UIMergeTask::SetAllSiblingIndex() {
   for (size_t i = taskItems.size(); i-- > 0;)
     if (engine::Transform* t = taskItems[i]->transform) t->SetSiblingIndex(at++);
   MarkLayout();
+}
+
+// ---- side task ----
+
+void UIMergeTask::RefreshCar() {
+  if (!subTaskCar) return;
+  ISideTaskSource* s = SideTasks();
+  std::shared_ptr<MergeTask::TaskItem> held = s && s->IsActive() ? s->HeldTask() : nullptr;
+  if (!held) {
+    if (!subTaskCar->IsShowing) subTaskCar->SetActive(false);
+    return;
+  }
+  subTaskCar->SetData(held);
+  if (Activite()) {
+    subTaskCar->SetActive(true);
+    if (!s->PlayedEnter()) {
+      subTaskCar->PlayShow(nullptr);
+    } else {
+      subTaskCar->CheckFinished();
+      subTaskCar->PlayIdle();
+    }
+    return;
+  }
+  // Shown while the window is hidden: the entrance waits for the next refresh on screen.
+  subTaskCar->CheckFinished();
+  subTaskCar->SetActive(true);
+}
+
+void UIMergeTask::RefreshCarBoard() {
+  if (subTaskBoard) {
+    subTaskBoard->SetActive(SideTasksActive());
+    if (SideTasksActive()) subTaskBoard->Refresh();
+  }
+  SetAllSiblingIndex();
+}
+
+void UIMergeTask::HideCar() {
+  if (!subTaskCar || !subTaskCar->IsActive()) {
+    RefreshCarBoard();
+    return;
+  }
+  subTaskCar->PlayHide([this] { RefreshCarBoard(); });
 }
 
 void UIMergeTask::OnFinishTask() {

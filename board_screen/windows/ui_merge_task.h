@@ -37,6 +37,9 @@ class Text;
 
 namespace lk {
 
+class UISubTaskBoard;
+class UISubTaskCar;
+
 class UIMergeTask : public UIWindowManager::UIWindow, public IMergeTaskStrip {
  public:
   static constexpr const char* kTag = "UIMergeTask";
@@ -168,6 +171,9 @@ class UIMergeTask : public UIWindowManager::UIWindow, public IMergeTaskStrip {
   engine::Button* roomBtn = nullptr;
   engine::Transform* defaultItem = nullptr;  // the card template, hidden
   engine::Transform* carBoard = nullptr;
+  // The side task's car and its board; none when the template lacks them.
+  std::unique_ptr<UISubTaskCar> subTaskCar;
+  std::unique_ptr<UISubTaskBoard> subTaskBoard;
   std::unique_ptr<UITaskDistanceKeeper> disKeeper;
   engine::HorizontalLayoutGroup* contentLayout = nullptr;
   engine::ScrollRect* m_scroll = nullptr;
@@ -220,6 +226,11 @@ class UIMergeTask : public UIWindowManager::UIWindow, public IMergeTaskStrip {
   void StartPiggyFlow();
   void StartRefreshBuildBtnFlow();
   void RefreshBuildBtn() override;
+
+  // The side task's car and board.
+  void RefreshCar();
+  void RefreshCarBoard();
+  void HideCar();
 
   // Gift button.
   void RefreshGiftBtn(bool hideImg);

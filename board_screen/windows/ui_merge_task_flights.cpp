@@ -10,6 +10,7 @@
 #include "board_screen/view/board_view_queries.h"
 #include "board_screen/windows/board_full_tip.h"
 #include "board_screen/windows/task_strip_seams.h"
+#include "board_screen/windows/ui_sub_task_car.h"
 #include "board_screen/windows/ui_level_up.h"
 #include "board_screen/windows/ui_merge_task.h"
 #include "engine/haptics.h"
@@ -208,13 +209,13 @@ engine::Vector3 UIMergeTask::GetCollectPosition(const MergeTask::TaskItem& taskI
 }
 
 engine::Vector3 UIMergeTask::GetCarCollectPos(int32_t collectIndex) const {
-  return ITaskStripNeighbours::Get().GetCarCollectPos(collectIndex);
+  return subTaskCar ? subTaskCar->GetCollectPos(collectIndex) : engine::Vector3{0, 0, 0};
 }
 
 void UIMergeTask::OnCollectFlyEnd(const MergeTask::TaskItem& taskItem) {
   LightPulse();
   if (taskItem.type == TaskType::Sub) {
-    ITaskStripNeighbours::Get().CarPlayHit();
+    if (subTaskCar) subTaskCar->OnCollectFlyEnd();
     return;
   }
   if (UITaskItem* card = FindCard(taskItem.id)) card->OnCollectFlyEnd();
@@ -224,7 +225,8 @@ void UIMergeTask::PlayTaskReward(const TaskItemPtr& taskItem, Action onComplete)
   Action done = Once(std::move(onComplete));
   ITaskStripNeighbours& n = ITaskStripNeighbours::Get();
   if (taskItem && taskItem->type == TaskType::Sub) {
-    n.CarBoardPlayReward(*taskItem, done);
+    if (subTaskBoard) subTaskBoard->PlayReward(this, *taskItem, done);
+    else done();
   } else if (taskItem && FindCard(taskItem->id)) {
     StartFinishTaskFlow(taskItem, done);
     if (n.PiggyBankIsActive()) StartPiggyFlow();

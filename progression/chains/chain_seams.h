@@ -32,6 +32,7 @@ class IChainContainerStore {
   virtual void SetItemState(int32_t groupId, ItemState state) = 0;
   // The retired generator group the store holds, or -1 for none.
   virtual int32_t GetDisusedGroup() { return -1; }
+  virtual ItemState GetItemState(int32_t /*groupId*/) { return ItemState::Using; }
 };
 LK_SEAM(IChainContainerStore, "container store");
 

@@ -198,17 +198,20 @@ void NewChainManager::UnbindSeams() {
   Seam<IChainProgress>::Withdraw(&g_chainProgress);
 }
 
-void NewChainManager::LoadLaterTasks() {
-  m_laterTasks.clear();
-  m_openingTasks.clear();
+void NewChainManager::LoadLaterTasks() { ReadChainTasks(m_laterTasks, m_openingTasks); }
+
+void NewChainManager::ReadChainTasks(std::map<int32_t, std::vector<MergeTask::TaskItem>>& laterTasks,
+                                     std::map<int32_t, std::vector<MergeTask::TaskItem>>& openingTasks) {
+  laterTasks.clear();
+  openingTasks.clear();
   std::optional<std::string> text = ChainSettingText ? ChainSettingText() : DefaultChainSettingText();
   if (!text) return;
   try {
     auto record = KsJson::FromEngineJson<LaterTaskRecord>(*text);
     if (!record) return;
     for (auto& tree : record->chainTree) {
-      m_laterTasks.try_emplace(tree.containerGroupId, std::move(tree.taskItemLater));
-      m_openingTasks.try_emplace(tree.containerGroupId, std::move(tree.taskItem));
+      laterTasks.try_emplace(tree.containerGroupId, std::move(tree.taskItemLater));
+      openingTasks.try_emplace(tree.containerGroupId, std::move(tree.taskItem));
     }
   } catch (const std::exception& e) {
     GameDebug::LogError(kTag, std::string("unreadable later tasks in ChainSettingData: ") + e.what());

@@ -55,6 +55,10 @@ class NewChainManager {
   std::map<int32_t, std::vector<MergeTask::TaskItem>> m_laterTasks;
   // containerGroupId -> taskItem: the opening tasks of the chain when it starts.
   std::map<int32_t, std::vector<MergeTask::TaskItem>> m_openingTasks;
+  // Reads both task lists of every tree from the chain record's text; the old rule's manager
+  // reads its later tasks the same way.
+  static void ReadChainTasks(std::map<int32_t, std::vector<MergeTask::TaskItem>>& laterTasks,
+                             std::map<int32_t, std::vector<MergeTask::TaskItem>>& openingTasks);
 
   UserChainData userData;
   bool m_waittingSave = false;

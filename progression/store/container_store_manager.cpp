@@ -50,6 +50,7 @@ class ContainerStoreManager::Seams : public IChainContainerStore,
   void CheckDisuseItem(const std::vector<int32_t>& groups) override { owner_.CheckDisuseItem(groups); }
   void TryUnlockStoreGrid() override { owner_.TryUnlockStoreGrid(); }
   void SetItemState(int32_t groupId, IChainContainerStore::ItemState state) override { owner_.SetItemState(groupId, state); }
+  IChainContainerStore::ItemState GetItemState(int32_t groupId) override { return owner_.GetItemState(groupId); }
   int32_t GetDisusedGroup() override { return owner_.GetDisusedGroup(); }
   int32_t GetUnlockGroup() override { return owner_.GetUnlockGroup(); }
   void TryAddNewGrid() override { owner_.TryAddNewGrid(); }

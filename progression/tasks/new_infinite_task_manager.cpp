@@ -15,6 +15,7 @@
 #include "framework/game_debug.h"
 #include "framework/ks_json.h"
 #include "progression/chains/chain_seams.h"
+#include "progression/chains/chain_manager.h"
 #include "progression/chains/new_chain_manager.h"
 #include "progression/tasks/infinite_task_builder.h"
 #include "progression/tasks/task_sources.h"
@@ -35,6 +36,7 @@ const ChainSettingData* Chains() { return ChainSettingData::Instance.get(); }
 
 std::vector<int32_t> CurrentChains() {
   if (Chains() && Chains()->isNewRule && NewChainManager::Instance) return NewChainManager::Instance->GetCurrentChains();
+  if (ChainManager::Instance) return ChainManager::Instance->GetCurrentChains();
   return {};
 }
 
@@ -299,8 +301,11 @@ void NewInfiniteTaskManager::FillTask(bool isInit) {
     built.task->type = TaskType::Infinite;
     m_data.taskItems.push_back({built.task});
   }
-  if (Chains() && Chains()->isNewRule && NewChainManager::Instance)
+  if (Chains() && Chains()->isNewRule && NewChainManager::Instance) {
     if (const auto later = NewChainManager::Instance->GetLaterTaskItem()) m_data.taskItems.push_back({NewTask(*later)});
+  } else if (ChainManager::Instance) {
+    if (const auto later = ChainManager::Instance->GetLaterTaskItem()) m_data.taskItems.push_back({NewTask(*later)});
+  }
   OnFillComplete();
 }
 
