@@ -1,0 +1,137 @@
+// The side task played in the real game: a player of merge level 7 in main chapter 3 finds the
+// delivery car on the task strip; it drives in, checks off its slots once the player owns the
+// items, hands in at its button, drives away, and its board counts down to the next one.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/render.h"
+#include "tests/common/game_run.h"
+
+namespace {
+
+class SideTaskPlay : public testsupport::GameRunTest {
+ protected:
+  SideTaskPlay() : GameRunTest("side_task_play") {}
+  bool Play(const std::string& gestures, int frames) {
+    return GameRunTest::Play(gestures, frames, "--skip-intro --enter-board");
+  }
+  nlohmann::json ReadSave() {
+    std::ifstream in(dir_ / "data" / "larkespire.save");
+    return nlohmann::json::parse(in, nullptr, false);
+  }
+  void WriteSave(const nlohmann::json& save) { std::ofstream(dir_ / "data" / "larkespire.save") << save.dump(); }
+  static nlohmann::json Inner(const nlohmann::json& save, const std::string& key) {
+    if (!save.contains("values") || !save["values"].contains(key)) return nullptr;
+    return nlohmann::json::parse(save["values"][key]["v"].get<std::string>(), nullptr, false);
+  }
+  static void SetInner(nlohmann::json& save, const std::string& key, const nlohmann::json& value) {
+    save["values"][key] = {{"t", "str"}, {"v", value.dump()}};
+  }
+  // The centre of the green hand-in button within the task strip's band of the last screenshot,
+  // in design pixels (y up); x < 0 when no such button shows.
+  std::pair<float, float> HandInButton() const {
+    engine::TextureData shot;
+    if (!engine::LoadImageFile((dir_ / "shot.png").string(), shot)) return {-1, -1};
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (int py = 0; py < shot.height; ++py) {
+      const float y = 2400.0f - static_cast<float>(py) * 2400.0f / static_cast<float>(shot.height);
+      if (y < 1800 || y > 2150) continue;
+      for (int px = 0; px < shot.width; ++px) {
+        const uint8_t* p = &shot.rgba[(static_cast<size_t>(py) * shot.width + px) * 4];
+        if (std::abs(p[0] - 111) < 12 && std::abs(p[1] - 200) < 12 && std::abs(p[2] - 74) < 12) {
+          sx += static_cast<float>(px) * 1080.0f / static_cast<float>(shot.width);
+          sy += y;
+          ++n;
+        }
+      }
+    }
+    if (n < 20) return {-1, -1};
+    return {static_cast<float>(sx / n), static_cast<float>(sy / n)};
+  }
+};
+
+TEST_F(SideTaskPlay, AtChapterThreeTheCarDrivesInIsHandedInLeavesAndItsBoardCountsDown) {
+  const std::string login = "tap 1.0 540 620\n";
+  ASSERT_TRUE(Play(login, 300));
+  nlohmann::json save = ReadSave();
+  ASSERT_FALSE(save.is_discarded());
+  EXPECT_FALSE(save["values"].contains("SubTaskDataNew")) << "no side task in chapter 1";
+
+  // The player has reached merge level 7 and main chapter 3, whose first group asks for Flowers,
+  // Pastry and Tools.
+  save["values"]["MergeLevel"] = {{"t", "i32"}, {"v", 7}};
+  SetInner(save, "CurrentTasks",
+           nlohmann::json::parse(R"({"chapterId":3,"groups":[{"groupId":301,"preGroups":[],"tasks":[9,10]}],)"
+                                 R"("finishGroups":[101,102,201,202]})"));
+  WriteSave(save);
+  ASSERT_TRUE(Play(login, 400)) << Log();
+  save = ReadSave();
+  const nlohmann::json side = Inner(save, "SubTaskDataNew");
+  ASSERT_TRUE(side.is_object()) << Log();
+  EXPECT_TRUE(side["PlayedEnter"].get<bool>()) << "the car drove in";
+  EXPECT_EQ(side["finishedCount"], 0);
+  const auto& asks = side["taskItem"]["collects"];
+  ASSERT_GE(asks.size(), 1u);
+  ASSERT_LE(asks.size(), 6u);
+  EXPECT_EQ(side["taskItem"]["type"], 2);
+  EXPECT_EQ(side["taskItem"]["rewards"][0]["mergeId"], 2100) << "the day's first side task pays the first reward";
+
+  // Between runs the player gathers one of each asked item in empty cells.
+  nlohmann::json board = Inner(save, "UserMergeData");
+  auto& cells = board["mergeItems"]["values"];
+  size_t next = 0;
+  for (const auto& need : asks) {
+    const int id = need["mergeId"].get<int>();
+    while (next < cells.size() && cells[next]["groupId"] != -1) ++next;
+    ASSERT_LT(next, cells.size());
+    cells[next]["groupId"] = id / 100;
+    cells[next]["mergeLevel"] = id % 100;
+    cells[next]["lockLevel"] = 0;
+  }
+  SetInner(save, "UserMergeData", board);
+  WriteSave(save);
+
+  // The car stands on the strip with its slots checked off and its hand-in button lit.
+  ASSERT_TRUE(Play(login, 400));
+  const auto button = HandInButton();
+  ASSERT_GE(button.first, 0) << "the car's hand-in button shows";
+  EXPECT_TRUE(Inner(ReadSave(), "SubTaskDataNew")["PlayedEnter"].get<bool>()) << "no second entrance is due";
+
+  // Handing in: the items fly to the car, it drives away and the next side task waits.
+  ASSERT_TRUE(Play(login + Tap(6.0, button), 900)) << Log();
+  save = ReadSave();
+  const nlohmann::json after = Inner(save, "SubTaskDataNew");
+  EXPECT_EQ(after["finishedCount"], 1);
+  EXPECT_TRUE(after["taskItem"]["collects"].empty());
+  EXPECT_FALSE(after["PlayedEnter"].get<bool>());
+  EXPECT_LT(HandInButton().first, 0) << "the car has left";
+  auto countAsked = [&asks](const nlohmann::json& b) {
+    int n = 0;
+    for (const auto& need : asks)
+      for (const auto& v : b["mergeItems"]["values"])
+        n += v["groupId"] == need["mergeId"].get<int>() / 100 && v["mergeLevel"] == need["mergeId"].get<int>() % 100;
+    return n;
+  };
+  EXPECT_EQ(countAsked(Inner(save, "UserMergeData")), countAsked(board) - static_cast<int>(asks.size()))
+      << "one of each asked item left the board";
+  // The board's countdown to the next side task runs (the countdowns live in the preferences).
+  bool countdown = false;
+  for (const auto& e : std::filesystem::directory_iterator(dir_ / "data")) {
+    std::ifstream in(e.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    countdown = countdown || text.str().find("RefreshSubTask") != std::string::npos;
+  }
+  EXPECT_TRUE(countdown);
+  EXPECT_EQ(ErrorLines().find("SubTask"), std::string::npos) << ErrorLines();
+}
+
+}  // namespace
