@@ -122,6 +122,9 @@ TEST_F(SideTaskPlay, AtChapterThreeTheCarDrivesInIsHandedInLeavesAndItsBoardCoun
   };
   EXPECT_EQ(countAsked(Inner(save, "UserMergeData")), countAsked(board) - static_cast<int>(asks.size()))
       << "one of each asked item left the board";
+  bool rewarded = false;
+  for (const auto& r : Inner(save, "UserMergeData")["rewardItems"]) rewarded = rewarded || r["mergeId"] == 2100;
+  EXPECT_TRUE(rewarded) << "the first reward joined the gift queue";
   // The board's countdown to the next side task runs (the countdowns live in the preferences).
   bool countdown = false;
   for (const auto& e : std::filesystem::directory_iterator(dir_ / "data")) {
