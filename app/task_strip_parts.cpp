@@ -21,6 +21,7 @@
 #include "hud/hud_manager.h"
 #include "hud/hud_seams.h"
 #include "hud/ui_res_panel.h"
+#include "progression/chains/chain_manager.h"
 #include "progression/chains/new_chain_manager.h"
 #include "progression/values/item_value_manager.h"
 #include "shell/setting_records.h"
@@ -75,8 +76,7 @@ class StripNeighbours : public lk::ITaskStripNeighbours {
     if (ui && ui->HasLoad<lk::UIMergeItemBar>()) ui->Get<lk::UIMergeItemBar>()->SetSelectItem(mergeId);
   }
   // Under the old value tables a requirement is worth its task value times the difficulty of the
-  // first generator it comes from; the old-rule chain manager is not in this build, so its
-  // chains count 1.
+  // first generator it comes from, by the chain manager of the rule in force.
   int32_t RequirementValue(int32_t mergeId) override {
     const lk::MergeDataManager* cfg = lk::MergeDataManager::Instance;
     if (!cfg) return 0;
@@ -87,6 +87,7 @@ class StripNeighbours : public lk::ITaskStripNeighbours {
         if (cfg->GetContainerConfig(from / 100, from % 100)) {
           const bool newRule = lk::ChainSettingData::Instance && lk::ChainSettingData::Instance->isNewRule;
           if (newRule && lk::NewChainManager::Instance) c = lk::NewChainManager::Instance->GetDifficultScore(from / 100);
+          if (!newRule && lk::ChainManager::Instance) c = lk::ChainManager::Instance->GetDifficultScore(from / 100);
           break;
         }
     return static_cast<int32_t>(std::ceil(c * static_cast<float>(cfg->GetItemTaskValue(mergeId))));

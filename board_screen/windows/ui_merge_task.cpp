@@ -35,6 +35,16 @@ engine::Vector2 Pos2(const engine::Transform* t) {
   return {p.x, p.y};
 }
 
+ISideTaskSource* SideTasks() { return Seam<ISideTaskSource>::Find(); }
+bool SideTasksActive() {
+  ISideTaskSource* s = SideTasks();
+  return s && s->IsActive();
+}
+bool SideTaskHeld() {
+  ISideTaskSource* s = SideTasks();
+  return s && s->IsActive() && s->HeldTask() != nullptr;
+}
+
 }  // namespace
 
 // ---- placeholder row ----
@@ -68,16 +78,6 @@ void UIMergeTask::UITaskDistanceKeeper::SetTaskItemActive(int32_t endIndex) {
 }
 
 // ---- window ----
-
-static ISideTaskSource* SideTasks() { return Seam<ISideTaskSource>::Find(); }
-static bool SideTasksActive() {
-  ISideTaskSource* s = SideTasks();
-  return s && s->IsActive();
-}
-static bool SideTaskHeld() {
-  ISideTaskSource* s = SideTasks();
-  return s && s->IsActive() && s->HeldTask() != nullptr;
-}
 
 UIMergeTask::UIMergeTask() = default;
 
