@@ -123,7 +123,8 @@ TEST_F(SideTaskPlay, AtChapterThreeTheCarDrivesInIsHandedInLeavesAndItsBoardCoun
   EXPECT_EQ(countAsked(Inner(save, "UserMergeData")), countAsked(board) - static_cast<int>(asks.size()))
       << "one of each asked item left the board";
   bool rewarded = false;
-  for (const auto& r : Inner(save, "UserMergeData")["rewardItems"]) rewarded = rewarded || r["mergeId"] == 2100;
+  const nlohmann::json boardAfter = Inner(save, "UserMergeData");
+  for (const auto& r : boardAfter["rewardItems"]) rewarded = rewarded || r["mergeId"] == 2100;
   EXPECT_TRUE(rewarded) << "the first reward joined the gift queue";
   // The board's countdown to the next side task runs (the countdowns live in the preferences).
   bool countdown = false;
