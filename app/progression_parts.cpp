@@ -4,8 +4,11 @@
 #include <set>
 #include <vector>
 
+#include "board_screen/windows/ui_new_container.h"
 #include "hud/hud_menu_board.h"
+#include "progression/chains/chain_manager.h"
 #include "progression/store/item_manual_manager.h"
+#include "shell/windows/state_ui_access.h"
 
 namespace app {
 
@@ -40,11 +43,29 @@ class ItemManual : public lk::IItemManual {
   }
 };
 
+// The end of an old-rule retirement: the finished top generator, which leads on to the old and
+// the new chain.
+class DisuseChainPopups : public lk::IDisuseChainPopups {
+ public:
+  void SetNewChainIcons(int32_t oldGroup, int32_t oldLevel, int32_t newGroup, int32_t newLevel) override {
+    if (auto* window = lk::CurrentStateUI().Get<lk::UINewChain>()) window->SetIcon(oldGroup, oldLevel, newGroup, newLevel);
+  }
+  void PopMaxContainer(int32_t groupId, int32_t level) override {
+    auto& ui = lk::CurrentStateUI();
+    auto* window = ui.Get<lk::UIMaxContainer>();
+    if (!window) return;
+    window->SetData(groupId, level);
+    ui.Pop(window);
+  }
+};
+
 }  // namespace
 
 void RegisterProgressionParts() {
   static ItemManual manual;
+  static DisuseChainPopups popups;
   lk::Seam<lk::IItemManual>::Install(manual);
+  lk::Seam<lk::IDisuseChainPopups>::Install(popups);
 }
 
 }  // namespace app

@@ -1,5 +1,5 @@
-// The HUD's view of the progression managers: the collection book's counts for the book page and
-// the side menu's dot.
+// The windows' view of the progression managers: the collection book's counts for the HUD's book
+// page and the side menu's dot, and the popups that end an old-rule chain retirement.
 #pragma once
 
 namespace app {

@@ -127,6 +127,7 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"ISideBoardQuery", K::Provided, "side_boards/side_boards_bridge (SubGameLogic)"},
       {"IBoardChains", K::Provided, "progression/chains/board_chains (ChainManager, ItemManualManager, NewInfiniteTaskManager)"},
       {"IItemManual", K::Provided, "app/progression_parts (ItemManualManager)"},
+      {"IDisuseChainPopups", K::Provided, "app/progression_parts (UIMaxContainer, UINewChain)"},
       {"ISideTaskSource", K::Provided, "progression/tasks/sub_task_manager (SubTaskManager)"},
       {"IBoardEvents", K::Provided, "app/board_events (each seasonal feature answers its own group; features not built answer neutrally)"},
       // Seams whose neutral answer is what this build does.
@@ -150,7 +151,6 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"IHudStarExchange", K::Absent, "StarExchangeManager"},
       {"IHudDanceParty", K::Absent, "DancePartyManager"},
       {"IHudSpContainer", K::Absent, "SpContainerTaskManager"},
-      {"IDisuseChainPopups", K::Absent, "UIMaxContainer"},
       {"ISettingDevelop", K::Absent, "UIDevelop"},
       {"IWeekChallenge", K::Absent, "WeekChallengeManager"},
       {"ICloudSave", K::Absent, "MergeSyncAdapter"},
