@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "app/chain_info_parts.h"
+#include "app/menu_parts.h"
 #include "board/board_seams.h"
 #include "board/merge_logic.h"
 #include "board/basket_seams.h"
@@ -216,11 +218,10 @@ class HintRooms : public lk::IHintRooms {
                : 0;
   }
 };
-// The item bar's help windows; the chain information window is not built, so its button opens
-// nothing.
+// The item bar's chain information and help windows.
 class ItemBarWindows : public lk::IItemBarWindows {
  public:
-  void PopItemInfo(int32_t, int32_t) override {}
+  void PopItemInfo(int32_t groupId, int32_t mergeLevel) override { OpenChainInfo(groupId, mergeLevel); }
   void PopMagicHatInfo() override { lk::CurrentStateUI().Pop<lk::UIMagicHatInfo>(); }
   void PopItemTutorial(int32_t groupId, int32_t mergeLevel) override { lk::UITutorial::PopForItem(groupId, mergeLevel); }
 };
@@ -237,6 +238,8 @@ void RegisterBoardScreenParts() {
   lk::Seam<lk::IHintRooms>::Install(rooms);
   static ItemBarWindows itemBarWindows;
   lk::Seam<lk::IItemBarWindows>::Install(itemBarWindows);
+  RegisterChainInfoParts();
+  RegisterMenuParts();
   BoardParts().AddWindow<lk::UIMergeItemBar>("UIMergeItemBar");
   BoardParts().AddWindow<lk::UIMergeMenu>("UIMergeMenu");
   // The strip comes and goes with the board, without a window animation of its own.

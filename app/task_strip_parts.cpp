@@ -4,6 +4,7 @@
 #include <functional>
 #include <utility>
 
+#include "app/chain_info_parts.h"
 #include "board/config/merge_data_manager.h"
 #include "board/merge_logic.h"
 #include "economy/economy_seams.h"
@@ -25,6 +26,7 @@
 #include "progression/chains/new_chain_manager.h"
 #include "progression/values/item_value_manager.h"
 #include "shell/setting_records.h"
+#include "tutorial/ftue_manager.h"
 #include "shell/windows/state_ui_access.h"
 #include "ui/ui_window_manager.h"
 
@@ -71,6 +73,9 @@ class StripNeighbours : public lk::ITaskStripNeighbours {
   int32_t TaskDailyRewardIndex(const lk::MergeTask::TaskItem& task) override {
     return lk::TaskDailyRewardManager::Instance ? lk::TaskDailyRewardManager::Instance->GetRewardIndex(task) : -1;
   }
+  void PopItemInfo(int32_t groupId, int32_t mergeLevel) override { OpenChainInfo(groupId, mergeLevel); }
+  // A requirement opens no window in the middle of a tutorial.
+  bool TutorialIsRunning() override { return lk::FtueManager::Instance && lk::FtueManager::Instance->IsRunning(); }
   void ItemBarSetSelectItem(int32_t mergeId) override {
     auto* ui = lk::UIWindowManager::Instance;
     if (ui && ui->HasLoad<lk::UIMergeItemBar>()) ui->Get<lk::UIMergeItemBar>()->SetSelectItem(mergeId);

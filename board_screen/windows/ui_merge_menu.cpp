@@ -5,6 +5,7 @@
 #include "board_screen/windows/item_bar_seams.h"
 #include "board_screen/windows/template_parts.h"
 #include "board_screen/windows/ui_container_store.h"
+#include "engine/input.h"
 #include "engine/legacy_animation.h"
 #include "engine/material.h"
 #include "engine/ui_button.h"
@@ -15,8 +16,10 @@
 #include "framework/localization_manager.h"
 #include "framework/message_center.h"
 #include "framework/message_name.h"
+#include "shell/global_vars.h"
 #include "shell/merge_project_setting.h"
 #include "shell/windows/state_ui_access.h"
+#include "shell/windows/ui_game_tips.h"
 #include "ui/game_audio_manager.h"
 
 namespace lk {
@@ -24,6 +27,24 @@ namespace lk {
 namespace {
 MergeLogic* Logic() { return MergeLogic::Instance; }
 bool BagOpen() { return Logic() && Logic()->IsBagOpen(); }
+IMenuFeatures* Features() { return Seam<IMenuFeatures>::Find(); }
+// A toast of an already localised text.
+void ToastText(const std::string& text) {
+  if (auto* tips = CurrentStateUI().Get<UIGameTips>()) tips->ShowTextTips(text, 2);
+}
+// A localised format with the opening level in "{0}".
+std::string WithLevel(const char* key, int32_t level) {
+  std::string text = LocalizationManager::GetLocalizationStr(key);
+  const size_t at = text.find("{0}");
+  if (at != std::string::npos) text.replace(at, 3, std::to_string(level));
+  return text;
+}
+void Grey(engine::Image* image, bool grey) {
+  if (image) image->material = grey ? engine::Material::GreyImage() : nullptr;
+}
+void Show(engine::Button* b, bool on) {
+  if (b) b->gameObject()->SetActive(on);
+}
 }  // namespace
 
 void UIMergeMenu::OnCreate() {
@@ -37,6 +58,14 @@ void UIMergeMenu::OnCreate() {
     if (auto* t = Find<engine::Transform>(tip)) AppExtensions::SetActive(t->gameObject(), false);
   AddClickEvent(buttonBack, [this] { BackHome(); });
   AddClickEvent(buttonBag, [this] { OnClickBag(); });
+  buttonShop = template_parts::ChildComponent<engine::Button>(transform(), "ButtonShop");
+  buttonInfinite = template_parts::ChildComponent<engine::Button>(transform(), "ButtonInfinite");
+  imgInfinite = template_parts::ChildComponent<engine::Image>(transform(), "InfiniteIcon");
+  buttonMasterTask = template_parts::ChildComponent<engine::Button>(transform(), "ButtonMasterTask");
+  imgMasterTask = template_parts::ChildComponent<engine::Image>(transform(), "MasterTaskIcon");
+  if (buttonShop) AddClickEvent(buttonShop, [this] { OnClickShop(); });
+  if (buttonInfinite) AddClickEvent(buttonInfinite, [this] { OnClickInfinite(); });
+  if (buttonMasterTask) AddClickEvent(buttonMasterTask, [this] { OnClickMasterTask(); });
   if (engine::Transform* store = Find("ButtonContainerStore", transform())) {
     buttonContainerStore = store->gameObject()->GetComponent<engine::Button>();
     m_containerStoreIcon = template_parts::ChildComponent<engine::Image>(store, "ImageIcon");
@@ -51,12 +80,34 @@ void UIMergeMenu::OnCreate() {
 void UIMergeMenu::OnPreShow() {
   SetBagImg();
   MessageCenter::AddListener(MessageName::ON_LEVEL_CHANGE, MessageCenter::MessageNoParam(this, &UIMergeMenu::SetBagImg));
+  MessageCenter::AddListener(MessageName::ON_LEVEL_CHANGE,
+                             MessageCenter::MessageNoParam(this, &UIMergeMenu::RefreshMasterTask));
+  MessageCenter::AddListener(MessageName::ON_INFINITEREWARD_CHANGE,
+                             MessageCenter::MessageNoParam(this, &UIMergeMenu::RefreshInfinite));
   RefreshBagCount();
+  RefreshInfinite();
+  RefreshMasterTask();
   RefreshContainerStore();
   RefreshButtons();
 }
 
-void UIMergeMenu::OnHideOver() { MessageCenter::RemoveListener(MessageName::ON_LEVEL_CHANGE, MessageCenter::MessageNoParam(this, &UIMergeMenu::SetBagImg)); }
+void UIMergeMenu::OnHideOver() {
+  MessageCenter::RemoveListener(MessageName::ON_LEVEL_CHANGE, MessageCenter::MessageNoParam(this, &UIMergeMenu::SetBagImg));
+  MessageCenter::RemoveListener(MessageName::ON_LEVEL_CHANGE,
+                                MessageCenter::MessageNoParam(this, &UIMergeMenu::RefreshMasterTask));
+  MessageCenter::RemoveListener(MessageName::ON_INFINITEREWARD_CHANGE,
+                                MessageCenter::MessageNoParam(this, &UIMergeMenu::RefreshInfinite));
+}
+
+void UIMergeMenu::OnUpdate() {
+  // The back key reaches the menu only when nothing above the board would take it.
+  if (!engine::Input::Get().GetBackKeyDown()) return;
+  IMenuFeatures* f = Features();
+  if (f && f->TutorialIsRunning()) return;
+  auto* ui = UIWindowManager::Instance;
+  if (ui && ui->CurrentPopWindow()) return;
+  OnBackKey();
+}
 
 void UIMergeMenu::OnBackKey() {
   UIWindow::OnBackKey();
@@ -92,7 +143,48 @@ void UIMergeMenu::RefreshContainerStore() {
 
 void UIMergeMenu::RefreshButtons() {
   if (!buttonContainerStore) return;
-  buttonContainerStore->gameObject()->SetActive(BagOpen());
+  const bool open = BagOpen();
+  buttonContainerStore->gameObject()->SetActive(open);
+  Show(buttonShop, !open);
+  Show(buttonInfinite, !open);
+  Show(buttonMasterTask, !open);
+}
+
+void UIMergeMenu::RefreshInfinite() {
+  IMenuFeatures* f = Features();
+  Grey(imgInfinite, !f || !f->InfiniteRewardActive());
+}
+
+void UIMergeMenu::RefreshMasterTask() {
+  IMenuFeatures* f = Features();
+  Grey(imgMasterTask, !f || !f->TimeMergeActive());
+}
+
+void UIMergeMenu::OnClickShop() {
+  GlobalVars::PurchaseSource = "InGame";
+  if (IMenuFeatures* f = Features()) f->PopShop();
+}
+
+void UIMergeMenu::OnClickInfinite() {
+  IMenuFeatures* f = Features();
+  if (f && f->InfiniteRewardActive()) {
+    f->PopInfiniteReward();
+    return;
+  }
+  ToastText(WithLevel("UIMergeMenu_InfiniteRewardTip", f ? f->InfiniteRewardOpenLevel() : 0));
+}
+
+void UIMergeMenu::OnClickMasterTask() {
+  IMenuFeatures* f = Features();
+  if (!f || (!f->SideBoardActive() && !f->TimeMergeActive())) {
+    ToastText(WithLevel("UI_UnlockAtLevel", f ? f->TimeMergeOpenLevel() : 0));
+    return;
+  }
+  MergeLogic* logic = Logic();
+  if (!logic) return;
+  logic->HideMergeArea(true, [] {
+    if (IMenuFeatures* features = Features()) features->TurnHudToPage(kSideGamePage);
+  });
 }
 
 void UIMergeMenu::OnClickContainerStore() {

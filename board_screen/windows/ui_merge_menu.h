@@ -8,12 +8,20 @@
 // the store once the store is active, and a red dot on it (and on the bag button while the bag is
 // closed) counts the store's new entries. A template without the store button goes without it.
 //
-// The shop, infinite-reward and side-board buttons, the advert tips and the balloon's flight
-// belong to later features: the template holds them and the panel leaves them alone.
+// With the bag closed the shop, infinite-reward and side-board buttons stand in that column: the
+// shop opens the shop, the infinite reward its window while it runs, and the side-board button
+// leaves the board for the HUD's side-game page while a side board or the timed merge runs; a
+// closed feature answers with a toast naming its opening level. The back key leaves the board the
+// way the back button does when no popup is open and no tutorial runs.
+//
+// The advert tips and the balloon's flight belong to later features: the template holds them and
+// the panel keeps them hidden.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "engine/math.h"
+#include "framework/seams.h"
 #include "ui/ui_window_manager.h"
 
 namespace engine {
@@ -26,6 +34,26 @@ class Transform;
 }  // namespace engine
 
 namespace lk {
+
+// What the side menu's buttons need of the shop, the offers and the side games, all built above
+// the board screen. Unprovided: the shop opens nothing, the infinite reward and the timed merge
+// are closed (opening level 0), no side board runs and no tutorial either.
+class IMenuFeatures {
+ public:
+  virtual ~IMenuFeatures() = default;
+  virtual void PopShop() = 0;                    // UIShop
+  virtual bool InfiniteRewardActive() = 0;       // InfiniteRewardManager.IsActive
+  virtual int32_t InfiniteRewardOpenLevel() = 0;
+  virtual void PopInfiniteReward() = 0;          // UIInfiniteReward
+  virtual bool TimeMergeActive() = 0;            // TimeMergeManager.IsActive(TimeMerge)
+  virtual int32_t TimeMergeOpenLevel() = 0;
+  // SubGameManager.IsActive of the master builder or the jewel miner.
+  virtual bool SideBoardActive() = 0;
+  // The HUD's pager turned to a page once the board has gone.
+  virtual void TurnHudToPage(int32_t page) = 0;
+  virtual bool TutorialIsRunning() = 0;          // FtueManager.IsRunning
+};
+LK_SEAM(IMenuFeatures, "shop, offers and side games");
 
 class UIMergeMenu : public UIWindowManager::UIWindow {
  public:
@@ -49,6 +77,14 @@ class UIMergeMenu : public UIWindowManager::UIWindow {
   // The store button shows only while the bag is open.
   void RefreshButtons();
   void OnClickContainerStore();
+  // The infinite icon greyed unless the infinite reward runs; the side-board icon unless the
+  // timed merge does.
+  void RefreshInfinite();
+  void RefreshMasterTask();
+  void OnClickShop();
+  void OnClickInfinite();
+  void OnClickMasterTask();
+  static constexpr int32_t kSideGamePage = 3;
 
   engine::Button* buttonBack = nullptr;
   engine::Button* buttonBag = nullptr;
@@ -62,12 +98,18 @@ class UIMergeMenu : public UIWindowManager::UIWindow {
   engine::Image* m_containerStoreIcon = nullptr;
   engine::GameObject* m_containerStoreDot = nullptr;
   engine::Text* m_textContainerStoreDot = nullptr;
+  engine::Button* buttonShop = nullptr;
+  engine::Button* buttonInfinite = nullptr;
+  engine::Image* imgInfinite = nullptr;
+  engine::Button* buttonMasterTask = nullptr;
+  engine::Image* imgMasterTask = nullptr;
 
  protected:
   void OnCreate() override;
   void OnPreShow() override;
   void OnHideOver() override;
   void OnBackKey() override;
+  void OnUpdate() override;
 };
 
 }  // namespace lk
