@@ -42,7 +42,7 @@ std::string WithLevel(const char* key, int32_t level) {
 void Grey(engine::Image* image, bool grey) {
   if (image) image->material = grey ? engine::Material::GreyImage() : nullptr;
 }
-void Show(engine::Button* b, bool on) {
+void ShowButton(engine::Button* b, bool on) {
   if (b) b->gameObject()->SetActive(on);
 }
 }  // namespace
@@ -145,9 +145,9 @@ void UIMergeMenu::RefreshButtons() {
   if (!buttonContainerStore) return;
   const bool open = BagOpen();
   buttonContainerStore->gameObject()->SetActive(open);
-  Show(buttonShop, !open);
-  Show(buttonInfinite, !open);
-  Show(buttonMasterTask, !open);
+  ShowButton(buttonShop, !open);
+  ShowButton(buttonInfinite, !open);
+  ShowButton(buttonMasterTask, !open);
 }
 
 void UIMergeMenu::RefreshInfinite() {
