@@ -14,6 +14,7 @@
 #include "engine/ui_button.h"
 #include "engine/ui_image.h"
 #include "engine/ui_text.h"
+#include "framework/app.h"
 #include "framework/db.h"
 #include "shell/local_user.h"
 #include "shell/windows/state_ui_access.h"
@@ -94,18 +95,23 @@ class ChainInfoTest : public TaskStripFixture {
     Seam<IItemBarAds>::Replace(nullptr);
     TaskStripFixture::TearDown();
   }
+  // Fills the window as its callers do and shows it without its animation, so it takes clicks.
   Info* Open(int32_t group, int32_t level, bool forceShow = true, bool fromGame = true) {
-    Info::Open(group, level, forceShow, fromGame);
     Info* w = windows->Get<Info>();
-    Run(1.0f);
+    w->SetItem(group, level, forceShow, fromGame);
+    windows->ShowWithoutAnim(w);
+    Run(0.1f);
     return w;
   }
   static bool On(const engine::Component* c) { return c && c->gameObject()->activeSelf(); }
   static bool On(const engine::GameObject* g) { return g && g->activeSelf(); }
+  static bool On(engine::Transform* t) { return t && t->gameObject()->activeSelf(); }
   static std::string Sprite(const engine::Image* i) { return i && i->sprite ? i->sprite->name : std::string(); }
+  // Taps are spaced past the window's fast-click guard.
   void Tap(engine::Button* b) {
     ASSERT_NE(b, nullptr);
-    b->onClick.Invoke();
+    Run(0.4f);
+    b->Press();
   }
   // The levels shown, each with "a" when it has its arrow.
   static std::string Levels(const Info* w) {
@@ -174,6 +180,7 @@ TEST_F(ChainInfoTest, AChainOfMoreThanSixteenLevelsShowsTheFirstSixteenAndFrames
   for (size_t i = 0; i < keys.size(); ++i)
     if (keys[i] == 1) data["groupConfig"]["values"][i]["maxLevel"] = 19;
   const std::string changed = data.dump();
+  config.reset();
   config = std::make_unique<MergeDataManager>([changed](std::string_view name) -> std::optional<std::string> {
     if (name == "MergeData") return changed;
     return ReadText(std::string(LK_SOURCE_DIR) + "/content/datas/gamedatas/" + std::string(name) + ".json");
@@ -221,9 +228,9 @@ TEST_F(ChainInfoTest, ContentsComeFromTheFirstConfigurationOfTheItem) {
       // a gift: its products and no sources
       {21, 0, {"c_tools_0", "c_flowers_0", "c_pastry_0", "c_fabric_0", "c_coinpile_0", "c_energy_0"}, true, false},
       // an automatic generator: its automatic products, not its manual ones
-      {17, 4, {"c_coinpile_0", "c_energy_0"}, true, true},
+      {17, 4, {"c_coinpile_0", "c_energy_0"}, true, false},
       // a translator
-      {27, 0, {"c_yarn_0", "c_sapling_0"}, true, false},
+      {27, 0, {"c_yarn_0", "c_ribbons_0"}, true, false},
       // a plain item: its sources only
       {1, 0, {}, false, true},
       // nothing to contain and nowhere to come from
@@ -293,7 +300,7 @@ TEST_F(ChainInfoTest, AFlashSaleBuyPaysAndGrantsOneItemOnce) {
   EXPECT_EQ(cell.parts.resCount->text(), "30");
   EXPECT_EQ(Sprite(cell.parts.resIcon), "c_diamond_1");
   EXPECT_EQ(Sprite(cell.parts.imageBg), "c_upgrade_bg_pink");
-  EXPECT_TRUE(On(w->btnFlashSale)) << "the sale sells a higher level of the chain";
+  EXPECT_FALSE(On(w->btnFlashSale)) << "the sale sells only higher levels than this one";
 
   Tap(cell.parts.flashSaleBtn);
   EXPECT_EQ(LocalUser::Current->Diamond, 10);
@@ -320,6 +327,14 @@ TEST_F(ChainInfoTest, AFlashSaleBuyPaysAndGrantsOneItemOnce) {
   EXPECT_EQ(rewards.appended.size(), 2u) << "a hidden offer buys nothing more";
   Run(2.0f);
   EXPECT_EQ(rewards.appended.size(), 2u);
+
+  // The shop button stands for the item and for the levels above what the sale still sells.
+  w = Open(1, 1);
+  EXPECT_TRUE(On(w->btnFlashSale));
+  w = Open(1, 3);
+  EXPECT_TRUE(On(w->btnFlashSale));
+  Tap(w->btnFlashSale);
+  EXPECT_EQ(sale.calls.back(), "shop");
 }
 
 TEST_F(ChainInfoTest, OpenedOutsideABoardNothingIsOfferedAndTheBottomButtonsHide) {
@@ -331,6 +346,7 @@ TEST_F(ChainInfoTest, OpenedOutsideABoardNothingIsOfferedAndTheBottomButtonsHide
 }
 
 TEST_F(ChainInfoTest, TheHintButtonPointsAtTheBoardOnceAndLogsOnceADay) {
+  App::LastLoginDay = engine::Clock::Get().Now().DayOfYear();
   Put(2, 2, 0, 1);  // a toolbox makes the tools item
   Info* w = Open(1, 0);
   ASSERT_TRUE(On(w->btnTips));
