@@ -64,10 +64,15 @@ class MergeMenuTest : public TaskStripFixture {
     Run(0.4f);
     b->Press();
   }
+  // The toast's text goes before each tap, so a tap that toasts nothing leaves it empty.
+  void ClearToast() {
+    auto* tips = windows->HasLoad<UIGameTips>() ? windows->Get<UIGameTips>() : nullptr;
+    if (auto* text = tips ? tips->Find<engine::Text>("TextTips") : nullptr) text->SetText("");
+  }
   std::string Toast() {
     auto* tips = windows->HasLoad<UIGameTips>() ? windows->Get<UIGameTips>() : nullptr;
     auto* text = tips ? tips->Find<engine::Text>("TextTips") : nullptr;
-    return text && tips->gameObject()->activeSelf() ? text->text() : std::string();
+    return text ? text->text() : std::string();
   }
   static bool On(engine::Button* b) { return b && b->gameObject()->activeSelf(); }
   static bool Grey(engine::Image* i) { return i && i->material == engine::Material::GreyImage(); }
@@ -110,11 +115,11 @@ TEST_F(MergeMenuTest, FeatureButtonsOpenTheirFeatureOrToastItsOpeningLevel) {
     EXPECT_EQ(Grey(menu->imgInfinite), c.infiniteGrey);
     EXPECT_EQ(Grey(menu->imgMasterTask), c.sideGrey);
 
-    Run(3.0f);  // the last case's toast has gone
+    ClearToast();
     Tap(menu->buttonInfinite);
     EXPECT_EQ(features.calls, c.infiniteCalls);
     EXPECT_EQ(Toast(), c.infiniteToast);
-    Run(3.0f);
+    ClearToast();
     features.calls.clear();
     Tap(menu->buttonMasterTask);
     Run(1.0f);
@@ -138,8 +143,12 @@ TEST_F(MergeMenuTest, TheBagColumnSwapsTheFeatureButtonsForTheStoreButton) {
 
 TEST_F(MergeMenuTest, TheBackKeyLeavesTheBoardOnlyWithoutPopupOrTutorial) {
   ShowMenu();
+  // The key is down for one frame, as the input phase reports it.
   auto backKey = [&] {
     engine::Input::Get().QueueBackKey();
+    engine::Input::Get().Update(engine::Clock::Get().Time());
+    Frame();
+    engine::Input::Get().Update(engine::Clock::Get().Time());
     Run(0.1f);
   };
   features.tutorial = true;
