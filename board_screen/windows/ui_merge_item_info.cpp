@@ -12,6 +12,7 @@
 #include "board_screen/windows/item_bar_seams.h"
 #include "board_screen/windows/template_parts.h"
 #include "board_screen/windows/ui_merge_task.h"
+#include "board_screen/windows/ui_translator_help.h"
 #include "engine/object.h"
 #include "engine/ui_button.h"
 #include "engine/ui_image.h"
@@ -112,8 +113,12 @@ UIMergeItemInfo::UIMergeItem::UIMergeItem(UIMergeItemInfo* owner, engine::Transf
   parts.Bind(cell);
   imageArrow = tp::ChildComponent<engine::Image>(cell, "ImageArrow");
   buttonHelp = tp::ChildComponent<engine::Button>(cell, "ButtonHelp");
-  // The translator's help window is not part of this game yet; the button only says that this
-  // level translates.
+  if (buttonHelp) window->AddClickEvent(buttonHelp, [this] { OnClickHelp(); });
+}
+
+void UIMergeItemInfo::UIMergeItem::OnClickHelp() {
+  const MergeData::TranslatorItem* config = Data() ? Data()->GetTranslatorConfig(m_groupId, index) : nullptr;
+  if (config) UITranslatorHelp::PopOver(m_groupId, index, *config);
 }
 
 void UIMergeItemInfo::UIMergeItem::Show(int32_t groupId, int32_t maxLevel, int32_t currentLevel, bool forceShow) {

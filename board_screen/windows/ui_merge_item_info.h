@@ -134,6 +134,8 @@ class UIMergeItemInfo::UIMergeItem {
   void Hide() { parts.Hide(); }
   void RefreshFlashSale(int32_t groupId);
   void RefreshBg();
+  // A translating level's help page over the window.
+  void OnClickHelp();
 
   ChainInfoCellParts parts;
   engine::Image* imageArrow = nullptr;

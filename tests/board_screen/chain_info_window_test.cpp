@@ -11,6 +11,7 @@
 #include "board/config/reward_pipeline.h"
 #include "board_screen/windows/item_bar_seams.h"
 #include "board_screen/windows/ui_merge_item_info.h"
+#include "board_screen/windows/ui_translator_help.h"
 #include "engine/ui_button.h"
 #include "engine/ui_image.h"
 #include "engine/ui_text.h"
@@ -243,6 +244,18 @@ TEST_F(ChainInfoTest, ContentsComeFromTheFirstConfigurationOfTheItem) {
     EXPECT_EQ(On(w->fromListView->gameObject()), c.sourceList);
     if (c.contentList) EXPECT_EQ(ShownIcons(Contents(w)), c.contents);
   }
+}
+
+TEST_F(ChainInfoTest, ATranslatingLevelsHelpButtonOpensItsHelpPage) {
+  Info* w = Open(27, 0);
+  ASSERT_TRUE(On(w->mergeItems[0]->buttonHelp));
+  w = Open(1, 0);
+  for (const auto& c : w->mergeItems) EXPECT_FALSE(On(c->buttonHelp)) << c->index;
+  w = Open(27, 0);
+  Tap(w->mergeItems[0]->buttonHelp);
+  Run(1.0f);
+  ASSERT_TRUE(windows->HasLoad<UITranslatorHelp>());
+  EXPECT_TRUE(windows->Get<UITranslatorHelp>()->Activite());
 }
 
 TEST_F(ChainInfoTest, OfUndiscoveredSourcesOnlyTheLowestIsRevealed) {
