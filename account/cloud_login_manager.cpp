@@ -78,6 +78,7 @@ CloudLoginManager::CloudLoginManager(SyncMode syncMode) {
   MoveOldKeys();
   CurrentUser = NewUser();
   m_syncManager = std::make_unique<CloudSyncManager>();
+  if (!SocialLoginManager::Instance) m_socialManager = std::make_unique<SocialLoginManager>();
   SetupDeviceIdAccount();
 }
 
@@ -155,10 +156,17 @@ void CloudLoginManager::AutoLogin(const std::string& account) {
   if (CloudInitializing::Instance().Token.empty()) {
     if (!Blank(account)) {
       Login(account, m_defaultPwd, nullptr);
-    } else {
-      // Without the social login there is only the device account.
+    } else if (!HasSocialLogin()) {
       GameDebug::Log(kTag, "Register Login");
       RegisterToLoginWithDeviceId();
+    } else {
+      SocialLoginManager::Instance->Login([] { GameDebug::Log(kTag, "EmptyTokenSocialLogin"); },
+                                          [this] {
+                                            if (Instance != this) return;
+                                            GameDebug::Log(kTag, "Register Login");
+                                            RegisterToLoginWithDeviceId();
+                                          },
+                                          kSocialPlatformNone);
     }
     return;
   }
@@ -389,6 +397,10 @@ void CloudLoginManager::LogOut() {
   GetNewProgress = false;
 }
 
+bool CloudLoginManager::HasSocialLogin() const {
+  return SocialLoginManager::Instance && SocialLoginManager::Instance->HasLogined();
+}
+
 bool CloudLoginManager::SyncAllowed() const {
   if (m_syncMode == SyncMode::Never) return false;
   if (m_syncMode == SyncMode::OnlySocial && !HasSocialLogin()) return false;
@@ -604,6 +616,39 @@ void CloudLoginManager::DeleteSave(Done onSuccess, Text onError) {
     } else if (onError) {
       onError(std::string(CloudResultName(state.Result)));
     }
+  });
+}
+
+void CloudLoginManager::DeleteOwnSave(Done onSuccess, Text onError) {
+  if (CurrLoginState != CloudLoginState::LoginSuccess || !CurrentUser) {
+    if (onError) onError("Not Login!");
+    return;
+  }
+  auto remove = [onSuccess, onError](std::shared_ptr<CloudObject> record) {
+    record->Delete([record, onSuccess, onError](CloudObject* obj, CloudRequestState& state) {
+      if (obj && state.Result == CloudResult::Success) {
+        if (onSuccess) onSuccess();
+      } else if (onError) {
+        onError(std::string(CloudResultName(state.Result)));
+      }
+    });
+  };
+  if (m_userSaved && !m_userSaved->Id().empty()) {
+    remove(m_userSaved);
+    return;
+  }
+  auto bucket = CloudBucket::Make("UserBigSave", BucketScope::Application);
+  CloudQuery query(CloudClause::Equals("_owner", std::string_view(CurrentUser->UserId().value_or(std::string()))));
+  bucket->Query(&query, [bucket, remove, onSuccess, onError](CloudBucket::ObjectList* objects, CloudRequestState& state) {
+    if (!objects || state.Result != CloudResult::Success) {
+      if (onError) onError(std::string(CloudResultName(state.Result)));
+      return;
+    }
+    if (objects->empty()) {
+      if (onSuccess) onSuccess();
+      return;
+    }
+    remove(objects->front());
   });
 }
 

@@ -15,6 +15,7 @@
 
 #include "account/cloud_records.h"
 #include "account/cloud_sync_manager.h"
+#include "account/social_login_manager.h"
 #include "cloud/cloud_object.h"
 #include "engine/datetime.h"
 #include "engine/event.h"
@@ -104,6 +105,9 @@ class CloudLoginManager {
   void DownLoadSave(Text onSuccess, Text onError);
   void UploadSave(const std::string& saveContent, Done onSuccess, Text onError);
   void DeleteSave(Done onSuccess, Text onError);
+  // Deletes the logged-in account's save record, looking it up by its owner when no download has
+  // remembered it; an account without one counts as deleted. Exactly one callback answers.
+  void DeleteOwnSave(Done onSuccess, Text onError);
   void AddRewardCode(const std::string& code, const std::string& content, Text onSuccess, Text onFail);
   // `check` (may be empty) decides whether the content can be granted; only such a content's code
   // is deleted, and `onSuccess` runs once the delete succeeded.
@@ -130,7 +134,7 @@ class CloudLoginManager {
   void LoadPublicData();
   void AfterLogin(const std::string& accountLine);
   bool SyncAllowed() const;
-  bool HasSocialLogin() const { return false; }  // the social login is not in this build
+  bool HasSocialLogin() const;
   std::shared_ptr<CloudGameUser> NewUser() const;
 
   std::string m_defaultPwd;
@@ -140,6 +144,7 @@ class CloudLoginManager {
   static inline float m_uploadStartTime = 0;
   Done m_onLoginSuccess, m_onUploadSuccess, m_onUploadError;
   std::unique_ptr<CloudSyncManager> m_syncManager;
+  std::unique_ptr<SocialLoginManager> m_socialManager;
 
   std::shared_ptr<engine::TextureData> m_head;
   std::map<std::string, WebImg> m_downLoadHeadMap;

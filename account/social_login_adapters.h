@@ -1,0 +1,77 @@
+// The two platform adapters of the social login: Facebook login with its graph API, and Google
+// Play Games sign-in. Each reports the player's platform id, name and avatar address to the
+// manager and moves its state on; each keeps its authorisation in preference keys so that the
+// manager still knows the identity after a restart.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "account/social_login_manager.h"
+#include "engine/facebook_sdk.h"
+
+namespace lk {
+
+class FBLoginAdapter : public SocialLoginAdapter {
+ public:
+  // The graph API's base address; avatar addresses under it never carry the token.
+  static std::string APIUrl();
+  static inline std::string Token;
+  static inline std::string UserId;
+
+  FBLoginAdapter();
+  std::string ClassName() const override { return "FBLoginAdapter"; }
+  void Authorize(int32_t loginType) override;
+  void CancelAuthorize() override;
+  bool IsAuthorizedValid() override;
+  void RefreshHead() override {}
+  std::string GetSocialLoginID() override;
+  void SaveAuthorizeState() override;
+
+  void OnFacebookLogin(const engine::FacebookSdk::LoginResult& result);
+  void GetMyInfoCallback(const std::string& jsondata);
+  void ProfilePhotoCallback(const engine::FacebookSdk::GraphResult& result);
+  bool HasSocialToken() const;
+  // True when the stored expiry is less than one whole day ahead (or past); false without one.
+  static bool IsTokenTimeOut();
+  static std::string GetFaceBookHeadUrl(const std::string& userid);
+  // The request headers that fetch a picture under APIUrl with the current token.
+  static engine::FacebookSdk::Headers PictureHeaders();
+  void OnError();
+
+ private:
+  static void ConvertDBToPlayerPrefs();
+};
+
+class GoogleLoginAdapter : public SocialLoginAdapter {
+ public:
+  static constexpr const char* KEY_Authenticated = "KeyGoogleAuthenticated";
+  static constexpr const char* KEY_UserId = "KeyGoogleUserId";
+  static constexpr const char* KEY_HasCheckSilentLogin = "KeyGoogleSilentLogin";
+  static constexpr float kSignInSeconds = 60.0f;
+
+  GoogleLoginAdapter();
+  std::string ClassName() const override { return "GoogleLoginAdapter"; }
+  void Authorize(int32_t loginType) override;
+  void CancelAuthorize() override;
+  bool IsAuthorizedValid() override;
+  void RefreshHead() override {}
+  std::string GetSocialLoginID() override;
+  void SaveAuthorizeState() override;
+
+  void OnLogin(bool success, const std::string& message);
+  bool IsAuthenticated() const { return m_isAuthenticated; }
+  void IsAuthenticated(bool value);
+  const std::string& UserIdValue() const { return m_userId; }
+  void UserIdValue(std::string value);
+  static bool HasCheckSilentLogin();
+
+ private:
+  bool m_isAuthenticated = false;
+  std::string m_userId;
+  bool m_isLogging = false;
+  // Delayed calls hold this weakly: an adapter replaced by a new login is not called back.
+  std::shared_ptr<GoogleLoginAdapter*> m_self = std::make_shared<GoogleLoginAdapter*>(this);
+};
+
+}  // namespace lk
