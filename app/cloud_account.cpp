@@ -5,6 +5,11 @@
 #include "account/cloud_login_manager.h"
 #include "account/cloud_store.h"
 #include "account/mail_manager.h"
+#include "account/merge_sync_adapter.h"
+#include "account/social_login_manager.h"
+#include "economy/level_up_features.h"
+#include "hud/pop_seams.h"
+#include "shell/start_state.h"
 #include "account/ui_mail_windows.h"
 #include "account/account_seams.h"
 #include "hud/hud_feature_seams.h"
@@ -31,6 +36,48 @@ std::unique_ptr<lk::CloudStore> g_store;
 std::unique_ptr<lk::CloudLoginManager> g_login;
 std::unique_ptr<lk::MailManager> g_mail;
 std::unique_ptr<lk::GameMailManager> g_gameMail;
+std::unique_ptr<lk::MergeSyncAdapter> g_backup;
+
+lk::SocialLoginManager* Social() { return lk::SocialLoginManager::Instance; }
+lk::MergeSyncAdapter* Backup() { return lk::MergeSyncAdapter::Instance; }
+bool SocialLogined() { return Social() && Social()->HasLogined(); }
+
+// The whole-save backup as the system windows, the map's popup queue and the level-up reach it.
+class BackupSeams : public lk::ICloudSave, public lk::IPopLoginPrompt {
+ public:
+  void DeleteCloudData(const std::string& account, std::function<void(bool)> done) override {
+    if (Backup()) {
+      Backup()->DeleteCloudData(account, std::move(done));
+    } else if (done) {
+      done(true);
+    }
+  }
+  void SocialLogin(int platform, std::function<void()> onSuccess, std::function<void()> onFail) override {
+    if (!Social()) {
+      if (onFail) onFail();
+      return;
+    }
+    try {
+      Social()->Login(std::move(onSuccess), std::move(onFail), platform);
+    } catch (const std::exception& e) {
+      lk::GameDebug::LogError("SocialLoginManager", e.what());
+    }
+  }
+  void SetNeedSyncToClient(bool value, std::function<void(bool)> onSync) override {
+    if (Backup()) Backup()->SetNeedSyncToClient(value, std::move(onSync));
+  }
+  void TryAddLoginPop() override {
+    if (Backup()) Backup()->TryAddLoginPop();
+  }
+};
+
+// A level-up above level 5 uploads the save at once.
+class BackupLevelUpFeatures : public lk::LevelUpFeatures {
+ public:
+  void SetForceUpload() override {
+    if (Backup()) Backup()->ForceUploadToCloud();
+  }
+};
 
 // The server mail as the login loads it and the HUD's mail button shows and opens it.
 class MailSeams : public lk::IAccountMail, public lk::IHudMail {
@@ -61,8 +108,8 @@ class AccountSeams : public lk::ICloudAccount,
   engine::TimeSpan ServerTimeSpan() override {
     return Login() && Login()->CurrentUser ? Login()->CurrentUser->ServerTimeSpan() : engine::TimeSpan(0);
   }
-  // ITraceAccount: the cloud account of a social login (there is none in this build).
-  std::string CloudAccountId() override { return {}; }
+  // ITraceAccount: the cloud account of a social login.
+  std::string CloudAccountId() override { return SocialLogined() && Login() ? Login()->Account : std::string(); }
   std::string DeviceAccountId() override { return Login() ? Login()->DeviceIdAccount : std::string(); }
   bool IsLoggedIn() override { return LoggedIn(); }
   // IMenuCloudSync
@@ -90,8 +137,11 @@ class AccountSeams : public lk::ICloudAccount,
                        std::function<void()> onFailure) override {
     ClearUser(account, std::move(onSuccess), std::move(onFailure));
   }
-  // The whole-save cloud copy, the race and the ranking are not in this build: nothing to delete.
-  void DeleteCloudData(const std::string&) override {}
+  // The developer wipe deletes the cloud copy without waiting; the race and the ranking are not in
+  // this build: nothing to delete.
+  void DeleteCloudData(const std::string& account) override {
+    if (Backup()) Backup()->DeleteCloudData(account);
+  }
   void MergeRaceClearData() override {}
   void RankingDebugRemoveUser() override {}
 };
@@ -115,6 +165,7 @@ void CloudAutoLogin() {
 bool CloudLoginSuccess() { return LoggedIn(); }
 std::string CloudAccountName() { return Login() ? Login()->Account : std::string(); }
 bool CloudSyncDataToClient() { return Login() && Login()->SyncDataToClient(); }
+int CloudSocialPlatform() { return SocialLogined() ? Social()->AdapterLogining() : -1; }
 
 void RegisterCloudAccount() {
   // Each of these answers as "not logged in" until the login manager exists.
@@ -141,6 +192,8 @@ void RegisterCloudAccount() {
   });
   init.Register("CloudLoginManager.OnLoginStateChange", [] {
     if (!Login()) return;
+    if (Social())
+      Social()->OnLoginSuccess.Add([] { engine::Log::Info("Social login: signed in, cloud account " + CloudAccountName()); });
     // Whether the run got its account is worth a line in every log; nothing secret is in it.
     Login()->OnLoginStateChange.Add([](lk::CloudLoginState state) {
       engine::Log::Info("Cloud login: " + std::string(lk::CloudLoginStateName(state)));
@@ -149,6 +202,22 @@ void RegisterCloudAccount() {
   lk::ShellTables::FrameTicks().Register("CloudLoginManager.Update", [] {
     if (Login()) Login()->Update();
   });
+  lk::ShellTables::FrameTicks().Register("SocialLoginManager.Update", [] {
+    if (Social()) Social()->Update();
+  });
+  lk::ShellTables::FrameTicks().Register("MergeSyncAdapter.Update", [] {
+    if (Backup()) Backup()->Update();
+  });
+  lk::ShellTables::Conditions().Register("MergeSyncAdapter.IsWaitingSync",
+                                         [] { return Backup() && Backup()->IsWaitingSync(); });
+  lk::StartState::ServiceSteps().Register("MergeSyncAdapter", [] {
+    if (!Backup()) g_backup = std::make_unique<lk::MergeSyncAdapter>();
+  });
+  static BackupSeams backup;
+  lk::Seam<lk::ICloudSave>::Install(backup);
+  lk::Seam<lk::IPopLoginPrompt>::Install(backup);
+  static BackupLevelUpFeatures levelUp;
+  lk::Seam<lk::ILevelUpFeatures>::Install(levelUp);
   lk::ShellTables::StartManagers().Register("MailManager", [] {
     if (!lk::MailManager::Instance) g_mail = std::make_unique<lk::MailManager>();
     // A load that ends after the map has shown its HUD still brings up the mail button.

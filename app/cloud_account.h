@@ -13,5 +13,7 @@ void CloudAutoLogin();
 bool CloudLoginSuccess();
 std::string CloudAccountName();
 bool CloudSyncDataToClient();
+// The platform of the social login in use (2: Google Play Games); -1 without one.
+int CloudSocialPlatform();
 
 }  // namespace app

@@ -123,6 +123,11 @@ class Services : public lk::IGameServices {
   void AutoLogin() override { CloudAutoLogin(); }
   bool CloudLoginSuccess() override { return app::CloudLoginSuccess(); }
   std::string CloudAccountId() override { return CloudAccountName(); }
+  SocialLogin SocialLoginState() override {
+    const int platform = CloudSocialPlatform();
+    if (platform < 0) return SocialLogin::None;
+    return platform == 2 ? SocialLogin::GooglePlay : SocialLogin::Other;
+  }
   bool SyncDataToClient() override { return CloudSyncDataToClient(); }
   void SetupPurchaseRecovery(std::function<bool()> condition) override {
     // The shop manager takes every paid order and subscribes its own recovery handlers to the

@@ -13,6 +13,7 @@
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/platform.h"
+#include "engine/play_games.h"
 #include "engine/url_opener.h"
 
 int main(int argc, char** argv) {
@@ -39,6 +40,9 @@ int main(int argc, char** argv) {
   cli.add_flag("--skip-tutorial", app::SkipTutorial, "start with no tutorial (developer option for scripted runs)");
   cli.add_option("--cloud-url", app::CloudUrl, "base URL of a compatible cloud server (replaces the site's)");
   cli.add_option("--cloud-app-id", app::CloudAppId, "application id on the cloud server");
+  std::string socialId, socialName;
+  cli.add_option("--social-id", socialId, "the Play Games player this desktop signs in as (none: the sign-in fails)");
+  cli.add_option("--social-name", socialName, "that player's display name");
   std::string startTime;
   cli.add_option("--start-time", startTime,
                  "developer option for scripted runs: the calendar starts at this UTC time (YYYY-MM-DDTHH:MM:SS, local "
@@ -54,6 +58,7 @@ int main(int argc, char** argv) {
     engine::Clock::Get().StartCalendarAt(engine::DateTime(y, mo, d, h, mi, se, 0, engine::DateTimeKind::Utc));
   }
 
+  engine::PlayGames::SetStandInIdentity(socialId, socialName);
   if (!dataDir.empty()) engine::Paths::SetDataDir(dataDir);
   if (!contentDir.empty()) engine::Paths::SetContentDir(contentDir);
   engine::LocalNotifications::Get().SetOpenedFromTag(openedFrom);

@@ -3,6 +3,8 @@
 // token, the log-out, and the deferred field-level upload.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/account/account_fixture.h"
 
 namespace lk_test {
@@ -153,8 +155,15 @@ TEST_F(CloudLoginTest, EachFailedStepEndsTheAttemptAsFailed) {
     engine::Prefs::Get().DeleteAll();
     server_.ClearFaults();
     server_.SetFault(c.method, c.path, lkcloud::Fault{.status = 500});
-    EXPECT_FALSE(StartAndLogin());
-    EXPECT_EQ(login_->CurrLoginState, CloudLoginState::LoginFailed);
+    Make();
+    std::vector<CloudLoginState> seen;
+    login_->OnLoginStateChange.Add([&](CloudLoginState s) { seen.push_back(s); });
+    login_->AutoLogin("");
+    ASSERT_TRUE(PumpUntil([&] { return login_->CurrLoginState != CloudLoginState::Logining; }));
+    // The failure is published; the social login answers it by signing the cloud out.
+    EXPECT_NE(std::find(seen.begin(), seen.end(), CloudLoginState::LoginFailed), seen.end());
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), CloudLoginState::LoginSuccess), seen.end());
+    EXPECT_EQ(login_->CurrLoginState, CloudLoginState::UnLogin);
   }
 }
 
