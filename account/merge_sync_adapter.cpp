@@ -313,10 +313,12 @@ void MergeSyncAdapter::SyncDataToClient() {
     m_waitingUserSync = false;
     return;
   }
-  State::StateUI& ui = CurrentStateUI();
-  ui.ClearWindowStack();
-  ui.ClosePop();
-  ui.Dispose();
+  if (UIWindowManager::Instance) {
+    State::StateUI& ui = CurrentStateUI();
+    ui.ClearWindowStack();
+    ui.ClosePop();
+    ui.Dispose();
+  }
   if (!DB::AppendRaw(m_waitSyncData)) {
     // Checked before the prompt; a refusal here leaves the save as it was.
     m_waitSyncData.clear();

@@ -3,6 +3,9 @@
 // sign-in invitation and the deletion of the cloud copy.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "account/merge_sync_adapter.h"
 #include "account/social_login_manager.h"
 #include "engine/save_file.h"
@@ -386,6 +389,45 @@ TEST_F(MergeSyncTest, TheDeletionOfTheCloudCopyReportsItsOutcome) {
     EXPECT_EQ(told, ok);
   }
   EXPECT_EQ(store_->deleted, (std::vector<std::string>{"g-1", "g-1"}));
+}
+
+}  // namespace
+}  // namespace lk_test
+
+namespace lk_test {
+namespace {
+
+// The save file on disk, as text.
+std::string OnDisk() {
+  std::ifstream in(lk::DB::File().Path());
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+TEST_F(MergeSyncTest, TheReloadKeepsThePreviousFileUntilTheReloadedMapLetsWritesThrough) {
+  lk::DB::SetInt("MergeLevel", 11);
+  ASSERT_TRUE(lk::DB::Save());
+  ASSERT_TRUE(lk::DB::Flush());
+  CheckWith(Blob(12, 3));
+  sync_->Update();
+  ASSERT_EQ(prompts_, 1);
+  sync_->SyncDataToClient();
+  EXPECT_FALSE(sync_->IsWaitingSync());
+  EXPECT_TRUE(sync_->IsCheckSyncSuccess());
+  EXPECT_TRUE(lk::DB::GetLockState());
+  EXPECT_EQ(lk::DB::GetInt("MergeLevel"), 12);
+  EXPECT_EQ(lk::LocalUser::Current->MergeLevel, 12) << "the profile reloaded from the copy";
+  sync_->Update();
+  lk::DB::Flush();
+  EXPECT_EQ(lk::DB::ReadFromRaw<int32_t>(OnDisk(), "MergeLevel", 0), 11) << "still locked: the old file stays";
+  lk::DB::UnlockWrite();
+  sync_->Update();
+  ASSERT_TRUE(lk::DB::Flush());
+  EXPECT_EQ(lk::DB::ReadFromRaw<int32_t>(OnDisk(), "MergeLevel", 0), 12);
+  // Uploads go on at the normal rhythm, not at once.
+  sync_->CheckUploadToCloud(1.0f);
+  EXPECT_TRUE(store_->uploads.empty());
 }
 
 }  // namespace
