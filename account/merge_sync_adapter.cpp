@@ -82,6 +82,13 @@ MergeSyncAdapter::MergeSyncAdapter(std::unique_ptr<ICloudSyncAdapter> store) {
   m_syncAdapter = store ? std::move(store) : StoreFor(MergeProjectSetting::CurrentCode());
   PromptMayOpen = [this] { return DefaultPromptMayOpen(); };
   OpenPrompt = [this] { DefaultOpenPrompt(); };
+  // A box still hiding counts as shown: its button's action runs once the hiding is over.
+  PromptShowing = [] {
+    if (!UIWindowManager::Instance) return true;
+    UIMessageBox* box = CurrentStateUI().Get<UIMessageBox>();
+    using S = UIWindowManager::UIWindowState;
+    return box && box->State != S::Hide && box->State != S::Destory && box->State != S::None;
+  };
   Init();
 }
 
@@ -265,6 +272,12 @@ bool MergeSyncAdapter::DefaultPromptMayOpen() const {
 }
 
 void MergeSyncAdapter::StepPrompt() {
+  // The box's back key hides it without the reload: the prompt comes again, as it is the only
+  // way on with a cloud copy ahead of this save.
+  if (m_waitingUserSync && !m_reloadRequested && !m_waitSyncData.empty() && PromptShowing && !PromptShowing()) {
+    m_waitingUserSync = false;
+    m_needPopSyncWindow = true;
+  }
   if (!m_needPopSyncWindow) return;
   if (!PromptMayOpen || !PromptMayOpen()) return;
   m_needPopSyncWindow = false;
@@ -299,6 +312,7 @@ void MergeSyncAdapter::DefaultOpenPrompt() {
           // The reload destroys the state's windows, this box among them: it runs in the next
           // frame, once the box's own click handling is over.
           [self] {
+            if (auto alive = self.lock()) (*alive)->m_reloadRequested = true;
             App::ExecNextFrame([self] {
               if (auto alive = self.lock()) (*alive)->SyncDataToClient();
             });
@@ -308,6 +322,7 @@ void MergeSyncAdapter::DefaultOpenPrompt() {
 }
 
 void MergeSyncAdapter::SyncDataToClient() {
+  m_reloadRequested = false;
   if (m_waitSyncData.empty()) {
     GameDebug::LogError(kTag, "no cloud copy is waiting for a reload");
     m_waitingUserSync = false;
@@ -332,6 +347,7 @@ void MergeSyncAdapter::SyncDataToClient() {
   if (UserRoomManager::Instance && LocalUser::Current)
     UserRoomManager::Instance->OnSyncRoomChange(LocalUser::Current->AvailableRoomIndex);
   m_waitingUserSync = false;
+  m_needPopSyncWindow = false;
   m_checkSyncSuccess = true;
   m_uploadTime = 0;
 }

@@ -75,6 +75,8 @@ class MergeSyncAdapter {
   std::function<bool()> PromptMayOpen;
   // Opens the one-button prompt. Tests replace it.
   std::function<void()> OpenPrompt;
+  // Whether the prompt is still on screen. Tests replace it.
+  std::function<bool()> PromptShowing;
 
   // Looks for tests.
   ICloudSyncAdapter& Store() { return *m_syncAdapter; }
@@ -115,6 +117,8 @@ class MergeSyncAdapter {
   std::function<void(bool)> m_onCheckSyncToClientFinish;
   bool m_needPopSyncWindow = false;
   bool m_waitingUserSync = false;
+  // The prompt's button was pressed; the reload runs in the next frame.
+  bool m_reloadRequested = false;
   // A restored save reaches the disk once the reloaded map state has let writes through again.
   bool m_restoreToWrite = false;
   uint64_t m_loginSubscription = 0;

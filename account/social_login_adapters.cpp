@@ -198,6 +198,52 @@ std::string FBLoginAdapter::GetFaceBookHeadUrl(const std::string& userid) { retu
 
 void FBLoginAdapter::OnError() { Change(SocialLoginState::Failed); }
 
+SocialDatas& SocialDatas::Instance() {
+  static SocialDatas datas;
+  return datas;
+}
+
+void FBLoginAdapter::RequestFriendsInsideGame(std::function<void(const std::vector<SocialUser>&)> callback) {
+  engine::FacebookSdk::Get().GraphGet("me/friends", {}, [callback](const engine::FacebookSdk::GraphResult& r) {
+    if (!r.error.empty()) {
+      GameDebug::LogError("FBLoginAdapter", r.error);
+      return;
+    }
+    GameDebug::Log("FBLoginAdapter", r.raw);
+    std::optional<std::vector<SocialUser>> friends = GetFriends(r.raw);
+    if (!friends) return;
+    SocialDatas::Instance().FriendsInsideGameList = *friends;
+    if (callback) callback(SocialDatas::Instance().FriendsInsideGameList);
+  });
+}
+
+std::optional<std::vector<SocialUser>> FBLoginAdapter::GetFriends(const std::string& dataTxt) {
+  std::vector<SocialUser> list;
+  const nlohmann::json j = nlohmann::json::parse(dataTxt, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return list;
+  auto data = j.find("data");
+  if (data == j.end() || !data->is_array()) return list;
+  auto text = [](const nlohmann::json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); };
+  std::vector<std::string> prefetch;
+  for (const auto& e : *data) {
+    if (!e.is_object()) continue;
+    if (!e.contains("id") || !e.contains("name")) return std::nullopt;
+    SocialUser user{text(e["name"]), text(e["id"]), ""};
+    if (auto pic = e.find("picture"); pic != e.end()) {
+      if (!pic->is_object()) return std::nullopt;
+      auto picData = pic->find("data");
+      if (picData == pic->end() || !picData->is_object()) return std::nullopt;
+      if (auto url = picData->find("url"); url != picData->end()) user.ImgUrl = text(*url);
+      if (!user.ImgUrl.empty()) prefetch.push_back(user.ImgUrl);
+    }
+    list.push_back(std::move(user));
+  }
+  // Pictures are fetched only for a list that read in full.
+  if (CloudLoginManager::Instance)
+    for (const std::string& url : prefetch) CloudLoginManager::Instance->DownLoadHead(url, nullptr);
+  return list;
+}
+
 // ---- Google Play Games
 
 GoogleLoginAdapter::GoogleLoginAdapter() {

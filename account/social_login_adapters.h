@@ -3,7 +3,9 @@
 // manager and moves its state on; each keeps its authorisation in preference keys so that the
 // manager still knows the identity after a restart.
 #pragma once
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,21 @@
 #include "engine/facebook_sdk.h"
 
 namespace lk {
+
+// A platform friend.
+struct SocialUser {
+  std::string Name, Id, ImgUrl;
+};
+struct SocialMe {
+  std::string Id, Name, Email, Gender, Locale, HeadUrl;
+};
+// The player's platform friends, as the last friends request read them.
+struct SocialDatas {
+  static SocialDatas& Instance();
+  SocialMe Me;
+  std::vector<SocialUser> FriendsOutsideGameList;
+  std::vector<SocialUser> FriendsInsideGameList;
+};
 
 class FBLoginAdapter : public SocialLoginAdapter {
  public:
@@ -35,6 +52,11 @@ class FBLoginAdapter : public SocialLoginAdapter {
   // True when the stored expiry is less than one whole day ahead (or past); false without one.
   static bool IsTokenTimeOut();
   static std::string GetFaceBookHeadUrl(const std::string& userid);
+  // The friends who play the game; the callback gets the list only when the answer reads.
+  static void RequestFriendsInsideGame(std::function<void(const std::vector<SocialUser>&)> callback);
+  // The friends of a graph answer; none when an entry lacks its id or name, or its picture is
+  // not an object.
+  static std::optional<std::vector<SocialUser>> GetFriends(const std::string& dataTxt);
   // The request headers that fetch a picture under APIUrl with the current token.
   static engine::FacebookSdk::Headers PictureHeaders();
   void OnError();

@@ -15,6 +15,7 @@
 #include "hud/hud_seams.h"
 #include "hud/map_pop_manager.h"
 #include "shell/level_up_seams.h"
+#include "shell/global_vars.h"
 #include "shell/local_user.h"
 #include "framework/message_center.h"
 #include "framework/message_name.h"
@@ -112,6 +113,7 @@ class MergeSyncTest : public AccountFixture {
     sync_ = std::make_unique<MergeSyncAdapter>(std::move(store));
     sync_->PromptMayOpen = [this] { return promptMayOpen_; };
     sync_->OpenPrompt = [this] { ++prompts_; };
+    sync_->PromptShowing = [this] { return promptShowing_; };
   }
   void TearDown() override {
     sync_.reset();
@@ -134,6 +136,7 @@ class MergeSyncTest : public AccountFixture {
   ScriptedStore* store_ = nullptr;
   std::unique_ptr<MergeSyncAdapter> sync_;
   bool promptMayOpen_ = true;
+  bool promptShowing_ = true;
   int prompts_ = 0;
 };
 
@@ -350,6 +353,11 @@ TEST_F(MergeSyncTest, ThePromptWaitsForAnIdleMapAndItsButtonRestoresTheCopy) {
   sync_->Update();
   EXPECT_EQ(prompts_, 1);
   EXPECT_TRUE(sync_->IsWaitingSync());
+  // Hidden by the back key without the reload, it comes again.
+  promptShowing_ = false;
+  sync_->Update();
+  EXPECT_EQ(prompts_, 2);
+  EXPECT_TRUE(sync_->IsWaitingSync());
 }
 
 TEST_F(MergeSyncTest, TheSignInInvitationComesAtLevelsEndingInFiveOrAfterAnUpgrade) {
@@ -428,6 +436,35 @@ TEST_F(MergeSyncTest, TheReloadKeepsThePreviousFileUntilTheReloadedMapLetsWrites
   // Uploads go on at the normal rhythm, not at once.
   sync_->CheckUploadToCloud(1.0f);
   EXPECT_TRUE(store_->uploads.empty());
+}
+
+}  // namespace
+}  // namespace lk_test
+
+namespace lk_test {
+namespace {
+
+TEST_F(MergeSyncTest, AnUploadWaitsWhileTheSaveIsRefusedAndAForcedOneComesOnTheNextAllowedFrame) {
+  CheckWith(Blob(11, 40));
+  sync_->ForceUploadToCloud();
+  lk::GlobalVars::IsClearingData = true;
+  sync_->CheckUploadToCloud(0.016f);
+  EXPECT_TRUE(store_->uploads.empty());
+  EXPECT_TRUE(sync_->ForceUpload());
+  lk::GlobalVars::IsClearingData = false;
+  sync_->CheckUploadToCloud(0.016f);
+  EXPECT_EQ(store_->uploads.size(), 1u);
+}
+
+TEST_F(MergeSyncTest, TheDeveloperDownloadLeavesTheSaveAloneWhenTheCopyDoesNotRead) {
+  lk::DB::SetInt("MergeLevel", 11);
+  const std::string before = lk::DB::LoadStringData();
+  sync_->SyncDataToClient(std::string("another-player"));
+  ASSERT_EQ(store_->downloadKeys, std::vector<std::string>{"another-player"});
+  const std::string cut = "{\"values\":";
+  store_->downOk(Bytes(cut.begin(), cut.end()));
+  EXPECT_EQ(lk::DB::LoadStringData(), before);
+  EXPECT_FALSE(lk::DB::GetLockState());
 }
 
 }  // namespace

@@ -257,3 +257,47 @@ TEST_F(SocialLoginTest, TheDesktopFacebookAlwaysFails) {
 
 }  // namespace
 }  // namespace lk_test
+
+namespace lk_test {
+namespace {
+
+TEST_F(SocialLoginTest, TheFriendsAnswerGivesItsFriendsOrNoListAtAll) {
+  struct Case {
+    const char* what;
+    const char* text;
+    std::optional<size_t> friends;
+  };
+  const std::vector<Case> cases = {
+      {"two friends, one with a picture",
+       R"({"data":[{"id":"1","name":"Ann","picture":{"data":{"url":"u1"}}},{"id":"2","name":"Bo"}]})", 2},
+      {"an entry that is no object is skipped", R"({"data":[7,{"id":"1","name":"Ann"}]})", 1},
+      {"an entry without a name", R"({"data":[{"id":"1"}]})", std::nullopt},
+      {"a picture that is no object", R"({"data":[{"id":"1","name":"Ann","picture":"u"}]})", std::nullopt},
+      {"no data array", R"({"data":{}})", 0},
+      {"not JSON", "nope", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto friends = lk::FBLoginAdapter::GetFriends(c.text);
+    ASSERT_EQ(friends.has_value(), c.friends.has_value());
+    if (friends) EXPECT_EQ(friends->size(), *c.friends);
+  }
+  const auto two = lk::FBLoginAdapter::GetFriends(cases[0].text);
+  EXPECT_EQ((*two)[0].ImgUrl, "u1");
+  EXPECT_EQ((*two)[1].ImgUrl, "");
+
+  // A request whose answer does not read keeps the list and calls nobody back.
+  int calls = 0;
+  lk::SocialDatas::Instance().FriendsInsideGameList = {{"Kept", "9", ""}};
+  lk::FBLoginAdapter::RequestFriendsInsideGame([&](const std::vector<lk::SocialUser>&) { ++calls; });
+  ASSERT_TRUE(facebook_.AnswerGraph("me/friends", {"", cases[3].text, nullptr}));
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(lk::SocialDatas::Instance().FriendsInsideGameList.size(), 1u);
+  lk::FBLoginAdapter::RequestFriendsInsideGame([&](const std::vector<lk::SocialUser>& list) { calls += static_cast<int>(list.size()); });
+  ASSERT_TRUE(facebook_.AnswerGraph("me/friends", {"", cases[1].text, nullptr}));
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(lk::SocialDatas::Instance().FriendsInsideGameList[0].Name, "Ann");
+}
+
+}  // namespace
+}  // namespace lk_test
