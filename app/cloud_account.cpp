@@ -36,7 +36,6 @@ std::unique_ptr<lk::CloudStore> g_store;
 std::unique_ptr<lk::CloudLoginManager> g_login;
 std::unique_ptr<lk::MailManager> g_mail;
 std::unique_ptr<lk::GameMailManager> g_gameMail;
-std::unique_ptr<lk::MergeSyncAdapter> g_backup;
 
 lk::SocialLoginManager* Social() { return lk::SocialLoginManager::Instance; }
 lk::MergeSyncAdapter* Backup() { return lk::MergeSyncAdapter::Instance; }
@@ -211,7 +210,9 @@ void RegisterCloudAccount() {
   lk::ShellTables::Conditions().Register("MergeSyncAdapter.IsWaitingSync",
                                          [] { return Backup() && Backup()->IsWaitingSync(); });
   lk::StartState::ServiceSteps().Register("MergeSyncAdapter", [] {
-    if (!Backup()) g_backup = std::make_unique<lk::MergeSyncAdapter>();
+    // It lives to the end of the process: its destructor would leave the message registry and the
+    // purchase hooks, whose static lifetime ends in other translation units.
+    if (!Backup()) new lk::MergeSyncAdapter();
   });
   static BackupSeams backup;
   lk::Seam<lk::ICloudSave>::Install(backup);
