@@ -327,7 +327,11 @@ TEST_F(PlaySession, StartingToTheBoardLeavesNoSeamUnprovided) {
     if (at != std::string::npos && line.find(" is absent: ") != std::string::npos) ++absent[line.substr(line.find("seam ", at))];
   }
   EXPECT_EQ(errors, "");
-  EXPECT_GT(absent.size(), 10u);
+  // As many as the plan declares absent (features land and the list shrinks).
+  std::ifstream plan(std::string(LK_SOURCE_DIR) + "/app/seam_plan.cpp");
+  size_t declared = 0;
+  while (std::getline(plan, line)) declared += line.find("K::Absent, \"") != std::string::npos;
+  EXPECT_EQ(absent.size(), declared);
   for (const auto& [seam, count] : absent) EXPECT_EQ(count, 1) << seam;
 }
 
