@@ -1,21 +1,29 @@
 #include "app/board_events.h"
 
 #include "board/main_road_seams.h"
+#include "events/extra_star_manager.h"
 #include "events/task_daily_reward_manager.h"
+#include "events/week_challenge_manager.h"
 #include "framework/seams.h"
 
 namespace {
 
 class BoardEvents : public lk::IBoardEvents {
+  static lk::WeekChallengeManager* Week() { return lk::WeekChallengeManager::Instance.get(); }
+
  public:
   // Weekly challenge.
-  bool WeekChallengeActive() override { return false; }
-  void WeekChallengeOnFinishTask() override {}
-  void WeekChallengeOnMergeItem() override {}
-  bool WeekChallengeExists() override { return false; }
+  bool WeekChallengeActive() override { return Week() && Week()->IsActive(); }
+  void WeekChallengeOnFinishTask() override {
+    if (Week()) Week()->OnFinishTask();
+  }
+  void WeekChallengeOnMergeItem() override {
+    if (Week()) Week()->OnMergeItem();
+  }
+  bool WeekChallengeExists() override { return Week() != nullptr; }
 
   // Extra stars.
-  int32_t ExtraStarAddCount() override { return 0; }
+  int32_t ExtraStarAddCount() override { return lk::ExtraStarManager::AddCount(); }
 
   // Merge race.
   bool RaceActive() override { return false; }

@@ -4,16 +4,23 @@
 
 #include "board_screen/windows/ui_level_up.h"
 #include "board_screen/windows/ui_task_daily_reward.h"
+#include "events/extra_star_manager.h"
 #include "events/hat_lottery_manager.h"
 #include "events/reward_calender_manager.h"
+#include "events/star_exchange_manager.h"
 #include "events/task_daily_reward_manager.h"
+#include "events/ui_extra_star.h"
 #include "events/ui_hat_lottery_entry.h"
 #include "events/ui_reward_calender.h"
+#include "events/ui_star_exchange.h"
+#include "events/ui_week_challenge.h"
+#include "events/week_challenge_manager.h"
 #include "hud/hud_feature_seams.h"
 #include "hud/pop_seams.h"
 #include "shell/game_setting_loader.h"
 #include "shell/local_user.h"
 #include "shell/map_state.h"
+#include "shell/shell_seams.h"
 #include "shell/step_table.h"
 #include "shell/windows/state_ui_access.h"
 
@@ -58,6 +65,37 @@ class TaskDailyRewardPeriod : public ITaskDailyRewardPeriod {
   }
 };
 
+// The profile's currency hooks and the map's one-time popup reach the manager of the current map
+// load; before the first one (and between loads) they do nothing.
+class WeekChallengeHooks : public IWeekChallenge, public IPopWeekChallenge {
+ public:
+  void OnGetStar(int32_t count) override {
+    if (WeekChallengeManager::Instance) WeekChallengeManager::Instance->OnGetStar(count);
+  }
+  void OnUseDiamond(int32_t count) override {
+    if (WeekChallengeManager::Instance) WeekChallengeManager::Instance->OnUseDiamond(count);
+  }
+  bool NeedPopWindow() override { return WeekChallengeManager::Instance && WeekChallengeManager::Instance->NeedPopWindow(); }
+  void Pop() override { CurrentStateUI().Pop<UIWeekChallenge>(); }
+};
+
+// The HUD's extra-star button follows the event alone.
+class ExtraStarForHud : public IHudExtraStar {
+ public:
+  bool IsTimeActive() override { return ExtraStarManager::IsTimeActive(); }
+  std::string GetTimeStr() override { return ExtraStarManager::GetTimeStr(); }
+  void Pop() override { CurrentStateUI().Pop<UIExtraStar>(); }
+};
+
+// The exchange opens from the HUD's exchange button and once a day from the map's popup queue.
+class StarExchangeOpeners : public IHudStarExchange, public IPopStarExchange {
+ public:
+  bool IsActive() override { return StarExchangeManager::IsActive(); }
+  std::string GetTimeString() override { return StarExchangeManager::GetTimeString(); }
+  bool PopedToday() override { return StarExchangeManager::PopedToday(); }
+  void Pop() override { CurrentStateUI().Pop<UIStarExchange>(); }
+};
+
 }  // namespace
 
 void RegisterEventsWithShell() {
@@ -74,6 +112,20 @@ void RegisterEventsWithShell() {
     if (!RewardCalenderManager::Instance) new RewardCalenderManager();
   });
   ShellTables::Conditions().Register("RewardCalenderManager.IsActive", [] { return RewardCalenderManager::IsActive(); });
+  GameSettingLoader::RegisterExternal<WeekChallengeSettingData>();
+  MapState::Steps().Register("WeekChallengeManager", [] { WeekChallengeManager::Create(); });
+  ShellTables::MapFeatureTicks().Register("WeekChallengeManager.Check", [] {
+    if (WeekChallengeManager::Instance) WeekChallengeManager::Instance->Tick();
+  });
+  static WeekChallengeHooks week;
+  Seam<IWeekChallenge>::Install(week);
+  Seam<IPopWeekChallenge>::Install(week);
+  static ExtraStarForHud extraStar;
+  Seam<IHudExtraStar>::Install(extraStar);
+  ShellTables::DailyResets().Register("StarExchangeManager.PerDayLogic", [] { StarExchangeManager::PerDayLogic(); });
+  static StarExchangeOpeners exchange;
+  Seam<IHudStarExchange>::Install(exchange);
+  Seam<IPopStarExchange>::Install(exchange);
   static CalenderForHud calender;
   Seam<IHudRewardCalender>::Install(calender);
   Seam<IPopRewardCalender>::Install(calender);

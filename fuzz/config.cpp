@@ -30,6 +30,7 @@
 #include "framework/text_asset_source.h"
 #include "home/room_data.h"
 #include "events/hat_lottery_setting_data.h"
+#include "events/week_challenge_setting_data.h"
 #include "fuzz/support.h"
 #include "services/ads_adapter.h"
 #include "services/kestrova_plugin_setting.h"

@@ -229,6 +229,14 @@ void MapPopManager::AddPopInMapState() {
       .SetPop([] {
         if (IPopStarExchange* s = Seam<IPopStarExchange>::Find()) s->Pop();
       });
+  Add("PopUIWeekChallenge")
+      .SetCondition([] {
+        IPopWeekChallenge* w = Seam<IPopWeekChallenge>::Find();
+        return w && w->NeedPopWindow();
+      })
+      .SetPop([] {
+        if (IPopWeekChallenge* w = Seam<IPopWeekChallenge>::Find()) w->Pop();
+      });
   Add("PopUIRewardCalender")
       .SetPriority(P::High)
       .SetOrder(102)

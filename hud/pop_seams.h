@@ -57,6 +57,15 @@ class IPopStarExchange {
 };
 LK_SEAM(IPopStarExchange, "star exchange");
 
+// The weekly challenge's window, popped once on the map after the challenge opens.
+class IPopWeekChallenge {
+ public:
+  virtual ~IPopWeekChallenge() = default;
+  virtual bool NeedPopWindow() = 0;
+  virtual void Pop() = 0;  // UIWeekChallenge
+};
+LK_SEAM(IPopWeekChallenge, "weekly challenge");
+
 // The sign-in calendar's popup.
 class IPopRewardCalender {
  public:

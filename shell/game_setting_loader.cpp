@@ -69,7 +69,7 @@ void GameSettingLoader::LoadSettingData() {
   Load<SpContainerSettingData>();
   LoadExternal("StartGiftSettingData");
   Load<SubTaskSettingData>();
-  Load<WeekChallengeSettingData>();
+  LoadExternal("WeekChallengeSettingData");
   LoadExternal("WeeklyGiftSettingData");
   LoadExternal("TimeMergeSettingData");
   LoadExternal("BuildProgressRewardSetting");

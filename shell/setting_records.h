@@ -95,12 +95,6 @@ class SubTaskSettingData : public KsSetting {
   static bool InRange(int32_t groupId, int32_t level);
 };
 
-class WeekChallengeSettingData : public KsSetting {
-  LK_FEATURE_RECORD(WeekChallengeSettingData)
-  int32_t OpenLevel = 0;
-  LK_JSON_FIELDS(WeekChallengeSettingData, OpenLevel)
-};
-
 
 class HotAirBloonSettingData : public KsSetting {
   LK_FEATURE_RECORD(HotAirBloonSettingData)

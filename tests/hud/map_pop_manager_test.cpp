@@ -236,10 +236,11 @@ TEST_F(MapPopTest, MapScreenRegistersItsOwnEntriesInOrder) {
   const Case cases[] = {
       {false, false,
        {"PopUIDiscountTip", "PopUIRewardCalender", "PopUIStarExchange", "PopUIHatLottery", "PopStarterGift",
-        "PopNoviceGift", "PopWeeklyGift", "PopPiggyBank", "PopEnergyBooster"}},
+        "PopNoviceGift", "PopWeeklyGift", "PopPiggyBank", "PopUIWeekChallenge", "PopEnergyBooster"}},
       {true, true,
        {"PopUIUpgradeGift", "PopUILineChangeNotice", "PopUIDiscountTip", "PopUIRewardCalender", "PopUIStarExchange",
-        "PopUIHatLottery", "PopStarterGift", "PopNoviceGift", "PopWeeklyGift", "PopPiggyBank", "PopEnergyBooster"}},
+        "PopUIHatLottery", "PopStarterGift", "PopNoviceGift", "PopWeeklyGift", "PopPiggyBank", "PopUIWeekChallenge",
+        "PopEnergyBooster"}},
   };
   for (const Case& c : cases) {
     MapPopManager::Reset();
