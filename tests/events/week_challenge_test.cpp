@@ -10,7 +10,13 @@
 #include "board/config/reward_pipeline.h"
 #include "board/board_seams.h"
 #include "hud/hud_seams.h"
+#include "engine/bundle.h"
 #include "engine/clock.h"
+#include "engine/object.h"
+#include "engine/ui_text.h"
+#include "events/ui_week_challenge.h"
+#include "framework/scene_object_pool.h"
+#include "ui/ui_window_animation.h"
 #include "events/week_challenge_manager.h"
 #include "framework/db.h"
 #include "framework/ks_json.h"
@@ -354,6 +360,105 @@ TEST_F(WeekChallengeTest, OldAndDamagedRecords) {
   EXPECT_EQ(lk::DB::GetString(std::string(WeekChallengeManager::kWeekKey) + "_Corrupt"), "not a record");
   EXPECT_EQ(errors_.size(), 2u);
   EXPECT_FALSE(lk::KsJson::IsBlank(lk::DB::GetString(WeekChallengeManager::kDayKey)));
+}
+
+// The window, headless, from the shipped template.
+class WeekChallengeWindowTest : public WeekChallengeTest {
+ protected:
+  void SetUp() override {
+    WeekChallengeTest::SetUp();
+    engine::Scene::Main().Clear();
+    lk::UIWindowAnimation::RegisterComponent();
+    bundle = engine::AssetBundle::LoadFromFile(std::string(LK_BUILD_DIR) + "/content/ui/ui_weekchallenge.bundle");
+    ASSERT_TRUE(bundle);
+    lk::BundleAssets::SetSource([this](const std::string& name) { return bundle->LoadPrefab(name); }, {}, {});
+    engine::GameObject* ui = engine::Scene::Main().Create("UI");
+    ui->transform()->SetIsRect(true);
+    for (const char* l : {"Normal", "PopUp"}) engine::Scene::Main().Create(l, ui->transform())->transform()->SetIsRect(true);
+    mgr = std::make_unique<lk::UIWindowManager>();
+    mgr->InitLayer(ui);
+    Ladders({Goal(Type::DoMerge, 1), Goal(Type::UseDiamond, 20), Goal(Type::GetStar, 30), Goal(Type::FinishTask, 3, 10, 5)},
+            {Goal(Type::DoMerge, 9)});
+    Thresholds({{1, 100}, {2, 300}, {3, 600}});
+  }
+  void TearDown() override {
+    mgr.reset();
+    lk::SceneObjectPool::ResetInstance();
+    lk::BundleAssets::SetSource({}, {}, {});
+    bundle.reset();
+    engine::Scene::Main().Clear();
+    WeekChallengeTest::TearDown();
+  }
+  lk::UIWeekChallenge* Show() {
+    auto* w = mgr->Pop<lk::UIWeekChallenge>();
+    using S = lk::UIWindowManager::UIWindowState;
+    for (int i = 0; w && i < 2 && (w->State == S::Showing || w->State == S::Hiding); ++i) w->OnPlayOver();
+    return w;
+  }
+  static bool Shown(engine::GameObject* g) { return g && g->activeSelf(); }
+
+  std::shared_ptr<engine::AssetBundle> bundle;
+  std::unique_ptr<lk::UIWindowManager> mgr;
+};
+
+TEST_F(WeekChallengeWindowTest, TheFirstLadderShowsItsGoalsInPlayALockRowAndTheFinishedOnes) {
+  using R = lk::UIWeekChallenge::RowState;
+  WeekChallengeManager& m = Make();
+  m.OnMergeItem();
+  m.weekData->weekCoin = 150;
+  lk::UIWeekChallenge* w = Show();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->rowStates, (std::vector<R>{R::Current, R::Current, R::Current, R::Lock, R::Finished}));
+  for (size_t i = 0; i < w->rowStates.size(); ++i) {
+    EXPECT_TRUE(Shown(w->rows[i].obj)) << i;
+    EXPECT_EQ(Shown(w->rows[i].current), w->rowStates[i] == R::Current) << i;
+    EXPECT_EQ(Shown(w->rows[i].lock), w->rowStates[i] == R::Lock) << i;
+    EXPECT_EQ(Shown(w->rows[i].finished), w->rowStates[i] == R::Finished) << i;
+  }
+  EXPECT_EQ(w->rows[0].taskProgressText->text(), "0/20");
+  EXPECT_EQ(w->rows[2].scoreCount->text(), "+5");
+  EXPECT_EQ(w->dayProgressText->text(), "1/4");
+  EXPECT_FLOAT_EQ(w->dayProgress->sizeDelta().x, 705.0f / 4);
+  // The scale: a marker per threshold at its share of the last one, the last without its line.
+  ASSERT_EQ(w->markers.size(), 3u);
+  EXPECT_NEAR(w->markers[0].rect->anchoredPosition().x, 979.7f * 100 / 600, 0.01);
+  EXPECT_NEAR(w->markers[1].rect->anchoredPosition().x, 979.7f * 300 / 600, 0.01);
+  EXPECT_NEAR(w->markers[2].rect->anchoredPosition().x, 979.7f, 0.01);
+  EXPECT_TRUE(Shown(w->markers[0].line));
+  EXPECT_FALSE(Shown(w->markers[2].line));
+  EXPECT_EQ(w->scoreText->text(), "150");
+  EXPECT_FLOAT_EQ(w->weekProgress->fillAmount(), 0.25f);
+  EXPECT_EQ(lk::DB::GetInt(WeekChallengeManager::kPopTipKey, 0), 1);
+}
+
+TEST_F(WeekChallengeWindowTest, WithNothingInPlayOneNextRowLeadsTheFinishedGoalsAndNoScoreShows) {
+  using R = lk::UIWeekChallenge::RowState;
+  WeekChallengeManager& m = Make();
+  m.weekData->collectedReward = {1, 2, 3};
+  m.dayData->isFirstLadder = false;
+  m.dayData->finishIndex = {0};
+  lk::UIWeekChallenge* w = Show();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->rowStates, (std::vector<R>{R::Lock, R::Finished, R::Finished, R::Finished, R::Finished, R::Finished}));
+  EXPECT_EQ(w->dayProgressText->text(), "4/4");
+  EXPECT_FLOAT_EQ(w->dayProgress->sizeDelta().x, 705.0f);
+
+  // Back in play with every threshold paid: the goal rows show no score.
+  m.dayData->finishIndex.clear();
+  mgr->ClosePop();
+  w = Show();
+  ASSERT_EQ(w->rowStates.front(), R::Current);
+  EXPECT_FALSE(Shown(w->rows[0].scoreIcon));
+}
+
+TEST_F(WeekChallengeWindowTest, AScaleWhoseTopIsZeroPlacesNoMarkerAndShowsNoProgress) {
+  Thresholds({{1, 0}});
+  WeekChallengeManager& m = Make();
+  m.weekData->weekCoin = 40;
+  lk::UIWeekChallenge* w = Show();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->markers.empty());
+  EXPECT_FLOAT_EQ(w->weekProgress->fillAmount(), 0.0f);
 }
 
 }  // namespace
