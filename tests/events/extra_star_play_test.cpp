@@ -1,0 +1,38 @@
+// Extra stars in the running game: on the event's Wednesday the HUD's extra-star button opens the
+// window, which lights the event's tip and not the battle pass's, and offers the pass.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/common/game_run.h"
+
+namespace {
+
+class ExtraStarPlay : public testsupport::GameRunTest {
+ protected:
+  ExtraStarPlay() : GameRunTest("extra_star_play") {}
+  bool Lit(float y) const {
+    const auto c = Pixel(540, y);
+    return c[1] > 190 && c[0] < 170 && c[2] < 150;
+  }
+  bool Grey(float y) const {
+    const auto c = Pixel(540, y);
+    return c[0] > 180 && c[0] < 215 && c[0] == c[1] && c[1] == c[2];
+  }
+};
+
+TEST_F(ExtraStarPlay, TheHudButtonOpensTheWindowOnTheEventsDay) {
+  const std::string wednesday = "--skip-intro --start-time 2026-12-30T18:00:00";
+  ASSERT_TRUE(Play(testsupport::kLoginToMap, 300, wednesday));
+  SetSavedInt("MergeLevel", 10);
+  SetSavedInt("WeekChallenge_PopTip", 1);
+  // The queue's starter offer (closed at 9.5 s) and the offer after it (11.5 s), then the star
+  // button on the HUD's left side.
+  ASSERT_TRUE(Play(testsupport::kLoginToMap + "tap 9.5 800 1560\ntap 11.5 800 1560\ntap 13.0 118 1286\n", 900,
+                   wednesday));
+  EXPECT_EQ(ErrorLines(), "");
+  EXPECT_TRUE(Lit(1390)) << "the event's tip";
+  EXPECT_TRUE(Grey(1010)) << "no paid battle pass";
+}
+
+}  // namespace
