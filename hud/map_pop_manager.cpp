@@ -229,7 +229,9 @@ void MapPopManager::AddPopInMapState() {
       .SetPop([] {
         if (IPopStarExchange* s = Seam<IPopStarExchange>::Find()) s->Pop();
       });
+  // Ahead of the offers: it opens only once, the first time the challenge is open.
   Add("PopUIWeekChallenge")
+      .SetOrder(1)
       .SetCondition([] {
         IPopWeekChallenge* w = Seam<IPopWeekChallenge>::Find();
         return w && w->NeedPopWindow();

@@ -26,10 +26,8 @@ TEST_F(ExtraStarPlay, TheHudButtonOpensTheWindowOnTheEventsDay) {
   ASSERT_TRUE(Play(testsupport::kLoginToMap, 300, wednesday));
   SetSavedInt("MergeLevel", 10);
   SetSavedInt("WeekChallenge_PopTip", 1);
-  // The queue's starter offer (closed at 9.5 s) and the offer after it (11.5 s), then the star
-  // button on the HUD's left side.
-  ASSERT_TRUE(Play(testsupport::kLoginToMap + "tap 9.5 800 1560\ntap 11.5 800 1560\ntap 13.0 118 1286\n", 900,
-                   wednesday));
+  // The queue's starter offer (closed at 9.5 s), then the star button on the HUD's left side.
+  ASSERT_TRUE(Play(testsupport::kLoginToMap + "tap 9.5 800 1560\ntap 11.0 118 1286\n", 780, wednesday));
   EXPECT_EQ(ErrorLines(), "");
   EXPECT_TRUE(Lit(1390)) << "the event's tip";
   EXPECT_TRUE(Grey(1010)) << "no paid battle pass";

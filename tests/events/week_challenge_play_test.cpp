@@ -35,8 +35,8 @@ TEST_F(WeekChallengePlay, TheWindowOpensFromTheMapAndAMergePaysItsGoalOnce) {
   EXPECT_EQ(Day()["mergeCount"], 0);
   SetSavedInt("MergeLevel", 10);
 
-  // The queue opens the starter offer first (closed at 9.5 s), then the challenge.
-  ASSERT_TRUE(Play(testsupport::kLoginToMap + "tap 9.5 800 1560\n", 720, kMonday));
+  // The queue opens the challenge after the sign-in calendar, ahead of the offers.
+  ASSERT_TRUE(Play(testsupport::kLoginToMap, 720, kMonday));
   EXPECT_EQ(ErrorLines(), "");
   EXPECT_EQ(Saved("WeekChallenge_PopTip"), "1");
   EXPECT_TRUE(LockRowShows()) << "the challenge's window is up";

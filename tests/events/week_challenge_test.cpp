@@ -13,6 +13,7 @@
 #include "engine/bundle.h"
 #include "engine/clock.h"
 #include "engine/object.h"
+#include "engine/ui_image.h"
 #include "engine/ui_text.h"
 #include "events/ui_week_challenge.h"
 #include "framework/scene_object_pool.h"

@@ -235,11 +235,11 @@ TEST_F(MapPopTest, MapScreenRegistersItsOwnEntriesInOrder) {
   };
   const Case cases[] = {
       {false, false,
-       {"PopUIDiscountTip", "PopUIRewardCalender", "PopUIStarExchange", "PopUIHatLottery", "PopStarterGift",
-        "PopNoviceGift", "PopWeeklyGift", "PopPiggyBank", "PopUIWeekChallenge", "PopEnergyBooster"}},
+       {"PopUIDiscountTip", "PopUIRewardCalender", "PopUIStarExchange", "PopUIWeekChallenge", "PopUIHatLottery",
+        "PopStarterGift", "PopNoviceGift", "PopWeeklyGift", "PopPiggyBank", "PopEnergyBooster"}},
       {true, true,
        {"PopUIUpgradeGift", "PopUILineChangeNotice", "PopUIDiscountTip", "PopUIRewardCalender", "PopUIStarExchange",
-        "PopUIHatLottery", "PopStarterGift", "PopNoviceGift", "PopWeeklyGift", "PopPiggyBank", "PopUIWeekChallenge",
+        "PopUIWeekChallenge", "PopUIHatLottery", "PopStarterGift", "PopNoviceGift", "PopWeeklyGift", "PopPiggyBank",
         "PopEnergyBooster"}},
   };
   for (const Case& c : cases) {
@@ -250,7 +250,7 @@ TEST_F(MapPopTest, MapScreenRegistersItsOwnEntriesInOrder) {
     MapPopManager::CheckPopWindow();
     EXPECT_EQ(PendingNames(), c.pending);
   }
-  const auto& hat = *MapPopManager::Pending()[5];
+  const auto& hat = *MapPopManager::Pending()[6];
   EXPECT_EQ(hat.m_timeUp, 5);
   EXPECT_EQ(hat.m_adsPoint, "HatLottery");
   // Without the offers and events nothing is due.
