@@ -55,6 +55,8 @@ class BackupPlay : public testsupport::GameRunTest {
     auto save = DeviceSave(device);
     ASSERT_FALSE(save.is_discarded());
     save["values"]["MergeLevel"] = {{"t", "i32"}, {"v", level}};
+    // The weekly challenge's first invitation would stand before the offers the script closes.
+    save["values"]["WeekChallenge_PopTip"] = {{"t", "i32"}, {"v", 1}};
     std::ofstream(dir_ / device / "larkespire.save") << save.dump();
     fs::remove(dir_ / device / "larkespire.save.bak");
   }

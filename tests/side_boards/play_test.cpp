@@ -40,6 +40,7 @@ class SideBoardPlay : public testsupport::GameRunTest {
     SetSavedInt("MergeLevel", 11);
     SetSavedInt("StartGiftClosed", 1);
     SetSavedInt("WeeklyGift_PopTip", 1);
+    SetSavedInt("WeekChallenge_PopTip", 1);
     SetSavedInt("EnergyBooster_PopTip", 1);
   }
   // The merge id at jewel-miner cell (x, y) of the saved board; -1 for an empty cell, -2 without a board.
@@ -181,7 +182,7 @@ TEST_F(SideBoardPlay, TheLevelUpHandsOverToTheJewelMinersGuideWhichLeadsToTheSid
   EditSave([](nlohmann::json& values) {
     for (const auto& [key, value] : std::map<std::string, int>{{"MergeLevel", 11}, {"MergeExp", 99},
                                                                {"UserStar", 100}, {"RatedUser", 1},
-                                                               {"StartGiftClosed", 1}, {"WeeklyGift_PopTip", 1},
+                                                               {"StartGiftClosed", 1}, {"WeeklyGift_PopTip", 1}, {"WeekChallenge_PopTip", 1},
                                                                {"EnergyBooster_PopTip", 1}, {"UIHatLottery_Poped", 1},
                                                                {"InfiniteRewardPoped", 1}})
       values[key] = {{"t", "i32"}, {"v", value}};

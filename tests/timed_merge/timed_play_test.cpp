@@ -64,6 +64,7 @@ std::string PlayTheBoard() {
 TEST_F(TimedPlay, TheSideGamePageStartsAFreeTimedRunThatRunsItsNinetySecondsAndSettles) {
   ASSERT_TRUE(Play(testsupport::kLoginToMap, 200));
   SetSavedInt("MergeLevel", 12);
+  SetSavedInt("WeekChallenge_PopTip", 1);
   // The start window holds the run: without its button nothing is timed, yet the play is counted.
   ASSERT_TRUE(Play(kToTimedRun, 60 * 40));
   EXPECT_EQ(Saved("TimeMergePlayTime"), "1");
@@ -98,6 +99,7 @@ TEST_F(TimedPlay, TheSideGamePageStartsAFreeTimedRunThatRunsItsNinetySecondsAndS
 TEST_F(TimedPlay, ARunPlayedByTouchScoresItsGoalsAndKeepsItsBestScore) {
   ASSERT_TRUE(Play(testsupport::kLoginToMap, 200));
   SetSavedInt("MergeLevel", 12);
+  SetSavedInt("WeekChallenge_PopTip", 1);
   // Start, tap the generator, drag merges, let the time run out, give up: the goals collected by
   // the merges and the products score, and the score is the new best.
   ASSERT_TRUE(Play(kToTimedRun + kStart + PlayTheBoard() + kGiveUp, 60 * 116));
@@ -122,7 +124,7 @@ TEST_F(TimedPlay, TheLevelUpInvitesToTheTimedMergeUntilItIsPlayedAndThePlayButto
     ASSERT_FALSE(save.is_discarded());
     for (const auto& [key, value] : std::vector<std::pair<std::string, int>>{
              {"MergeLevel", 12}, {"MergeExp", 107}, {"UserStar", 100}, {"RatedUser", 1}, {"StartGiftClosed", 1},
-             {"WeeklyGift_PopTip", 1}, {"EnergyBooster_PopTip", 1}, {"UIHatLottery_Poped", 1},
+             {"WeeklyGift_PopTip", 1}, {"WeekChallenge_PopTip", 1}, {"EnergyBooster_PopTip", 1}, {"UIHatLottery_Poped", 1},
              {"InfiniteRewardPoped", 1}, {"TimeMergePlayTime", playTime}, {"TimeMergeWindowPoped", 0}})
       save["values"][key] = {{"t", "i32"}, {"v", value}};
     std::ofstream(file) << save.dump();
