@@ -2,6 +2,7 @@
 
 #include "board/main_road_seams.h"
 #include "events/extra_star_manager.h"
+#include "competition/ranking_manager.h"
 #include "events/task_daily_reward_manager.h"
 #include "events/week_challenge_manager.h"
 #include "framework/seams.h"
@@ -30,9 +31,13 @@ class BoardEvents : public lk::IBoardEvents {
   void RaceAddPlayerScore(int32_t) override {}
 
   // Seasonal ranking.
-  bool RankingRunning() override { return false; }
-  int32_t RankingGetTaskValue(int32_t) override { return 0; }
-  void RankingOnTaskComplete(int32_t) override {}
+  bool RankingRunning() override { return lk::RankingManager::Instance && lk::RankingManager::Instance->IsRunningState(); }
+  int32_t RankingGetTaskValue(int32_t taskId) override {
+    return lk::RankingManager::Instance ? lk::RankingManager::Instance->GetTaskValue(taskId) : 0;
+  }
+  void RankingOnTaskComplete(int32_t value) override {
+    if (lk::RankingManager::Instance) lk::RankingManager::Instance->OnTaskComplete(value);
+  }
 
   // Task daily reward.
   bool TaskDailyRewardActive() override {

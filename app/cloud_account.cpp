@@ -11,6 +11,7 @@
 #include "hud/pop_seams.h"
 #include "shell/start_state.h"
 #include "account/ui_mail_windows.h"
+#include "competition/ranking_manager.h"
 #include "account/account_seams.h"
 #include "hud/hud_feature_seams.h"
 #include "hud/hud_manager.h"
@@ -136,13 +137,14 @@ class AccountSeams : public lk::ICloudAccount,
                        std::function<void()> onFailure) override {
     ClearUser(account, std::move(onSuccess), std::move(onFailure));
   }
-  // The developer wipe deletes the cloud copy without waiting; the race and the ranking are not in
-  // this build: nothing to delete.
+  // The developer wipe deletes the cloud copy without waiting; the race is not in this build.
   void DeleteCloudData(const std::string& account) override {
     if (Backup()) Backup()->DeleteCloudData(account);
   }
   void MergeRaceClearData() override {}
-  void RankingDebugRemoveUser() override {}
+  void RankingDebugRemoveUser() override {
+    if (lk::RankingManager::Instance) lk::RankingManager::Instance->DebugRemoveUser();
+  }
 };
 
 AccountSeams& Seams() {

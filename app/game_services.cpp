@@ -16,6 +16,8 @@
 #include "app/seam_plan.h"
 #include "app/story_dialogs.h"
 #include "app/timed_merge_parts.h"
+#include "app/ranking_parts.h"
+#include "competition/ranking_settings.h"
 #include "app/board_events.h"
 #include "app/tutorial_parts.h"
 #include "app/progression_parts.h"
@@ -99,6 +101,10 @@ class Services : public lk::IGameServices {
     lk::MergeEventAnalytics::Sdk().OnQuit();
   }
   int32_t UnlockChainCount() override { return lk::EventAnalyticsUtils::GetUnlockChainCount(); }
+  std::optional<int32_t> OpenLevel(std::string_view feature) override {
+    if (feature == "Ranking" && lk::RankingSettingData::Instance) return lk::RankingSettingData::Instance->openLevel;
+    return std::nullopt;
+  }
 
   void PreparePlugin(bool withAds) override { P::Prepare(withAds); }
   void InitTraceAnalytics() override {
@@ -467,6 +473,7 @@ void RegisterGame() {
   RegisterTimedMergeParts();
   RegisterBoardEvents();
   RegisterCloudAccount();
+  RegisterRankingParts();
   lk::PageView::RegisterComponent();
   lk::StartState::ServiceSteps().Register("SeamCheck", [] { ReportSeams(); });
 

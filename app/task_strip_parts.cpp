@@ -1,4 +1,5 @@
 #include "app/task_strip_parts.h"
+#include "competition/ranking_manager.h"
 
 #include <cmath>
 #include <functional>
@@ -43,6 +44,13 @@ lk::UIMergeTask* Strip() { return dynamic_cast<lk::UIMergeTask*>(lk::Seam<lk::IM
 
 class StripNeighbours : public lk::ITaskStripNeighbours {
  public:
+  bool RankingIsRunning() override { return lk::RankingManager::Instance && lk::RankingManager::Instance->IsRunningState(); }
+  int32_t RankingGetTaskValue(int32_t taskId) override {
+    return lk::RankingManager::Instance ? lk::RankingManager::Instance->GetTaskValue(taskId) : 0;
+  }
+  std::string RankingCurrentIdentifier() override {
+    return lk::RankingManager::Instance ? lk::RankingManager::Instance->GetCurrentIdentifier() : std::string();
+  }
   bool PiggyBankIsActive() override {
     return lk::PiggyBankManager::Instance && lk::PiggyBankManager::Instance->IsActive();
   }

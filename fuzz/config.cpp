@@ -22,6 +22,7 @@
 #include "economy/economy_settings.h"
 #include "engine/paths.h"
 #include "engine/prefs.h"
+#include "competition/ranking_settings.h"
 #include "framework/cloud_flag.h"
 #include "framework/country_setting_data.h"
 #include "framework/db.h"

@@ -92,8 +92,8 @@ void GameSettingLoader::LoadSettingData() {
   Load<ChainSettingData>();
   LoadExternal("EnergyBoosterSettingData");
   LoadExternal("RewardCalenderSettingData");
-  Load<RankingSettingData>();
-  Load<RankingServerSettingData>();
+  LoadExternal("RankingSettingData");
+  LoadExternal("RankingServerSettingData");
   LoadExternal("TaskDailyRewardSettingData");
 }
 

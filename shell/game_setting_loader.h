@@ -16,14 +16,14 @@ namespace lk {
 
 class GameSettingLoader {
  public:
-  static constexpr std::array<std::string_view, 25> kExternalRecords = {
+  static constexpr std::array<std::string_view, 27> kExternalRecords = {
       "BattlePassSettingData", "EnergyGiftSettingData", "FlashSalesSettingData", "PiggyBankSettingData",
       "StartGiftSettingData",  "WeeklyGiftSettingData", "DiscountSettingData",   "HeartConfig",
       "InfiniteRewardSettingData", "MergeBaseSettingData", "MergeItemSortSettingData", "NewBubbleSettingData",
       "ShopSettingData",       "SubscriptionConfig",    "EnergyBoosterSettingData", "BuildProgressRewardSetting",
       "RoomProjectSettingData", "RewardCalenderSettingData", "DialogSettingData", "TimeMergeSettingData",
       "EventAnalyticsSettingData", "ABTestSettingData", "HatLotterySettingData", "TaskDailyRewardSettingData",
-      "WeekChallengeSettingData"};
+      "WeekChallengeSettingData", "RankingSettingData", "RankingServerSettingData"};
 
   // Every record name in load order.
   static const std::array<std::string_view, 35>& LoadOrder();

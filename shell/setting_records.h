@@ -220,15 +220,6 @@ class ChainSettingData : public KsSetting {
   mutable std::map<int32_t, int64_t> m_dictChainsOpenDate;
 };
 
-
-class RankingSettingData : public KsSetting {
-  LK_FEATURE_RECORD(RankingSettingData)
-  int32_t openLevel = 0;
-  LK_JSON_FIELDS(RankingSettingData, openLevel)
-};
-
-LK_EMPTY_FEATURE_RECORD(RankingServerSettingData)
-
 #undef LK_EMPTY_FEATURE_RECORD
 
 }  // namespace lk

@@ -1,0 +1,63 @@
+#include "app/ranking_parts.h"
+
+#include <memory>
+
+#include "analytics/merge_event_analytics.h"
+#include "competition/ranking_manager.h"
+#include "competition/ranking_seams.h"
+#include "competition/ui_ranking.h"
+#include "hud/hud_feature_seams.h"
+#include "shell/game_setting_loader.h"
+#include "shell/map_state.h"
+#include "shell/step_table.h"
+
+namespace {
+
+// Made by the start managers and kept to the end of the process.
+std::unique_ptr<lk::RankingManager> g_ranking;
+
+lk::RankingManager* Ranking() { return lk::RankingManager::Instance; }
+
+class HudRanking : public lk::IHudRanking {
+ public:
+  bool ShowsButton() override { return Ranking() && Ranking()->ShowsButton(); }
+  std::string GetCurrentIdentifier() override { return Ranking() ? Ranking()->GetCurrentIdentifier() : std::string(); }
+  bool IsNeedClaimProgressReward() override { return Ranking() && Ranking()->IsNeedClaimProgressReward(); }
+  bool IsNeedClaimRankingRewards() override { return Ranking() && Ranking()->IsNeedClaimRankingRewards(); }
+  engine::TimeSpan GetLeftTime() override { return Ranking() ? Ranking()->GetLeftTime() : engine::TimeSpan(0); }
+  void TryShowUIRanking() override {
+    if (Ranking()) Ranking()->TryShowUIRanking();
+  }
+};
+
+class RankingAnalytics : public lk::IRankingAnalytics {
+ public:
+  void TrackStart(const std::string& tag) override { lk::MergeEventAnalytics::Track_ranking_start(tag); }
+  void TrackProgress(const std::string& tag, int32_t index) override {
+    lk::MergeEventAnalytics::Track_ranking_progress(tag, index);
+  }
+  void TrackFinish(const std::string& tag, int32_t exp, int32_t rank) override {
+    lk::MergeEventAnalytics::Track_ranking_finish(tag, exp, rank);
+  }
+};
+
+}  // namespace
+
+void RegisterRankingParts() {
+  lk::GameSettingLoader::RegisterExternal("RankingSettingData", [] { lk::RankingSettingData::Load(); });
+  lk::GameSettingLoader::RegisterExternal("RankingServerSettingData", [] { lk::RankingServerSettingData::Load(); });
+  static HudRanking hud;
+  lk::Seam<lk::IHudRanking>::Install(hud);
+  static RankingAnalytics analytics;
+  lk::Seam<lk::IRankingAnalytics>::Install(analytics);
+  lk::ShellTables::StartManagers().Register("RankingManager", [] {
+    if (lk::RankingManager::Instance) return;
+    g_ranking = std::make_unique<lk::RankingManager>();
+    lk::InstallRankingViews(*g_ranking);
+    // A login that succeeded before the manager existed has no event left to bring the season.
+    g_ranking->DetectActive();
+  });
+  lk::ShellTables::MapFeatureTicks().Register("RankingManager.OnUpdate", [] {
+    if (Ranking()) Ranking()->OnUpdate();
+  });
+}
