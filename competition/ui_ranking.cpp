@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "board/game_utils.h"
+#include "board/merge_logic.h"
+#include "board_screen/windows/ui_merge_task.h"
 #include "engine/clock.h"
 #include "engine/log.h"
 #include "engine/object.h"
@@ -40,6 +42,8 @@ engine::GameObject* Clone(engine::Transform* tmpl, engine::Transform* parent) {
   engine::GameObject* copy = nullptr;
   if (App::Instance && App::Instance->CurentState())
     copy = App::Instance->CurentState()->Pool().CreateObject(tmpl->gameObject(), SceneObjectPool::CacheLevel::NoCache);
+  // Without a game state (before the first one, or in tools) the copy is made in the scene.
+  if (!copy) copy = engine::Scene::Main().Instantiate(tmpl->gameObject(), parent);
   if (!copy) return nullptr;
   if (parent && copy->transform()->parent() != parent) copy->transform()->SetParent(parent, false);
   copy->transform()->SetLocalScale({1, 1, 1});
@@ -156,7 +160,10 @@ void UIRanking::OnCreate() {
       [](const std::string& name, int32_t head) {
         if (RankingManager::Instance) RankingManager::Instance->SetPlayerNameAndHead(name, head);
       },
-      [](std::string_view key) { ShowToast(LocalizationManager::GetLocalizationStr(key), 2); },
+      [](std::string_view key) {
+        RankingManager* m = RankingManager::Instance;
+        if (m && m->views.ShowTips) m->views.ShowTips(LocalizationManager::GetLocalizationStr(key), 2);
+      },
       [this] { RefreshData(); });
   m_namePanel.Hide();
   m_onConnected = MessageCenter::MessageNoParam(this, &UIRanking::RefreshRanking);
@@ -219,6 +226,10 @@ void UIRanking::OnPreHide() {
   if (m_namePanel.IsShown()) m_namePanel.Hide();
   MessageCenter::RemoveListener("ON_RANKING_CONNECTED", m_onConnected);
 }
+
+UIRanking::~UIRanking() { MessageCenter::RemoveListener("ON_RANKING_CONNECTED", m_onConnected); }
+
+void UIRanking::OnDestroy() { MessageCenter::RemoveListener("ON_RANKING_CONNECTED", m_onConnected); }
 
 void UIRanking::OnHideOver() {
   if (RankingManager::Instance) RankingManager::Instance->OnRankingWindowHidden();
@@ -419,6 +430,11 @@ void UIRanking::OnBackKey() {
     TryAutoClaimAllRewards([this] { Close(); });
     return;
   }
+  // Claims made here change the task strip's gift button of a board being played.
+  if (MergeLogic::Instance && MergeLogic::Instance->IsPlaying() && UIWindowManager::Instance &&
+      UIWindowManager::Instance->HasLoad<UIMergeTask>())
+    if (auto* strip = UIWindowManager::Instance->Get<UIMergeTask>(UIWindowManager::GetWindowName<UIMergeTask>()))
+      strip->RefreshGiftBtn(false);
   Close();
 }
 

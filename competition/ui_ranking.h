@@ -25,6 +25,8 @@ namespace lk {
 class UIRanking : public UIWindowManager::UIWindow {
  public:
   std::string GetUIName() override { return "UIRanking"; }
+  // A window dropped without its hide leaves no handler behind.
+  ~UIRanking() override;
 
   struct ProgressCellUI {
     engine::GameObject* root = nullptr;
@@ -74,6 +76,7 @@ class UIRanking : public UIWindowManager::UIWindow {
   void OnPreHide() override;
   void OnHideOver() override;
   void OnUpdate() override;
+  void OnDestroy() override;
 
  private:
   void BuildProgress();

@@ -156,12 +156,12 @@ TEST_F(RankingLeaderboard, DuplicateOwnRowsAreDeletedKeepingTheLowest) {
   // Rows of the player that the list does not return (the list holds one place only).
   Setting().userCount = 1;
   SeedRows({Row(kTag, "a", 900), Row(kTag, me, 5), Row(kTag, me, 7)});
-  r.AddExp(8);
+  r.AddExp(12);
   Tick();
   ASSERT_TRUE(UntilIdle());
   ASSERT_TRUE(PumpUntil([&] { return server_.ObjectCount("RankingDataTable") == 2u; }, 5));
   ASSERT_TRUE(r.ServerSelfRankingUser());
-  EXPECT_EQ(r.ServerSelfRankingUser()->userScore(), 8) << "the lowest kept, raised to the local points";
+  EXPECT_EQ(r.ServerSelfRankingUser()->userScore(), 12) << "the lowest kept, raised to the local points";
 }
 
 TEST_F(RankingLeaderboard, NoAutomaticLoadWhileTheWindowShowsOrWithinTheInterval) {
@@ -186,9 +186,8 @@ TEST_F(RankingLeaderboard, TheDailyPopupWaitsForTheFirstLoadAndStoresTheDay) {
   RM& r = LoggedIn();
   ASSERT_TRUE(lk::MapPopManager::IsRegistered("UIRanking"));
   lk::MapPopManager::CheckPopWindow();
-  EXPECT_TRUE(lk::MapPopManager::Pending().empty() ||
-              lk::MapPopManager::Pending().front()->GetName() != "UIRanking" ||
-              !lk::MapPopManager::Pending().front()->Condition());
+  ASSERT_FALSE(lk::MapPopManager::Pending().empty());
+  EXPECT_FALSE(lk::MapPopManager::Pending().front()->m_condition()) << "no load yet";
   r.AddExp(20);
   Tick();
   ASSERT_TRUE(UntilIdle());
@@ -199,7 +198,7 @@ TEST_F(RankingLeaderboard, TheDailyPopupWaitsForTheFirstLoadAndStoresTheDay) {
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->GetPriority(), lk::MapPopManager::PopPriority::High);
   EXPECT_EQ(item->GetOrder(), 103);
-  EXPECT_TRUE(item->Condition());
+  EXPECT_TRUE(item->m_condition());
   item->Pop();
   EXPECT_EQ(rankingPops_, 1);
   EXPECT_EQ(lk::DB::GetInt("PopUIRanking_Date"), 5);

@@ -104,10 +104,16 @@ TEST_F(RankingSeason, NothingOpensWithoutTheSwitchTheLevelOrTheLogin) {
   ranking_->DetectActive();
   EXPECT_FALSE(ranking_->IsActive()) << "below the open level";
   lk::LocalUser::Current->MergeLevel = 8;
-  lk::ModuleSwitch::Instance->Ranking.state = false;
+  // The switch reads its value once: a fresh record stands for another start.
+  auto Switch = [](bool on) {
+    lk::ModuleSwitch::Instance = std::make_shared<lk::ModuleSwitch>();
+    lk::ModuleSwitch::Instance->Ranking.cloudKey = "Ranking";
+    lk::ModuleSwitch::Instance->Ranking.state = on;
+  };
+  Switch(false);
   ranking_->DetectActive();
   EXPECT_FALSE(ranking_->IsActive()) << "switched off";
-  lk::ModuleSwitch::Instance->Ranking.state = true;
+  Switch(true);
   lk::MessageCenter::SendMessage(lk::MessageName::ON_LEVEL_CHANGE);
   EXPECT_TRUE(ranking_->IsActive()) << "a level change runs the check again";
 }
