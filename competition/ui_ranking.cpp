@@ -6,6 +6,7 @@
 #include "board/merge_logic.h"
 #include "board_screen/windows/ui_merge_task.h"
 #include "engine/clock.h"
+#include "engine/layout.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "framework/app.h"
@@ -208,6 +209,7 @@ void UIRanking::BuildProgress() {
     m_progressCells.push_back(ui);
   }
   m_weeklyCell->gameObject()->SetActive(false);
+  engine::LayoutRebuilder::ForceRebuildLayoutImmediate(m_weeklyGrid);
 }
 
 void UIRanking::OnPreShow() {
@@ -314,6 +316,7 @@ void UIRanking::FillBubble(const MergeRewardList& rewards) {
     SetText(ComponentUnder<engine::Text>(e->transform(), "ExpTxt"), r->GetCountStr());
   }
   m_tipsCell->gameObject()->SetActive(false);
+  engine::LayoutRebuilder::ForceRebuildLayoutImmediate(m_tipsGrid);
 }
 
 void UIRanking::OpenBubble(engine::Transform* at) {
