@@ -74,6 +74,7 @@ void UIRanking::RankingCellUI::Bind(engine::GameObject* cell) {
   headImg = ComponentUnder<engine::Image>(t, "HeadImg");
   userNameTxt = ComponentUnder<engine::Text>(t, "UserNameTxt");
   scoreTxt = ComponentUnder<engine::Text>(t, "ScoreTxt");
+  scoreDrawer = ComponentUnder<NumberDrawer>(t, "ScoreTxt");
   scoreIcon = ComponentUnder<engine::Image>(t, "ScoreIcon");
   boxImg = ComponentUnder<engine::Image>(t, "BoxImg");
 }
@@ -100,7 +101,10 @@ void UIRanking::RankingCellUI::Refresh(const RankingManager::RankingUser& row, i
   SetText(userNameTxt, row.userName());
   if (bg) AppExtensions::SetSprite(bg, isSelf ? "rank_score_bg" : "rank_score_bg_1");
   if (scoreBg) AppExtensions::SetSprite(scoreBg, isSelf ? "jifen" : "jifen_1");
-  SetText(scoreTxt, std::to_string(row.userScore()));
+  if (scoreDrawer)
+    scoreDrawer->SetNumberRapid(row.userScore());
+  else
+    SetText(scoreTxt, std::to_string(row.userScore()));
   const bool hasBox = box && !box->empty() && box->find_first_not_of(" \t") != std::string::npos;
   AppExtensions::SetActive(boxImg, hasBox);
   if (hasBox && boxImg) AppExtensions::SetSprite(boxImg, *box);

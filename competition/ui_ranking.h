@@ -17,6 +17,7 @@
 #include "engine/ui_text.h"
 #include "framework/message_center.h"
 #include "ui/cut_alpha_image.h"
+#include "ui/number_drawer.h"
 #include "ui/scroll_cell_pool.h"
 #include "ui/ui_window_manager.h"
 
@@ -42,6 +43,7 @@ class UIRanking : public UIWindowManager::UIWindow {
     engine::Image *bg = nullptr, *scoreBg = nullptr, *rankBg = nullptr, *headImg = nullptr, *scoreIcon = nullptr,
                   *boxImg = nullptr;
     engine::Text *rankTxt = nullptr, *userNameTxt = nullptr, *scoreTxt = nullptr;
+    NumberDrawer* scoreDrawer = nullptr;  // writes the score into its text when the row has one
     int32_t index = 0;  // the rank shown
     void Bind(engine::GameObject* cell);
     void Refresh(const RankingManager::RankingUser& row, int32_t rank, const std::optional<std::string>& box,

@@ -10,6 +10,7 @@
 #include "engine/clock.h"
 #include "engine/object.h"
 #include "framework/scene_object_pool.h"
+#include "hud/game_reward_manager.h"
 #include "shell/windows/state_ui_access.h"
 #include "tests/competition/ranking_fixture.h"
 #include "ui/ui_window_animation.h"
@@ -188,6 +189,63 @@ TEST_F(RankingWindow, TheOwnRowPinsAtTheBottomWhenBelowTheShownRowsAndNotWhenInV
   w->RefreshRanking();
   w->PlacePinnedRow();
   EXPECT_FALSE(w->PinnedRow()->activeSelf());
+}
+
+TEST_F(RankingWindow, TheOwnRowScrolledOutAbovePinsAtTheTop) {
+  SeedRows(Rows(30, 1000));
+  Season(5000);  // first of 31
+  lk::UIRanking* w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->PinnedRow()->activeSelf()) << "in view at the top of the list";
+  w->List()->SetNormalizedPosition({0, 0});  // scrolled to the end
+  w->List()->UpdateCells();
+  ASSERT_EQ(w->List()->CellAt(0), nullptr);
+  w->PlacePinnedRow();
+  EXPECT_TRUE(w->PinnedRow()->activeSelf());
+  engine::Transform* top = lk::UIWindowManager::UIWindow::Find("TaskCellSelf_PosTop", w->transform());
+  EXPECT_NEAR(w->PinnedRow()->transform()->position().y, top->position().y, 0.01);
+  EXPECT_EQ(TextOf(w->PinnedRow(), "ScoreTxt"), "5000");
+}
+
+TEST_F(RankingWindow, TheCountdownGivesWayToTheSeasonOverText) {
+  Season(5, false);
+  lk::UIRanking* w = Open();
+  ASSERT_NE(w, nullptr);
+  engine::Clock::Get().Advance(1.5);
+  w->Update();
+  EXPECT_TRUE(Active(w, "TextRefreshCd"));
+  EXPECT_FALSE(Active(w, "TextCdFinish"));
+  EXPECT_NE(TextOf(w->gameObject(), "TextRefreshCd"), "");
+  now_ = engine::DateTime(2027, 1, 15, 0, 0, 1, 0, engine::DateTimeKind::Utc);
+  engine::Clock::Get().Advance(1.5);
+  w->Update();
+  EXPECT_FALSE(Active(w, "TextRefreshCd"));
+  EXPECT_TRUE(Active(w, "TextCdFinish"));
+}
+
+TEST_F(RankingWindow, ClosingAfterTheEndPaysWhatIsDueThenClosesTheWindowAndTheSeason) {
+  lk::GameRewardManager rewards;
+  Season(120);  // the first level's 100 coins wait; alone on the leaderboard: rank 1, 10 diamonds
+  now_ = engine::DateTime(2027, 1, 15, 0, 0, 1, 0, engine::DateTimeKind::Utc);
+  Tick();
+  ASSERT_TRUE(ranking_->IsFinish());
+  const int coins = lk::LocalUser::Current->Coins, diamonds = lk::LocalUser::Current->Diamond;
+  lk::UIRanking* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->OnBackKey();
+  SettleAll();
+  EXPECT_EQ(lk::LocalUser::Current->Coins, coins + 100);
+  EXPECT_EQ(lk::LocalUser::Current->Diamond, diamonds + 10);
+  EXPECT_NE(mgr_->CurrentPop, w) << "closed once the rewards were handed over";
+  EXPECT_FALSE(ranking_->IsFinish());
+  EXPECT_EQ(ranking_->GetCurrentIdentifier(), "S2");
+  EXPECT_EQ(recorded_.events, (std::vector<std::string>{"start 20270101", "progress 20270101 0",
+                                                        "finish 20270101 120 1", "start 20270115"}));
+  // Nothing is paid twice: the next season's window closes without rewards.
+  w = Open();
+  w->OnBackKey();
+  SettleAll();
+  EXPECT_EQ(lk::LocalUser::Current->Diamond, diamonds + 10);
 }
 
 TEST_F(RankingWindow, TheBarShowsTheShareOfTheLevelsReached) {
