@@ -4,6 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "board/config/item_values.h"
+#include "board/config/merge_data_manager.h"
+#include "board/merge_task_manager.h"
+
 #include "tests/competition/ranking_fixture.h"
 
 namespace lk_test {
@@ -122,8 +126,40 @@ TEST_F(RankingSeason, PointsAreTheCeilingOfTheRateTimesTheTaskValues) {
   EXPECT_EQ(RM::PointsFor(1.5f, 7), 11);
   EXPECT_EQ(RM::PointsFor(1.0f, 7), 7);
   EXPECT_EQ(RM::PointsFor(1.5f, 0), 0);
+}
+
+struct TaskValues : lk::IItemValueManager {
+  bool UseNewConfig() const override { return true; }
+  int32_t GetBaseDifficultyValue(int32_t id) const override { return id == 101 ? 3 : id == 102 ? 4 : 0; }
+  int32_t GetDifficultyValue(int32_t) const override { return 0; }
+  int32_t GetTransactionValue(int32_t) const override { return 0; }
+};
+
+TEST_F(RankingSeason, ACurrentTaskEarnsItsRequirementsValueAtTheSeasonsRate) {
+  TaskValues values;
+  lk::Seam<lk::IItemValueManager>::Override useValues(&values);
+  auto none = [](std::string_view) { return std::optional<std::string>(); };
+  lk::MergeDataManager data(none);
+  lk::MergeTaskManager tasks(none);
+  auto task = std::make_shared<lk::MergeTask::TaskItem>();
+  task->id = 77;
+  for (auto [id, count] : {std::pair{101, 5}, {102, 1}}) {
+    auto c = std::make_shared<lk::MergeTask::CollectItem>();
+    c->mergeId = id;
+    c->count = count;
+    task->collects.push_back(c);
+  }
+  tasks.GetCurrentTasks().push_back(task);
+  Setting().seasonDatas[0].canEnterRankScore = 100;  // the season ends on time without a leaderboard
   RM& r = LoggedIn();
-  EXPECT_EQ(r.GetTaskValue(12345), 0) << "a task that is not among the current tasks";
+  EXPECT_EQ(r.GetTaskValue(77), 11) << "(3 + 4) x 1.5, the counts do not enter";
+  EXPECT_EQ(r.GetTaskValue(78), 0) << "a task that is not among the current tasks";
+  r.OnTaskComplete(r.GetTaskValue(77));
+  EXPECT_EQ(r.GetCurrentExp(), 11);
+  now_ = At(2027, 1, 15, 0, 0, 1);
+  Tick();
+  ASSERT_EQ(r.GetCurrentIdentifier(), "S2");
+  EXPECT_EQ(r.GetTaskValue(77), 7) << "the next season's rate";
 }
 
 TEST_F(RankingSeason, ProgressLevelsThresholdsAndClaimStates) {
