@@ -161,19 +161,20 @@ void RankingManager::DetectActive() {
   }
 }
 
-std::optional<std::string> RankingManager::GetServerConfig(engine::DateTime now) const {
+std::optional<RankingManager::SeasonChoice> RankingManager::GetServerConfig(engine::DateTime now) const {
   const RankingSettingData& settings = Settings();
   for (const auto& c : ServerSettings().openDataConfigs) {
     if (!settings.GetSeason(c.Identifier)) continue;
     const engine::DateTime start = RankingServerSettingData::GetStartTime(c.openDate);
     if (start == engine::DateTime::MinValue()) continue;
     const engine::DateTime end = start.AddDays(c.interval);
-    if (start < now && now < end.AddHours(-settings.openThresholdHours)) return c.Identifier;
+    // The schedule may name a season many times: the entry in range gives the dates.
+    if (start < now && now < end.AddHours(-settings.openThresholdHours)) return SeasonChoice{c.Identifier, start, end};
   }
   return std::nullopt;
 }
 
-std::optional<std::string> RankingManager::GetCurrentActivity(engine::DateTime now) const {
+std::optional<RankingManager::SeasonChoice> RankingManager::GetCurrentActivity(engine::DateTime now) const {
   const RankingSettingData& settings = Settings();
   const RankingServerSettingData& server = ServerSettings();
   for (const auto& s : settings.seasonDatas) {
@@ -183,25 +184,23 @@ std::optional<std::string> RankingManager::GetCurrentActivity(engine::DateTime n
     const engine::DateTime end = server.GetEndTime(s.Identifier);
     if (start < now && now < end.AddHours(-settings.openThresholdHours)) {
       if (s.serverOpen) return std::nullopt;
-      return s.Identifier;
+      return SeasonChoice{s.Identifier, start, end};
     }
   }
   return std::nullopt;
 }
 
 bool RankingManager::OpenNewActivity(engine::DateTime now) {
-  std::optional<std::string> id;
-  if (ServerSettings().IsOpen) id = GetServerConfig(now);
-  if (!id) id = GetCurrentActivity(now);
-  if (!id) return false;
-  const engine::DateTime start = RankingServerSettingData::GetStartTime(ServerSettings().GetOpenDataConfig(*id)->openDate);
-  const engine::DateTime end = ServerSettings().GetEndTime(*id);
+  std::optional<SeasonChoice> choice;
+  if (ServerSettings().IsOpen) choice = GetServerConfig(now);
+  if (!choice) choice = GetCurrentActivity(now);
+  if (!choice) return false;
   ClearCloudData();
   m_data.Clear();
   m_data.hasActive = true;
-  m_data.Identifier = *id;
-  m_data.startTicks = start.Ticks();
-  m_data.finishTicks = end.Ticks();
+  m_data.Identifier = choice->identifier;
+  m_data.startTicks = choice->start.Ticks();
+  m_data.finishTicks = choice->end.Ticks();
   m_data.activeTimes += 1;
   m_data.Save();
   if (auto* a = Seam<IRankingAnalytics>::Find()) a->TrackStart(GetRankingTag());

@@ -209,8 +209,13 @@ class RankingManager {
  private:
   void Init();
   bool OpenNewActivity(engine::DateTime now);
-  std::optional<std::string> GetServerConfig(engine::DateTime now) const;
-  std::optional<std::string> GetCurrentActivity(engine::DateTime now) const;
+  // A season chosen to open, with the dates of the schedule entry that chose it.
+  struct SeasonChoice {
+    std::string identifier;
+    engine::DateTime start, end;
+  };
+  std::optional<SeasonChoice> GetServerConfig(engine::DateTime now) const;
+  std::optional<SeasonChoice> GetCurrentActivity(engine::DateTime now) const;
   void AfterActive();
   void CheckPopUpToday();
   void CheckFinishPopUp();

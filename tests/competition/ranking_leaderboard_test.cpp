@@ -65,8 +65,8 @@ TEST_F(RankingLeaderboard, TheLimitIsClampedAndLoggedOutsideOneTo300) {
     log_.clear();
     Setting().userCount = c.userCount;
     EXPECT_EQ(r.RankingUserCount(), c.limit);
-    if (c.logged) EXPECT_EQ(CountLogged({c.logged}), 1);
-    else EXPECT_EQ(CountLogged({"RankingManager"}), 0);
+    const int expected = c.logged ? 1 : 0;
+    EXPECT_EQ(CountLogged({c.logged ? c.logged : "RankingManager"}), expected);
   }
 }
 

@@ -99,6 +99,18 @@ TEST_F(RankingSeason, OpeningStoresTheRecordInItsFieldOrderAndTracksTheStart) {
   EXPECT_EQ(recorded_.events.size(), 1u);
 }
 
+TEST_F(RankingSeason, AScheduleNamingASeasonAgainDatesItByTheEntryInRange) {
+  Server().IsOpen = true;
+  Server().openDataConfigs = {{"S1", "2026.12.4", 14, 1.5f}, {"S2", "2026.12.18", 14, 1.0f}, {"S1", "2027.1.1", 14, 1.5f}};
+  RM& r = LoggedIn();
+  ASSERT_EQ(r.GetCurrentIdentifier(), "S1");
+  EXPECT_EQ(r.GetRankingTag(), "20270101");
+  EXPECT_EQ(r.CurrentData().finishTicks, DateTime(2027, 1, 15).Ticks());
+  Tick();
+  EXPECT_TRUE(r.IsRunningState()) << "the season runs on";
+  EXPECT_EQ(r.CurrentData().activeTimes, 1);
+}
+
 TEST_F(RankingSeason, NothingOpensWithoutTheSwitchTheLevelOrTheLogin) {
   MakeRanking();
   ranking_->DetectActive();
@@ -220,7 +232,9 @@ TEST_F(RankingSeason, BracketsCoverTheirRanksAndRankElevenHasNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rank);
     EXPECT_EQ(r.GetBox(c.rank).has_value(), c.box != nullptr);
-    if (c.box) EXPECT_EQ(*r.GetBox(c.rank), c.box);
+    if (c.box) {
+      EXPECT_EQ(*r.GetBox(c.rank), c.box);
+    }
     EXPECT_EQ(r.GetRankingReward(c.rank) != nullptr, c.box != nullptr);
   }
 }
