@@ -37,12 +37,13 @@ class RankingPlay : public testsupport::GameRunTest {
   bool PlayOnline(const std::string& gestures, int frames) {
     return Play(gestures, frames, "--skip-intro --cloud-url " + server_.BaseUrl() + "/ --cloud-app-id larkapp");
   }
-  // A played save at merge level 10 holding a running season of "Garden" with 40 points; today's
-  // daily ranking popup counts as shown, so the window opens only from the HUD.
-  void PrepareSeason() {
+  // A played save at merge level 10 with a name and a head; with `season`, a running season of
+  // "Garden" with 40 points. Today's daily ranking popup counts as shown, so the window opens
+  // only from the HUD.
+  void PrepareSeason(bool season = true) {
     ASSERT_TRUE(PlayOnline("tap 1.0 540 620\n", 400));
     const auto now = std::chrono::system_clock::now();
-    nlohmann::ordered_json season = {{"activeTimes", 1},
+    nlohmann::ordered_json record = {{"activeTimes", 1},
                                      {"Identifier", "Garden"},
                                      {"hasShowDialog", false},
                                      {"hasSuggestChangeName", false},
@@ -58,7 +59,7 @@ class RankingPlay : public testsupport::GameRunTest {
     in.close();
     ASSERT_FALSE(save.is_discarded());
     save["values"]["MergeLevel"] = {{"t", "i32"}, {"v", 10}};
-    save["values"]["RankingUserData"] = {{"t", "str"}, {"v", season.dump()}};
+    if (season) save["values"]["RankingUserData"] = {{"t", "str"}, {"v", record.dump()}};
     save["values"]["DisplayName"] = {{"t", "str"}, {"v", "Marigold"}};
     save["values"]["HeadUrl"] = {{"t", "str"}, {"v", "portrait5"}};
     const std::time_t t = std::chrono::system_clock::to_time_t(now);
@@ -96,6 +97,19 @@ TEST_F(RankingPlay, TheHudRankingButtonOpensTheSeasonsLeaderboard) {
     const std::string errors = ErrorLines();
     EXPECT_EQ(errors.find(part), std::string::npos) << errors;
   }
+}
+
+TEST_F(RankingPlay, AFreshPlayerGetsTheShippedScheduleSeasonAndSeesItBeforeEarningPoints) {
+  PrepareSeason(false);
+  ASSERT_TRUE(PlayOnline("tap 1.0 540 620\nback 150.0\nback 170.0\ntap 200.0 960 745\n", 13000));
+  const std::string log = Log();
+  const auto record = nlohmann::json::parse(Saved("RankingUserData"), nullptr, false);
+  ASSERT_TRUE(record.is_object()) << log;
+  EXPECT_EQ(record["hasActive"], true);
+  EXPECT_TRUE(record["Identifier"] == "Garden" || record["Identifier"] == "Harbor") << record.dump();
+  EXPECT_GT(record["finishTicks"].get<int64_t>(), Ticks(std::chrono::system_clock::now())) << "the season runs now";
+  EXPECT_NE(log.find("Ranking window: too few points for the leaderboard"), std::string::npos) << log;
+  EXPECT_EQ(LeaderboardQueries(), 0u) << "no leaderboard below the points to enter";
 }
 
 }  // namespace
