@@ -1,7 +1,5 @@
 #include "app/ranking_parts.h"
 
-#include <memory>
-
 #include "analytics/merge_event_analytics.h"
 #include "competition/ranking_manager.h"
 #include "competition/ranking_seams.h"
@@ -13,8 +11,9 @@
 
 namespace {
 
-// Made by the start managers and kept to the end of the process.
-std::unique_ptr<lk::RankingManager> g_ranking;
+// Made by the start managers and never destroyed: its handlers sit in the message registry,
+// which static destruction at exit may already have torn down.
+lk::RankingManager* g_ranking = nullptr;
 
 lk::RankingManager* Ranking() { return lk::RankingManager::Instance; }
 
@@ -52,7 +51,7 @@ void RegisterRankingParts() {
   lk::Seam<lk::IRankingAnalytics>::Install(analytics);
   lk::ShellTables::StartManagers().Register("RankingManager", [] {
     if (lk::RankingManager::Instance) return;
-    g_ranking = std::make_unique<lk::RankingManager>();
+    g_ranking = new lk::RankingManager();
     lk::InstallRankingViews(*g_ranking);
     // A login that succeeded before the manager existed has no event left to bring the season.
     g_ranking->DetectActive();

@@ -233,8 +233,6 @@ void UIRanking::OnPreHide() {
   MessageCenter::RemoveListener("ON_RANKING_CONNECTED", m_onConnected);
 }
 
-UIRanking::~UIRanking() { MessageCenter::RemoveListener("ON_RANKING_CONNECTED", m_onConnected); }
-
 void UIRanking::OnDestroy() { MessageCenter::RemoveListener("ON_RANKING_CONNECTED", m_onConnected); }
 
 void UIRanking::OnHideOver() {

@@ -26,8 +26,6 @@ namespace lk {
 class UIRanking : public UIWindowManager::UIWindow {
  public:
   std::string GetUIName() override { return "UIRanking"; }
-  // A window dropped without its hide leaves no handler behind.
-  ~UIRanking() override;
 
   struct ProgressCellUI {
     engine::GameObject* root = nullptr;
@@ -78,6 +76,7 @@ class UIRanking : public UIWindowManager::UIWindow {
   void OnPreHide() override;
   void OnHideOver() override;
   void OnUpdate() override;
+  // A window dropped while shown (its state unloading) leaves no handler behind.
   void OnDestroy() override;
 
  private:

@@ -53,6 +53,8 @@ class RankingWindow : public RankingFixture {
   }
   void TearDown() override {
     ranking_.reset();
+    // As a state's unloading drops its windows.
+    for (const auto& w : mgr_->GetUIWindows()) w->DestoryWindow();
     mgr_.reset();
     lk::SceneObjectPool::ResetInstance();
     lk::BundleAssets::SetSource({}, {}, {});
