@@ -58,7 +58,7 @@ TEST_F(LoaderTest, LoadsTheThirtyFiveRecordsInOrderIntoTheirInstances) {
   ASSERT_TRUE(lk::ModuleSwitch::Instance);
   EXPECT_EQ(lk::ModuleSwitch::Instance->Mail.cloudKey, "Mail");
   EXPECT_EQ(lk::ModuleSwitch::Instance->TaskDailyReward.cloudKey, "TaskDailyReward");
-  EXPECT_TRUE(lk::RankingServerSettingData::Instance);
+  EXPECT_TRUE(lk::ChainSettingData::Instance);
 }
 
 TEST_F(LoaderTest, TheSwitchAssetNamesAllThirtyTwoSwitches) {
@@ -81,7 +81,7 @@ TEST_F(LoaderTest, AMissingOrUnreadableRecordIsNamedAndItsDefaultsStandInWhileTh
   ASSERT_TRUE(lk::SubGameSettingData::Instance);
   EXPECT_EQ(lk::SubGameSettingData::Instance->DancePartyClickCount, lk::SubGameSettingData{}.DancePartyClickCount);
   // The records after them in the load order still load.
-  EXPECT_TRUE(lk::RankingServerSettingData::Instance);
+  EXPECT_TRUE(lk::ChainSettingData::Instance);
 }
 
 TEST_F(LoaderTest, ARemoteTextReplacesTheAssetAndAnUnreadableOneFallsBack) {
@@ -103,7 +103,7 @@ TEST_F(LoaderTest, AnExternalRecordWithoutALoaderIsLoggedAndSkipped) {
   EXPECT_EQ(CountErrors("No loader is registered for NewBubbleSettingData"), 1);
   EXPECT_EQ(CountErrors("No loader is registered for"),
             static_cast<int>(lk::GameSettingLoader::kExternalRecords.size()));
-  EXPECT_TRUE(lk::RankingServerSettingData::Instance);
+  EXPECT_TRUE(lk::ChainSettingData::Instance);
 }
 
 // Switches.
