@@ -700,9 +700,12 @@ void RankingManager::SaveCloudObject(const std::shared_ptr<CloudObject>& obj, Re
 }
 
 void RankingManager::SortByScore(std::vector<RankingUserPtr>& rows) {
-  std::sort(rows.begin(), rows.end(), [](const RankingUserPtr& a, const RankingUserPtr& b) {
-    return a->userScore() > b->userScore();
-  });
+  // Each row's score is read once: a read looks the field up in the row's record.
+  std::vector<std::pair<int32_t, RankingUserPtr>> keyed;
+  keyed.reserve(rows.size());
+  for (auto& row : rows) keyed.emplace_back(row->userScore(), std::move(row));
+  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (size_t i = 0; i < rows.size(); ++i) rows[i] = std::move(keyed[i].second);
 }
 
 void RankingManager::SortRankingUsers() {
