@@ -59,6 +59,7 @@ class RankingPlay : public testsupport::GameRunTest {
     in.close();
     ASSERT_FALSE(save.is_discarded());
     save["values"]["MergeLevel"] = {{"t", "i32"}, {"v", 10}};
+    save["values"]["WeekChallenge_PopTip"] = {{"t", "i32"}, {"v", 1}};  // its first invitation seen
     if (season) save["values"]["RankingUserData"] = {{"t", "str"}, {"v", record.dump()}};
     save["values"]["DisplayName"] = {{"t", "str"}, {"v", "Marigold"}};
     save["values"]["HeadUrl"] = {{"t", "str"}, {"v", "portrait5"}};

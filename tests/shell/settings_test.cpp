@@ -72,12 +72,12 @@ TEST_F(LoaderTest, TheSwitchAssetNamesAllThirtyTwoSwitches) {
 }
 
 TEST_F(LoaderTest, AMissingOrUnreadableRecordIsNamedAndItsDefaultsStandInWhileTheRestLoad) {
-  assets.erase("WeekChallengeSettingData");
+  assets.erase("HotAirBloonSettingData");
   assets["SubGameSettingData"] = R"({"DancePartyClickCount": "thirty"})";
   ASSERT_NO_THROW(lk::GameSettingLoader::LoadSettingData());
-  EXPECT_EQ(CountErrors("The record WeekChallengeSettingData could not be read (资源WeekChallengeSettingData.json找不到！"), 1);
+  EXPECT_EQ(CountErrors("The record HotAirBloonSettingData could not be read (资源HotAirBloonSettingData.json找不到！"), 1);
   EXPECT_EQ(CountErrors("The record SubGameSettingData could not be read"), 1);
-  ASSERT_TRUE(lk::WeekChallengeSettingData::Instance);
+  ASSERT_TRUE(lk::HotAirBloonSettingData::Instance);
   ASSERT_TRUE(lk::SubGameSettingData::Instance);
   EXPECT_EQ(lk::SubGameSettingData::Instance->DancePartyClickCount, lk::SubGameSettingData{}.DancePartyClickCount);
   // The records after them in the load order still load.
