@@ -3,6 +3,7 @@
 #include "board/main_road_seams.h"
 #include "events/extra_star_manager.h"
 #include "competition/ranking_manager.h"
+#include "competition/merge_race_manager.h"
 #include "events/task_daily_reward_manager.h"
 #include "events/week_challenge_manager.h"
 #include "framework/seams.h"
@@ -27,8 +28,10 @@ class BoardEvents : public lk::IBoardEvents {
   int32_t ExtraStarAddCount() override { return lk::ExtraStarManager::AddCount(); }
 
   // Merge race.
-  bool RaceActive() override { return false; }
-  void RaceAddPlayerScore(int32_t) override {}
+  bool RaceActive() override { return lk::MergeRaceManager::Instance && lk::MergeRaceManager::Instance->IsActive(); }
+  void RaceAddPlayerScore(int32_t score) override {
+    if (lk::MergeRaceManager::Instance) lk::MergeRaceManager::Instance->AddPlayerScore(score);
+  }
 
   // Seasonal ranking.
   bool RankingRunning() override { return lk::RankingManager::Instance && lk::RankingManager::Instance->IsRunningState(); }

@@ -4,6 +4,7 @@
 
 #include "account/cloud_login_manager.h"
 #include "account/cloud_store.h"
+#include "competition/merge_race_manager.h"
 #include "account/mail_manager.h"
 #include "account/merge_sync_adapter.h"
 #include "account/social_login_manager.h"
@@ -137,11 +138,13 @@ class AccountSeams : public lk::ICloudAccount,
                        std::function<void()> onFailure) override {
     ClearUser(account, std::move(onSuccess), std::move(onFailure));
   }
-  // The developer wipe deletes the cloud copy without waiting; the race is not in this build.
+  // The developer wipe deletes the cloud copy without waiting.
   void DeleteCloudData(const std::string& account) override {
     if (Backup()) Backup()->DeleteCloudData(account);
   }
-  void MergeRaceClearData() override {}
+  void MergeRaceClearData() override {
+    if (lk::MergeRaceManager::Instance) lk::MergeRaceManager::Instance->ClearData();
+  }
   void RankingDebugRemoveUser() override {
     if (lk::RankingManager::Instance) lk::RankingManager::Instance->DebugRemoveUser();
   }

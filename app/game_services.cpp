@@ -1,3 +1,4 @@
+#include "app/merge_race_parts.h"
 #include "app/game_services.h"
 #include "analytics/analytics_bridge.h"
 #include "analytics/debug_switch.h"
@@ -474,6 +475,7 @@ void RegisterGame() {
   RegisterBoardEvents();
   RegisterCloudAccount();
   RegisterRankingParts();
+  RegisterMergeRace();
   lk::PageView::RegisterComponent();
   lk::StartState::ServiceSteps().Register("SeamCheck", [] { ReportSeams(); });
 

@@ -19,6 +19,7 @@
 #include "board/config/new_bubble_setting_data.h"
 #include "board/merge_task_manager.h"
 #include "board/user_merge_data.h"
+#include "competition/race_setting_data.h"
 #include "economy/economy_settings.h"
 #include "engine/paths.h"
 #include "engine/prefs.h"

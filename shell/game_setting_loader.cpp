@@ -80,7 +80,7 @@ void GameSettingLoader::LoadSettingData() {
   LoadExternal("InfiniteRewardSettingData");
   LoadExternal("MergeBaseSettingData");
   LoadExternal("MergeItemSortSettingData");
-  Load<MergeRaceSettingData>();
+  LoadExternal("MergeRaceSettingData");
   Load<ModuleSwitch>();
   LoadExternal("NewBubbleSettingData");
   LoadExternal("RoomProjectSettingData");

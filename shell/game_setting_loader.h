@@ -16,14 +16,14 @@ namespace lk {
 
 class GameSettingLoader {
  public:
-  static constexpr std::array<std::string_view, 27> kExternalRecords = {
+  static constexpr std::array<std::string_view, 28> kExternalRecords = {
       "BattlePassSettingData", "EnergyGiftSettingData", "FlashSalesSettingData", "PiggyBankSettingData",
       "StartGiftSettingData",  "WeeklyGiftSettingData", "DiscountSettingData",   "HeartConfig",
       "InfiniteRewardSettingData", "MergeBaseSettingData", "MergeItemSortSettingData", "NewBubbleSettingData",
       "ShopSettingData",       "SubscriptionConfig",    "EnergyBoosterSettingData", "BuildProgressRewardSetting",
       "RoomProjectSettingData", "RewardCalenderSettingData", "DialogSettingData", "TimeMergeSettingData",
       "EventAnalyticsSettingData", "ABTestSettingData", "HatLotterySettingData", "TaskDailyRewardSettingData",
-      "WeekChallengeSettingData", "RankingSettingData", "RankingServerSettingData"};
+      "WeekChallengeSettingData", "RankingSettingData", "RankingServerSettingData", "MergeRaceSettingData"};
 
   // Every record name in load order.
   static const std::array<std::string_view, 35>& LoadOrder();

@@ -102,12 +102,6 @@ class HotAirBloonSettingData : public KsSetting {
   LK_JSON_FIELDS(HotAirBloonSettingData, openLevel)
 };
 
-class MergeRaceSettingData : public KsSetting {
-  LK_FEATURE_RECORD(MergeRaceSettingData)
-  int32_t openLevel = 0;
-  LK_JSON_FIELDS(MergeRaceSettingData, openLevel)
-};
-
 
 class SubGameSettingData : public KsSetting {
   LK_FEATURE_RECORD(SubGameSettingData)
