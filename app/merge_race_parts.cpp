@@ -4,11 +4,15 @@
 
 #include "analytics/merge_event_analytics.h"
 #include "competition/merge_race_manager.h"
+#include "competition/ui_merge_race.h"
+#include "competition/ui_merge_race_tip.h"
+#include "hud/hud_feature_seams.h"
 #include "framework/seams.h"
 #include "shell/game_setting_loader.h"
 #include "shell/local_user.h"
 #include "shell/step_table.h"
 #include "shell/windows/cloud_login_seam.h"
+#include "shell/windows/state_ui_access.h"
 
 namespace {
 
@@ -26,6 +30,30 @@ class RaceRecords : public lk::IRaceRecords, public lk::IRaceEventAnalytics {
   void SetUser_total_complete_race(int32_t value) override { lk::MergeEventAnalytics::SetUser_total_complete_race(value); }
 };
 
+lk::MergeRaceManager* Race() { return lk::MergeRaceManager::Instance; }
+void PopTip() { lk::CurrentStateUI().Pop<lk::UIMergeRaceTip>(); }
+void PopBoard() { lk::CurrentStateUI().Pop<lk::UIMergeRace>(); }
+
+// The HUD's race button: the invitation before a race, the board while one runs.
+class RaceForHud : public lk::IHudMergeRace {
+ public:
+  bool IsJoiningState() override { return Race() && Race()->IsJoiningState(); }
+  bool IsRacingState() override { return Race() && Race()->IsRacingState(); }
+  bool IsProcessing() override { return Race() && Race()->GetState() == lk::MergeRaceManager::RaceState::Processing; }
+  int32_t GetPlayerRank() override { return Race() ? Race()->GetPlayerRank(0) : 0; }
+  std::string GetCountdownStr() override { return Race() ? Race()->GetCountdownStr() : std::string(); }
+  void PopRaceTip() override { PopTip(); }
+  void PopRace() override { PopBoard(); }
+};
+
+void WireWindows(lk::MergeRaceManager& race) {
+  race.PopTipWindow = PopTip;
+  race.PopRaceWindow = PopBoard;
+  race.RefreshRaceView = [] {
+    if (lk::UIMergeRace* board = lk::UIMergeRace::Current; board && board->Activite()) board->RefreshView();
+  };
+}
+
 }  // namespace
 
 void RegisterMergeRace() {
@@ -33,6 +61,7 @@ void RegisterMergeRace() {
   lk::ShellTables::StartManagers().Register("MergeRaceManager", [] {
     // Lives to the end of the process, as the start state's other managers do.
     if (!lk::MergeRaceManager::Instance) g_race = std::make_unique<lk::MergeRaceManager>();
+    WireWindows(*lk::MergeRaceManager::Instance);
     lk::LocalUser::SetSaveParticipant(lk::LocalUser::SaveParticipant::MergeRace, [] {
       if (lk::MergeRaceManager::Instance) lk::MergeRaceManager::Instance->SaveUserData();
     });
@@ -44,4 +73,7 @@ void RegisterMergeRace() {
   static RaceRecords records;
   lk::Seam<lk::IRaceRecords>::Install(records);
   lk::Seam<lk::IRaceEventAnalytics>::Install(records);
+  static RaceForHud hud;
+  lk::Seam<lk::IHudMergeRace>::Install(hud);
+  lk::ShellTables::Conditions().Register("MergeRaceManager.IsOpenAble", [] { return Race() && Race()->IsOpenAble(); });
 }

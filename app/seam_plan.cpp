@@ -152,7 +152,7 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"IChainInfiniteTasks", K::Later, "progression NewInfiniteTaskManager, once the main chapters are finished"},
       {"IInfiniteDifficultTime", K::Later, "progression NewInfiniteTaskManager, once the main chapters are finished"},
       {"IHudMail", K::Provided, "app/cloud_account (MailManager, UIMailList)"},
-      {"IHudMergeRace", K::Neutral, "no race button: the race's windows are not in this build"},
+      {"IHudMergeRace", K::Provided, "app/merge_race_parts (MergeRaceManager, UIMergeRaceTip, UIMergeRace)"},
       {"IHudRanking", K::Provided, "app/ranking_parts (RankingManager, UIRanking)"},
       {"IRankingAnalytics", K::Provided, "app/ranking_parts (MergeEventAnalytics)"},
       {"IHudDanceParty", K::Absent, "DancePartyManager"},

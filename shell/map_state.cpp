@@ -42,9 +42,9 @@ bool LevelRule(std::string_view feature) {
 ConditionTable& Ask() { return ShellTables::Conditions(); }
 }  // namespace
 
-const std::array<MapState::MapBundle, 33>& MapState::BundleTable() {
+const std::array<MapState::MapBundle, 34>& MapState::BundleTable() {
   using W = SubscribeWhen;
-  static const std::array<MapBundle, 33> table = {{
+  static const std::array<MapBundle, 34> table = {{
       {"ui/ui_ftue", true, W::Always, ""},
       {"ui/ui_hud", true, W::Always, ""},
       {"ui/ui_gameelement", true, W::Always, ""},
@@ -61,6 +61,7 @@ const std::array<MapState::MapBundle, 33>& MapState::BundleTable() {
       {"ui/ui_taskdailyreward", true, W::Code319, "TaskDailyRewardManager.IsOpenAble"},
       {"ui/ui_balloon", true, W::Always, "HotAirBalloonManager.IsOpenAble"},
       {"ui/ui_hatlottery", true, W::Always, "HatLotteryManager.IsOpenAble"},
+      {"ui/ui_mergerace", true, W::Always, "MergeRaceManager.IsOpenAble"},
       {"ui/ui_infinitereward", true, W::Always, "InfiniteRewardManager.IsOpenAble"},
       {"ui/ui_jewelminer", true, W::Always, "SubGameManager.IsLevelEnough:JewelMiner"},
       {"ui/ui_masterbuilder", true, W::Always, "SubGameManager.IsLevelEnough:MasterBuilder"},

@@ -26,7 +26,7 @@ class MapState : public State {
     // always.
     std::string_view loadCondition;
   };
-  static const std::array<MapBundle, 33>& BundleTable();
+  static const std::array<MapBundle, 34>& BundleTable();
 
   // The level-gated feature bundles fetched ahead of their features.
   struct FeatureBundle {

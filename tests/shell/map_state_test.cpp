@@ -34,8 +34,8 @@ TEST_F(MapStateTest, MinusOneMeansTheCurrentViewRoom) {
   EXPECT_EQ(lk::MapState(5).GetCurrentRoomIndex(), 5);
 }
 
-TEST_F(MapStateTest, TheBundleTableHasThirtyThreeEntriesSubscribedByProjectCode) {
-  EXPECT_EQ(lk::MapState::BundleTable().size(), 33u);
+TEST_F(MapStateTest, TheBundleTableHasThirtyFourEntriesSubscribedByProjectCode) {
+  EXPECT_EQ(lk::MapState::BundleTable().size(), 34u);
   struct Case {
     int64_t code;
     bool ranking, hudLanguages, upgradeGift;

@@ -1,0 +1,429 @@
+#include "competition/ui_merge_race.h"
+
+#include "board/config/merge_reward.h"
+#include "competition/merge_race_manager.h"
+#include "engine/clock.h"
+#include "engine/object.h"
+#include "engine/ui_image.h"
+#include "engine/ui_text.h"
+#include "framework/app_extensions.h"
+#include "framework/localization_manager.h"
+#include "hud/game_reward_manager.h"
+#include "shell/local_user.h"
+#include "shell/windows/state_ui_access.h"
+#include "ui/game_audio_manager.h"
+
+namespace lk {
+
+std::string RaceTipText();
+
+namespace {
+
+MergeRaceManager* Race() { return MergeRaceManager::Instance; }
+
+template <typename T>
+T* Under(engine::Transform* parent, std::string_view name) {
+  engine::Transform* t = parent ? UIWindow::Find(name, parent) : nullptr;
+  return t ? t->gameObject()->template GetComponent<T>() : nullptr;
+}
+engine::GameObject* ObjectUnder(engine::Transform* parent, std::string_view name) {
+  engine::Transform* t = parent ? UIWindow::Find(name, parent) : nullptr;
+  return t ? t->gameObject() : nullptr;
+}
+void On(engine::GameObject* o, bool on) {
+  if (o) o->SetActive(on);
+}
+template <typename C>
+void ShowC(C* c, bool on) {
+  if (c) c->gameObject()->SetActive(on);
+}
+void Write(engine::Text* t, const std::string& s) {
+  if (t) t->SetText(s);
+}
+}  // namespace
+
+// The templates' fixed labels name their text keys.
+void LocalizeRaceLabels(engine::GameObject* root) {
+  if (!root) return;
+  for (engine::Text* t : root->GetComponentsInChildren<engine::Text>(true))
+    if (t->text().rfind("UI_", 0) == 0) t->SetText(LocalizationManager::GetLocalizationStr(t->text()));
+}
+
+namespace {
+
+bool RoomRacing() { return Race() && Race()->GetRoomState() != MergeRaceManager::RoomState::Waiting; }
+
+}  // namespace
+
+// ---- Pure rules ---------------------------------------------------------------------------------
+
+std::string UIMergeRace::EmojiFor(int32_t rank, int32_t& rewardRank, int32_t passRank, bool roomRacing) {
+  if (!roomRacing) return {};
+  if (rank == 5) return "emoji_sad";
+  if (rewardRank > 0 && rank == rewardRank + 1) {
+    // The place behind the last prize place reacts once to it being taken.
+    if (rewardRank == 3) rewardRank = 5;
+    return "emoji_bang";
+  }
+  if (passRank > 0 && rank == passRank) return "emoji_deyi";
+  if (passRank > 0 && rank == passRank + 1) return "emoji_angry";
+  return {};
+}
+
+std::string UIMergeRace::BoxClip(int32_t type, int32_t rank) {
+  return std::string(type == 1 ? "AniUIMergeRace_box_Open_" : "AniUIMergeRace_box_Idle_") + std::to_string(rank);
+}
+
+std::string UIMergeRace::TitleKey(bool useRewardLevel, int32_t raceTimes) {
+  if (!useRewardLevel || raceTimes == 0) return "UI_MergeRaceTitle_1";
+  return raceTimes == 1 ? "UI_MergeRaceTitle_2" : "UI_MergeRaceTitle_3";
+}
+
+// ---- Window -------------------------------------------------------------------------------------
+
+void UIMergeRace::OnCreate() {
+  Current = this;
+  LocalizeRaceLabels(gameObject());
+  m_buttonClose = Find<engine::Button>("ButtonClose");
+  m_buttonHelp = Find<engine::Button>("ButtonHelp");
+  m_buttonClaim = Find<engine::Button>("ButtonClaim");
+  m_buttonExit = Find<engine::Button>("ButtonExit");
+  m_textTitle = Find<engine::Text>("TextTitle");
+  m_doubleFlag = ObjectUnder(transform(), "DoubleFlag");
+  m_textTip = Find<engine::Text>("TextTip");
+  m_textTime = Find<engine::Text>("TimeText");
+  m_textTotalScore = Find<engine::Text>("TextTotalScore");
+  m_textWinTimes = Find<engine::Text>("TextWinTimes");
+  for (auto* b : {m_buttonClose, m_buttonClaim, m_buttonExit})
+    if (b) AddClickEvent(b, [this] { OnClickToContinue(); });
+  if (m_buttonHelp) AddClickEvent(m_buttonHelp, [] { CurrentStateUI().PopSub<UIMergeRaceHelp>(); });
+  m_uiRewardTip.Bind(*this, transform() ? Find("RewardTip", transform()) : nullptr);
+  for (int32_t n = 1; n <= 3; ++n) {
+    engine::Button* b = Find<engine::Button>("ButtonBox_" + std::to_string(n));
+    m_buttonBoxes[static_cast<size_t>(n - 1)] = b;
+    if (b)
+      AddClickEvent(b, [this, n, b] {
+        if (Race()) m_uiRewardTip.Show(Race()->GetRewards(n), b->gameObject()->transform());
+      });
+  }
+  for (int32_t i = 0; i < kLanes; ++i)
+    m_uiPlayers[static_cast<size_t>(i)].Bind(*this, transform() ? Find("Player_" + std::to_string(i + 1), transform()) : nullptr);
+  m_uiChangeName.Bind(*this, transform() ? Find("UIChangeName", transform()) : nullptr,
+                      [this](const std::string& name, const std::string& head) {
+                        if (Race()) Race()->SetPlayerNameAndHead(name, head);
+                        RefreshView();
+                      });
+  m_boxesAnim = ObjectUnder(transform(), "BoxesAnim");
+  for (int32_t n = 1; n <= 3; ++n)
+    m_boxes[static_cast<size_t>(n - 1)] = m_boxesAnim ? ObjectUnder(m_boxesAnim->transform(), "Box" + std::to_string(n)) : nullptr;
+  On(m_boxesAnim, false);
+  ResetView();
+}
+
+void UIMergeRace::OnPreShow() {
+  if (Race()) Race()->CheckRefreshByUI();
+  if (!m_boxAnimClip.empty()) m_boxAnimClip.clear();
+  if (!m_hasShowed) RefreshView();
+}
+
+void UIMergeRace::OnShowOver() {
+  if (m_hasShowed) RefreshView();
+  else m_hasShowed = true;
+}
+
+void UIMergeRace::OnPreHide() {
+  m_uiRewardTip.Hide();
+  m_uiChangeName.Hide();
+}
+
+void UIMergeRace::OnHideOver() {
+  if (m_needResetView) ResetView();
+}
+
+void UIMergeRace::OnUpdate() {
+  m_uiRewardTip.Update(engine::Clock::Get().DeltaTime());
+  if (m_textTime && Race()) m_textTime->SetText(Race()->GetCountdownStr());
+}
+
+void UIMergeRace::ResetView() {
+  m_uiRewardTip.Hide();
+  m_uiChangeName.Hide();
+  ShowC(m_buttonClaim, false);
+  ShowC(m_buttonExit, false);
+  On(m_boxesAnim, false);
+  m_needResetView = false;
+  m_rewardRank = 0;
+  m_passRank = 0;
+  m_hasShowed = false;
+  for (auto* b : m_buttonBoxes) ShowC(b, true);
+  for (auto& p : m_uiPlayers) p.Reset();
+}
+
+void UIMergeRace::RefreshView() {
+  using S = MergeRaceManager::RaceState;
+  if (!Activite() || !Race()) return;
+  MergeRaceManager& race = *Race();
+  if (race.IsEmptyNameOrHead()) {
+    m_uiChangeName.Show(LocalUser::Current ? LocalUser::Current->NickName : std::string());
+    return;
+  }
+  On(m_doubleFlag, race.IsShowDoubleFlag());
+  Write(m_textTitle, LocalizationManager::GetLocalizationStr(TitleKey(race.UseRewardLevel(), race.GetRaceTimes())));
+  if (race.GetState() == S::Racing) {
+    ShowC(m_textTip, true);
+    Write(m_textTip, RaceTipText());
+    ShowC(m_buttonClaim, false);
+    ShowC(m_buttonExit, false);
+  } else if (race.GetState() == S::Processing) {
+    ShowC(m_textTip, false);
+    const bool claim = race.NeedClaimReward();
+    ShowC(m_buttonClaim, claim);
+    ShowC(m_buttonExit, !claim);
+    if (claim) PlayBoxesAnim(0);
+  }
+  Write(m_textWinTimes, race.GetWinTimesStr());
+  Write(m_textTotalScore, std::to_string(race.TotalScore()));
+  m_passRank = 0;
+  for (int32_t i = 0; i < kLanes; ++i) {
+    const int32_t r = race.GetPlayerRank(i);
+    if (r >= 1 && r <= 3 && race.IsPlayerFinished(i) && r > m_rewardRank) m_rewardRank = r;
+    if (r >= 1 && r <= 4 && m_uiPlayers[static_cast<size_t>(i)].GetLastRank() > r && r > m_passRank) m_passRank = r;
+  }
+  for (int32_t i = 0; i < kLanes; ++i) m_uiPlayers[static_cast<size_t>(i)].Refresh(i);
+}
+
+void UIMergeRace::OnClickToContinue() {
+  MergeRaceManager* race = Race();
+  if (!race || race->GetState() != MergeRaceManager::RaceState::Processing) {
+    CurrentStateUI().ClosePop();
+    return;
+  }
+  m_needResetView = true;
+  race->SetFinishRace(true);
+  if (!race->NeedClaimReward()) {
+    CurrentStateUI().ClosePop();
+    return;
+  }
+  race->ClaimReward();
+  const int32_t rank = race->GetPlayerRank(0);
+  PlayBoxesAnim(1);
+  GameAudioManager::PlaySound("sound_mergerace_claimreward");
+  // The box clips carry no frames yet: the box has opened once the clip is named.
+  if (GameRewardManager::Instance) GameRewardManager::Instance->BoxType(0).BoxId(rank + 100).Show(UIWindowManager::WindowMode::Pop);
+  ShowC(m_buttonClaim, false);
+  ShowC(m_buttonExit, true);
+}
+
+std::string UIMergeRace::PlayBoxesAnim(int32_t type) {
+  const int32_t r = Race() ? Race()->GetPlayerRank(0) : 0;
+  if (r < 1 || r > 3) return {};
+  ShowC(m_buttonBoxes[static_cast<size_t>(r - 1)], false);
+  On(m_boxesAnim, true);
+  for (int32_t n = 1; n <= 3; ++n) On(m_boxes[static_cast<size_t>(n - 1)], n == r);
+  m_boxAnimClip = BoxClip(type, r);
+  return m_boxAnimClip;
+}
+
+// ---- Lane ---------------------------------------------------------------------------------------
+
+void UIMergeRace::UIPlayer::Bind(UIMergeRace& owner, engine::Transform* lane) {
+  m_owner = &owner;
+  m_transform = lane;
+  if (!lane) return;
+  m_carStart = UIWindow::Find("CarStart", lane);
+  m_carEnd = UIWindow::Find("CarEnd", lane);
+  m_carHide = UIWindow::Find("CarHide", lane);
+  m_carRoot = UIWindow::Find("CarRoot", lane);
+  m_scoreBG = ObjectUnder(lane, "ScoreBG");
+  m_textScore = Under<engine::Text>(lane, "TextScore");
+  m_emojiBG = ObjectUnder(lane, "EmojiBG");
+  m_emojiIcon = Under<engine::Image>(lane, "EmojiIcon");
+  m_rankBG = ObjectUnder(lane, "RankBG");
+  m_textRank = Under<engine::Text>(lane, "TextRank");
+  m_headIcon = Under<engine::Image>(lane, "HeadIcon");
+  m_textName = Under<engine::Text>(lane, "TextName");
+  m_textWaiting = ObjectUnder(lane, "TextWaiting");
+  m_levelBG = ObjectUnder(lane, "LevelBG");
+  m_levelImage = Under<engine::Image>(lane, "LevelBG");
+  m_textLevel = Under<engine::Text>(lane, "TextLevel");
+  m_buttonReward = Under<engine::Button>(lane, "ButtonReward");
+  m_rewardBox = UIWindow::Find("RewardBox", lane);
+  m_rewardBoxImage = Under<engine::Image>(lane, "RewardBox");
+  m_rewardRank = Under<engine::Image>(lane, "RewardRank");
+  m_textRewardRank = Under<engine::Text>(lane, "TextRewardRank");
+  if (m_buttonReward) owner.AddClickEvent(m_buttonReward, [this] { OnClickReward(); });
+}
+
+void UIMergeRace::UIPlayer::PlaceCar(float x) {
+  m_carX = x;
+  if (!m_carRoot) return;
+  engine::Vector3 p = m_carRoot->localPosition();
+  p.x = x;
+  if (m_carStart) p.y = m_carStart->localPosition().y;
+  m_carRoot->SetLocalPosition(p);
+}
+
+void UIMergeRace::UIPlayer::Refresh(int32_t index) {
+  MergeRaceManager* race = Race();
+  if (!race || !m_transform) return;
+  m_index = index;
+  m_transform->gameObject()->SetActive(true);
+  if (m_headIcon) AppExtensions::SetSprite(m_headIcon, race->GetPlayerHead(index));
+  Write(m_textName, race->GetPlayerName(index));
+  const int32_t r = race->GetPlayerRank(index);
+  if (m_lastRank == 0) m_lastRank = r;
+  if (RoomRacing()) {
+    if (!race->IsPlayerFinished(index)) {
+      RefreshOnRacing(r);
+      m_needPlayFinish = true;
+    } else if (m_needPlayFinish) {
+      PlayFinish(r);
+    } else {
+      RefreshOnFinish(r);
+    }
+  } else {
+    if (index < race->GetPlayersCount()) RefreshOnRacing(r);
+    else RefreshOnWaiting();
+    m_needPlayFinish = true;
+  }
+  RefreshEmoji(r);
+  m_lastRank = r;
+}
+
+void UIMergeRace::UIPlayer::RefreshOnWaiting() {
+  m_carClip.clear();
+  if (m_carRoot) m_carRoot->gameObject()->SetActive(false);
+  PlaceCar(m_carStart ? m_carStart->localPosition().x : 0);
+  On(m_levelBG, false);
+  On(m_rankBG, false);
+  ShowC(m_buttonReward, false);
+  On(m_textWaiting, true);
+  m_needPlayFinish = false;
+  m_lastRank = 0;
+}
+
+void UIMergeRace::UIPlayer::RefreshOnRacing(int32_t rank) {
+  MergeRaceManager* race = Race();
+  if (m_carRoot) m_carRoot->gameObject()->SetActive(true);
+  m_carClip = "AniUIMergeRace_Car";
+  const float start = m_carStart ? m_carStart->localPosition().x : 0;
+  const float end = m_carEnd ? m_carEnd->localPosition().x : 0;
+  PlaceCar(start + (end - start) * (race ? race->GetPlayerProgress(m_index) : 0));
+  On(m_textWaiting, false);
+  On(m_rankBG, true);
+  Write(m_textRank, std::to_string(rank));
+  if (rank < 4) {
+    On(m_levelBG, true);
+    if (m_levelImage) AppExtensions::SetSprite(m_levelImage, "paiming_" + std::to_string(rank));
+    Write(m_textLevel, std::to_string(rank));
+  } else {
+    On(m_levelBG, false);
+  }
+  ShowC(m_buttonReward, false);
+}
+
+void UIMergeRace::UIPlayer::PlayFinish(int32_t rank) {
+  m_needPlayFinish = false;
+  On(m_textWaiting, false);
+  On(m_rankBG, false);
+  ShowC(m_buttonReward, false);
+  m_carClip = "AniUIMergeRace_Car";
+  PlaceCar(m_carHide ? m_carHide->localPosition().x : m_carX);
+  m_laneClip = "AniUIMergeRace_Tag";
+  if (rank <= 3) GameAudioManager::PlaySound("sound_mergerace_rush");
+  // The lane's clips carry no frames yet: the finished look follows at once.
+  RefreshOnFinish(rank);
+}
+
+void UIMergeRace::UIPlayer::RefreshOnFinish(int32_t rank) {
+  m_carClip.clear();
+  if (m_carRoot) m_carRoot->gameObject()->SetActive(false);
+  On(m_levelBG, false);
+  On(m_textWaiting, false);
+  if (rank > 3) {
+    ShowC(m_buttonReward, false);
+    return;
+  }
+  ShowC(m_buttonReward, true);
+  if (m_rewardBoxImage) AppExtensions::SetSprite(m_rewardBoxImage, "mergeracebox" + std::to_string(rank) + "_close");
+  if (m_rewardRank) AppExtensions::SetSprite(m_rewardRank, "paiming_" + std::to_string(rank));
+  Write(m_textRewardRank, std::to_string(rank));
+}
+
+void UIMergeRace::UIPlayer::RefreshEmoji(int32_t rank) {
+  MergeRaceManager* race = Race();
+  const bool racing = RoomRacing();
+  const std::string score = std::to_string(race ? race->GetPlayerScore(m_index) : 0);
+  m_emoji = m_owner ? EmojiFor(rank, m_owner->m_rewardRank, m_owner->m_passRank, racing) : std::string();
+  if (!racing) {
+    On(m_emojiBG, false);
+    On(m_scoreBG, race && m_index < race->GetPlayersCount());
+    Write(m_textScore, score);
+    return;
+  }
+  // The reaction clip carries no frames yet: it ends at once and the score shows again.
+  On(m_emojiBG, !m_emoji.empty());
+  if (!m_emoji.empty() && m_emojiIcon) AppExtensions::SetSprite(m_emojiIcon, m_emoji);
+  On(m_scoreBG, m_emoji.empty());
+  Write(m_textScore, score);
+}
+
+void UIMergeRace::UIPlayer::OnClickReward() {
+  if (!m_owner || !Race()) return;
+  m_owner->m_uiRewardTip.Show(Race()->GetRewards(Race()->GetPlayerRank(m_index)), m_rewardBox);
+}
+
+// ---- Prize tip ----------------------------------------------------------------------------------
+
+void UIMergeRace::UIRewardTip::Bind(UIMergeRace& owner, engine::Transform* root) {
+  m_transform = root;
+  if (!root) return;
+  if (auto* b = Under<engine::Button>(root, "ButtonCloseTip")) owner.AddClickEvent(b, [this] { Hide(); });
+  for (size_t k = 0; k < m_items.size(); ++k) {
+    engine::Transform* item = UIWindow::Find("Reward_" + std::to_string(k + 1), root);
+    m_items[k].root = item ? item->gameObject() : nullptr;
+    m_items[k].icon = Under<engine::Image>(item, "RewardIcon");
+    m_items[k].count = Under<engine::Text>(item, "RewardCount");
+  }
+  Hide();
+}
+
+void UIMergeRace::UIRewardTip::Show(const MergeRewards* rewards, engine::Transform* at) {
+  if (!rewards) {
+    Hide();
+    return;
+  }
+  m_showDuration = 2;
+  if (!m_transform) return;
+  m_transform->gameObject()->SetActive(true);
+  if (at) {
+    engine::Vector3 p = at->position();
+    p.y += 150;
+    m_transform->SetPosition(p);
+  }
+  for (size_t k = 0; k < m_items.size(); ++k) {
+    const bool has = k < rewards->mergeRewards.size() && rewards->mergeRewards[k];
+    On(m_items[k].root, has);
+    if (!has) continue;
+    if (m_items[k].icon) AppExtensions::SetSprite(m_items[k].icon, rewards->mergeRewards[k]->GetRewardIcon());
+    Write(m_items[k].count, rewards->mergeRewards[k]->GetCountStr());
+  }
+}
+
+void UIMergeRace::UIRewardTip::Hide() {
+  m_showDuration = 0;
+  if (m_transform) m_transform->gameObject()->SetActive(false);
+}
+
+void UIMergeRace::UIRewardTip::Update(float dt) {
+  if (m_showDuration <= 0) return;
+  m_showDuration -= dt;
+  if (m_showDuration <= 0) Hide();
+}
+
+void UIMergeRaceHelp::OnCreate() {
+  LocalizeRaceLabels(gameObject());
+  if (auto* b = Find<engine::Button>("ButtonMask")) AddClickEvent(b, [] { CurrentStateUI().ClosePop(); });
+}
+
+}  // namespace lk
