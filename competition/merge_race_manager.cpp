@@ -10,6 +10,7 @@
 #include "cloud/cloud_initializing.h"
 #include "cloud/cloud_query.h"
 #include "engine/clock.h"
+#include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
 #include "framework/app_extensions.h"
@@ -494,6 +495,7 @@ void MergeRaceManager::SetState(RaceState state) {
   if (state == m_raceState) return;
   m_needRefreshView = true;
   m_raceState = state;
+  engine::Log::Info("Merge race: state " + std::to_string(static_cast<int32_t>(state)));
   if (state == RaceState::Finished) m_hasPopJoinTip = false;
   if (state == RaceState::Racing) RefreshPlayers();
   if (state == RaceState::WaitingJoin) TryPopJoinTip();

@@ -123,7 +123,8 @@ void UIMergeRace::OnCreate() {
 void UIMergeRace::OnPreShow() {
   if (Race()) Race()->CheckRefreshByUI();
   if (!m_boxAnimClip.empty()) m_boxAnimClip.clear();
-  if (!m_hasShowed) RefreshView();
+  // The window is not showing yet: the first opening is drawn before its opening animation.
+  if (!m_hasShowed) Draw();
 }
 
 void UIMergeRace::OnShowOver() {
@@ -160,8 +161,12 @@ void UIMergeRace::ResetView() {
 }
 
 void UIMergeRace::RefreshView() {
+  if (Activite()) Draw();
+}
+
+void UIMergeRace::Draw() {
   using S = MergeRaceManager::RaceState;
-  if (!Activite() || !Race()) return;
+  if (!Race()) return;
   MergeRaceManager& race = *Race();
   if (race.IsEmptyNameOrHead()) {
     m_uiChangeName.Show(LocalUser::Current ? LocalUser::Current->NickName : std::string());

@@ -36,7 +36,9 @@ class UIMergeRace : public UIWindow {
   void OnPreHide() override;
   void OnHideOver() override;
   void OnUpdate() override;
+  // Redraws the board while it is showing or shown.
   void RefreshView();
+  void Draw();
   void ResetView();
   void OnClickToContinue();
   // type 0: the own prize box idles; 1: it opens. Gives the clip it plays.

@@ -1,0 +1,107 @@
+// The merge race in the running game against the local cloud server: on a race day a player at
+// the race's open level finds the race button on the HUD, its invitation joins a room, and the
+// race board opens with its lanes; a player without a racing name gets the name panel first.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/cloud_server/cloud_server.h"
+#include "tests/common/game_run.h"
+
+namespace {
+
+class RacePlay : public testsupport::GameRunTest {
+ protected:
+  RacePlay() : GameRunTest("race_play") {}
+  void SetUp() override {
+    GameRunTest::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_TRUE(server_.SeedFile(std::string(LK_SOURCE_DIR) + "/tests/cloud_server/seed/default.json"));
+    ASSERT_TRUE(server_.Start());
+  }
+  void TearDown() override {
+    server_.Stop();
+    GameRunTest::TearDown();
+  }
+  // A Monday: the first race activity's three-day window is open.
+  bool PlayOnline(const std::string& gestures, int frames) {
+    return Play(gestures, frames,
+                "--skip-intro --start-time 2026-12-28T10:00:00 --cloud-url " + server_.BaseUrl() +
+                    "/ --cloud-app-id larkapp");
+  }
+  void SetSavedString(const std::string& key, const std::string& value) {
+    const std::filesystem::path file = dir_ / "data" / "larkespire.save";
+    std::ifstream in(file);
+    auto save = nlohmann::json::parse(in, nullptr, false);
+    in.close();
+    ASSERT_FALSE(save.is_discarded());
+    save["values"][key] = {{"t", "str"}, {"v", value}};
+    std::ofstream(file) << save.dump();
+  }
+  // A logged-in player who has reached the race's level.
+  void PrepareRacer() {
+    ASSERT_TRUE(PlayOnline(kLogin, 400));
+    SetSavedInt("MergeLevel", 9);
+  }
+  const lkcloud::LoggedRequest* LastPlayerSave() const {
+    static lkcloud::LoggedRequest last;
+    bool found = false;
+    for (const auto& r : server_.Requests())
+      if (r.method == "POST" && r.path.find("/buckets/RacePlayerTable/objects") != std::string::npos) last = r, found = true;
+    return found ? &last : nullptr;
+  }
+
+  static constexpr const char* kLogin = "tap 1.0 540 620\n";
+  // Login; the back key for the sign-in calendar and for the starter offer the popup queue
+  // brings; the HUD's race button; the invitation's play button.
+  static constexpr const char* kJoin =
+      "tap 1.0 540 620\n"
+      "back 5.0\n"
+      "back 6.0\n"
+      "tap 7.0 960 1150\n"
+      "tap 8.0 540 1080\n";
+  lkcloud::CloudServer server_{"larkapp"};
+};
+
+TEST_F(RacePlay, TheInvitationJoinsARoomAndTheBoardShowsTheLanes) {
+  PrepareRacer();
+  SetSavedString("DisplayName", "Racer");
+  SetSavedString("HeadUrl", "portrait7");
+  server_.ClearRequests();
+  ASSERT_TRUE(PlayOnline(kJoin, 6000));
+  const std::string log = Log();
+  EXPECT_NE(log.find("Merge race: state 3"), std::string::npos) << log;  // waiting to join
+  EXPECT_NE(log.find("Merge race: state 6"), std::string::npos) << log;  // racing
+  EXPECT_EQ(server_.ObjectCount("RaceRoomTable"), 1u);
+  EXPECT_EQ(server_.ObjectCount("RaceUserTable"), 1u);
+  ASSERT_EQ(server_.ObjectCount("RacePlayerTable"), 1u);
+  const auto* created = LastPlayerSave();
+  ASSERT_NE(created, nullptr);
+  const auto body = nlohmann::json::parse(created->body, nullptr, false);
+  EXPECT_EQ(body.value("name", ""), "Racer") << created->body;
+  EXPECT_EQ(body.value("head", ""), "portrait7") << created->body;
+  EXPECT_EQ(Saved("TotalRaceJoin"), "1");
+  // The race board is up: its first lane's strip (the lane colour) where the map would show.
+  const auto lane = Pixel(540, 1200 + 620 - 80);
+  EXPECT_GT(lane[0], 0xc0) << log;
+  EXPECT_GT(lane[1], 0xc0);
+  EXPECT_GT(lane[2], 0xa0);
+  EXPECT_EQ(ErrorLines().find("MergeRace"), std::string::npos) << ErrorLines();
+  const auto top = Pixel(240, 1990);
+  EXPECT_GT(top[0] + top[1] + top[2], 3 * 0xc0);
+}
+
+TEST_F(RacePlay, APlayerWithoutARacingHeadChoosesOneFirst) {
+  PrepareRacer();
+  server_.ClearRequests();
+  ASSERT_TRUE(PlayOnline(kJoin, 6000));
+  EXPECT_NE(Log().find("Merge race: state 6"), std::string::npos) << Log();
+  // The name panel is up: its dark veil over the board's top, which shows bright without it.
+  const auto veil = Pixel(240, 1990);
+  EXPECT_LT(veil[0] + veil[1] + veil[2], 3 * 0x80) << Log();
+}
+
+}  // namespace
