@@ -269,7 +269,7 @@ const std::array<std::array<const char*, Mgr::kNamesPerGroup>, Mgr::kNameGroups>
       {"Jory", "Ottilie", "Sten", "Maud"},         {"Ciaran", "Liv", "Dario", "Ebba"},
       {"Rafe", "Anouk", "Toma", "Sigrid"},         {"Basil", "Nika", "Andrés", "Polly"},
       {"Ivo", "Clem", "Ragna", "Théo"},            {"Lumi", "Farid", "Odessa", "Bo"},
-      {"Saffi", "Joost", "Ленa", "Milo"},
+      {"Saffi", "Joost", "Лена", "Milo"},
   }};
   return names;
 }
@@ -1039,7 +1039,8 @@ void MergeRaceManager::ClearData(std::function<void(bool)> onDone) {
   const bool loaded = m_user && m_player && m_room && m_user->result == Result::Success &&
                       m_player->result == Result::Success && m_room->result == Result::Success;
   if (!m_isActive || !loaded) {
-    if (onDone) onDone(false);
+    // Nothing of this player is known to the race tables: nothing is left to delete.
+    if (onDone) onDone(true);
     return;
   }
   struct Pending {

@@ -242,7 +242,7 @@ class MergeRaceManager {
   void SetPlayerNameAndHead(const std::string& name, const std::string& head);
   void AddPlayerScore(int32_t count);
   // Deletes the player's race records; `onDone` answers once the deletes and the room's save
-  // have answered (true when all succeeded), or at once (false) when there is nothing to delete.
+  // have answered (true when all succeeded), or at once (true) when no record was loaded.
   void ClearData(std::function<void(bool)> onDone = nullptr);
   void AddPlayerScoreByDev(int32_t score);
   void FinishRobotScoreByDev();

@@ -298,6 +298,67 @@ TEST_F(MergeRaceTest, RobotRollsCoverEveryWholeIntervalUpToTheirCeiling) {
   EXPECT_EQ(robot.GetPlayer()->score(), 60);
 }
 
+struct TemplateCase {
+  size_t templates;
+  size_t robots;
+};
+
+TEST_F(MergeRaceTest, RobotTemplatesBeyondTheListAreNeverUsed) {
+  const TemplateCase cases[] = {{1, 4}, {0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.templates);
+    lk::MergeRaceSettingData::Instance->robots.resize(c.templates);
+    if (!race) StartClient();
+    else RestartClient();
+    race->m_config->robots.resize(c.templates);
+    ASSERT_TRUE(StepUntil([&] { return race->GetState() == State::Racing || race->GetState() == State::WaitingJoin; }));
+    if (race->GetState() == State::WaitingJoin) {
+      race->JoinToRace();
+      ASSERT_TRUE(Reach(State::Racing));
+    }
+    race->m_roomWaitingTime = 61;
+    race->FinishRobotScoreByDev();
+    ASSERT_TRUE(StepUntil([&] { return race->GetRoomState() == Mgr::RoomState::Racing; }, 20));
+    Settle(0.1);
+    ASSERT_EQ(race->Robots().size(), c.robots);
+    for (const auto& r : race->Robots()) EXPECT_EQ(r.addScore, 10);  // template 0
+  }
+  EXPECT_EQ(CountLogged({"MergeRaceManager", "no robot template"}), 1);
+}
+
+TEST_F(MergeRaceTest, TheInvitationIsQueuedOncePerRaceAndTheResultWhileItWaits) {
+  StartClient();
+  race->PopTipWindow = [] {};
+  race->PopRaceWindow = [] {};
+  ASSERT_TRUE(Reach(State::WaitingJoin));
+  ASSERT_TRUE(lk::MapPopManager::IsRegistered(Mgr::kTipWindow));
+  const auto* tip = lk::MapPopManager::Pending().back();
+  EXPECT_EQ(tip->GetName(), Mgr::kTipWindow);
+  EXPECT_EQ(tip->GetPriority(), lk::MapPopManager::PopPriority::Normal);
+  EXPECT_EQ(tip->GetOrder(), -100);
+  EXPECT_EQ(tip->GetPlace(), lk::MapPopManager::PopPlace::AnyWhere);
+  lk::MapPopManager::Reset();
+  race->TryPopJoinTip();  // already queued since the start
+  EXPECT_FALSE(lk::MapPopManager::IsRegistered(Mgr::kTipWindow));
+  race->TryPopFinish();  // not at a result
+  EXPECT_FALSE(lk::MapPopManager::IsRegistered(Mgr::kRaceWindow));
+
+  race->JoinToRace();
+  ASSERT_TRUE(Reach(State::Racing));
+  race->AddPlayerScore(50);
+  ASSERT_TRUE(Reach(State::Processing));
+  Step();
+  ASSERT_TRUE(lk::MapPopManager::IsRegistered(Mgr::kRaceWindow));
+  const auto* result = lk::MapPopManager::Pending().front();
+  EXPECT_EQ(result->GetName(), Mgr::kRaceWindow);
+  EXPECT_EQ(result->GetPriority(), lk::MapPopManager::PopPriority::High);
+  EXPECT_EQ(result->GetOrder(), 500);
+  race->ClaimReward();
+  race->SetFinishRace(true);
+  ASSERT_TRUE(Reach(State::WaitingJoin));
+  EXPECT_TRUE(lk::MapPopManager::IsRegistered(Mgr::kTipWindow)) << "queued again after the race";
+}
+
 TEST_F(MergeRaceTest, StoredRobotsComeBackOnlyForARacingRoomAndRollForTheTimeAway) {
   StartClient();
   Join();
@@ -454,13 +515,15 @@ TEST_F(MergeRaceTest, AccountDeletionReportsOnceEverythingAnswered) {
   int calls = 0;
   bool ok = true;
   race->ClearData([&](bool v) { ++calls, ok = v; });
-  EXPECT_EQ(calls, 1);  // nothing loaded yet
-  EXPECT_FALSE(ok);
+  EXPECT_EQ(calls, 1);  // nothing loaded yet: nothing to delete
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(CountRequests("DELETE", "Race"), 0);
   Join();
   // The start-up load's records are the ones deleted.
   RestartClient();
   ASSERT_TRUE(Reach(State::Racing));
   calls = 0;
+  ok = false;
   race->ClearData([&](bool v) { ++calls, ok = v; });
   EXPECT_EQ(calls, 0);
   ASSERT_TRUE(StepUntil([&] { return calls > 0; }));
