@@ -16,8 +16,6 @@
 
 namespace {
 
-std::unique_ptr<lk::MergeRaceManager> g_race;
-
 class RaceRecords : public lk::IRaceRecords, public lk::IRaceEventAnalytics {
  public:
   void ClearData(std::function<void(bool)> done) override {
@@ -59,8 +57,9 @@ void WireWindows(lk::MergeRaceManager& race) {
 void RegisterMergeRace() {
   lk::GameSettingLoader::RegisterExternal("MergeRaceSettingData", [] { lk::MergeRaceSettingData::Load(); });
   lk::ShellTables::StartManagers().Register("MergeRaceManager", [] {
-    // Lives to the end of the process, as the start state's other managers do.
-    if (!lk::MergeRaceManager::Instance) g_race = std::make_unique<lk::MergeRaceManager>();
+    // Lives to the end of the process, as the start state's other managers do: it is never
+    // destroyed, so no exit-time destructor reaches registries that are already gone.
+    if (!lk::MergeRaceManager::Instance) new lk::MergeRaceManager();
     WireWindows(*lk::MergeRaceManager::Instance);
     lk::LocalUser::SetSaveParticipant(lk::LocalUser::SaveParticipant::MergeRace, [] {
       if (lk::MergeRaceManager::Instance) lk::MergeRaceManager::Instance->SaveUserData();
