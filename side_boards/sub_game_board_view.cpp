@@ -2,11 +2,15 @@
 
 #include <algorithm>
 
+#include "side_boards/board_border.h"
+
 #include "board/config/merge_data_manager.h"
 #include "board/game_utils.h"
 #include "board_screen/view/block_view.h"
+#include "board_screen/view/board_view_queries.h"
 #include "board_screen/view/grid_view.h"
 #include "engine/camera.h"
+#include "engine/clock.h"
 #include "engine/haptics.h"
 #include "engine/object.h"
 #include "engine/scene_renderers.h"
@@ -22,6 +26,9 @@
 #include "side_boards/sub_game_logic.h"
 #include "side_boards/sub_game_windows.h"
 #include "side_boards/ui_merge_item_bar_sub_game.h"
+#include "tutorial/finger_manager.h"
+#include "ui/agile_manager.h"
+#include "ui/effect_manager.h"
 #include "ui/game_audio_manager.h"
 
 namespace lk::sideboards {
@@ -78,6 +85,7 @@ SubGameBoardView::~SubGameBoardView() {
   for (auto& column : m_grids)
     for (auto& grid : column)
       if (grid) grid->Destroy();
+  ReturnBorder();
   ReturnArea();
 }
 
@@ -94,7 +102,15 @@ std::string SubGameBoardView::FloorSprite(int32_t subGame, int32_t x, int32_t y)
 
 void SubGameBoardView::Init() {
   LoadGameArea();
+  InitMergeMask();
   InitBlockPool();
+}
+
+void SubGameBoardView::InitMergeMask() {
+  auto* mask = m_gameArea ? AppExtensions::FindComponent<engine::SpriteRenderer>(m_gameArea, "MergeMask") : nullptr;
+  m_mergeMask = mask ? mask->gameObject() : nullptr;
+  if (m_mergeMask) m_mergeMask->SetActive(false);
+  *m_maskShown = false;
 }
 
 void SubGameBoardView::LoadGameArea() {
@@ -122,6 +138,13 @@ void SubGameBoardView::LoadGameArea() {
   if (m_selectFrame) {
     m_selectFrame->SetLocalPosition({0, 0, 0});
     m_selectFrame->gameObject()->SetActive(false);
+  }
+  m_angle4DirInstances.fill(nullptr);
+  for (int32_t n = 1; n <= static_cast<int32_t>(m_angle4DirInstances.size()); ++n) {
+    engine::Transform* piece = AppExtensions::FindTransform(m_gameArea, "subgamebg_1_" + std::to_string(n));
+    if (!piece) continue;
+    piece->gameObject()->SetActive(false);
+    m_angle4DirInstances[n - 1] = piece->gameObject();
   }
   // The background stays put while the grid moves by the kind's offset.
   m_bg = AppExtensions::FindTransform(m_gameArea, "Bg");
@@ -173,6 +196,40 @@ void SubGameBoardView::GenGridView() {
       grid->SetSprite(FloorSprite(m_subGame, x, y));
       m_grids[x][y] = std::move(grid);
     }
+  ProcessAngles4Dir();
+}
+
+void SubGameBoardView::ProcessAngles4Dir() {
+  SubGameLogic* logic = SubGameLogic::Instance;
+  State::StateObjectPool* pool = Pool();
+  if (!logic || !pool || !m_gridPanel) return;
+  const auto pieces = lk::sideboards::BorderPieces(kX, kY, [logic](int32_t x, int32_t y) { return logic->HasGridDatas(x, y); });
+  for (const BorderPiece& piece : pieces) {
+    engine::GameObject* templ = m_angle4DirInstances[piece.piece - 1];
+    engine::GameObject* clone = templ ? pool->CreateObject(templ, CacheLevel::NoRelease) : nullptr;
+    if (!clone) continue;
+    engine::Transform* t = clone->transform();
+    m_gridAngles.push_back(t);
+    t->SetParent(m_gridPanel, false);
+    t->SetLocalScale(SubGameLogic::BLOCK_SCALE);
+    t->SetLocalEulerAngles({0, 0, 0});
+    // A quarter is half a cell: its half width after scaling shifts it off the position's centre.
+    float h = 0;
+    if (auto* sprite = clone->GetComponent<engine::SpriteRenderer>(); sprite && sprite->sprite) {
+      const float ppu = sprite->sprite->pixelsPerUnit > 0 ? sprite->sprite->pixelsPerUnit : 1;
+      h = sprite->sprite->rect.width / ppu * SubGameLogic::BLOCK_SCALE.x / 2;
+    }
+    const float X = SubGameLogic::GetXPos(static_cast<float>(piece.x));
+    const float Y = SubGameLogic::GetYPos(static_cast<float>(piece.y));
+    const bool left = piece.quarter == BorderQuarter::TopLeft || piece.quarter == BorderQuarter::BottomLeft;
+    const bool top = piece.quarter == BorderQuarter::TopLeft || piece.quarter == BorderQuarter::TopRight;
+    t->SetLocalPosition({left ? X - h : X + h, top ? -Y + h : -Y - h, 0});
+  }
+}
+
+void SubGameBoardView::ReturnBorder() {
+  for (engine::Transform* piece : m_gridAngles) GiveBack(piece);
+  m_gridAngles.clear();
 }
 
 void SubGameBoardView::CreateBlock(int32_t x, int32_t y) {
@@ -230,6 +287,7 @@ void SubGameBoardView::ClearView(bool showHud) {
       if (m_grids[x][y]) m_grids[x][y]->Destroy();
       m_grids[x][y].reset();
     }
+  ReturnBorder();
   const bool wasShown = m_gameArea != nullptr;
   if (wasShown) {
     HidePanel(static_cast<SubGame>(m_subGame));
@@ -250,6 +308,8 @@ void SubGameBoardView::ReturnArea() {
     GiveBack(m_gameArea);
   }
   m_gameArea = m_blockPanel = m_gridPanel = m_bg = nullptr;
+  m_mergeMask = nullptr;
+  m_angle4DirInstances.fill(nullptr);
 }
 
 // ---- cells and items ----
@@ -269,6 +329,8 @@ void SubGameBoardView::RefreshItem(int32_t x, int32_t y) {
 }
 
 void SubGameBoardView::PlayContainerCdStart(Position pos) {
+  if (BlockView* view = GetBlock(pos.x, pos.y)) view->PlayContainerCdStart();
+  Sound("sound_entercd");
   if (SubGameLogic::Instance && SubGameLogic::Instance->IsSelectPos(pos.x, pos.y))
     if (UIMergeItemBarSubGame* bar = ShownItemBar()) bar->SetSelectPos(pos, false);
 }
@@ -362,6 +424,137 @@ void SubGameBoardView::RefreshProduce(Position from, Position to, std::function<
   }
   Redraw(view);
   view->MoveFromTo(from, to, std::move(onFlyComplete), nullptr, "");
+}
+
+// ---- timers, gifts, effects and tips ----
+
+void SubGameBoardView::PlayCellEffect(const std::string& name, Position cell, engine::Vector3 scale, float delay) {
+  GridView* grid = GetGrid(cell.x, cell.y);
+  if (!EffectManager::Instance || !grid || !grid->GetTrans()) return;
+  auto effect = EffectManager::Instance->CreateEffect<ParticleEffect>(name);
+  if (!effect->EffectObj()) return;
+  effect->SetTarget(grid->GetTrans()->gameObject(), true, false);
+  effect->SetLocalPosition({0, 0, 0});
+  effect->SetScale(scale);
+  effect->SetDelay(delay);
+  effect->Play();
+}
+
+void SubGameBoardView::PlayEffect(std::string_view name, Position cell) {
+  PlayCellEffect(std::string(name), cell, {1, 1, 1}, 0);
+}
+
+void SubGameBoardView::PlayBlockEffect(int32_t x, int32_t y, std::string_view name, bool uperBlock, bool animationEffect) {
+  BlockView* view = GetBlock(x, y);
+  if (!view) return;
+  view->SetSortingOrder(uperBlock ? BlockView::BlockOrder::Low : BlockView::BlockOrder::High, false);
+  view->PlayEffect(std::string(name), !animationEffect,
+                   [view] { view->SetSortingOrder(BlockView::BlockOrder::Normal, false); });
+}
+
+void SubGameBoardView::HideBlockEffect(int32_t x, int32_t y) {
+  if (BlockView* view = GetBlock(x, y)) view->StopEffect();
+}
+
+void SubGameBoardView::PlayContainerCdEnd(int32_t x, int32_t y) {
+  if (BlockView* view = GetBlock(x, y)) view->PlayContainerCdEnd(x, y);
+  PlayCellEffect("Effect_ContainerToGenerate", Position(x, y), {1, 1, 1}, 1.25f);
+  Sound("sound_cdfinish");
+}
+
+void SubGameBoardView::PlayGiftOpenEnd(int32_t x, int32_t y) {
+  if (BlockView* view = GetBlock(x, y)) view->PlayGiftOpenEnd();
+  Sound("sound_cdfinish");
+}
+
+void SubGameBoardView::PlayContainerIdleEffect() {
+  for (auto& column : m_blocks)
+    for (BlockView* view : column) {
+      if (!view || view->isMoving || !view->needPlayContainerIdle) continue;
+      if (!view->IsPlayingEffect()) view->PlayEffect("Effect_LightningTip", true, nullptr);
+      if (!view->IsPlayingAnimation()) view->PlayAnimation("ContainerIdle");
+    }
+}
+
+void SubGameBoardView::ShowBlockTips(std::string_view icon, Position cell, std::string_view animation, std::string_view sound) {
+  const float now = static_cast<float>(engine::Clock::Get().RealtimeSinceStartup());
+  // The first tip always shows, even within half a second of start-up.
+  if (m_anyTipShown && now - m_lastTextTime < 0.5f) return;
+  m_anyTipShown = true;
+  m_lastTextTime = now;
+  if (!animation.empty())
+    if (BlockView* view = GetBlock(cell.x, cell.y)) view->PlayAnimation(std::string(animation));
+  if (!sound.empty()) Sound(std::string(sound));
+  if (!EffectManager::Instance || !GetGrid(cell.x, cell.y)) return;
+  auto effect = EffectManager::Instance->CreateEffect<AnimationEffect>("Effect_BlockText");
+  engine::GameObject* obj = effect->EffectObj();
+  if (!obj) return;
+  if (auto* iconPart = AppExtensions::FindComponent<engine::SpriteRenderer>(obj->transform(), "Icon"))
+    AppExtensions::SetSprite(iconPart, std::string(icon));
+  effect->SetTarget(m_blockPanel ? m_blockPanel->gameObject() : nullptr, true, false);
+  effect->SetScale({100, 100, 1});
+  effect->SetPosition(GetGridPos(cell.x, cell.y));
+  effect->Play();
+}
+
+void SubGameBoardView::PlayCollect(Position cell, engine::Vector3 target, std::function<void()> onComplete) {
+  auto done = SafeCall::Once(std::move(onComplete));
+  // The landing glow goes on the board panel, whose task slot the flight ends on.
+  const SubGame kind = static_cast<SubGame>(m_subGame);
+  auto land = [done, target, kind] {
+    if (done) done();
+    UISubGamePanel* panel = ShownPanel(kind);
+    if (!EffectManager::Instance || !panel || !panel->gameObject()) return;
+    auto effect = EffectManager::Instance->CreateEffect<ParticleEffect>("UIEffect_Time_hecheng");
+    if (!effect->EffectObj()) return;
+    effect->SetTarget(panel->gameObject(), true, false);
+    effect->SetPosition(target);
+    effect->SetScale({100, 100, 1});
+    effect->Play();
+  };
+  State::StateObjectPool* pool = Pool();
+  engine::GameObject* fly = pool ? pool->CreatePrefab("Effect_CollectFly", nullptr, CacheLevel::NoRelease) : nullptr;
+  if (!fly || !BoardViewQueries::HasAgile("CollectElement")) {
+    land();
+    return;
+  }
+  // The item leaves the board as the flight starts: its icon is read now.
+  auto item = SubGameLogic::Instance ? SubGameLogic::Instance->GetAreaItem(cell.x, cell.y) : nullptr;
+  if (auto* elem = AppExtensions::FindComponent<engine::SpriteRenderer>(fly->transform(), "Ani/GameElem"))
+    if (const auto* cfg = MergeDataManager::Instance; cfg && item)
+      AppExtensions::SetSprite(elem, cfg->GetItemIcon(item->MergeId()));
+  fly->SetActive(false);
+  auto& mode = AgileManager::Mode1("CollectElement");
+  mode.Object(fly).SetTimeScale(0.5f).MoveFromTo(GetGridPos(cell.x, cell.y), target);
+  mode.OnAllComplete(land);
+  mode.Play();
+}
+
+// ---- hints and the mask ----
+
+void SubGameBoardView::HideHelp() {
+  if (FingerManager* fingers = FingerManager::Instance()) fingers->HideAllFinger();
+}
+
+void SubGameBoardView::SetMergeMaskActive(bool active) {
+  if (!m_mergeMask || active == *m_maskShown) return;
+  *m_maskShown = active;
+  if (active) {
+    m_mergeMask->SetActive(true);
+    if (BoardViewQueries::HasAgile("Dialog_MaskShow")) AgileManager::Mode2("Dialog_MaskShow", m_mergeMask).Play();
+    return;
+  }
+  if (!BoardViewQueries::HasAgile("Dialog_MaskHide")) {
+    m_mergeMask->SetActive(false);
+    return;
+  }
+  engine::Ref<engine::GameObject> held(m_mergeMask);
+  auto& mode = AgileManager::Mode2("Dialog_MaskHide", m_mergeMask);
+  // The view may be gone when the animation ends: the flag outlives it.
+  mode.OnAllComplete([shown = m_maskShown, held] {
+    if (auto* g = held.get(); g && !*shown) g->SetActive(false);
+  });
+  mode.Play();
 }
 
 }  // namespace lk::sideboards

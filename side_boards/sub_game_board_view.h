@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "side_boards/sub_game_view.h"
 
 namespace engine {
+class GameObject;
 class Transform;
 }  // namespace engine
 
@@ -48,6 +50,16 @@ class SubGameBoardView : public MergeViewSubGame {
   void PlayBlockClickAnim(Position pos) override;
   void PlayContainerCdStart(Position pos) override;
   void OnItemCountChange() override;
+  void ShowBlockTips(std::string_view icon, Position cell, std::string_view animation, std::string_view sound) override;
+  void PlayEffect(std::string_view name, Position cell) override;
+  void PlayBlockEffect(int32_t x, int32_t y, std::string_view name, bool uperBlock, bool animationEffect) override;
+  void HideBlockEffect(int32_t x, int32_t y) override;
+  void PlayContainerCdEnd(int32_t x, int32_t y) override;
+  void PlayGiftOpenEnd(int32_t x, int32_t y) override;
+  void PlayContainerIdleEffect() override;
+  void PlayCollect(Position cell, engine::Vector3 target, std::function<void()> onComplete) override;
+  void HideHelp() override;
+  void SetMergeMaskActive(bool active) override;
   engine::Vector3 GetGridPos(int32_t x, int32_t y) override;
 
   BlockView* GetBlock(int32_t x, int32_t y) const;
@@ -55,6 +67,8 @@ class SubGameBoardView : public MergeViewSubGame {
   engine::Transform* GameArea() const { return m_gameArea; }
   engine::Transform* SelectFrame() const { return m_selectFrame; }
   size_t PooledViews() const { return m_blockPool.size(); }
+  // The border pieces placed around the cells, in placing order.
+  const std::vector<engine::Transform*>& BorderPieces() const { return m_gridAngles; }
 
   // The floor sprite of a cell: the dark one where x + y is even.
   static std::string FloorSprite(int32_t subGame, int32_t x, int32_t y);
@@ -67,7 +81,11 @@ class SubGameBoardView : public MergeViewSubGame {
   void CreateBlock(int32_t x, int32_t y);
   void MakeBlockFree(int32_t x, int32_t y);
   void GenGridView();
+  void ProcessAngles4Dir();
+  void ReturnBorder();
   void ReturnArea();
+  void InitMergeMask();
+  void PlayCellEffect(const std::string& name, Position cell, engine::Vector3 scale, float delay);
 
   int32_t m_subGame;
   engine::Transform* m_gameArea = nullptr;
@@ -79,6 +97,14 @@ class SubGameBoardView : public MergeViewSubGame {
   std::deque<BlockView*> m_blockPool;
   std::array<std::array<BlockView*, kY>, kX> m_blocks{};
   std::array<std::array<std::unique_ptr<GridView>, kY>, kX> m_grids;
+  // The area's 20 inactive border templates ("subgamebg_1_" + n at n - 1) and their placed clones.
+  std::array<engine::GameObject*, 20> m_angle4DirInstances{};
+  std::vector<engine::Transform*> m_gridAngles;
+  engine::GameObject* m_mergeMask = nullptr;
+  std::shared_ptr<bool> m_maskShown = std::make_shared<bool>(false);
+  // Real time of the last block tip; tips closer than half a second apart are dropped.
+  float m_lastTextTime = 0;
+  bool m_anyTipShown = false;
 };
 
 }  // namespace lk::sideboards

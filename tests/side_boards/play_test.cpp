@@ -2,7 +2,8 @@
 // board is drawn with its panel and item bar and played by a drag, a merge on it is saved when the
 // game quits, and the next start plays on from that board; the bar sells a generator's skip; the
 // level-up hands over to the jewel miner's guide, which leads to the side-game page; a run that
-// ended unplayed is settled on a later day and its rewards are paid once, even across a restart.
+// ended unplayed is settled on a later day and its rewards are paid once, even across a restart;
+// the master builder on its own day is framed, played and settled the same way.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -33,6 +34,20 @@ class SideBoardPlay : public testsupport::GameRunTest {
   static std::pair<float, float> JewelCell(int x, int y) {
     const float ppu = 2400.0f / 2311.111f;
     return {540 + (-405 + 135.0f * x) * ppu, 1200 + (470 - 135.0f * y) * ppu};
+  }
+  // Where master-builder cell (x, y) shows: its area sits 65 units left of and 65 above the
+  // camera's centre on a screen without a notch. Fractions of a cell reach the border's quarters.
+  static std::pair<float, float> BuilderCell(float x, float y) {
+    const float ppu = 2400.0f / 2311.111f;
+    return {540 + (-470 + 135.0f * x) * ppu, 1200 + (605 - 135.0f * y) * ppu};
+  }
+  static std::pair<float, float> JewelSpot(float x, float y) {
+    const float ppu = 2400.0f / 2311.111f;
+    return {540 + (-405 + 135.0f * x) * ppu, 1200 + (470 - 135.0f * y) * ppu};
+  }
+  // The placeholder frame: edges and outer corners in a dark wood tone.
+  static bool FrameWood(std::array<int, 3> c) {
+    return std::abs(c[0] - 0x5a) < 14 && std::abs(c[1] - 0x3a) < 14 && std::abs(c[2] - 0x22) < 14;
   }
   // A player of the jewel miner's opening level who is past the starter offer and has seen
   // today's offers (an offer's popup could otherwise open over the board).
@@ -83,6 +98,11 @@ class SideBoardPlay : public testsupport::GameRunTest {
     return testsupport::kLoginToMap + "back 6.0\nback 7.5\nback 9.0\ndrag 10.0 800 1300 300 1300 0.12 10\n" +
            Tap(11.0, {840, 980});
   }
+  // The same page's master-builder button, the lower of the two.
+  static std::string EnterMasterBuilder() {
+    return testsupport::kLoginToMap + "back 6.0\nback 7.5\nback 9.0\ndrag 10.0 800 1300 300 1300 0.12 10\n" +
+           Tap(11.0, {840, 610});
+  }
 };
 
 TEST_F(SideBoardPlay, TheSideGamePageOpensTheJewelMinerWhoseMergedBoardSurvivesARestart) {
@@ -106,6 +126,10 @@ TEST_F(SideBoardPlay, TheSideGamePageOpensTheJewelMinerWhoseMergedBoardSurvivesA
   EXPECT_EQ(ErrorLines(), "");
   EXPECT_TRUE(Cream(Pixel(300, 1975))) << "the jewel miner's panel is over the board";
   EXPECT_TRUE(Cream(Pixel(300, 100))) << "the item bar is under the board";
+  // The frame runs down both sides of the board, half a cell wide, outside its outer columns.
+  for (const auto& [x, y] : {JewelSpot(-0.75f, 4.25f), JewelSpot(-0.75f, 3.75f), JewelSpot(6.75f, 4.25f)}) {
+    EXPECT_TRUE(FrameWood(Pixel(x, y))) << "a border piece at " << x << ", " << y;
+  }
 
   // The next start enters the same board, not a new layout: a tap selects the merged gem, and the
   // board saved at the quit still holds it.
@@ -198,6 +222,59 @@ TEST_F(SideBoardPlay, TheLevelUpHandsOverToTheJewelMinersGuideWhichLeadsToTheSid
   EXPECT_EQ(SavedInt("JewelMinerWindowPoped"), 1) << "the guide was shown";
   const auto page = Pixel(320, 2104);  // the side-game page's lilac background
   EXPECT_TRUE(page[2] > 235 && page[0] > 215 && page[1] < page[0]) << page[0] << " " << page[1] << " " << page[2];
+}
+
+TEST_F(SideBoardPlay, TheMasterBuilderOnItsDayIsFramedPlayedAndSettledOnce) {
+  // A Monday: the master builder's days, not the jewel miner's.
+  const char* monday = "--skip-intro --start-time 2026-12-28T10:00:00";
+  const char* sunday = "--skip-intro --start-time 2027-01-03T10:00:00";
+  ASSERT_TRUE(Play(testsupport::kLoginToMap, 300, monday));
+  PlayerOfLevel11();
+  SetSavedInt("MergeLevel", 13);
+  ASSERT_TRUE(Play(EnterMasterBuilder() + Drag(19.5, BuilderCell(1, 4), BuilderCell(2, 4)), 1260, monday));
+  EXPECT_EQ(ErrorLines(), "");
+  const auto board = nlohmann::json::parse(Saved("MasterBuilderUserData"), nullptr, false);
+  ASSERT_FALSE(board.is_discarded());
+  const auto& cells = board["mergeItems"]["values"];
+  EXPECT_EQ(cells[1 * 9 + 4].value("groupId", 0), -1) << "the dragged block left its cell";
+  EXPECT_EQ(cells[2 * 9 + 4].value("groupId", 0) * 100 + cells[2 * 9 + 4].value("mergeLevel", 0), 4701) << "two blocks merged into the next level";
+  EXPECT_EQ(Saved("JewelMinerUserData"), "");
+  // Its floor in the master builder's light tone, its panel over it and the item bar under it.
+  const auto emptied = Pixel(BuilderCell(1, 4).first, BuilderCell(1, 4).second);
+  EXPECT_NEAR(emptied[0], 0xd6, 12);
+  EXPECT_NEAR(emptied[1], 0xb8, 12);
+  EXPECT_NEAR(emptied[2], 0x8d, 12);
+  EXPECT_TRUE(Cream(Pixel(300, 1975))) << "the master builder's panel is over the board";
+  EXPECT_TRUE(Cream(Pixel(300, 100))) << "the item bar is under the board";
+  // The frame: the right edge beside the outer column, and the missing corner cell (6, 0)
+  // framed on its left like the board's side.
+  for (const auto& [x, y] : {BuilderCell(6.75f, 4.25f), BuilderCell(6.75f, 3.75f), BuilderCell(5.75f, 0.25f)}) {
+    EXPECT_TRUE(FrameWood(Pixel(x, y))) << "a border piece at " << x << ", " << y;
+  }
+  const auto hole = Pixel(BuilderCell(6.25f, 0).first, BuilderCell(6.25f, 0).second);
+  EXPECT_FALSE(FrameWood(hole)) << "the missing cell's own middle stays open";
+
+  // A free block of the first task's kind stands on the board when the run ends.
+  EditSave([](nlohmann::json& values) {
+    auto saved = nlohmann::json::parse(values["MasterBuilderUserData"]["v"].get<std::string>());
+    auto& cell = saved["mergeItems"]["values"][0 * 9 + 7];
+    cell["groupId"] = 47;
+    cell["mergeLevel"] = 2;
+    cell["lockLevel"] = 0;
+    values["MasterBuilderUserData"]["v"] = saved.dump();
+  });
+  const int coins = SavedInt("UserCoin");
+  // On a later day off its calendar the map settles the run: the end popup leads to the
+  // settlement, which pays once; another start pays nothing more.
+  ASSERT_TRUE(Play(testsupport::kLoginToMap + Tap(8.0, kContinueButton) + Tap(10.0, kContinueButton) +
+                       Tap(13.0, {540, 300}),
+                   1000, sunday));
+  EXPECT_EQ(ErrorLines(), "");
+  EXPECT_EQ(Saved("MasterBuilderUserData"), "");
+  EXPECT_EQ(Saved("MasterBuilderPendingRewards"), "");
+  EXPECT_EQ(SavedInt("UserCoin"), coins + 100);
+  ASSERT_TRUE(Play(testsupport::kLoginToMap, 600, sunday));
+  EXPECT_EQ(SavedInt("UserCoin"), coins + 100);
 }
 
 }  // namespace
