@@ -352,7 +352,10 @@ void engine::JsonValue<lk::UserMergeData::ArrayMergeItem>::Read(const RecordInpu
     if (e.is_null()) continue;
     auto item = std::make_shared<Item>();
     record_detail::Read<JsonMode::Engine>(e, *item, "values[" + std::to_string(i) + "]");
-    if (!item->IsEmptyCellMarker()) grid.Cells()[i] = std::move(item);
+    // A cell marked as no cell at all (the holes of an irregular side board) is kept: dropped,
+    // it would read back as an ordinary empty cell.
+    if (!item->IsEmptyCellMarker() || item->GetLockType() == lk::UserMergeData::LockType::EmptyGrid)
+      grid.Cells()[i] = std::move(item);
   }
   v = std::move(grid);
 }

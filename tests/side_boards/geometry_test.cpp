@@ -1,6 +1,10 @@
-// Where the sub-game board's cells lie and which cell a touch falls on.
+// Where the sub-game board's cells lie, which positions of its grid are no cells, and which cell
+// a touch falls on.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "side_boards/sub_game_data.h"
 #include "side_boards/sub_game_logic.h"
 
 namespace {
@@ -48,6 +52,23 @@ TEST(SubGameGeometry, ATouchGoesToTheNearerCellAndOffTheGridToNone) {
     const Position got = SubGameLogic::GetBlockByWorld(world);
     EXPECT_EQ(got, t.expected) << t.what << ": got " << got.x << "," << got.y;
   }
+}
+
+TEST(SubGameGeometry, ALayoutsHolesStayHolesWhileItsEmptyCellsReadAsEmpty) {
+  // Column 0 of a 7 x 9 layout: a hole (no item, no cell), an empty cell, an item; the rest null.
+  std::string values = R"({"groupId": -1, "mergeLevel": 0, "lockLevel": -1},)"
+                       R"({"groupId": -1, "mergeLevel": 0, "lockLevel": 0},)"
+                       R"({"groupId": 43, "mergeLevel": 1, "lockLevel": 0})";
+  for (int i = 3; i < 63; ++i) values += ",null";
+  const auto board =
+      lk::sideboards::SubGameData::Parse(R"({"mergeItems": {"row": 7, "col": 9, "values": [)" + values + "]}}");
+  ASSERT_TRUE(board.has_value());
+  auto grid = *board;
+  ASSERT_NE(grid(0, 0), nullptr) << "the hole is kept, so the board knows it is no cell";
+  EXPECT_EQ(grid(0, 0)->GetLockType(), lk::UserMergeData::LockType::EmptyGrid);
+  EXPECT_EQ(grid(0, 1), nullptr) << "an empty cell reads as no item";
+  ASSERT_NE(grid(0, 2), nullptr);
+  EXPECT_EQ(grid(0, 2)->MergeId(), 4301);
 }
 
 }  // namespace
