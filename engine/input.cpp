@@ -9,6 +9,7 @@
 #include "engine/camera.h"
 #include "engine/object.h"
 #include "engine/ui_event.h"
+#include "engine/ui_input_field.h"
 
 namespace engine {
 
@@ -125,6 +126,20 @@ void Input::CancelAll() {
 void Input::Update(double now) {
   backDown_ = backQueued_;
   backQueued_ = false;
+  tabDown_ = tabQueued_;
+  tabQueued_ = false;
+  if (!textQueued_.empty()) {
+    if (InputField* field = InputField::Focused()) {
+      size_t from = 0;
+      for (size_t i = 0; i <= textQueued_.size(); ++i) {
+        if (i < textQueued_.size() && textQueued_[i] != '\b') continue;
+        if (i > from) field->AppendText(std::string_view(textQueued_).substr(from, i - from));
+        if (i < textQueued_.size()) field->Backspace();
+        from = i + 1;
+      }
+    }
+    textQueued_.clear();
+  }
   // Handlers may queue more input (a test pressing from a callback); that waits for next frame.
   processing_.swap(queue_);
   queue_.clear();
@@ -166,6 +181,8 @@ void Input::Reset() {
   queue_.clear();
   processing_.clear();
   backQueued_ = backDown_ = false;
+  tabQueued_ = tabDown_ = false;
+  textQueued_.clear();
   recognizer_.Reset();
   recognizer_.dragThreshold = GestureRecognizer{}.dragThreshold;
   recognizer_.maxTapTime = GestureRecognizer{}.maxTapTime;
@@ -212,19 +229,27 @@ void ScriptedInput::Add(Step s) {
 }
 
 ScriptedInput& ScriptedInput::Down(double t, Vector2 p, int pointer) {
-  Add({t, false, {PointerEvent::Kind::Down, pointer, p}});
+  Add({t, Key::None, {PointerEvent::Kind::Down, pointer, p}, {}});
   return *this;
 }
 ScriptedInput& ScriptedInput::Move(double t, Vector2 p, int pointer) {
-  Add({t, false, {PointerEvent::Kind::Move, pointer, p}});
+  Add({t, Key::None, {PointerEvent::Kind::Move, pointer, p}, {}});
   return *this;
 }
 ScriptedInput& ScriptedInput::Up(double t, Vector2 p, int pointer) {
-  Add({t, false, {PointerEvent::Kind::Up, pointer, p}});
+  Add({t, Key::None, {PointerEvent::Kind::Up, pointer, p}, {}});
   return *this;
 }
 ScriptedInput& ScriptedInput::BackKey(double t) {
-  Add({t, true, {}});
+  Add({t, Key::Back, {}, {}});
+  return *this;
+}
+ScriptedInput& ScriptedInput::TabKey(double t) {
+  Add({t, Key::Tab, {}, {}});
+  return *this;
+}
+ScriptedInput& ScriptedInput::Type(double t, std::string text) {
+  Add({t, Key::Text, {}, std::move(text)});
   return *this;
 }
 ScriptedInput& ScriptedInput::Tap(double t, Vector2 p, double hold, int pointer) {
@@ -260,6 +285,12 @@ bool ScriptedInput::Parse(std::string_view text, ScriptedInput& out, std::string
     if (!(in >> t) || t < 0) return fail("expected a time of zero or more");
     if (verb == "back") {
       parsed.BackKey(t);
+    } else if (verb == "tab") {
+      parsed.TabKey(t);
+    } else if (verb == "text") {
+      std::string typed;
+      if (in.get() != ' ' || !std::getline(in, typed) || typed.empty()) return fail("expected the text to type");
+      parsed.Type(t, std::move(typed));
     } else if (verb == "tap" || verb == "down" || verb == "move" || verb == "up") {
       Vector2 p;
       if (!(in >> p.x >> p.y)) return fail("expected a point X Y");
@@ -319,10 +350,12 @@ bool ScriptedInput::Load(const std::string& path, ScriptedInput& out, std::strin
 void ScriptedInput::Feed(Input& input, double now) {
   while (next_ < steps_.size() && steps_[next_].time <= now + 1e-9) {
     const Step& s = steps_[next_++];
-    if (s.backKey)
-      input.QueueBackKey();
-    else
-      input.QueuePointer(s.event);
+    switch (s.key) {
+      case Key::Back: input.QueueBackKey(); break;
+      case Key::Tab: input.QueueTabKey(); break;
+      case Key::Text: input.QueueText(s.text); break;
+      case Key::None: input.QueuePointer(s.event); break;
+    }
   }
 }
 

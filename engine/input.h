@@ -3,7 +3,8 @@
 // resolution, x right and y up from the bottom-left, like the renderer) and whether the point lies
 // over the UI. Every pointer event goes to the UI first (buttons and toggles click when pressed
 // and released over the same target), which also answers the over-UI flag. The back key is
-// Escape.
+// Escape; Tab is reported as a key of its own; typed text and backspace go to the focused input
+// field.
 //
 // Raw pointer events are queued by the platform (or a ScriptedInput in tests) and turned into
 // gestures once per frame by Input::Update, in the input phase before the frame's logic.
@@ -101,6 +102,10 @@ class Input {
   // Producers (platform, scripted input).
   void QueuePointer(const PointerEvent& e);
   void QueueBackKey() { backQueued_ = true; }
+  void QueueTabKey() { tabQueued_ = true; }
+  // Typed UTF-8 text, or a backspace, for the input field focused at the frame's input phase.
+  void QueueText(std::string_view utf8) { textQueued_.append(utf8); }
+  void QueueBackspace() { textQueued_.push_back('\b'); }
   // Lifts every finger that is down (focus lost): they get their touch up, no tap.
   void CancelAll();
 
@@ -110,6 +115,8 @@ class Input {
 
   // Escape (the phone's back key) went down since the previous frame's input phase.
   bool GetBackKeyDown() const { return backDown_; }
+  // Tab went down since the previous frame's input phase.
+  bool GetTabKeyDown() const { return tabDown_; }
   bool IsOverUI(Vector2 position) const { return ui_ && ui_->IsOverUI(position); }
 
   // Everything back to a fresh state: handlers, queue, fingers, UI sink (tests).
@@ -123,21 +130,28 @@ class Input {
   std::vector<PointerEvent> queue_;
   std::vector<PointerEvent> processing_;
   bool backQueued_ = false, backDown_ = false;
+  bool tabQueued_ = false, tabDown_ = false;
+  std::string textQueued_;
   GestureRecognizer::Sink sink_;
 };
 
 // Timed pointer events and back-key presses for tests and scripted runs, fed on the virtual clock.
 class ScriptedInput {
  public:
+  enum class Key : uint8_t { None, Back, Tab, Text };
   struct Step {
     double time;
-    bool backKey;
+    Key key = Key::None;
     PointerEvent event;
+    std::string text;  // Key::Text: what is typed
   };
   ScriptedInput& Down(double t, Vector2 p, int pointer = 0);
   ScriptedInput& Move(double t, Vector2 p, int pointer = 0);
   ScriptedInput& Up(double t, Vector2 p, int pointer = 0);
   ScriptedInput& BackKey(double t);
+  ScriptedInput& TabKey(double t);
+  // Types `text` into the field focused at that moment.
+  ScriptedInput& Type(double t, std::string text);
   // A press and release at one point, `hold` seconds apart.
   ScriptedInput& Tap(double t, Vector2 p, double hold = 0.05, int pointer = 0);
   // Down at `from`, `steps` moves evenly to `to` over `duration`, up at `to`.
@@ -146,7 +160,8 @@ class ScriptedInput {
   // A script as text, one step per line; blank lines and lines starting with '#' are skipped.
   // Times are seconds since the run started, points are screen points (x right, y up):
   //   tap T X Y [HOLD]            drag T X0 Y0 X1 Y1 DURATION [STEPS]
-  //   down T X Y    move T X Y    up T X Y    back T
+  //   down T X Y    move T X Y    up T X Y    back T    tab T    text T CHARACTERS
+  // (a text step types the rest of its line after one blank).
   // False with `error` naming the first bad line; `out` is then left as it was.
   static bool Parse(std::string_view text, ScriptedInput& out, std::string& error);
   // Reads and parses a script file. False with `error` when the path is not a readable file

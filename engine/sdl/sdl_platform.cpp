@@ -87,6 +87,11 @@ class WindowPlatform final : public Platform {
           break;
         case SDL_KEYDOWN:
           if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) input.QueueBackKey();
+          if (e.key.keysym.sym == SDLK_TAB && !e.key.repeat) input.QueueTabKey();
+          if (e.key.keysym.sym == SDLK_BACKSPACE) input.QueueBackspace();
+          break;
+        case SDL_TEXTINPUT:
+          input.QueueText(e.text.text);
           break;
         // Mouse coordinates arrive in the renderer's logical (screen) space, rows down.
         case SDL_MOUSEBUTTONDOWN:

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/camera.h"
+#include "engine/input.h"
 #include "engine/layout.h"
 #include "engine/legacy_animation.h"
 #include "engine/particle.h"
@@ -272,6 +273,40 @@ TEST_F(UiTest, ToggleGroupKeepsOneOn) {
   group->allowSwitchOff = true;
   t[2]->SetIsOn(false);
   EXPECT_FALSE(group->AnyTogglesOn());
+}
+
+// A gesture script types into the field focused when its text step plays, with backspaces from
+// the keyboard; a Tab step is down for one frame and types nothing.
+TEST_F(UiTest, ScriptedTextAndTabReachTheFocusedFieldThroughTheInputPhase) {
+  Input::Get().Reset();
+  GameObject* g = RectObj("Name", nullptr, {300, 60});
+  auto* f = g->AddComponent<InputField>();
+  ScriptedInput s;
+  std::string error;
+  ASSERT_TRUE(ScriptedInput::Parse("text 0.1 -50 coins\ntab 0.2\n", s, error)) << error;
+  s.Feed(Input::Get(), 0.1);
+  Input::Get().Update(0.1);
+  EXPECT_EQ(f->text(), "") << "no field was focused";
+  f->ActivateInputField();
+  ScriptedInput again;
+  ASSERT_TRUE(ScriptedInput::Parse("text 0.1 -50 coins\ntab 0.2\n", again, error)) << error;
+  again.Feed(Input::Get(), 0.1);
+  Input::Get().QueueBackspace();
+  Input::Get().QueueText("!");
+  Input::Get().Update(0.1);
+  EXPECT_EQ(f->text(), "-50 coin!");
+  EXPECT_FALSE(Input::Get().GetTabKeyDown());
+  again.Feed(Input::Get(), 0.2);
+  Input::Get().Update(0.2);
+  EXPECT_TRUE(Input::Get().GetTabKeyDown());
+  EXPECT_EQ(f->text(), "-50 coin!");
+  Input::Get().Update(0.3);
+  EXPECT_FALSE(Input::Get().GetTabKeyDown()) << "down for one frame";
+  ScriptedInput bad;
+  EXPECT_FALSE(ScriptedInput::Parse("text 0.1\n", bad, error));
+  EXPECT_EQ(error, "line 1: expected the text to type: text 0.1");
+  f->DeactivateInputField();
+  Input::Get().Reset();
 }
 
 TEST_F(UiTest, InputFieldLimitCountsCharacters) {
