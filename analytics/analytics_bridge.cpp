@@ -6,12 +6,17 @@
 #include "analytics/analytics_settings.h"
 #include "analytics/debug_switch.h"
 #include "analytics/merge_event_analytics.h"
+#include "analytics/ui_develop.h"
+#include "engine/input.h"
+#include "framework/app.h"
+#include "hud/setting_seams.h"
 #include "framework/count_down_manager.h"
 #include "shell/game_setting_loader.h"
 #include "shell/larkespire_app.h"
 #include "shell/map_state.h"
 #include "shell/start_state.h"
 #include "shell/step_table.h"
+#include "shell/windows/state_ui_access.h"
 
 namespace lk {
 
@@ -19,6 +24,24 @@ namespace {
 // Both live for the whole process, like the start scene that carries the switches.
 std::unique_ptr<DebugSwitch> g_debugSwitch;
 std::unique_ptr<MergeEventAnalytics> g_analytics;
+
+// The developer panel opens from the setting page's version line and from Tab on the map, both
+// only in developer mode; Tab closes it again when it is the popup on top.
+class DevelopPanel : public ISettingDevelop {
+ public:
+  void Pop() override {
+    if (App::DevelopMode()) CurrentStateUI().Pop<UIDevelop>();
+  }
+  static void Toggle() {
+    if (!App::DevelopMode()) return;
+    UIWindowManager* m = UIWindowManager::Instance;
+    UIWindow* panel = m ? m->Get("UIDevelop") : nullptr;
+    if (panel && panel->Activite() && m->CurrentPop == panel)
+      CurrentStateUI().ClosePop();
+    else
+      CurrentStateUI().Pop<UIDevelop>();
+  }
+};
 }  // namespace
 
 void RegisterAnalyticsWithShell() {
@@ -47,6 +70,10 @@ void RegisterAnalyticsWithShell() {
   map.Register("MergeEventAnalytics.Track_first_enter_map", [] { MergeEventAnalytics::Track_first_enter_map(); });
   map.Register("MergeEventAnalytics.OnLogin", [] { MergeEventAnalytics::OnLogin(); });
 
+  static DevelopPanel panel;
+  Seam<ISettingDevelop>::Install(panel);
+  MapState::Steps().Register("UIDevelop.Toggle", [] { DevelopPanel::Toggle(); });
+  ShellTables::Conditions().Register("Input.TabKeyDown", [] { return engine::Input::Get().GetTabKeyDown(); });
   ShellTables::FrameTicks().Register("MergeEventAnalytics.Update", [] {
     MergeEventAnalytics::Update();
     MergeEventAnalytics::Sdk().Tick();
