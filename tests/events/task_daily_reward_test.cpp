@@ -211,10 +211,11 @@ TEST_F(TaskDailyRewardTest, TheArchiveIsKeptAsItsObjectAndADamagedTextIsSetAside
   const auto stored = nlohmann::json::parse(lk::DB::GetString(TaskDailyRewardManager::KEY_ARCHIVE, ""));
   EXPECT_EQ(stored["startTicks"].get<int64_t>(), m.Archive().startTicks);
   EXPECT_EQ(stored["rewards"]["12"].get<int32_t>(), m.Archive().rewards.at(12));
-  // The next start reads it back: the period runs on.
+  // The next start reads it back: the period runs on. (Make() replaces the manager `m` names.)
+  const int32_t drawn = m.Archive().rewards.at(12);
   TaskDailyRewardManager& again = Make();
   EXPECT_TRUE(again.IsActive());
-  EXPECT_EQ(again.Archive().rewards.at(12), m.Archive().rewards.at(12));
+  EXPECT_EQ(again.Archive().rewards.at(12), drawn);
 
   lk::DB::SetString(TaskDailyRewardManager::KEY_ARCHIVE, "{\"startTicks\": \"soon\"");
   manager.reset();
