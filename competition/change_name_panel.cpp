@@ -1,8 +1,6 @@
 #include "competition/change_name_panel.h"
 
-#include <algorithm>
-#include <cctype>
-
+#include "competition/ranking_name_panel.h"
 #include "engine/object.h"
 #include "engine/ui_image.h"
 #include "engine/ui_input_field.h"
@@ -12,33 +10,10 @@
 #include "ui/ui_window_manager.h"
 
 namespace lk {
-namespace {
-
-// UTF-16 code units of a UTF-8 text: one per code point, two above the basic plane.
-size_t Utf16Length(std::string_view s) {
-  size_t n = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if ((c & 0xC0) == 0x80) continue;  // continuation byte
-    n += c >= 0xF0 ? 2 : 1;
-  }
-  return n;
-}
-
-bool Blank(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
-}
-
-}  // namespace
 
 std::string ChangeNamePanel::CheckName(std::string_view name) {
-  std::string upper(name);
-  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-  if (Blank(name) || upper.find("USER") != std::string::npos) return "UI_Name_Illegal";
-  const size_t length = Utf16Length(name);
-  if (length < kMinName) return "UI_Name_TooShort";
-  if (length > kMaxName) return "UI_Name_TooLong";
-  return {};
+  // The race and the ranking hold player names to one rule.
+  return std::string(PlayerNameTipKey(CheckPlayerName(name)));
 }
 
 void ChangeNamePanel::Bind(UIWindow& owner, engine::Transform* root,

@@ -22,8 +22,6 @@ namespace lk {
 class ChangeNamePanel {
  public:
   static constexpr int32_t kHeads = 44;
-  static constexpr size_t kMinName = 3;
-  static constexpr size_t kMaxName = 20;
 
   // The text key of the refusal of `name` (UTF-8; its length counts UTF-16 code units), or ""
   // for a name that may be used.
