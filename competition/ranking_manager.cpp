@@ -655,26 +655,16 @@ void RankingManager::SetRankingUserData(RankingUser& row, const std::string& ran
 void RankingManager::UploadScore(const std::string& rankingTag) {
   Debug("上传自己的分数");
   if (!serverSelfRankingUser) return;
-  SetRankingUserData(*serverSelfRankingUser, rankingTag);
-  const int32_t score = serverSelfRankingUser->userScore();
-  if (!m_season || score >= m_season->maxScore) {
-    DebugError("作弊用户，上传分数失败：" + std::to_string(score));
-    return;
-  }
-  if (uploadCloudState) uploadCloudState->SetState(RS::Requesting);
-  RankingManager* self = this;
-  const uint64_t gen = m_generation;
-  SaveCloudObject(serverSelfRankingUser, [self, gen](RankingRequestResult r) {
-    if (Instance != self || !self->Current(gen)) return;
-    const bool ok = r == RankingRequestResult::Success;
-    self->Debug(ok ? "上传自己的分数成功" : "上传自己的分数失败");
-    if (self->uploadCloudState) self->uploadCloudState->SetState(ok ? RS::RequestSuccess : RS::RequestFail);
-  });
+  SaveOwnRow(serverSelfRankingUser, rankingTag, "上传自己的分数成功", "上传自己的分数失败");
 }
 
 void RankingManager::CreateRankUser(const std::string& rankingTag) {
   Debug("创建并上传自己的分数");
-  auto row = Bucket()->CreateNewObj<RankingUser>();
+  SaveOwnRow(Bucket()->CreateNewObj<RankingUser>(), rankingTag, "创建并上传自己的分数成功", "创建并上传自己的分数失败");
+}
+
+void RankingManager::SaveOwnRow(const RankingUserPtr& row, const std::string& rankingTag, const char* okLog,
+                                const char* failLog) {
   SetRankingUserData(*row, rankingTag);
   const int32_t score = row->userScore();
   if (!m_season || score >= m_season->maxScore) {
@@ -684,10 +674,10 @@ void RankingManager::CreateRankUser(const std::string& rankingTag) {
   if (uploadCloudState) uploadCloudState->SetState(RS::Requesting);
   RankingManager* self = this;
   const uint64_t gen = m_generation;
-  SaveCloudObject(row, [self, gen](RankingRequestResult r) {
+  SaveCloudObject(row, [self, gen, okLog, failLog](RankingRequestResult r) {
     if (Instance != self || !self->Current(gen)) return;
     const bool ok = r == RankingRequestResult::Success;
-    self->Debug(ok ? "创建并上传自己的分数成功" : "创建并上传自己的分数失败");
+    self->Debug(ok ? okLog : failLog);
     if (self->uploadCloudState) self->uploadCloudState->SetState(ok ? RS::RequestSuccess : RS::RequestFail);
   });
 }

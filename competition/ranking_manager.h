@@ -186,6 +186,8 @@ class RankingManager {
   void SetRankingUserData(RankingUser& row, const std::string& rankingTag) const;
   void UploadScore(const std::string& rankingTag);
   void CreateRankUser(const std::string& rankingTag);
+  // Fills the player's row and saves it unless its score is one no honest season reaches.
+  void SaveOwnRow(const RankingUserPtr& row, const std::string& rankingTag, const char* okLog, const char* failLog);
   void SaveCloudObject(const std::shared_ptr<CloudObject>& obj, ResultCallback callback);
   void SyncLocalScore();
   void SortRankingUsers();
