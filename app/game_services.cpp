@@ -42,6 +42,7 @@
 #include "board/shell_bridge.h"
 #include "board_screen/view/merge_view_normal.h"
 #include "board_screen/windows/ui_new_container.h"
+#include "board_screen/windows/ui_pinata_party.h"
 #include "economy/economy_settings.h"
 #include "economy/board_road_bridge.h"
 #include "economy/heart_manager.h"
@@ -335,6 +336,17 @@ class NewChainRewards : public lk::INewChainRewards {
   }
 };
 
+// The reward pipeline's box popup, for the pinata window's collected box.
+class PinataRewards : public lk::IPinataRewards {
+ public:
+  bool HasReward() override { return lk::GameRewardManager::Instance && lk::GameRewardManager::Instance->HasReward(); }
+  void ShowBox(int32_t boxId, std::function<void()> onComplete) override {
+    lk::GameRewardManager* rewards = lk::GameRewardManager::Instance;
+    if (!rewards) return;
+    rewards->BoxType(0).BoxId(boxId).OnAllComplete(std::move(onComplete)).Show(lk::UIWindowManager::WindowMode::Pop);
+  }
+};
+
 // The discount flag of the global values, for the offer prices.
 class DiscountUser : public lk::IDiscountUser {
  public:
@@ -444,6 +456,8 @@ void RegisterGame() {
   lk::Seam<lk::IBoardRewardPopup>::Install(rewardPopup);
   static NewChainRewards newChainRewards;
   lk::Seam<lk::INewChainRewards>::Install(newChainRewards);
+  static PinataRewards pinataRewards;
+  lk::Seam<lk::IPinataRewards>::Install(pinataRewards);
   static DiscountUser discountUser;
   lk::Seam<lk::IDiscountUser>::Install(discountUser);
   static PluginPlayer pluginPlayer;

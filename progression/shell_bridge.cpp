@@ -11,6 +11,7 @@
 #include "progression/tasks/elite_task_manager.h"
 #include "progression/tasks/main_task_manager.h"
 #include "progression/tasks/new_infinite_task_manager.h"
+#include "progression/tasks/sp_container_task_manager.h"
 #include "progression/tasks/sub_task_manager.h"
 #include "progression/tasks/task_sources.h"
 #include "progression/values/item_value_manager.h"
@@ -35,6 +36,7 @@ void RegisterProgressionWithShell() {
   NewInfiniteTaskManager::RegisterSource();
   SubTaskManager::RegisterSource();
   EliteTaskManager::RegisterSource();
+  SpContainerTaskManager::RegisterSource();
   TaskSources::Install();
   ProvideBoardChains();
   StarTaxManager::OldRuleAverangeDifficult = [] {

@@ -62,12 +62,46 @@ class NewInfiniteTaskSettingData : public KsSetting {
 
 class SpContainerSettingData : public KsSetting {
   LK_FEATURE_RECORD(SpContainerSettingData)
+  enum class SpContainer : int32_t { None = 0, Pinata = 1, Max = 2 };
+  // A target's rewards in the board's reward form (type number, count, merge id) under a box
+  // picture; the event's source turns them into board rewards of its own.
+  struct Reward {
+    int32_t type = 0;
+    int32_t count = 0;
+    int32_t mergeId = 0;
+    LK_JSON_FIELDS(Reward, type, count, mergeId)
+  };
+  struct Rewards {
+    std::vector<Reward> mergeRewards;
+    int32_t iconId = 0;
+    LK_JSON_FIELDS(Rewards, mergeRewards, iconId)
+  };
+  struct SpContainerTarget {
+    int32_t finishCount = 0;  // event tasks handed in to reach the target
+    Rewards rewards;
+    LK_JSON_FIELDS(SpContainerTarget, finishCount, rewards)
+  };
   struct Config {
+    SpContainer spContainer = SpContainer::None;
+    int32_t preOpenTaskCount = 20;  // generated tasks handed in before the event plays
+    int32_t magicWandId = 0;        // the starting item
+    std::vector<int32_t> useGroupId;  // the event's groups, turned into group 30 at its end
+    std::vector<SpContainerTarget> targets;
+    std::vector<int32_t> taskTargetGroup;
     int32_t containerGroup = 0;  // the group id of the special generator
-    LK_JSON_FIELDS(Config, containerGroup)
+    std::vector<float> difficultyTime;  // by the generator's highest discovered level
+    LK_JSON_FIELDS(Config, spContainer, preOpenTaskCount, magicWandId, useGroupId, targets, taskTargetGroup,
+                   containerGroup, difficultyTime)
   };
   std::vector<Config> configs;
   LK_JSON_FIELDS(SpContainerSettingData, configs)
+
+  // The first row of that kind; none without one.
+  const Config* Get(SpContainer kind) const {
+    for (const auto& c : configs)
+      if (c.spContainer == kind) return &c;
+    return nullptr;
+  }
 };
 
 class SubTaskSettingData : public KsSetting {

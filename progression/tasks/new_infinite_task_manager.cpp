@@ -18,6 +18,7 @@
 #include "progression/chains/chain_manager.h"
 #include "progression/chains/new_chain_manager.h"
 #include "progression/tasks/infinite_task_builder.h"
+#include "progression/tasks/sp_container_task_manager.h"
 #include "progression/tasks/task_sources.h"
 #include "progression/values/item_value_manager.h"
 #include "shell/local_user.h"
@@ -38,6 +39,12 @@ std::vector<int32_t> CurrentChains() {
   if (Chains() && Chains()->isNewRule && NewChainManager::Instance) return NewChainManager::Instance->GetCurrentChains();
   if (ChainManager::Instance) return ChainManager::Instance->GetCurrentChains();
   return {};
+}
+
+// The pinata party while it plays; none otherwise.
+SpContainerTaskManager* PlayingEvent() {
+  SpContainerTaskManager* event = SpContainerTaskManager::Instance;
+  return event && event->IsPlaying() ? event : nullptr;
 }
 
 void Strip(const NewInfiniteTaskManager::TaskPtr& task) {
@@ -168,6 +175,10 @@ NewInfiniteTaskManager::NewInfiniteTaskManager() {
   if (Instance) throw std::runtime_error(kDuplicate);
   Instance = this;
   m_seams = std::make_unique<Seams>(*this);
+  if (SpContainerTaskManager::IsActive()) {
+    SpContainerTaskManager::Drop();
+    SpContainerTaskManager::Create();
+  }
   Load();
   CheckData();
   FixedNewChainTask();
@@ -224,7 +235,12 @@ void NewInfiniteTaskManager::FixedNewChainTask() {
   SaveData();
 }
 
-bool NewInfiniteTaskManager::NeedFillTask() const { return m_data.taskItems.empty(); }
+bool NewInfiniteTaskManager::NeedFillTask() const {
+  if (!m_data.taskItems.empty()) return false;
+  // While the event plays its held task stands beside a batch; a new batch waits for both.
+  if (SpContainerTaskManager* event = PlayingEvent()) return event->data().taskItem.empty();
+  return true;
+}
 
 NewInfiniteTaskManager::TaskPtr NewInfiniteTaskManager::NewTask(const MergeTask::TaskItem& from) {
   auto task = std::make_shared<MergeTask::TaskItem>();
@@ -301,6 +317,10 @@ void NewInfiniteTaskManager::FillTask(bool isInit) {
     built.task->type = TaskType::Infinite;
     m_data.taskItems.push_back({built.task});
   }
+  if (SpContainerTaskManager* event = PlayingEvent()) {
+    event->TryStart();
+    event->FillTask(false);
+  }
   if (Chains() && Chains()->isNewRule && NewChainManager::Instance) {
     if (const auto later = NewChainManager::Instance->GetLaterTaskItem()) m_data.taskItems.push_back({NewTask(*later)});
   } else if (ChainManager::Instance) {
@@ -322,12 +342,15 @@ void NewInfiniteTaskManager::OnFillComplete() {
       continue;
     Offer(held.item);
   }
+  if (SpContainerTaskManager* event = PlayingEvent()) event->OnFillComplete();
 }
 
 void NewInfiniteTaskManager::FinishTask(int32_t id) {
   auto it = std::find_if(m_data.taskItems.begin(), m_data.taskItems.end(),
                          [id](const InfiniteTaskItem& t) { return t.item->id == id; });
   if (it != m_data.taskItems.end()) m_data.taskItems.erase(it);
+  if (SpContainerTaskManager::Instance && SpContainerTaskManager::IsActive())
+    SpContainerTaskManager::Instance->OnInfiniteTaskFinished();
   FillTask(false);
   SaveData();
 }
