@@ -43,6 +43,8 @@
 #include "board_screen/view/merge_view_normal.h"
 #include "board_screen/windows/ui_new_container.h"
 #include "board_screen/windows/ui_pinata_party.h"
+#include "hud/hud_feature_seams.h"
+#include "progression/tasks/sp_container_task_manager.h"
 #include "economy/economy_settings.h"
 #include "economy/board_road_bridge.h"
 #include "economy/heart_manager.h"
@@ -347,6 +349,21 @@ class PinataRewards : public lk::IPinataRewards {
   }
 };
 
+// The HUD's event button over the pinata party's source, which exists once the main chapters
+// are finished.
+class HudSpContainer : public lk::IHudSpContainer {
+ public:
+  bool IsPlaying() override { return Source() && Source()->IsPlaying(); }
+  std::string GetHudImgStr() override { return Source() ? Source()->GetHudImgStr() : std::string(); }
+  std::string GetHudNameStr() override { return Source() ? Source()->GetHudNameStr() : std::string(); }
+  void PopWindow() override {
+    if (Source()) Source()->PopWindow(-1);
+  }
+
+ private:
+  static lk::SpContainerTaskManager* Source() { return lk::SpContainerTaskManager::Instance; }
+};
+
 // The discount flag of the global values, for the offer prices.
 class DiscountUser : public lk::IDiscountUser {
  public:
@@ -457,6 +474,8 @@ void RegisterGame() {
   static NewChainRewards newChainRewards;
   lk::Seam<lk::INewChainRewards>::Install(newChainRewards);
   static PinataRewards pinataRewards;
+  static HudSpContainer hudSpContainer;
+  lk::Seam<lk::IHudSpContainer>::Install(hudSpContainer);
   lk::Seam<lk::IPinataRewards>::Install(pinataRewards);
   static DiscountUser discountUser;
   lk::Seam<lk::IDiscountUser>::Install(discountUser);

@@ -45,6 +45,7 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"IHudTaskStrip", K::Provided, "app/task_strip_parts (UIMergeTask, level-up)"},
       {"IBoardRewardPopup", K::Provided, "app/game_services (GameRewardManager.Finished)"},
       {"INewChainRewards", K::Provided, "app/game_services (GameRewardManager.HasReward, Show)"},
+      {"IHudSpContainer", K::Provided, "app/game_services (SpContainerTaskManager)"},
       {"IPinataRewards", K::Provided, "app/game_services (GameRewardManager.HasReward, BoxId, Show)"},
       // The home.
       {"IRoomCosts", K::Provided, "home/shell_bridge (RoomManager)"},
@@ -153,7 +154,6 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"IChainContainerStore", K::Later, "progression ContainerStoreManager, made by the start managers"},
       {"IChainInfiniteTasks", K::Later, "progression NewInfiniteTaskManager, once the main chapters are finished"},
       {"IInfiniteDifficultTime", K::Later, "progression NewInfiniteTaskManager, once the main chapters are finished"},
-      {"IHudSpContainer", K::Later, "progression SpContainerTaskManager, made with the generated task source"},
       {"IPinataEvent", K::Later, "progression SpContainerTaskManager, made with the generated task source"},
       {"IHudMail", K::Provided, "app/cloud_account (MailManager, UIMailList)"},
       {"IHudMergeRace", K::Provided, "app/merge_race_parts (MergeRaceManager, UIMergeRaceTip, UIMergeRace)"},

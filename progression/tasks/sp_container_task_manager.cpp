@@ -16,7 +16,6 @@
 #include "framework/game_debug.h"
 #include "framework/ks_json.h"
 #include "framework/localization_manager.h"
-#include "hud/hud_feature_seams.h"
 #include "progression/tasks/infinite_task_builder.h"
 #include "progression/tasks/main_task_manager.h"
 #include "progression/tasks/new_infinite_task_manager.h"
@@ -46,15 +45,10 @@ std::shared_ptr<MergeReward> ToReward(const SpContainerSettingData::Reward& r) {
 
 }  // namespace
 
-// The HUD's and the pinata windows' ways into the source.
-class SpContainerTaskManager::Seams : public IHudSpContainer, public IPinataEvent {
+// The pinata windows' way into the source (the HUD's button reaches it from the game's side).
+class SpContainerTaskManager::Seams : public IPinataEvent {
  public:
-  explicit Seams(SpContainerTaskManager& owner)
-      : owner_(owner), hud_(Seam<IHudSpContainer>::Provide(*this)), windows_(Seam<IPinataEvent>::Provide(*this)) {}
-  bool IsPlaying() override { return owner_.IsPlaying(); }
-  std::string GetHudImgStr() override { return owner_.GetHudImgStr(); }
-  std::string GetHudNameStr() override { return owner_.GetHudNameStr(); }
-  void PopWindow() override { owner_.PopWindow(-1); }
+  explicit Seams(SpContainerTaskManager& owner) : owner_(owner), windows_(Seam<IPinataEvent>::Provide(*this)) {}
   bool IsPinata() override { return owner_.CurrentSpContainer() == SpContainer::Pinata; }
   float GetCurrentProgress() override { return owner_.GetCurrentProgress(); }
   int32_t FinishedTaskCount() override { return owner_.m_data.finishedTaskCount; }
@@ -65,7 +59,6 @@ class SpContainerTaskManager::Seams : public IHudSpContainer, public IPinataEven
 
  private:
   SpContainerTaskManager& owner_;
-  SeamToken hud_;
   SeamToken windows_;
 };
 
