@@ -50,6 +50,10 @@ void UIPinataParty::BoxRewardItem::SetActive(bool active) { SetShown(trans, acti
 // ---- the event window ----
 
 void UIPinataParty::PopGetReward(int32_t index) {
+  if (!UIWindowManager::Instance) {
+    GameDebug::LogError(kTag, "no window manager: the pinata window stays closed");
+    return;
+  }
   State::StateUI& ui = CurrentStateUI();
   UIPinataParty* w = ui.Get<UIPinataParty>();
   if (!w) {

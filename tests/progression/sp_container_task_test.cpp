@@ -163,7 +163,7 @@ TEST_F(SpContainerTaskTest, TargetsArePaidOnePerHandInAndTheLastEndsTheEventForG
   EXPECT_EQ(s.data().finishedContainers, (std::vector<Kind>{Kind::Pinata}));
   // The event's group became group 30 at the same level.
   ASSERT_TRUE(logic->userMergeData->mergeItems(0, 0));
-  EXPECT_EQ(logic->userMergeData->mergeItems(0, 0)->mergeId, 3002);
+  EXPECT_EQ(logic->userMergeData->mergeItems(0, 0)->MergeId(), 3002);
   // Nothing more is paid, and a new source opens nothing.
   s.FinishTask(-1);
   EXPECT_EQ(s.data().gotReward.size(), 3u);
