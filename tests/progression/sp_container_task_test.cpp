@@ -180,15 +180,42 @@ TEST_F(SpContainerTaskTest, AnUnreadableRecordIsKeptAsideAndANewOneStarts) {
   EXPECT_EQ(Source::Instance->data().openTaskCount, 20);
 }
 
-TEST_F(SpContainerTaskTest, TheGeneratedSourceMakesTheEventAndCountsItsOpeningHandIns) {
+TEST_F(SpContainerTaskTest, TheGeneratedSourceMakesTheEventWhichPlaysAfterItsOpeningHandInsWithItsStartingItem) {
   DB::SetInt(NewInfiniteTaskManager::KEY_CHECK_CHANGE_CHAIN, 1);
   NewInfiniteTaskSettingData::Instance->ConfigItems[0].levelConfig = {1};
+  SpContainerSettingData::Instance->configs[0].preOpenTaskCount = 2;
+  NewInfiniteTaskManager::NewInfiniteTaskData pool;
+  pool.currentRandomTargetGroup = {1, 4, 7, 10, 1, 4, 7, 10};
+  DB::SetString(NewInfiniteTaskManager::KEY_DATA, KsJson::ToEngineJson(pool));
   auto generated = std::make_unique<NewInfiniteTaskManager>();
   ASSERT_TRUE(Source::Instance);
-  EXPECT_EQ(Source::Instance->data().openTaskCount, 20);
-  const int32_t first = generated->data().taskItems.empty() ? -1 : generated->data().taskItems[0].item->id;
-  generated->FinishTask(first);
-  EXPECT_EQ(Source::Instance->data().openTaskCount, 19);
+  Source& s = *Source::Instance;
+  EXPECT_EQ(s.data().openTaskCount, 2);
+  logic->userMergeData->rewardItems.clear();
+  auto handInFirst = [&] {
+    ASSERT_FALSE(generated->data().taskItems.empty());
+    generated->FinishTask(generated->data().taskItems[0].item->id);
+  };
+  handInFirst();
+  EXPECT_FALSE(s.IsPlaying());
+  EXPECT_TRUE(s.data().taskItem.empty());
+  EXPECT_TRUE(logic->userMergeData->rewardItems.empty());
+
+  // The second hand-in lets the event play; the batch it brings gives the starting item once and
+  // puts the configured event task on the strip beside the generated ones.
+  handInFirst();
+  EXPECT_TRUE(s.IsPlaying());
+  ASSERT_EQ(logic->userMergeData->rewardItems.size(), 1u);
+  EXPECT_EQ(logic->userMergeData->rewardItems.front()->mergeId, 300);
+  ASSERT_EQ(s.data().taskItem.size(), 1u);
+  EXPECT_EQ(s.data().taskItem[0]->id, 301);
+  EXPECT_TRUE(std::any_of(coordinator->currentTasks.begin(), coordinator->currentTasks.end(), [](const auto& t) {
+    return t->id == 301 && t->type == MergeTask::TaskType::SpContainer;
+  }));
+  // Further generated hand-ins count nothing down and bring no second starting item.
+  handInFirst();
+  EXPECT_EQ(s.data().openTaskCount, 0);
+  EXPECT_EQ(logic->userMergeData->rewardItems.size(), 1u);
   generated.reset();
   NewInfiniteTaskManager::Instance = nullptr;
 }
