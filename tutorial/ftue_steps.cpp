@@ -8,6 +8,7 @@
 #include "board/merge_task_manager.h"
 #include "board_screen/windows/ui_container_bag.h"
 #include "board_screen/windows/ui_merge_task.h"
+#include "board_screen/windows/ui_pinata_party.h"
 #include "engine/camera_component.h"
 #include "engine/collider2d.h"
 #include "engine/ui_button.h"
@@ -238,7 +239,8 @@ void FirstNoHeart::Execute(GoOn goOn) {
   NotInThisBuild(ClassName(), "the free chance of the energy window", goOn);
 }
 void PopSpContainerInfo::Execute(GoOn goOn) {
-  NotInThisBuild(ClassName(), "the pinata information window", goOn);
+  if (UIWindowManager::Instance) UIPinataInfo::ShowFTUEMode();
+  SafeCall::Call(goOn);
 }
 void ShowUnlockContainerStore::Execute(GoOn goOn) {
   if (State* state = App::Instance ? App::Instance->CurentState() : nullptr) state->UI().Show<UIUnlockContainerStore>();
