@@ -245,13 +245,31 @@ TEST_F(PinataWindowsTest, ATipHidesThreeSecondsAfterItOpenedOrAtOnceOnASecondCli
   EXPECT_FALSE(Shown(w, "BoxTip_2"));
 }
 
-TEST_F(PinataWindowsTest, ARowWithoutThreeTargetsShowsABoxPerTargetWithAnErrorLine) {
-  SetTargets({{10, {{5, 200}}, 1}, {30, {{5, 400}}, 2}});
-  auto* w = Open(-1);
-  EXPECT_TRUE(HasLine(errors, "2 targets"));
-  EXPECT_TRUE(Shown(w, "Box_1"));
-  EXPECT_FLOAT_EQ(Part(w, "Arrow_1")->anchoredPosition().x, 400);
-  for (const char* part : {"Box_2", "BoxOpen_2", "Arrow_2"}) EXPECT_FALSE(Shown(w, part)) << part;
+TEST_F(PinataWindowsTest, ARowWithoutThreeTargetsShowsAtMostThreeBoxesWithAnErrorLine) {
+  struct Case {
+    std::vector<Target> targets;
+    const char* error;
+    bool third;        // box 2 and its arrow show
+    float secondArrow;  // along the 400-unit bar
+  } cases[] = {
+      {{{10, {{5, 200}}, 1}, {30, {{5, 400}}, 2}}, "2 targets", false, 400},
+      {{{10, {{5, 200}}, 1}, {20, {{5, 400}}, 2}, {30, {{5, 600}}, 3}, {40, {{5, 800}}, 4}}, "4 targets", true, 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    // Each case builds a fresh window from its row.
+    mgr.reset();
+    mgr = std::make_unique<lk::UIWindowManager>();
+    mgr->InitLayer(ui);
+    errors.clear();
+    SetTargets(c.targets);
+    auto* w = Open(-1);
+    EXPECT_TRUE(HasLine(errors, c.error));
+    EXPECT_TRUE(Shown(w, "Box_1"));
+    EXPECT_FLOAT_EQ(Part(w, "Arrow_1")->anchoredPosition().x, c.secondArrow);
+    for (const char* part : {"Box_2", "Arrow_2"}) EXPECT_EQ(Shown(w, part), c.third) << part;
+    EXPECT_FALSE(Shown(w, "BoxOpen_2"));
+  }
 }
 
 TEST_F(PinataWindowsTest, TheRulesIntroductionAndNoticeCloseFromTheirButtons) {

@@ -2,6 +2,7 @@
 // list, the run's step timing and naming, its completion events, and the steps that act alone.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -357,3 +358,17 @@ TEST_F(FtueEngine, AHintWhoseHandOrAnimationIsMissingEndsAtOnceAndOnlyOnce) {
 }
 
 }  // namespace
+
+TEST_F(FtueEngine, ThePinataStepPopsTheIntroductionAndGoesOnAtOnce) {
+  std::ifstream in(std::string(LK_SOURCE_DIR) + "/content/ui/ui_spcontainer/UIPinataInfo.prefab");
+  nlohmann::json info = nlohmann::json::parse(in);
+  for (auto& c : info["components"])
+    if (c["type"] == "UIWindowAnimation") c = {{"type", "FakeWindowAnimation"}, {"layerType", c.value("layerType", 0)}};
+  AddTemplateJson("UIPinataInfo", info);
+  lk::PopSpContainerInfo step;
+  int done = 0;
+  step.Execute([&] { ++done; });
+  EXPECT_EQ(done, 1);
+  ASSERT_NE(mgr->CurrentPop, nullptr);
+  EXPECT_EQ(mgr->CurrentPop->GetUIName(), "UIPinataInfo");
+}
