@@ -2,6 +2,7 @@
 // tasks, its targets paid once each, its end, and a damaged record.
 #include <algorithm>
 
+#include "board/config/reward_pipeline.h"
 #include "framework/db.h"
 #include "framework/ks_json.h"
 #include "progression/tasks/main_task_manager.h"
@@ -21,6 +22,16 @@ constexpr const char* kConfig = R"({"taskItems":[{"id":301,"rewards":[],"collect
  "taskChapters":[],"infiniteTaskGroupsNew":[],"eliteTaskGroups":[],
  "spContainerTaskGroups":[{"chapterId":1,"groups":[{"groupId":1201,"preGroups":[],"tasks":[301]}]}]})";
 
+// The reward pipeline, recording what it credits and from where.
+struct Pipeline : IGameRewardManager {
+  std::vector<std::string> credited;  // "<source> <type> <count>"
+  IGameRewardManager& Append(const MergeReward& r, std::string_view sources) override {
+    credited.push_back(std::string(sources) + " " + std::to_string(static_cast<int>(r.type)) + " " + std::to_string(r.count));
+    return *this;
+  }
+  IGameRewardManager& BoxId(int32_t) override { return *this; }
+};
+
 struct Bundles : IMainTaskBundles {
   bool loaded = true;
   bool ExistInLocal(const std::string&) override { return true; }
@@ -34,6 +45,7 @@ class SpContainerTaskTest : public TaskSourceTest {
   void SetUp() override {
     TaskSourceTest::SetUp();
     Seam<IMainTaskBundles>::Replace(&bundles);
+    Seam<IGameRewardManager>::Replace(&pipeline);
     SetSwitch(&ModuleSwitch::SpContainerTask, true);
     LocalUser::Current->SetFinishMainChapter(true);
     auto infinite = std::make_shared<NewInfiniteTaskSettingData>();
@@ -64,6 +76,7 @@ class SpContainerTaskTest : public TaskSourceTest {
     SpContainerSettingData::Instance.reset();
     NewInfiniteTaskSettingData::Instance.reset();
     Seam<IMainTaskBundles>::Replace(nullptr);
+    Seam<IGameRewardManager>::Replace(nullptr);
     TaskSourceTest::TearDown();
   }
   // A source whose event plays: opened and past its opening tasks.
@@ -76,6 +89,7 @@ class SpContainerTaskTest : public TaskSourceTest {
   int32_t Ga(const std::string& name) const { return static_cast<int32_t>(std::count(analytics.ga.begin(), analytics.ga.end(), name)); }
 
   Bundles bundles;
+  Pipeline pipeline;
 };
 
 TEST_F(SpContainerTaskTest, OpensWithItsBundleAndPlaysAfterTheConfiguredGeneratedHandIns) {
@@ -153,9 +167,11 @@ TEST_F(SpContainerTaskTest, TargetsArePaidOnePerHandInAndTheLastEndsTheEventForG
   s.FinishTask(-1);
   EXPECT_EQ(s.data().gotReward, (std::vector<int32_t>{0}));
   EXPECT_EQ(Ga("SpContainerGetReward:Pinata:0"), 1);
+  EXPECT_EQ(pipeline.credited, (std::vector<std::string>{"SpContainerTask 5 10"}));
   s.FinishTask(-1);
   EXPECT_EQ(s.data().gotReward, (std::vector<int32_t>{0, 1}));
   EXPECT_EQ(Ga("SpContainerGetReward:Pinata:1"), 1);
+  EXPECT_EQ(pipeline.credited, (std::vector<std::string>{"SpContainerTask 5 10", "SpContainerTask 5 10"}));
   EXPECT_NEAR(s.GetCurrentProgress(), 2.0f / 3.0f, 1e-5);
   s.FinishTask(-1);
   EXPECT_EQ(Ga("SpContainerGetReward:Pinata:2"), 1);
@@ -167,6 +183,7 @@ TEST_F(SpContainerTaskTest, TargetsArePaidOnePerHandInAndTheLastEndsTheEventForG
   // Nothing more is paid, and a new source opens nothing.
   s.FinishTask(-1);
   EXPECT_EQ(s.data().gotReward.size(), 3u);
+  EXPECT_EQ(pipeline.credited.size(), 3u);
   Source::Drop();
   Source::Create();
   EXPECT_EQ(Source::Instance->CurrentSpContainer(), Kind::None);
