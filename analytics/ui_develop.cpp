@@ -14,6 +14,8 @@
 #include "board/merge_logic.h"
 #include "board/config/merge_reward.h"
 #include "board/merge_task_manager.h"
+#include "competition/merge_race_manager.h"
+#include "competition/ranking_manager.h"
 #include "economy/battle_pass_manager.h"
 #include "economy/heart_manager.h"
 #include "economy/piggy_bank_manager.h"
@@ -26,6 +28,7 @@
 #include "events/reward_calender_manager.h"
 #include "events/task_daily_reward_manager.h"
 #include "events/ui_reward_calender.h"
+#include "events/week_challenge_manager.h"
 #include "framework/app.h"
 #include "framework/count_down_manager.h"
 #include "framework/country_setting_data.h"
@@ -457,11 +460,24 @@ void UIDevelop::OnCreate() {
     GlobalVars::isDiscountUser = true;
     Close();
   });
-  Input("InputAddRaceScore");
-  OnButton("ButtonAddRaceScore", [] { FeatureMissing("ButtonAddRaceScore", "the merge race"); });
-  OnButton("ButtonFinishRobot", [] { FeatureMissing("ButtonFinishRobot", "the merge race"); });
-  OnButton("ButtonTestWeekChallenge", [] { FeatureMissing("ButtonTestWeekChallenge", "the weekly challenge"); });
-  OnButton("ButtonResetWeekChallenge", [] { FeatureMissing("ButtonResetWeekChallenge", "the weekly challenge"); });
+  engine::InputField* raceScore = Input("InputAddRaceScore");
+  OnButton("ButtonAddRaceScore", [this, raceScore] {
+    if (MergeRaceManager::Instance) MergeRaceManager::Instance->AddPlayerScoreByDev(ParseNumber(TextOf(raceScore)));
+    Close();
+  });
+  OnButton("ButtonFinishRobot", [this] {
+    if (MergeRaceManager::Instance) MergeRaceManager::Instance->FinishRobotScoreByDev();
+    Close();
+  });
+  // The challenge of the current map load; none before the map has made it.
+  OnButton("ButtonTestWeekChallenge", [this] {
+    if (WeekChallengeManager::Instance) WeekChallengeManager::Instance->OnDev();
+    Close();
+  });
+  OnButton("ButtonResetWeekChallenge", [this] {
+    if (WeekChallengeManager::Instance) WeekChallengeManager::Instance->DevReset();
+    Close();
+  });
   engine::InputField* reissue = Input("InputReissueContent");
   OnButton("ButtonReissueReward", [this, reissue] {
     if (ReissueReward(TextOf(reissue))) Close();
@@ -483,11 +499,11 @@ void UIDevelop::OnCreate() {
   skipTimeText = Bind<engine::Text>("Text_SkipTime");
   inputSkipMinutes = Input("InputSkipMinutes");
   OnButton("ButtonSkipMinutes", [this] { SkipMinutes(); });
-  Input("InputRankingAddExp");
+  inputRankingExp = Input("InputRankingAddExp");
   OnButton("ButtonRankingAddExp", [this] { RankingAddExp(); });
   OnButton("ButtonResetRanking", [this] { ResetRanking(); });
-  Input("InputRankingAddUserName");
-  Input("InputRankingAddUserScore");
+  inputRankingUser = Input("InputRankingAddUserName");
+  inputRankingScore = Input("InputRankingAddUserScore");
   OnButton("ButtonRankingAddUser", [this] { RankingRankingAddUser(); });
   OnButton("ButtonClearRankingCloud", [this] { ClearRankingCloud(); });
   OnButton("ButtonRankingUpload", [this] { RankingUpload(); });
@@ -571,10 +587,39 @@ void UIDevelop::SkipMinutes() {
   Quit();
 }
 
-void UIDevelop::RankingAddExp() { FeatureMissing("ButtonRankingAddExp", "the seasonal ranking"); }
-void UIDevelop::ResetRanking() { FeatureMissing("ButtonResetRanking", "the seasonal ranking"); }
-void UIDevelop::RankingRankingAddUser() { FeatureMissing("ButtonRankingAddUser", "the seasonal ranking"); }
-void UIDevelop::ClearRankingCloud() { FeatureMissing("ButtonClearRankingCloud", "the seasonal ranking"); }
-void UIDevelop::RankingUpload() { FeatureMissing("ButtonRankingUpload", "the seasonal ranking"); }
+namespace {
+// The ranking while its season machinery runs; none (the button only closes) otherwise.
+RankingManager* ActiveRanking() {
+  RankingManager* r = RankingManager::Instance;
+  return r && r->IsActive() ? r : nullptr;
+}
+}  // namespace
+
+void UIDevelop::RankingAddExp() {
+  RankingManager* r = ActiveRanking();
+  if (r && r->CanAddExp()) r->AddExp(ParseNumber(TextOf(inputRankingExp)));
+  Close();
+}
+
+void UIDevelop::ResetRanking() {
+  if (RankingManager* r = ActiveRanking()) r->Reset();
+  Close();
+}
+
+void UIDevelop::RankingRankingAddUser() {
+  if (RankingManager* r = ActiveRanking())
+    r->DebugAddTestUser(Trim(TextOf(inputRankingUser)), ParseNumber(TextOf(inputRankingScore)));
+  Close();
+}
+
+void UIDevelop::ClearRankingCloud() {
+  if (RankingManager* r = ActiveRanking()) r->DebugClearRankingTable();
+  Close();
+}
+
+void UIDevelop::RankingUpload() {
+  if (RankingManager* r = ActiveRanking()) r->RefreshRankingData();
+  Close();
+}
 
 }  // namespace lk

@@ -86,6 +86,9 @@ class UIDevelop : public UIWindow {
   engine::Text* abUserText = nullptr;
   engine::Text* skipTimeText = nullptr;
   engine::InputField* inputSkipMinutes = nullptr;
+  engine::InputField* inputRankingExp = nullptr;
+  engine::InputField* inputRankingUser = nullptr;
+  engine::InputField* inputRankingScore = nullptr;
   Dropdown bundleServer;
   Dropdown userAB, eventAB;
   engine::InputField* inputUserAB = nullptr;

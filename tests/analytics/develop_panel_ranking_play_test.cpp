@@ -1,0 +1,98 @@
+// The developer panel's ranking points in the running game against the local cloud server: a
+// logged-in developer with a running season types points into the panel and the season's record
+// in the save holds them.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/cloud_server/cloud_server.h"
+#include "tests/common/game_run.h"
+
+namespace {
+
+int64_t Ticks(std::chrono::system_clock::time_point t) {
+  const int64_t unixSeconds = std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
+  return unixSeconds * 10'000'000LL + 621'355'968'000'000'000LL;
+}
+
+class DevelopRankingPlay : public testsupport::GameRunTest {
+ protected:
+  DevelopRankingPlay() : GameRunTest("develop_ranking_play") {}
+  void SetUp() override {
+    GameRunTest::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_TRUE(server_.SeedFile(std::string(LK_SOURCE_DIR) + "/tests/cloud_server/seed/default.json"));
+    ASSERT_TRUE(server_.Start());
+  }
+  void TearDown() override {
+    server_.Stop();
+    GameRunTest::TearDown();
+  }
+  bool PlayOnline(const std::string& gestures, int frames) {
+    return Play(gestures, frames, "--skip-intro --cloud-url " + server_.BaseUrl() + "/ --cloud-app-id larkapp");
+  }
+  // A developer's played save at merge level 10 in a running season of "Garden" with 40 points;
+  // the season's and the weekly challenge's first popups count as shown.
+  void Prepare() {
+    ASSERT_TRUE(PlayOnline("tap 1.0 540 620\n", 400));
+    const auto now = std::chrono::system_clock::now();
+    const nlohmann::ordered_json record = {{"activeTimes", 1},
+                                           {"Identifier", "Garden"},
+                                           {"hasShowDialog", false},
+                                           {"hasSuggestChangeName", false},
+                                           {"hasActive", true},
+                                           {"startTicks", Ticks(now - std::chrono::hours(24 * 3))},
+                                           {"finishTicks", Ticks(now + std::chrono::hours(24 * 5))},
+                                           {"currentExp", 40},
+                                           {"rewardClaimedIndex", nlohmann::json::array()},
+                                           {"hasClaimRankingReward", false}};
+    const std::filesystem::path file = dir_ / "data" / "larkespire.save";
+    std::ifstream in(file);
+    auto save = nlohmann::json::parse(in, nullptr, false);
+    in.close();
+    ASSERT_FALSE(save.is_discarded());
+    save["values"]["MergeLevel"] = {{"t", "i32"}, {"v", 10}};
+    save["values"]["WeekChallenge_PopTip"] = {{"t", "i32"}, {"v", 1}};
+    save["values"]["RankingUserData"] = {{"t", "str"}, {"v", record.dump()}};
+    save["values"]["DisplayName"] = {{"t", "str"}, {"v", "Marigold"}};
+    save["values"]["HeadUrl"] = {{"t", "str"}, {"v", "portrait5"}};
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    save["values"]["PopUIRanking_Date"] = {{"t", "i32"}, {"v", local.tm_mday}};
+    std::ofstream(file) << save.dump();
+    // Developer mode, kept beside what the first run stored in the preferences.
+    const std::filesystem::path prefsFile = dir_ / "data" / "prefs.json";
+    std::ifstream p(prefsFile);
+    auto prefs = nlohmann::json::parse(p, nullptr, false);
+    p.close();
+    if (!prefs.is_object()) prefs = nlohmann::json::object();
+    prefs["DevelopMode"] = 1;
+    std::ofstream(prefsFile) << prefs.dump();
+  }
+  int SavedPoints() const {
+    const auto record = nlohmann::json::parse(Saved("RankingUserData"), nullptr, false);
+    return record.is_object() ? record.value("currentExp", -1) : -1;
+  }
+  lkcloud::CloudServer server_{"larkapp"};
+};
+
+TEST_F(DevelopRankingPlay, PointsTypedIntoThePanelReachTheSeasonInTheSave) {
+  Prepare();
+  ASSERT_EQ(SavedPoints(), 40);
+  // Login, the back key for the sign-in calendar and the offer after it, then Tab, the ranking
+  // points input with 25 and its button.
+  const std::string panel = "tab 175.0\n" + Tap(176.0, {138, 1152}) + "text 176.5 25\n" + Tap(177.5, {406, 1152});
+  ASSERT_TRUE(PlayOnline("tap 1.0 540 620\nback 150.0\nback 170.0\n" + panel, 60 * 182));
+  EXPECT_EQ(SavedPoints(), 65) << Log();
+  const std::string errors = ErrorLines();
+  EXPECT_EQ(errors.find("UIDev"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("Ranking"), std::string::npos) << errors;
+}
+
+}  // namespace
