@@ -163,13 +163,13 @@ BoardScreenParts& BoardParts() {
 
 namespace {
 // What the board's rules ask of the screens around it: the strip re-sorts and redraws its gift
-// button, and the booster's first tip opens. The hot-air balloon is not part of this build.
+// button, the booster's first tip opens and the hot-air balloon flies on.
 class BoardScreens : public lk::IBoardScreens {
  public:
   void TrySortFinishedItem() override { BoardParts().TaskTrySortFinishedItem(); }
   void RefreshGiftBtn(bool hideImg) override { BoardParts().TaskRefreshGiftBtn(hideImg); }
   void ShowEnergyBoosterTip() override { lk::UIEnergyBoosterInfo::ShowTip(); }
-  void RebackBalloon() override {}
+  void RebackBalloon() override { BoardParts().RebackBalloon(); }
 };
 // The menu's bag button for the baskets' flights; the basket panel of the bar is not in this build.
 class BasketWindows : public lk::IBasketWindows {

@@ -1,7 +1,7 @@
 // The board screen's neighbours as this build has them: the board's windows by class name through
 // the current state's UI, the currency panel's fly-ins, the energy booster's switch and the
-// toast, the task strip, the item bar and the side menu. Managers this build does not have yet
-// (the hint fingers, the balloon) are skipped; the map HUD hides while a board is open.
+// toast, the task strip, the item bar, the side menu and the hot-air balloon. Managers this build
+// does not have yet (the hint fingers) are skipped; the map HUD hides while a board is open.
 #pragma once
 #include <functional>
 #include <string>
@@ -55,8 +55,9 @@ class BoardScreenParts : public lk::IBoardScreenParts {
   void ShowHud() override;
   void HideHud() override;
   void HideAllFinger() override;
-  void RebackBalloon() override {}
-  void HideBalloon() override {}
+  // The hot-air balloon (app/balloon_parts).
+  void RebackBalloon() override;
+  void HideBalloon() override;
   bool IsBoosterOpen() override;
   void ShowLocalizationTips(const std::string& key, float seconds) override;
 

@@ -12,6 +12,7 @@
 
 #include "app/board_road_shell.h"
 #include "app/cloud_account.h"
+#include "app/balloon_parts.h"
 #include "app/board_screen_parts.h"
 #include "app/hud_pages.h"
 #include "app/seam_plan.h"
@@ -509,6 +510,7 @@ void RegisterGame() {
   RegisterCloudAccount();
   RegisterRankingParts();
   RegisterMergeRace();
+  RegisterBalloonParts();
   lk::PageView::RegisterComponent();
   lk::StartState::ServiceSteps().Register("SeamCheck", [] { ReportSeams(); });
 

@@ -92,6 +92,7 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"IBoardScreenParts", K::Provided, "app/board_screen_parts"},
       {"IItemBarWindows", K::Provided, "app/board_screen_parts (UIMergeItemInfo, UITutorial, UIMagicHatInfo)"},
       {"IChainInfoNeighbours", K::Provided, "app/chain_info_parts (FlashSalesManager, GameRewardManager, UIShop)"},
+      {"IMenuBalloon", K::Provided, "app/balloon_parts (HotAirBalloonManager)"},
       {"IMenuFeatures", K::Provided, "app/menu_parts (UIShop, InfiniteRewardManager, TimeMergeManager, SubGameManager)"},
       {"IBasketWindows", K::Provided, "app/board_screen_parts (UIMergeMenu; the basket panel is not built)"},
       {"IItemBarAds", K::Provided, "app/board_screen_parts (AdsAdapter, TAAnalytics, GA, AppAnalytics)"},

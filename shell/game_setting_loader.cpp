@@ -76,7 +76,7 @@ void GameSettingLoader::LoadSettingData() {
   LoadExternal("DialogSettingData");
   LoadExternal("DiscountSettingData");
   LoadExternal("HeartConfig");
-  Load<HotAirBloonSettingData>();
+  HotAirBloonSettingData::Load();
   LoadExternal("InfiniteRewardSettingData");
   LoadExternal("MergeBaseSettingData");
   LoadExternal("MergeItemSortSettingData");

@@ -130,10 +130,27 @@ class SubTaskSettingData : public KsSetting {
 };
 
 
+// The hot-air balloon's timing and prices. A remote text that fails its checks gives way to the
+// bundled record; a bundled record that fails them (or is missing) keeps balloons off (`usable`).
 class HotAirBloonSettingData : public KsSetting {
   LK_FEATURE_RECORD(HotAirBloonSettingData)
-  int32_t openLevel = 0;
-  LK_JSON_FIELDS(HotAirBloonSettingData, openLevel)
+  static constexpr const char* kTag = "HotAirBloonSettingData";
+  int32_t openLevel = 6;
+  int32_t interval = 420;
+  int32_t reduceInterval = 30;  // kept in the record; the spacing steps 30 s a level whatever it says
+  int32_t minInterval = 240;
+  int32_t duration = 30;
+  float slowTime = 1.3f;
+  int32_t valueLine = 32;
+  float diamondTime = 1.2f;
+  bool usable = true;
+  LK_JSON_FIELDS(HotAirBloonSettingData, openLevel, interval, reduceInterval, minInterval, duration, slowTime, valueLine,
+                 diamondTime)
+
+  // What would break the flight (it divides by the duration) or the prices; empty when sound.
+  std::vector<std::string> Problems() const;
+  static std::shared_ptr<HotAirBloonSettingData> Read(const std::optional<std::string>& bundled, const std::string& remote);
+  static void Load();
 };
 
 

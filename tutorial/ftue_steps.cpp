@@ -6,6 +6,7 @@
 #include "board/config/merge_data_manager.h"
 #include "board/merge_logic.h"
 #include "board/merge_task_manager.h"
+#include "board_screen/view/board_screen_seams.h"
 #include "board_screen/windows/ui_container_bag.h"
 #include "board_screen/windows/ui_merge_task.h"
 #include "board_screen/windows/ui_pinata_party.h"
@@ -58,7 +59,7 @@ void StartFtue::Execute(GoOn goOn) {
   UIWindowManager::SetLockAllEvent(true);
   HudManager::SetFtueLock(true);
   if (FingerManager* fingers = FingerManager::Instance()) fingers->HideAllFinger();
-  // The hot-air balloon is not in this build: nothing to hide.
+  if (IBoardScreenParts* parts = Seam<IBoardScreenParts>::Find()) parts->HideBalloon();
   SafeCall::Call(goOn);
 }
 

@@ -1,10 +1,14 @@
 #include "board_screen/windows/ui_merge_menu.h"
 
+#include <algorithm>
+
 #include "board/merge_logic.h"
 #include "board_screen/view/board_screen_seams.h"
+#include "board_screen/windows/balloon_flight_seams.h"
 #include "board_screen/windows/item_bar_seams.h"
 #include "board_screen/windows/template_parts.h"
 #include "board_screen/windows/ui_container_store.h"
+#include "engine/clock.h"
 #include "engine/input.h"
 #include "engine/legacy_animation.h"
 #include "engine/material.h"
@@ -12,12 +16,14 @@
 #include "engine/ui_image.h"
 #include "engine/ui_text.h"
 #include "framework/app_extensions.h"
+#include "framework/count_down_manager.h"
 #include "framework/game_debug.h"
 #include "framework/localization_manager.h"
 #include "framework/message_center.h"
 #include "framework/message_name.h"
 #include "shell/global_vars.h"
 #include "shell/merge_project_setting.h"
+#include "shell/setting_records.h"
 #include "shell/windows/state_ui_access.h"
 #include "shell/windows/ui_game_tips.h"
 #include "ui/game_audio_manager.h"
@@ -100,13 +106,18 @@ void UIMergeMenu::OnHideOver() {
 }
 
 void UIMergeMenu::OnUpdate() {
-  // The back key reaches the menu only when nothing above the board would take it.
-  if (!engine::Input::Get().GetBackKeyDown()) return;
-  IMenuFeatures* f = Features();
-  if (f && f->TutorialIsRunning()) return;
   auto* ui = UIWindowManager::Instance;
-  if (ui && ui->CurrentPopWindow()) return;
-  OnBackKey();
+  const bool popup = ui && ui->CurrentPopWindow();
+  // The back key reaches the menu only when nothing above the board would take it.
+  if (engine::Input::Get().GetBackKeyDown()) {
+    IMenuFeatures* f = Features();
+    if (!(f && f->TutorialIsRunning()) && !popup) {
+      OnBackKey();
+      return;
+    }
+  }
+  if (popup) return;
+  UpdateBalloon(engine::Clock::Get().DeltaTime());
 }
 
 void UIMergeMenu::OnBackKey() {
@@ -253,6 +264,63 @@ void UIMergeMenu::OnClickBag() {
   }
   logic->OpenMergeBag();
   if (auto* parts = Seam<IBoardScreenParts>::Find()) parts->HideAllFinger();
+}
+
+namespace {
+constexpr const char* kBalloonSpacing = "GenerateHotAirBloonTime";
+engine::Vector3 MarkerPos(UIMergeMenu& menu, const char* name) {
+  engine::Transform* t = menu.transform() ? template_parts::Child(menu.transform(), name) : nullptr;
+  return t ? t->position() : engine::Vector3{};
+}
+IMenuBalloon* Balloon() { return Seam<IMenuBalloon>::Find(); }
+}  // namespace
+
+void UIMergeMenu::StartDownBalloon() {
+  fromPos = MarkerPos(*this, "BalloonStart");
+  toPos = MarkerPos(*this, "BalloonEnd");
+  startTime = 0;
+  const auto& setting = HotAirBloonSettingData::Instance;
+  duration = setting ? static_cast<float>(setting->duration) : 0;
+  playingBalloon = true;
+  pauseBalloon = false;
+}
+
+void UIMergeMenu::SlowDownBalloon() {
+  if (!playingBalloon) return;
+  const auto& setting = HotAirBloonSettingData::Instance;
+  const float slow = setting ? setting->slowTime : 1;
+  if (IMenuBalloon* b = Balloon()) fromPos = b->GetBalloonPos();
+  duration = (duration - startTime) * slow;
+  startTime = 0;
+}
+
+void UIMergeMenu::CrashBalloon() {
+  if (IMenuBalloon* b = Balloon()) fromPos = b->GetBalloonPos();
+  toPos = MarkerPos(*this, "BalloonStart");
+  startTime = 0;
+  duration = kCrashSeconds;
+  playingBalloon = true;
+  // Starting a running countdown restarts it; a removal first would be applied at the next tick
+  // and take the new countdown with it.
+  if (CountDownManager* c = CountDownManager::Instance)
+    c->StartCountDown(kBalloonSpacing, kCrashSpacingSeconds, CountDownManager::CountDownType::Local);
+  needShowBalloonUI = true;
+}
+
+void UIMergeMenu::UpdateBalloon(float dt) {
+  if (!playingBalloon || pauseBalloon) return;
+  startTime += dt;
+  IMenuBalloon* b = Balloon();
+  if (startTime < duration) {
+    const float t = std::clamp(startTime / duration, 0.0f, 1.0f);
+    if (b) b->SetBalloonPos(fromPos + (toPos - fromPos) * t);
+    return;
+  }
+  playingBalloon = false;
+  if (b) b->BalloonVanish();
+  if (!needShowBalloonUI) return;
+  needShowBalloonUI = false;
+  if (b) b->OnClickBalloon();
 }
 
 }  // namespace lk

@@ -14,8 +14,12 @@
 // closed feature answers with a toast naming its opening level. The back key leaves the board the
 // way the back button does when no popup is open and no tutorial runs.
 //
-// The advert tips and the balloon's flight belong to later features: the template holds them and
-// the panel keeps them hidden.
+// The panel flies the hot-air balloon from its "BalloonStart" marker to "BalloonEnd": the leg's
+// time runs only while no popup is open and the balloon is not paused; a pop slows the rest of the
+// leg, and the last pop brings the balloon back to the start in 0.3 s and opens its offer there.
+//
+// The advert tips belong to a later feature: the template holds them and the panel keeps them
+// hidden.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -85,6 +89,25 @@ class UIMergeMenu : public UIWindowManager::UIWindow {
   void OnClickInfinite();
   void OnClickMasterTask();
   static constexpr int32_t kSideGamePage = 3;
+
+  // The balloon's flight.
+  static constexpr float kCrashSeconds = 0.3f;
+  static constexpr int32_t kCrashSpacingSeconds = 3;
+  void StartDownBalloon();
+  void PauseBalloon() { pauseBalloon = true; }
+  void ContinueBalloon() { pauseBalloon = false; }
+  // The rest of the leg from where the balloon is, lasting the remaining time × slowTime.
+  void SlowDownBalloon();
+  // Back to the start in 0.3 s, the spacing countdown restarted at 3 s, the offer at the end.
+  void CrashBalloon();
+  // One frame of the flight, `dt` seconds long.
+  void UpdateBalloon(float dt);
+  engine::Vector3 fromPos{}, toPos{};
+  float startTime = 0;
+  float duration = 0;
+  bool playingBalloon = false;
+  bool pauseBalloon = false;
+  bool needShowBalloonUI = false;
 
   engine::Button* buttonBack = nullptr;
   engine::Button* buttonBag = nullptr;

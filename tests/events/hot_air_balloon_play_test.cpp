@@ -1,0 +1,120 @@
+// The hot-air balloon in the running game: on the main board of a player past its opening level,
+// once the process is old enough a balloon floats across carrying the missing items of a task; a
+// tap on its basket opens the offer, buying pays the items to the board once, with the diamonds
+// spent and the count of balloons taken, all kept in the save.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/common/game_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class BalloonPlay : public testsupport::GameRunTest {
+ protected:
+  BalloonPlay() : GameRunTest("balloon_play") {}
+  bool PlayBoard(const std::string& gestures, int frames) { return Play(gestures, frames, "--skip-intro --enter-board"); }
+  nlohmann::json ReadSave() const {
+    std::ifstream in(dir_ / "data" / "larkespire.save");
+    return nlohmann::json::parse(in, nullptr, false);
+  }
+  // A played save at merge level 7 with 500 diamonds; balloons may fly 20 s into the process.
+  void Prepare() {
+    ASSERT_TRUE(PlayBoard(kLogin, 300));
+    auto save = ReadSave();
+    ASSERT_FALSE(save.is_discarded());
+    save["values"]["MergeLevel"] = {{"t", "i32"}, {"v", 7}};
+    save["values"]["UserDiamond"] = {{"t", "i32"}, {"v", 500}};
+    std::ofstream(dir_ / "data" / "larkespire.save") << save.dump();
+    std::ofstream(dir_ / "data" / "remote_flags.json") << nlohmann::json{{"HotAirBalloonInitCD", "20"}}.dump();
+    fs::copy(dir_ / "data", dir_ / "prepared", fs::copy_options::recursive);
+  }
+  void Restore() {
+    fs::remove_all(dir_ / "data");
+    fs::copy(dir_ / "prepared", dir_ / "data", fs::copy_options::recursive);
+  }
+  // The start of the run's first balloon: its task, its load and the second it set off.
+  struct Flight {
+    int task = 0;
+    std::string items;
+    double at = -1;
+  };
+  Flight FirstFlight() const {
+    static const std::regex line(R"(Hot-air balloon: task (\d+) gets ([0-9, ]+) at ([0-9.]+) s)");
+    std::smatch m;
+    const std::string log = Log();
+    Flight f;
+    if (std::regex_search(log, m, line)) f = {std::stoi(m[1]), m[2], std::stod(m[3])};
+    return f;
+  }
+  // The board's pending reward items, in order.
+  std::string Pending() const {
+    const auto save = ReadSave();
+    std::string out;
+    if (save.is_discarded() || !save["values"].contains("UserMergeData")) return out;
+    const auto board = nlohmann::json::parse(save["values"]["UserMergeData"]["v"].get<std::string>(), nullptr, false);
+    if (board.is_discarded() || !board.contains("rewardItems")) return out;
+    for (const auto& r : board["rewardItems"]) out += (out.empty() ? "" : ", ") + std::to_string(r.value("mergeId", 0));
+    return out;
+  }
+  static constexpr const char* kLogin = "tap 1.0 540 620\n";
+  // The basket hangs 280 below the balloon, whose path runs at 600 over the screen's middle from
+  // 600 left of it to 600 right in 30 s: halfway, 15 s in, it passes the middle.
+  static constexpr std::pair<float, float> kBasketHalfway{540, 1520};
+  static constexpr std::pair<float, float> kBuy{540, 980};
+};
+
+TEST_F(BalloonPlay, ABalloonFliesWhenDueItsBasketOpensTheOfferAndBuyingPaysOnceIntoTheSave) {
+  Prepare();
+  ASSERT_TRUE(PlayBoard(kLogin, 60 * 26));
+  const Flight flight = FirstFlight();
+  ASSERT_GE(flight.at, 20.0) << "no balloon before the remote 20 s\n" << Log();
+  EXPECT_LT(flight.at, 26.0);
+  EXPECT_NE(flight.task, 0);
+  const auto served = nlohmann::json::parse(ReadSave()["values"]["HotAirBalloonAppearedTaskId"]["v"].get<std::string>());
+  EXPECT_EQ(served["values"], nlohmann::json::array({flight.task}));
+  EXPECT_EQ(ErrorLines(), "");
+
+  // The same run again, now with a tap on the basket halfway and on the offer's buy button.
+  Restore();
+  const std::string before = Pending();
+  const double tap = flight.at + 15;
+  ASSERT_TRUE(PlayBoard(kLogin + Tap(tap, kBasketHalfway) + Tap(tap + 1.5, kBuy) + Tap(tap + 2.5, kBuy),
+                        static_cast<int>((tap + 5) * 60)));
+  EXPECT_EQ(FirstFlight().at, flight.at) << "the run repeats itself";
+  EXPECT_EQ(Count(Log(), "Hot-air balloon: the offer pays"), 1) << Log();
+  EXPECT_EQ(Saved("TotalHotAirBalloon"), "1");
+  const int diamonds = std::stoi(Saved("UserDiamond"));
+  EXPECT_LT(diamonds, 500) << "the items cost diamonds";
+  EXPECT_GT(diamonds, 0);
+  EXPECT_EQ(Pending(), before.empty() ? flight.items : before + ", " + flight.items)
+      << "the balloon's items wait on the board";
+  EXPECT_EQ(ErrorLines(), "");
+}
+
+TEST_F(BalloonPlay, ThreePopsBringTheBalloonDownAndOpenItsOffer) {
+  Prepare();
+  ASSERT_TRUE(PlayBoard(kLogin, 60 * 26));
+  const Flight flight = FirstFlight();
+  ASSERT_GE(flight.at, 20.0) << Log();
+  Restore();
+  // A third of the way across, 200 left of the middle; the pops slow it, so the taps follow slowly.
+  const double t = flight.at + 10;
+  const std::string twoPops = Tap(t, {350, 1700}) + Tap(t + 1, {360, 1700});
+  ASSERT_TRUE(PlayBoard(kLogin + twoPops, static_cast<int>((t + 4) * 60)));
+  EXPECT_EQ(Count(Log(), "Hot-air balloon: the offer opens"), 0) << "two pops only slow it";
+  Restore();
+  ASSERT_TRUE(PlayBoard(kLogin + twoPops + Tap(t + 2, {370, 1700}), static_cast<int>((t + 4) * 60)));
+  EXPECT_EQ(Count(Log(), "Hot-air balloon: the offer opens with"), 1) << Log();
+  EXPECT_EQ(Saved("TotalHotAirBalloon"), "") << "nothing is taken yet";
+  EXPECT_EQ(ErrorLines(), "");
+}
+
+}  // namespace
