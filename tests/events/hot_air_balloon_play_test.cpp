@@ -25,13 +25,13 @@ class BalloonPlay : public testsupport::GameRunTest {
     std::ifstream in(dir_ / "data" / "larkespire.save");
     return nlohmann::json::parse(in, nullptr, false);
   }
-  // A played save at merge level 7 with 500 diamonds; balloons may fly 20 s into the process.
-  void Prepare() {
+  // A played save at merge level 7 with `diamonds`; balloons may fly 20 s into the process.
+  void Prepare(int diamonds = 500) {
     ASSERT_TRUE(PlayBoard(kLogin, 300));
     auto save = ReadSave();
     ASSERT_FALSE(save.is_discarded());
     save["values"]["MergeLevel"] = {{"t", "i32"}, {"v", 7}};
-    save["values"]["UserDiamond"] = {{"t", "i32"}, {"v", 500}};
+    save["values"]["UserDiamond"] = {{"t", "i32"}, {"v", diamonds}};
     std::ofstream(dir_ / "data" / "larkespire.save") << save.dump();
     std::ofstream(dir_ / "data" / "remote_flags.json") << nlohmann::json{{"HotAirBalloonInitCD", "20"}}.dump();
     fs::copy(dir_ / "data", dir_ / "prepared", fs::copy_options::recursive);
@@ -96,6 +96,23 @@ TEST_F(BalloonPlay, ABalloonFliesWhenDueItsBasketOpensTheOfferAndBuyingPaysOnceI
   EXPECT_GT(diamonds, 0);
   EXPECT_EQ(Pending(), before.empty() ? flight.items : before + ", " + flight.items)
       << "the balloon's items wait on the board";
+  EXPECT_EQ(ErrorLines(), "");
+}
+
+TEST_F(BalloonPlay, WithTooFewDiamondsTheOfferPaysNothingAndSpendsNothing) {
+  Prepare(0);
+  ASSERT_TRUE(PlayBoard(kLogin, 60 * 26));
+  const Flight flight = FirstFlight();
+  ASSERT_GE(flight.at, 20.0) << Log();
+  Restore();
+  const std::string before = Pending();
+  const double tap = flight.at + 15;
+  ASSERT_TRUE(PlayBoard(kLogin + Tap(tap, kBasketHalfway) + Tap(tap + 1.5, kBuy), static_cast<int>((tap + 4) * 60)));
+  EXPECT_EQ(Count(Log(), "Hot-air balloon: the offer opens"), 1) << Log();
+  EXPECT_EQ(Count(Log(), "Hot-air balloon: the offer pays"), 0);
+  EXPECT_EQ(Saved("UserDiamond"), "0");
+  EXPECT_EQ(Saved("TotalHotAirBalloon"), "");
+  EXPECT_EQ(Pending(), before);
   EXPECT_EQ(ErrorLines(), "");
 }
 
