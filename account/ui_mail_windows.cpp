@@ -15,10 +15,13 @@
 #include "shell/windows/state_ui_access.h"
 #include "shell/windows/ui_game_tips.h"
 #include "ui/grey_image_group.h"
+#include "ui/window_parts.h"
 
 namespace lk {
 
 namespace {
+
+using window_parts::Part;
 
 constexpr int kBoxFrom = 5;  // five rewards or more show as one box
 
@@ -34,18 +37,8 @@ engine::GameObject* Clone(engine::Transform* tmpl, engine::Transform* parent) {
   return copy;
 }
 
-engine::Transform* Under(engine::Transform* root, std::string_view name) {
-  return root ? UIWindowManager::UIWindow::Find(name, root) : nullptr;
-}
-
-template <typename T>
-T* ComponentUnder(engine::Transform* root, std::string_view name) {
-  engine::Transform* t = Under(root, name);
-  return t ? t->gameObject()->GetComponent<T>() : nullptr;
-}
-
 void Grey(engine::GameObject* entry, bool grey) {
-  engine::Transform* icon = Under(entry->transform(), "RewardIcon");
+  engine::Transform* icon = Part(entry->transform(), "RewardIcon");
   GreyImageGroup* group = icon ? icon->gameObject()->GetComponent<GreyImageGroup>() : nullptr;
   if (!group && icon) group = icon->gameObject()->AddComponent<GreyImageGroup>();
   if (!group) return;
@@ -56,8 +49,8 @@ void Grey(engine::GameObject* entry, bool grey) {
 }
 
 void FillEntry(engine::GameObject* entry, const std::string& icon, const std::string& count) {
-  if (auto* image = ComponentUnder<engine::Image>(entry->transform(), "RewardIcon")) AppExtensions::SetSprite(image, icon);
-  if (auto* text = ComponentUnder<engine::Text>(entry->transform(), "RewardCount")) text->SetText(count);
+  if (auto* image = Part<engine::Image>(entry->transform(), "RewardIcon")) AppExtensions::SetSprite(image, icon);
+  if (auto* text = Part<engine::Text>(entry->transform(), "RewardCount")) text->SetText(count);
 }
 
 // The entries of a reward set under `root` from `tmpl`: one a reward up to four, else one box.
@@ -156,15 +149,15 @@ void UIMailList::OnScrollMailCell(engine::GameObject* cell, int index) {
   if (made) {
     engine::Transform* t = cell->transform();
     item.cell = cell;
-    item.cellBg = ComponentUnder<engine::Image>(t, "CellBg");
-    item.iconMail = Under(t, "IconMail");
-    item.iconMailOpen = Under(t, "IconMailOpen");
-    item.iconNew = Under(t, "IconNew");
-    item.title = ComponentUnder<engine::Text>(t, "Title");
-    item.leftTime = ComponentUnder<engine::Text>(t, "LeftTime");
-    item.rewardRoot = Under(t, "RewardRoot");
-    item.rewardItem = Under(t, "RewardItem");
-    if (auto* button = ComponentUnder<engine::Button>(t, "CellBg"))
+    item.cellBg = Part<engine::Image>(t, "CellBg");
+    item.iconMail = Part(t, "IconMail");
+    item.iconMailOpen = Part(t, "IconMailOpen");
+    item.iconNew = Part(t, "IconNew");
+    item.title = Part<engine::Text>(t, "Title");
+    item.leftTime = Part<engine::Text>(t, "LeftTime");
+    item.rewardRoot = Part(t, "RewardRoot");
+    item.rewardItem = Part(t, "RewardItem");
+    if (auto* button = Part<engine::Button>(t, "CellBg"))
       AddClickEvent(button, [this, cell] {
         if (auto found = m_mailCells.find(cell); found != m_mailCells.end() && found->second.mail)
           OnClickMail(found->second.mail);
@@ -433,7 +426,7 @@ void UIMail::ShowNotice() {
       const float side = diamond ? 150.f : 110.f;
       icon->transform()->SetSizeDelta({side, side});
     }
-    if (auto* count = ComponentUnder<engine::Text>(icon->transform(), "Count"))
+    if (auto* count = Part<engine::Text>(icon->transform(), "Count"))
       count->SetText("x" + std::to_string(reward->count));
     m_icons.push_back(icon);
   }

@@ -12,6 +12,7 @@
 #include "shell/local_user.h"
 #include "shell/windows/state_ui_access.h"
 #include "ui/game_audio_manager.h"
+#include "ui/window_parts.h"
 
 namespace lk {
 
@@ -19,27 +20,13 @@ std::string RaceTipText();
 
 namespace {
 
+using window_parts::Part;
+using window_parts::PartObject;
+using window_parts::SetActive;
+using window_parts::SetText;
+
 MergeRaceManager* Race() { return MergeRaceManager::Instance; }
 
-template <typename T>
-T* Under(engine::Transform* parent, std::string_view name) {
-  engine::Transform* t = parent ? UIWindow::Find(name, parent) : nullptr;
-  return t ? t->gameObject()->template GetComponent<T>() : nullptr;
-}
-engine::GameObject* ObjectUnder(engine::Transform* parent, std::string_view name) {
-  engine::Transform* t = parent ? UIWindow::Find(name, parent) : nullptr;
-  return t ? t->gameObject() : nullptr;
-}
-void On(engine::GameObject* o, bool on) {
-  if (o) o->SetActive(on);
-}
-template <typename C>
-void ShowC(C* c, bool on) {
-  if (c) c->gameObject()->SetActive(on);
-}
-void Write(engine::Text* t, const std::string& s) {
-  if (t) t->SetText(s);
-}
 }  // namespace
 
 // The templates' fixed labels name their text keys.
@@ -89,7 +76,7 @@ void UIMergeRace::OnCreate() {
   m_buttonClaim = Find<engine::Button>("ButtonClaim");
   m_buttonExit = Find<engine::Button>("ButtonExit");
   m_textTitle = Find<engine::Text>("TextTitle");
-  m_doubleFlag = ObjectUnder(transform(), "DoubleFlag");
+  m_doubleFlag = PartObject(transform(), "DoubleFlag");
   m_textTip = Find<engine::Text>("TextTip");
   m_textTime = Find<engine::Text>("TimeText");
   m_textTotalScore = Find<engine::Text>("TextTotalScore");
@@ -113,10 +100,10 @@ void UIMergeRace::OnCreate() {
                         if (Race()) Race()->SetPlayerNameAndHead(name, head);
                         RefreshView();
                       });
-  m_boxesAnim = ObjectUnder(transform(), "BoxesAnim");
+  m_boxesAnim = PartObject(transform(), "BoxesAnim");
   for (int32_t n = 1; n <= 3; ++n)
-    m_boxes[static_cast<size_t>(n - 1)] = m_boxesAnim ? ObjectUnder(m_boxesAnim->transform(), "Box" + std::to_string(n)) : nullptr;
-  On(m_boxesAnim, false);
+    m_boxes[static_cast<size_t>(n - 1)] = m_boxesAnim ? PartObject(m_boxesAnim->transform(), "Box" + std::to_string(n)) : nullptr;
+  SetActive(m_boxesAnim, false);
   ResetView();
 }
 
@@ -149,14 +136,14 @@ void UIMergeRace::OnUpdate() {
 void UIMergeRace::ResetView() {
   m_uiRewardTip.Hide();
   m_uiChangeName.Hide();
-  ShowC(m_buttonClaim, false);
-  ShowC(m_buttonExit, false);
-  On(m_boxesAnim, false);
+  SetActive(m_buttonClaim, false);
+  SetActive(m_buttonExit, false);
+  SetActive(m_boxesAnim, false);
   m_needResetView = false;
   m_rewardRank = 0;
   m_passRank = 0;
   m_hasShowed = false;
-  for (auto* b : m_buttonBoxes) ShowC(b, true);
+  for (auto* b : m_buttonBoxes) SetActive(b, true);
   for (auto& p : m_uiPlayers) p.Reset();
 }
 
@@ -172,22 +159,22 @@ void UIMergeRace::Draw() {
     m_uiChangeName.Show(LocalUser::Current ? LocalUser::Current->NickName : std::string());
     return;
   }
-  On(m_doubleFlag, race.IsShowDoubleFlag());
-  Write(m_textTitle, LocalizationManager::GetLocalizationStr(TitleKey(race.UseRewardLevel(), race.GetRaceTimes())));
+  SetActive(m_doubleFlag, race.IsShowDoubleFlag());
+  SetText(m_textTitle, LocalizationManager::GetLocalizationStr(TitleKey(race.UseRewardLevel(), race.GetRaceTimes())));
   if (race.GetState() == S::Racing) {
-    ShowC(m_textTip, true);
-    Write(m_textTip, RaceTipText());
-    ShowC(m_buttonClaim, false);
-    ShowC(m_buttonExit, false);
+    SetActive(m_textTip, true);
+    SetText(m_textTip, RaceTipText());
+    SetActive(m_buttonClaim, false);
+    SetActive(m_buttonExit, false);
   } else if (race.GetState() == S::Processing) {
-    ShowC(m_textTip, false);
+    SetActive(m_textTip, false);
     const bool claim = race.NeedClaimReward();
-    ShowC(m_buttonClaim, claim);
-    ShowC(m_buttonExit, !claim);
+    SetActive(m_buttonClaim, claim);
+    SetActive(m_buttonExit, !claim);
     if (claim) PlayBoxesAnim(0);
   }
-  Write(m_textWinTimes, race.GetWinTimesStr());
-  Write(m_textTotalScore, std::to_string(race.TotalScore()));
+  SetText(m_textWinTimes, race.GetWinTimesStr());
+  SetText(m_textTotalScore, std::to_string(race.TotalScore()));
   m_passRank = 0;
   for (int32_t i = 0; i < kLanes; ++i) {
     const int32_t r = race.GetPlayerRank(i);
@@ -215,16 +202,16 @@ void UIMergeRace::OnClickToContinue() {
   GameAudioManager::PlaySound("sound_mergerace_claimreward");
   // The box clips carry no frames yet: the box has opened once the clip is named.
   if (GameRewardManager::Instance) GameRewardManager::Instance->BoxType(0).BoxId(rank + 100).Show(UIWindowManager::WindowMode::Pop);
-  ShowC(m_buttonClaim, false);
-  ShowC(m_buttonExit, true);
+  SetActive(m_buttonClaim, false);
+  SetActive(m_buttonExit, true);
 }
 
 std::string UIMergeRace::PlayBoxesAnim(int32_t type) {
   const int32_t r = Race() ? Race()->GetPlayerRank(0) : 0;
   if (r < 1 || r > 3) return {};
-  ShowC(m_buttonBoxes[static_cast<size_t>(r - 1)], false);
-  On(m_boxesAnim, true);
-  for (int32_t n = 1; n <= 3; ++n) On(m_boxes[static_cast<size_t>(n - 1)], n == r);
+  SetActive(m_buttonBoxes[static_cast<size_t>(r - 1)], false);
+  SetActive(m_boxesAnim, true);
+  for (int32_t n = 1; n <= 3; ++n) SetActive(m_boxes[static_cast<size_t>(n - 1)], n == r);
   m_boxAnimClip = BoxClip(type, r);
   return m_boxAnimClip;
 }
@@ -239,23 +226,23 @@ void UIMergeRace::UIPlayer::Bind(UIMergeRace& owner, engine::Transform* lane) {
   m_carEnd = UIWindow::Find("CarEnd", lane);
   m_carHide = UIWindow::Find("CarHide", lane);
   m_carRoot = UIWindow::Find("CarRoot", lane);
-  m_scoreBG = ObjectUnder(lane, "ScoreBG");
-  m_textScore = Under<engine::Text>(lane, "TextScore");
-  m_emojiBG = ObjectUnder(lane, "EmojiBG");
-  m_emojiIcon = Under<engine::Image>(lane, "EmojiIcon");
-  m_rankBG = ObjectUnder(lane, "RankBG");
-  m_textRank = Under<engine::Text>(lane, "TextRank");
-  m_headIcon = Under<engine::Image>(lane, "HeadIcon");
-  m_textName = Under<engine::Text>(lane, "TextName");
-  m_textWaiting = ObjectUnder(lane, "TextWaiting");
-  m_levelBG = ObjectUnder(lane, "LevelBG");
-  m_levelImage = Under<engine::Image>(lane, "LevelBG");
-  m_textLevel = Under<engine::Text>(lane, "TextLevel");
-  m_buttonReward = Under<engine::Button>(lane, "ButtonReward");
+  m_scoreBG = PartObject(lane, "ScoreBG");
+  m_textScore = Part<engine::Text>(lane, "TextScore");
+  m_emojiBG = PartObject(lane, "EmojiBG");
+  m_emojiIcon = Part<engine::Image>(lane, "EmojiIcon");
+  m_rankBG = PartObject(lane, "RankBG");
+  m_textRank = Part<engine::Text>(lane, "TextRank");
+  m_headIcon = Part<engine::Image>(lane, "HeadIcon");
+  m_textName = Part<engine::Text>(lane, "TextName");
+  m_textWaiting = PartObject(lane, "TextWaiting");
+  m_levelBG = PartObject(lane, "LevelBG");
+  m_levelImage = Part<engine::Image>(lane, "LevelBG");
+  m_textLevel = Part<engine::Text>(lane, "TextLevel");
+  m_buttonReward = Part<engine::Button>(lane, "ButtonReward");
   m_rewardBox = UIWindow::Find("RewardBox", lane);
-  m_rewardBoxImage = Under<engine::Image>(lane, "RewardBox");
-  m_rewardRank = Under<engine::Image>(lane, "RewardRank");
-  m_textRewardRank = Under<engine::Text>(lane, "TextRewardRank");
+  m_rewardBoxImage = Part<engine::Image>(lane, "RewardBox");
+  m_rewardRank = Part<engine::Image>(lane, "RewardRank");
+  m_textRewardRank = Part<engine::Text>(lane, "TextRewardRank");
   if (m_buttonReward) owner.AddClickEvent(m_buttonReward, [this] { OnClickReward(); });
 }
 
@@ -274,7 +261,7 @@ void UIMergeRace::UIPlayer::Refresh(int32_t index) {
   m_index = index;
   m_transform->gameObject()->SetActive(true);
   if (m_headIcon) AppExtensions::SetSprite(m_headIcon, race->GetPlayerHead(index));
-  Write(m_textName, race->GetPlayerName(index));
+  SetText(m_textName, race->GetPlayerName(index));
   const int32_t r = race->GetPlayerRank(index);
   if (m_lastRank == 0) m_lastRank = r;
   if (RoomRacing()) {
@@ -299,10 +286,10 @@ void UIMergeRace::UIPlayer::RefreshOnWaiting() {
   m_carClip.clear();
   if (m_carRoot) m_carRoot->gameObject()->SetActive(false);
   PlaceCar(m_carStart ? m_carStart->localPosition().x : 0);
-  On(m_levelBG, false);
-  On(m_rankBG, false);
-  ShowC(m_buttonReward, false);
-  On(m_textWaiting, true);
+  SetActive(m_levelBG, false);
+  SetActive(m_rankBG, false);
+  SetActive(m_buttonReward, false);
+  SetActive(m_textWaiting, true);
   m_needPlayFinish = false;
   m_lastRank = 0;
 }
@@ -314,24 +301,24 @@ void UIMergeRace::UIPlayer::RefreshOnRacing(int32_t rank) {
   const float start = m_carStart ? m_carStart->localPosition().x : 0;
   const float end = m_carEnd ? m_carEnd->localPosition().x : 0;
   PlaceCar(start + (end - start) * (race ? race->GetPlayerProgress(m_index) : 0));
-  On(m_textWaiting, false);
-  On(m_rankBG, true);
-  Write(m_textRank, std::to_string(rank));
+  SetActive(m_textWaiting, false);
+  SetActive(m_rankBG, true);
+  SetText(m_textRank, std::to_string(rank));
   if (rank < 4) {
-    On(m_levelBG, true);
+    SetActive(m_levelBG, true);
     if (m_levelImage) AppExtensions::SetSprite(m_levelImage, "paiming_" + std::to_string(rank));
-    Write(m_textLevel, std::to_string(rank));
+    SetText(m_textLevel, std::to_string(rank));
   } else {
-    On(m_levelBG, false);
+    SetActive(m_levelBG, false);
   }
-  ShowC(m_buttonReward, false);
+  SetActive(m_buttonReward, false);
 }
 
 void UIMergeRace::UIPlayer::PlayFinish(int32_t rank) {
   m_needPlayFinish = false;
-  On(m_textWaiting, false);
-  On(m_rankBG, false);
-  ShowC(m_buttonReward, false);
+  SetActive(m_textWaiting, false);
+  SetActive(m_rankBG, false);
+  SetActive(m_buttonReward, false);
   m_carClip = "AniUIMergeRace_Car";
   PlaceCar(m_carHide ? m_carHide->localPosition().x : m_carX);
   m_laneClip = "AniUIMergeRace_Tag";
@@ -343,16 +330,16 @@ void UIMergeRace::UIPlayer::PlayFinish(int32_t rank) {
 void UIMergeRace::UIPlayer::RefreshOnFinish(int32_t rank) {
   m_carClip.clear();
   if (m_carRoot) m_carRoot->gameObject()->SetActive(false);
-  On(m_levelBG, false);
-  On(m_textWaiting, false);
+  SetActive(m_levelBG, false);
+  SetActive(m_textWaiting, false);
   if (rank > 3) {
-    ShowC(m_buttonReward, false);
+    SetActive(m_buttonReward, false);
     return;
   }
-  ShowC(m_buttonReward, true);
+  SetActive(m_buttonReward, true);
   if (m_rewardBoxImage) AppExtensions::SetSprite(m_rewardBoxImage, "mergeracebox" + std::to_string(rank) + "_close");
   if (m_rewardRank) AppExtensions::SetSprite(m_rewardRank, "paiming_" + std::to_string(rank));
-  Write(m_textRewardRank, std::to_string(rank));
+  SetText(m_textRewardRank, std::to_string(rank));
 }
 
 void UIMergeRace::UIPlayer::RefreshEmoji(int32_t rank) {
@@ -361,16 +348,16 @@ void UIMergeRace::UIPlayer::RefreshEmoji(int32_t rank) {
   const std::string score = std::to_string(race ? race->GetPlayerScore(m_index) : 0);
   m_emoji = m_owner ? EmojiFor(rank, m_owner->m_rewardRank, m_owner->m_passRank, racing) : std::string();
   if (!racing) {
-    On(m_emojiBG, false);
-    On(m_scoreBG, race && m_index < race->GetPlayersCount());
-    Write(m_textScore, score);
+    SetActive(m_emojiBG, false);
+    SetActive(m_scoreBG, race && m_index < race->GetPlayersCount());
+    SetText(m_textScore, score);
     return;
   }
   // The reaction clip carries no frames yet: it ends at once and the score shows again.
-  On(m_emojiBG, !m_emoji.empty());
+  SetActive(m_emojiBG, !m_emoji.empty());
   if (!m_emoji.empty() && m_emojiIcon) AppExtensions::SetSprite(m_emojiIcon, m_emoji);
-  On(m_scoreBG, m_emoji.empty());
-  Write(m_textScore, score);
+  SetActive(m_scoreBG, m_emoji.empty());
+  SetText(m_textScore, score);
 }
 
 void UIMergeRace::UIPlayer::OnClickReward() {
@@ -383,12 +370,12 @@ void UIMergeRace::UIPlayer::OnClickReward() {
 void UIMergeRace::UIRewardTip::Bind(UIMergeRace& owner, engine::Transform* root) {
   m_transform = root;
   if (!root) return;
-  if (auto* b = Under<engine::Button>(root, "ButtonCloseTip")) owner.AddClickEvent(b, [this] { Hide(); });
+  if (auto* b = Part<engine::Button>(root, "ButtonCloseTip")) owner.AddClickEvent(b, [this] { Hide(); });
   for (size_t k = 0; k < m_items.size(); ++k) {
     engine::Transform* item = UIWindow::Find("Reward_" + std::to_string(k + 1), root);
     m_items[k].root = item ? item->gameObject() : nullptr;
-    m_items[k].icon = Under<engine::Image>(item, "RewardIcon");
-    m_items[k].count = Under<engine::Text>(item, "RewardCount");
+    m_items[k].icon = Part<engine::Image>(item, "RewardIcon");
+    m_items[k].count = Part<engine::Text>(item, "RewardCount");
   }
   Hide();
 }
@@ -408,10 +395,10 @@ void UIMergeRace::UIRewardTip::Show(const MergeRewards* rewards, engine::Transfo
   }
   for (size_t k = 0; k < m_items.size(); ++k) {
     const bool has = k < rewards->mergeRewards.size() && rewards->mergeRewards[k];
-    On(m_items[k].root, has);
+    SetActive(m_items[k].root, has);
     if (!has) continue;
     if (m_items[k].icon) AppExtensions::SetSprite(m_items[k].icon, rewards->mergeRewards[k]->GetRewardIcon());
-    Write(m_items[k].count, rewards->mergeRewards[k]->GetCountStr());
+    SetText(m_items[k].count, rewards->mergeRewards[k]->GetCountStr());
   }
 }
 

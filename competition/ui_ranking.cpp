@@ -19,23 +19,18 @@
 #include "shell/windows/state_ui_access.h"
 #include "shell/windows/ui_game_tips.h"
 #include "ui/agile_manager.h"
+#include "ui/window_parts.h"
 
 namespace lk {
 
 namespace {
 
+using window_parts::Part;
+using window_parts::SetText;
+
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
-}
-
-engine::Transform* Under(engine::Transform* root, std::string_view name) {
-  return root ? UIWindowManager::UIWindow::Find(name, root) : nullptr;
-}
-template <typename T>
-T* ComponentUnder(engine::Transform* root, std::string_view name) {
-  engine::Transform* t = Under(root, name);
-  return t ? t->gameObject()->GetComponent<T>() : nullptr;
 }
 
 engine::GameObject* Clone(engine::Transform* tmpl, engine::Transform* parent) {
@@ -52,10 +47,6 @@ engine::GameObject* Clone(engine::Transform* tmpl, engine::Transform* parent) {
   return copy;
 }
 
-void SetText(engine::Text* text, const std::string& value) {
-  if (text) text->SetText(value);
-}
-
 void ShowToast(const std::string& text, float seconds) {
   if (UIGameTips* tips = CurrentStateUI().Get<UIGameTips>()) tips->ShowTextTips(text, seconds);
 }
@@ -67,16 +58,16 @@ void ShowToast(const std::string& text, float seconds) {
 void UIRanking::RankingCellUI::Bind(engine::GameObject* cell) {
   root = cell;
   engine::Transform* t = cell ? cell->transform() : nullptr;
-  bg = ComponentUnder<engine::Image>(t, "Bg");
-  scoreBg = ComponentUnder<engine::Image>(t, "ScoreBg");
-  rankBg = ComponentUnder<engine::Image>(t, "RankBg");
-  rankTxt = ComponentUnder<engine::Text>(t, "RankTxt");
-  headImg = ComponentUnder<engine::Image>(t, "HeadImg");
-  userNameTxt = ComponentUnder<engine::Text>(t, "UserNameTxt");
-  scoreTxt = ComponentUnder<engine::Text>(t, "ScoreTxt");
-  scoreDrawer = ComponentUnder<NumberDrawer>(t, "ScoreTxt");
-  scoreIcon = ComponentUnder<engine::Image>(t, "ScoreIcon");
-  boxImg = ComponentUnder<engine::Image>(t, "BoxImg");
+  bg = Part<engine::Image>(t, "Bg");
+  scoreBg = Part<engine::Image>(t, "ScoreBg");
+  rankBg = Part<engine::Image>(t, "RankBg");
+  rankTxt = Part<engine::Text>(t, "RankTxt");
+  headImg = Part<engine::Image>(t, "HeadImg");
+  userNameTxt = Part<engine::Text>(t, "UserNameTxt");
+  scoreTxt = Part<engine::Text>(t, "ScoreTxt");
+  scoreDrawer = Part<NumberDrawer>(t, "ScoreTxt");
+  scoreIcon = Part<engine::Image>(t, "ScoreIcon");
+  boxImg = Part<engine::Image>(t, "BoxImg");
 }
 
 void UIRanking::RankingCellUI::Refresh(const RankingManager::RankingUser& row, int32_t rank,
@@ -141,7 +132,7 @@ void UIRanking::OnCreate() {
   }
   if (engine::Transform* self = Find<engine::Transform>("TaskCellSelf")) {
     m_self.Bind(self->gameObject());
-    if (auto* box = ComponentUnder<engine::Button>(self, "ButtonBox"))
+    if (auto* box = Part<engine::Button>(self, "ButtonBox"))
       AddClickEvent(box, [this] { OnClickRankingReward(m_self.index, m_self.boxImg ? m_self.boxImg->transform() : nullptr); });
   }
   m_selfTop = Find<engine::Transform>("TaskCellSelf_PosTop");
@@ -195,13 +186,13 @@ void UIRanking::BuildProgress() {
     ui.root = cell;
     ui.index = i;
     engine::Transform* t = cell->transform();
-    if (engine::Transform* icon = Under(t, "ImageIcon")) {
+    if (engine::Transform* icon = Part(t, "ImageIcon")) {
       ui.icon = icon->gameObject()->GetComponent<CutAlphaImage>();
       ui.iconImage = icon->gameObject()->GetComponent<engine::Image>();
     }
-    ui.rewardCount = ComponentUnder<engine::Text>(t, "TxtRewardCount");
-    ui.needClaim = Under(t, "NeedClaim");
-    ui.hasClaimed = Under(t, "HasClaimed");
+    ui.rewardCount = Part<engine::Text>(t, "TxtRewardCount");
+    ui.needClaim = Part(t, "NeedClaim");
+    ui.hasClaimed = Part(t, "HasClaimed");
     if (const MergeRewards* r = manager->GetProgressReward(i)) {
       if (ui.icon)
         ui.icon->SetSprite(r->GetIconStr());
@@ -209,7 +200,7 @@ void UIRanking::BuildProgress() {
         AppExtensions::SetSprite(ui.iconImage, r->GetIconStr());
       SetText(ui.rewardCount, r->GetCountStr());
     }
-    if (auto* bg = ComponentUnder<engine::Button>(t, "Bg")) AddClickEvent(bg, [this, i] { OnClickProgressReward(i); });
+    if (auto* bg = Part<engine::Button>(t, "Bg")) AddClickEvent(bg, [this, i] { OnClickProgressReward(i); });
     m_progressCells.push_back(ui);
   }
   m_weeklyCell->gameObject()->SetActive(false);
@@ -314,8 +305,8 @@ void UIRanking::FillBubble(const MergeRewardList& rewards) {
     if (!r) continue;
     engine::GameObject* e = Clone(m_tipsCell, m_tipsGrid);
     if (!e) continue;
-    if (auto* icon = ComponentUnder<engine::Image>(e->transform(), "ExpIcon")) AppExtensions::SetSprite(icon, r->GetRewardIcon());
-    SetText(ComponentUnder<engine::Text>(e->transform(), "ExpTxt"), r->GetCountStr());
+    if (auto* icon = Part<engine::Image>(e->transform(), "ExpIcon")) AppExtensions::SetSprite(icon, r->GetRewardIcon());
+    SetText(Part<engine::Text>(e->transform(), "ExpTxt"), r->GetCountStr());
   }
   m_tipsCell->gameObject()->SetActive(false);
   engine::LayoutRebuilder::ForceRebuildLayoutImmediate(m_tipsGrid);
@@ -368,7 +359,7 @@ void UIRanking::OnScrollRankingCell(engine::GameObject* cell, int32_t index) {
   RankingCellUI& row = it->second;
   if (made) {
     row.Bind(cell);
-    if (auto* box = ComponentUnder<engine::Button>(cell->transform(), "ButtonBox"))
+    if (auto* box = Part<engine::Button>(cell->transform(), "ButtonBox"))
       AddClickEvent(box, [this, cell] {
         if (auto found = m_rows.find(cell); found != m_rows.end())
           OnClickRankingReward(found->second.index, found->second.boxImg ? found->second.boxImg->transform() : nullptr);

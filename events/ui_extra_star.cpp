@@ -10,17 +10,17 @@
 #include "hud/hud_manager.h"
 #include "hud/page_view.h"
 #include "shell/windows/state_ui_access.h"
+#include "ui/window_parts.h"
 
 namespace lk {
 
 namespace {
 
+using window_parts::SetActive;
+
 void SetActive(engine::Transform* t, std::string_view child, bool on) {
   engine::Transform* c = t ? UIWindow::Find(child, t) : nullptr;
   if (c) c->gameObject()->SetActive(on);
-}
-void SetActive(engine::Button* b, bool on) {
-  if (b) b->gameObject()->SetActive(on);
 }
 void Lit(engine::Transform* tip, bool on) {
   SetActive(tip, "Green", on);

@@ -18,33 +18,18 @@
 #include "shell/local_user.h"
 #include "shell/merge_project_setting.h"
 #include "shell/windows/state_ui_access.h"
+#include "ui/window_parts.h"
 
 namespace lk {
 
 namespace {
 
+using window_parts::Part;
+using window_parts::PartObject;
+using window_parts::SetActive;
+
 using M = HatLotteryManager;
 
-void SetActive(engine::GameObject* g, bool on) {
-  if (g) g->SetActive(on);
-}
-template <typename C>
-void SetActive(C* c, bool on) {
-  if (c) c->gameObject()->SetActive(on);
-}
-
-engine::Transform* Child(engine::Transform* parent, std::string_view name) {
-  return parent ? UIWindow::Find(name, parent) : nullptr;
-}
-engine::GameObject* Obj(engine::Transform* parent, std::string_view name) {
-  engine::Transform* t = Child(parent, name);
-  return t ? t->gameObject() : nullptr;
-}
-template <typename T>
-T* Part(engine::Transform* parent, std::string_view name) {
-  engine::Transform* t = Child(parent, name);
-  return t ? t->gameObject()->template GetComponent<T>() : nullptr;
-}
 engine::Transform* Tr(engine::GameObject* g) { return g ? g->transform() : nullptr; }
 
 // The template's fixed labels name their text keys.
@@ -73,31 +58,31 @@ void UIHatLottery::Hat::Reveal() {
 void UIHatLottery::OnCreate() {
   LocalizeLabels(gameObject());
   engine::Transform* root = transform();
-  engine::Transform* top = Child(root, "Top");
+  engine::Transform* top = Part(root, "Top");
   for (size_t i = 0; i < nums.size(); ++i) {
     nums[i] = Part<engine::Text>(top, "Num_" + std::to_string(i));
     numsAni[i] = Part<engine::Text>(top, "Num_" + std::to_string(i) + "_Ani");
   }
   roundText = Part<engine::Text>(top, "RoundText");
-  engine::Transform* mid = Child(root, "MidImg");
+  engine::Transform* mid = Part(root, "MidImg");
   quitBtn = Part<engine::Button>(mid, "QuitBtn");
   quitImage = Part<engine::Image>(mid, "QuitBtn");
-  layout = Child(mid, "Layout");
-  pickTip = Obj(root, "PickTip");
-  engine::Transform* others = Child(root, "OtherBoards");
-  quitBoard = Obj(others, "QuitBoard");
-  retryBoard = Obj(others, "RetryBoard");
-  confirmBoard = Obj(others, "SecondConfirmBoard");
-  winBoard = Obj(others, "WinBoard");
-  getLayout = Child(Tr(retryBoard), "GetLayout");
-  lossLayout = Child(Tr(retryBoard), "LossLayout");
+  layout = Part(mid, "Layout");
+  pickTip = PartObject(root, "PickTip");
+  engine::Transform* others = Part(root, "OtherBoards");
+  quitBoard = PartObject(others, "QuitBoard");
+  retryBoard = PartObject(others, "RetryBoard");
+  confirmBoard = PartObject(others, "SecondConfirmBoard");
+  winBoard = PartObject(others, "WinBoard");
+  getLayout = Part(Tr(retryBoard), "GetLayout");
+  lossLayout = Part(Tr(retryBoard), "LossLayout");
   retryBtn = Part<engine::Button>(Tr(retryBoard), "RetryBtn");
   adsRetryBtn = Part<engine::Button>(Tr(retryBoard), "AdsRetryBtn");
   costText = Part<engine::Text>(Tr(retryBoard), "Cost");
-  bottom = Obj(root, "Bottom");
+  bottom = PartObject(root, "Bottom");
   for (size_t k = 0; k < hats.size(); ++k) {
     Hat& h = hats[k];
-    h.obj = Obj(Tr(bottom), "Hat_" + std::to_string(k));
+    h.obj = PartObject(Tr(bottom), "Hat_" + std::to_string(k));
     h.button = h.obj ? h.obj->GetComponent<engine::Button>() : nullptr;
     h.picture = Part<engine::Image>(Tr(h.obj), "Hat");
     h.icon = Part<engine::Image>(Tr(h.obj), "HideItem");

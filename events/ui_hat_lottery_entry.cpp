@@ -11,21 +11,14 @@
 #include "shell/global_vars.h"
 #include "shell/local_user.h"
 #include "shell/windows/state_ui_access.h"
+#include "ui/window_parts.h"
 
 namespace lk {
 
 namespace {
 
-template <typename C>
-void SetActive(C* c, bool on) {
-  if (c) c->gameObject()->SetActive(on);
-}
-
-template <typename T>
-T* Under(engine::Transform* parent, std::string_view name) {
-  engine::Transform* t = parent ? UIWindow::Find(name, parent) : nullptr;
-  return t ? t->gameObject()->template GetComponent<T>() : nullptr;
-}
+using window_parts::Part;
+using window_parts::SetActive;
 
 engine::Transform* Of(engine::Button* b) { return b ? b->gameObject()->transform() : nullptr; }
 
@@ -57,10 +50,10 @@ void UIHatLotteryEntry::OnCreate() {
   underBtn = Find<engine::Button>("UnderBtn");
   btnBUser = Find<engine::Button>("DiamondBtnBUser");
   btnLimited = Find<engine::Button>("BUserLimit");
-  costText = Under<engine::Text>(Of(btnPlay), "DiamondCount");
-  costTextBUser = Under<engine::Text>(Of(btnBUser), "DiamondCount");
-  limitText = Under<engine::Text>(Of(btnBUser), "LimitText");
-  limitText2 = Under<engine::Text>(Of(btnLimited), "LimitText");
+  costText = Part<engine::Text>(Of(btnPlay), "DiamondCount");
+  costTextBUser = Part<engine::Text>(Of(btnBUser), "DiamondCount");
+  limitText = Part<engine::Text>(Of(btnBUser), "LimitText");
+  limitText2 = Part<engine::Text>(Of(btnLimited), "LimitText");
   timeBg = transform() ? Find("TimeBg", transform()) : nullptr;
   time = Find<engine::Text>("Time");
   if (underBtn) AddClickEvent(underBtn, [this] { OnBackKey(); });

@@ -16,30 +16,17 @@
 #include "hud/hud_feature_buttons.h"
 #include "services/kestrova_plugin.h"
 #include "shell/windows/state_ui_access.h"
+#include "ui/window_parts.h"
 
 namespace lk {
 
 namespace {
 
+using window_parts::Part;
+using window_parts::PartObject;
+using window_parts::SetActive;
+
 using Manager = RewardCalenderManager;
-
-void SetActive(engine::GameObject* g, bool on) {
-  if (g) g->SetActive(on);
-}
-template <typename C>
-void SetActive(C* c, bool on) {
-  if (c) c->gameObject()->SetActive(on);
-}
-
-template <typename T>
-T* Part(engine::Transform* parent, std::string_view name) {
-  engine::Transform* t = parent ? UIWindow::Find(name, parent) : nullptr;
-  return t ? t->gameObject()->template GetComponent<T>() : nullptr;
-}
-engine::GameObject* Obj(engine::Transform* parent, std::string_view name) {
-  engine::Transform* t = parent ? UIWindow::Find(name, parent) : nullptr;
-  return t ? t->gameObject() : nullptr;
-}
 
 // Every descendant whose name holds `part`, in tree order, as a slot of its first image and text.
 void CollectSlots(engine::Transform* t, std::string_view part, std::vector<UIRewardCalender::RewardSlot>& out) {
@@ -88,8 +75,8 @@ void UIRewardCalender::OnCreate() {
   doubleBtn = Find<engine::Button>("ClaimDoubleAdsBtn");
   process = Find<engine::Image>("Process");
   signImage = Part<engine::Image>(monthBoard, "SignImage");
-  claimTip = Obj(root, "TextClaimTip");
-  tipsRoot = Obj(root, "TipsRoot");
+  claimTip = PartObject(root, "TextClaimTip");
+  tipsRoot = PartObject(root, "TipsRoot");
   SetActive(tipsRoot, false);
   if (auto* tipsButton = Part<engine::Button>(root, "TipsButton"))
     AddClickEvent(tipsButton, [this] { SetActive(tipsRoot, false); });
@@ -102,14 +89,14 @@ void UIRewardCalender::OnCreate() {
   const RewardCalenderSettingData* s = Setting();
   for (size_t i = 0; i < days.size(); ++i) {
     SevenRewardItem& d = days[i];
-    d.obj = Obj(sevenBoard, "RewardItem_" + std::to_string(i));
+    d.obj = PartObject(sevenBoard, "RewardItem_" + std::to_string(i));
     engine::Transform* t = d.obj ? d.obj->transform() : nullptr;
     d.anim = d.obj ? d.obj->GetComponent<engine::LegacyAnimation>() : nullptr;
     d.timeTitle = Part<engine::Text>(t, "TimeTitle");
     d.adsTitle = Part<engine::Text>(t, "AdsTitle");
     d.bg = Part<engine::Image>(t, "Bg");
-    d.effect = Obj(t, "Effect");
-    d.hasGetReward = Obj(t, "HasGetReward");
+    d.effect = PartObject(t, "Effect");
+    d.hasGetReward = PartObject(t, "HasGetReward");
     CollectSlots(t, "Rewards", d.slots);
     if (d.timeTitle) d.timeTitle->SetText(LocalizationManager::GetLocalizationStr("Day") + " " + std::to_string(i + 1));
     const MergeRewards* rewards = s && i < s->sevenSignRewards.size() ? &s->sevenSignRewards[i] : nullptr;
@@ -118,11 +105,11 @@ void UIRewardCalender::OnCreate() {
   }
   for (size_t k = 0; k < months.size(); ++k) {
     MonthRewardItem& m = months[k];
-    m.obj = Obj(monthBoard, "Image_" + std::to_string(k));
+    m.obj = PartObject(monthBoard, "Image_" + std::to_string(k));
     engine::Transform* t = m.obj ? m.obj->transform() : nullptr;
     m.button = m.obj ? m.obj->GetComponent<engine::Button>() : nullptr;
     m.icon = m.obj ? m.obj->GetComponent<engine::Image>() : nullptr;
-    m.tipBoard = Obj(t, "TipImage");
+    m.tipBoard = PartObject(t, "TipImage");
     m.targetText = Part<engine::Text>(t, "targetText");
     m.anim = m.obj ? m.obj->GetComponent<engine::LegacyAnimation>() : nullptr;
     std::vector<RewardSlot> slots;

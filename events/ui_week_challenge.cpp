@@ -8,37 +8,19 @@
 #include "framework/localization_manager.h"
 #include "framework/timer.h"
 #include "shell/windows/state_ui_access.h"
+#include "ui/window_parts.h"
 
 namespace lk {
 
 namespace {
 
+using window_parts::Part;
+using window_parts::PartObject;
+using window_parts::SetActive;
+using window_parts::SetText;
+
 using Manager = WeekChallengeManager;
 using Type = WeekChallengeSettingData::ChallengeType;
-
-void SetActive(engine::GameObject* g, bool on) {
-  if (g) g->SetActive(on);
-}
-template <typename C>
-void SetActive(C* c, bool on) {
-  if (c) c->gameObject()->SetActive(on);
-}
-void Write(engine::Text* t, const std::string& s) {
-  if (t) t->SetText(s);
-}
-
-template <typename T>
-T* Part(engine::Transform* parent, std::string_view name) {
-  engine::Transform* t = parent ? UIWindow::Find(name, parent) : nullptr;
-  return t ? t->gameObject()->template GetComponent<T>() : nullptr;
-}
-engine::GameObject* Obj(engine::Transform* parent, std::string_view name) {
-  engine::Transform* t = parent ? UIWindow::Find(name, parent) : nullptr;
-  return t ? t->gameObject() : nullptr;
-}
-engine::Transform* Tr(engine::Transform* parent, std::string_view name) {
-  return parent ? UIWindow::Find(name, parent) : nullptr;
-}
 
 std::string Fill(std::string_view key, int32_t value) {
   std::string s = LocalizationManager::GetLocalizationStr(key);
@@ -76,17 +58,17 @@ void UIWeekChallenge::OnCreate() {
   timeText = Find<engine::Text>("TimeText");
   weekTimeText = Find<engine::Text>("WeekTimeText");
   dayProgressText = Find<engine::Text>("DayProgressText");
-  dayProgress = Tr(root, "DayProgress");
+  dayProgress = Part(root, "DayProgress");
   weekProgress = Find<engine::Image>("WeekProgress");
-  taskItem = Obj(root, "TaskItem");
-  weekItem = Obj(root, "WeekItem");
-  engine::Transform* box = Tr(root, "DayBox");
+  taskItem = PartObject(root, "TaskItem");
+  weekItem = PartObject(root, "WeekItem");
+  engine::Transform* box = Part(root, "DayBox");
   dayBoxImage = box ? box->gameObject()->GetComponent<engine::Image>() : nullptr;
   dayBoxButton = box ? box->gameObject()->GetComponent<engine::Button>() : nullptr;
   scoreText = Find<engine::Text>("ScoreText");
-  arrow = Tr(root, "Arrow");
-  boxItem = Obj(box, "Item");
-  boxTip = Obj(root, "BoxTip");
+  arrow = Part(root, "Arrow");
+  boxItem = PartObject(box, "Item");
+  boxTip = PartObject(root, "BoxTip");
   SetActive(taskItem, false);
   SetActive(weekItem, false);
   SetActive(boxItem, false);
@@ -122,7 +104,7 @@ void UIWeekChallenge::OnPreShow() {
       b.obj->transform()->SetAnchoredPosition(
           {at.x + pitch * (static_cast<float>(i) - static_cast<float>(rewards.size() - 1) / 2), at.y});
       if (b.icon) AppExtensions::SetSprite(b.icon, rewards[i]->GetRewardIcon());
-      Write(b.count, rewards[i]->GetCountStr());
+      SetText(b.count, rewards[i]->GetCountStr());
     }
   }
   HideBoxTip();
@@ -144,7 +126,7 @@ void UIWeekChallenge::RefreshTop() {
   const int32_t total = Setting() ? static_cast<int32_t>(Setting()->GetTodayConfig().ladder1.size()) : 0;
   int32_t finished = total;
   if (m->dayData->isFirstLadder) finished = static_cast<int32_t>(m->GetFinishedTask().size());
-  Write(dayProgressText, std::to_string(finished) + "/" + std::to_string(total));
+  SetText(dayProgressText, std::to_string(finished) + "/" + std::to_string(total));
   const float ratio = total > 0 ? static_cast<float>(finished) / static_cast<float>(total) : 0.0f;
   if (dayProgress) dayProgress->SetSizeDelta({kDayBarWidth * (m->dayData->isFirstLadder ? ratio : 1.0f), kDayBarHeight});
 }
@@ -159,9 +141,9 @@ UIWeekChallenge::UIChallengeItem& UIWeekChallenge::Row(size_t i) {
       const engine::Vector2 top = taskItem->transform()->anchoredPosition();
       const float pitch = taskItem->transform()->sizeDelta().y + kRowSpacing;
       t->SetAnchoredPosition({top.x, top.y - pitch * static_cast<float>(rows.size())});
-      r.current = Obj(t, "Current");
-      r.lock = Obj(t, "Lock");
-      r.finished = Obj(t, "Finished");
+      r.current = PartObject(t, "Current");
+      r.lock = PartObject(t, "Lock");
+      r.finished = PartObject(t, "Finished");
       r.rewardIcon = Part<engine::Image>(t, "RewardIcon");
       r.scoreCount = Part<engine::Text>(t, "ScoreCount");
       r.rewardCount = Part<engine::Text>(t, "RewardCount");
@@ -169,8 +151,8 @@ UIWeekChallenge::UIChallengeItem& UIWeekChallenge::Row(size_t i) {
       r.taskProgressText = Part<engine::Text>(t, "TaskProgressText");
       r.lockText = Part<engine::Text>(t, "LockText");
       r.finishedText = Part<engine::Text>(t, "FinishedText");
-      r.taskProgress = Tr(t, "TaskProgress");
-      r.scoreIcon = Obj(t, "ScoreIcon");
+      r.taskProgress = Part(t, "TaskProgress");
+      r.scoreIcon = PartObject(t, "ScoreIcon");
     }
     rows.push_back(r);
     rowStates.push_back(RowState::Lock);
@@ -186,25 +168,25 @@ void UIWeekChallenge::DrawRow(UIChallengeItem& row, RowState state, const WeekCh
   SetActive(row.finished, state == RowState::Finished);
   Manager* m = Manager::Instance.get();
   if (state == RowState::Lock || !item || !m) {
-    Write(row.lockText, lockText);
+    SetText(row.lockText, lockText);
     return;
   }
   const int32_t target = m->TargetOf(*item);
   const int32_t shown = item->type == Type::UseDiamond || item->type == Type::DoMerge ? item->needCount : target;
   if (state == RowState::Finished) {
-    Write(row.finishedText, Fill(FinishedKey(item->type), shown));
+    SetText(row.finishedText, Fill(FinishedKey(item->type), shown));
     return;
   }
-  Write(row.currentText, Fill(CurrentKey(item->type), shown));
+  SetText(row.currentText, Fill(CurrentKey(item->type), shown));
   const int32_t counter = m->GetTodayTypeProgress(item->type);
   const float ratio = target > 0 ? std::min(1.0f, static_cast<float>(counter) / static_cast<float>(target)) : 1.0f;
   if (row.taskProgress) row.taskProgress->SetSizeDelta({kRowBarWidth * ratio, kRowBarHeight});
-  Write(row.taskProgressText, std::to_string(counter) + "/" + std::to_string(target));
+  SetText(row.taskProgressText, std::to_string(counter) + "/" + std::to_string(target));
   if (row.rewardIcon) AppExtensions::SetSprite(row.rewardIcon, item->rewards.GetIconStr());
-  Write(row.rewardCount, item->rewards.GetCountStr());
+  SetText(row.rewardCount, item->rewards.GetCountStr());
   const bool allPaid = m->CollectedAllWeekGift();
   SetActive(row.scoreIcon, !allPaid);
-  if (!allPaid) Write(row.scoreCount, "+" + std::to_string(item->weekCoinCount));
+  if (!allPaid) SetText(row.scoreCount, "+" + std::to_string(item->weekCoinCount));
 }
 
 void UIWeekChallenge::RefreshMiddle() {
@@ -243,14 +225,14 @@ void UIWeekChallenge::RefreshBottom() {
       engine::GameObject* obj = engine::Scene::Main().Instantiate(weekItem, weekItem->transform()->parent());
       obj->SetActive(true);
       w.rect = obj->transform();
-      w.line = Obj(w.rect, "Line");
+      w.line = PartObject(w.rect, "Line");
       w.rewardIcon = Part<engine::Image>(w.rect, "RewardIcon");
       w.rewardCount = Part<engine::Text>(w.rect, "RewardCount");
       w.needScore = Part<engine::Text>(w.rect, "NeedScore");
       w.rect->SetAnchoredPosition({kScaleWidth * static_cast<float>(list[i].needCount) / static_cast<float>(top), 0});
       if (w.rewardIcon) AppExtensions::SetSprite(w.rewardIcon, list[i].rewards.GetIconStr());
-      Write(w.rewardCount, list[i].rewards.GetCountStr());
-      Write(w.needScore, std::to_string(list[i].needCount));
+      SetText(w.rewardCount, list[i].rewards.GetCountStr());
+      SetText(w.needScore, std::to_string(list[i].needCount));
       SetActive(w.line, i + 1 < list.size());
       markers.push_back(w);
     }
@@ -258,7 +240,7 @@ void UIWeekChallenge::RefreshBottom() {
   const int32_t coins = m && m->weekData ? m->weekData->weekCoin : 0;
   const float ratio = top > 0 ? static_cast<float>(coins) / static_cast<float>(top) : 0.0f;
   if (weekProgress) weekProgress->SetFillAmount(ratio);
-  Write(scoreText, std::to_string(coins));
+  SetText(scoreText, std::to_string(coins));
   if (arrow) arrow->SetAnchoredPosition({kArrowTravel * ratio, kArrowY});
 }
 
@@ -276,8 +258,8 @@ void UIWeekChallenge::OnUpdate() {
   if (now < m_nextTimeRefresh) return;
   m_nextTimeRefresh = now + 1.0f;
   if (Manager* m = Manager::Instance.get()) {
-    Write(timeText, m->GetDayTimeStr());
-    Write(weekTimeText, m->GetWeekTimeStr());
+    SetText(timeText, m->GetDayTimeStr());
+    SetText(weekTimeText, m->GetWeekTimeStr());
   }
   if (boxTip && boxTip->activeSelf() && now >= m_boxTipHideAt) HideBoxTip();
 }

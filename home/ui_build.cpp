@@ -17,34 +17,26 @@
 #include "shell/shell_seams.h"
 #include "ui/agile_db.h"
 #include "ui/agile_manager.h"
+#include "ui/window_parts.h"
 
 namespace lk {
 
 namespace {
+
+using window_parts::ActiveSelf;
+using window_parts::Part;
+using window_parts::SetActive;
+using window_parts::SetText;
 
 template <typename T>
 T* ComponentIn(engine::Transform* t) {
   return t ? t->gameObject()->GetComponent<T>() : nullptr;
 }
 
-engine::Transform* Child(engine::Transform* root, std::string_view name) {
-  return root ? UIWindow::Find(name, root) : nullptr;
-}
-
-void SetActive(engine::Transform* t, bool active) {
-  if (t) t->gameObject()->SetActive(active);
-}
-
-bool IsActive(engine::Transform* t) { return t && t->gameObject()->activeSelf(); }
-
 void SetImage(engine::Image* image, const std::string& sprite, bool nativeSize) {
   if (!image) return;
   AppExtensions::SetSprite(image, sprite);
   if (nativeSize && image->sprite) image->SetNativeSize();
-}
-
-void SetText(engine::Text* text, std::string_view value) {
-  if (text) text->SetText(value);
 }
 
 int32_t BuildingRoom() { return LocalUser::Current ? LocalUser::Current->AvailableRoomIndex : 0; }
@@ -103,44 +95,44 @@ void UIBuild::RewardItem::Refresh(const MergeReward* reward, bool showAddFlag) {
 
 void UIBuild::OnCreate() {
   engine::Transform* root = transform();
-  selectorBoard = Child(root, "FurnitureSelector");
+  selectorBoard = Part(root, "FurnitureSelector");
   for (int32_t i = 0; i < kStyleCount; ++i) {
     FurnitureItem& item = furnitureItems[i];
-    item.transform = Child(selectorBoard, "Item" + std::to_string(i + 1));
+    item.transform = Part(selectorBoard, "Item" + std::to_string(i + 1));
     item.button = ComponentIn<engine::Button>(item.transform);
-    item.bg = ComponentIn<engine::Image>(Child(item.transform, "ImageBG"));
-    item.icon = ComponentIn<engine::Image>(Child(item.transform, "ImageIcon"));
+    item.bg = ComponentIn<engine::Image>(Part(item.transform, "ImageBG"));
+    item.icon = ComponentIn<engine::Image>(Part(item.transform, "ImageIcon"));
     if (item.button) AddClickEvent(item.button, [this, i] { OnClickItem(i); });
   }
-  buttonSelect = ComponentIn<engine::Button>(Child(root, "ButtonSelect"));
+  buttonSelect = ComponentIn<engine::Button>(Part(root, "ButtonSelect"));
   if (buttonSelect) AddClickEvent(buttonSelect, [this] { OnClickSelect(); });
-  expText = ComponentIn<engine::Text>(Child(root, "ExpCount"));
-  expBoard = Child(root, "ExpBoard");
-  expIcon = Child(root, "ExpIcon");
+  expText = ComponentIn<engine::Text>(Part(root, "ExpCount"));
+  expBoard = Part(root, "ExpBoard");
+  expIcon = Part(root, "ExpIcon");
 
-  m_progressBoard = Child(root, "ProgressBoard");
-  m_progress = ComponentIn<engine::Image>(Child(m_progressBoard, "Progress"));
-  m_progressText = ComponentIn<engine::Text>(Child(m_progressBoard, "ProgressText"));
-  btnPackage = ComponentIn<engine::Button>(Child(m_progressBoard, "Package"));
-  btnProgress = ComponentIn<engine::Button>(Child(m_progressBoard, "ProgressBg"));
-  progressHead = Child(m_progressBoard, "Head");
-  tipBoard = Child(root, "TipBoard");
-  tipContent = Child(tipBoard, "TipContent");
-  buttonCloseTip = ComponentIn<engine::Button>(Child(root, "ButtonCloseTip"));
+  m_progressBoard = Part(root, "ProgressBoard");
+  m_progress = ComponentIn<engine::Image>(Part(m_progressBoard, "Progress"));
+  m_progressText = ComponentIn<engine::Text>(Part(m_progressBoard, "ProgressText"));
+  btnPackage = ComponentIn<engine::Button>(Part(m_progressBoard, "Package"));
+  btnProgress = ComponentIn<engine::Button>(Part(m_progressBoard, "ProgressBg"));
+  progressHead = Part(m_progressBoard, "Head");
+  tipBoard = Part(root, "TipBoard");
+  tipContent = Part(tipBoard, "TipContent");
+  buttonCloseTip = ComponentIn<engine::Button>(Part(root, "ButtonCloseTip"));
   if (btnPackage) AddClickEvent(btnPackage, [this] { ShowAreaRewards(); });
   if (btnProgress) AddClickEvent(btnProgress, [this] { ShowAreaRewards(); });
   if (buttonCloseTip) AddClickEvent(buttonCloseTip, [this] { HideAreaRewards(); });
   for (int32_t i = 0; i < kRewardCount; ++i) {
     RewardItem& item = rewardItems[i];
-    item.transform = Child(tipBoard, "RewardItem" + std::to_string(i + 1));
-    item.imageIcon = ComponentIn<engine::Image>(Child(item.transform, "RewardIcon"));
-    item.textCount = ComponentIn<engine::Text>(Child(item.transform, "RewardCount"));
-    item.addFlag = Child(item.transform, "ImageAdd");
+    item.transform = Part(tipBoard, "RewardItem" + std::to_string(i + 1));
+    item.imageIcon = ComponentIn<engine::Image>(Part(item.transform, "RewardIcon"));
+    item.textCount = ComponentIn<engine::Text>(Part(item.transform, "RewardCount"));
+    item.addFlag = Part(item.transform, "ImageAdd");
   }
 
-  areaBoard = Child(root, "AreaBoard");
-  m_btnClose = ComponentIn<engine::Button>(Child(areaBoard, "ButtonBack"));
-  m_btnDialog = ComponentIn<engine::Button>(Child(areaBoard, "ButtonDialog"));
+  areaBoard = Part(root, "AreaBoard");
+  m_btnClose = ComponentIn<engine::Button>(Part(areaBoard, "ButtonBack"));
+  m_btnDialog = ComponentIn<engine::Button>(Part(areaBoard, "ButtonDialog"));
   if (m_btnClose)
     AddClickEvent(m_btnClose, [] {
       if (App::Instance && App::Instance->CurentState()) App::Instance->CurentState()->UI().ClosePop();
@@ -150,8 +142,8 @@ void UIBuild::OnCreate() {
       if (IRoomDialogs* d = Seam<IRoomDialogs>::Find()) d->ShowRoomDialog(ViewedRoom());
     });
 
-  furnitureIconsBoard = Child(root, "FurnitureIcons");
-  engine::Transform* defaultIcon = Child(furnitureIconsBoard, "DefaultIcon");
+  furnitureIconsBoard = Part(root, "FurnitureIcons");
+  engine::Transform* defaultIcon = Part(furnitureIconsBoard, "DefaultIcon");
   if (defaultIcon) {
     defaultIcon->gameObject()->SetActive(false);
     for (int32_t i = 0; i < kIconCount; ++i) {
@@ -160,22 +152,22 @@ void UIBuild::OnCreate() {
       clone->SetActive(false);
       BuildIcon& icon = buildIcons[i];
       icon.trans = clone->transform();
-      engine::Transform* iconChild = Child(icon.trans, "Icon");
+      engine::Transform* iconChild = Part(icon.trans, "Icon");
       icon.btn = ComponentIn<engine::Button>(iconChild);
       icon.img = ComponentIn<engine::Image>(iconChild);
-      icon.flag = Child(icon.trans, "BuildFlag");
-      icon.cost = ComponentIn<engine::Text>(Child(icon.trans, "CoinCount"));
-      icon.effect = Child(icon.trans, "Effect_UIBuild_Icon");
-      icon.effectCircle = Child(icon.trans, "Effect_UIBuild_Icon_Circle");
+      icon.flag = Part(icon.trans, "BuildFlag");
+      icon.cost = ComponentIn<engine::Text>(Part(icon.trans, "CoinCount"));
+      icon.effect = Part(icon.trans, "Effect_UIBuild_Icon");
+      icon.effectCircle = Part(icon.trans, "Effect_UIBuild_Icon_Circle");
       if (icon.btn) AddClickEvent(icon.btn, [this, i] { OnClickIcon(i); });
     }
   } else {
     LogError("the build window has no DefaultIcon; no slot can be tapped");
   }
 
-  m_underBtn = ComponentIn<engine::Button>(Child(root, "UnderBtn"));
+  m_underBtn = ComponentIn<engine::Button>(Part(root, "UnderBtn"));
   if (m_underBtn) AddClickEvent(m_underBtn, [this] { OnBackKey(); });
-  for (int32_t i = 0; i < 3; ++i) m_sortItem[i] = Child(root, "Parent" + std::to_string(i + 1));
+  for (int32_t i = 0; i < 3; ++i) m_sortItem[i] = Part(root, "Parent" + std::to_string(i + 1));
 }
 
 void UIBuild::OnPreShow() {
@@ -387,7 +379,7 @@ void UIBuild::ShowAreaRewards() {
 void UIBuild::HideAreaRewards() { SetActive(tipBoard, false); }
 
 void UIBuild::PlayBoard(engine::Transform* board, bool active, const char* showAgile, const char* hideAgile) {
-  if (!board || IsActive(board) == active) return;
+  if (!board || ActiveSelf(board) == active) return;
   AgileDB* db = AgileDB::Instance();
   const char* name = active ? showAgile : hideAgile;
   const bool animated = db && db->GetAgile(name) && !db->GetAgile(name)->datas.empty();

@@ -7,24 +7,23 @@
 #include "home/home_seams.h"
 #include "hud/hud_manager.h"
 #include "hud/page_view.h"
+#include "ui/window_parts.h"
 
 namespace lk {
 
 namespace {
+
+using window_parts::Part;
 lk::State* CurrentState() { return App::Instance ? App::Instance->CurentState() : nullptr; }
 void ClosePop() {
   if (lk::State* state = CurrentState()) state->UI().ClosePop();
 }
-engine::Button* ButtonIn(UIWindow& w, std::string_view name) {
-  engine::Transform* t = w.transform() ? UIWindow::Find(name, w.transform()) : nullptr;
-  return t ? t->gameObject()->GetComponent<engine::Button>() : nullptr;
-}
 }  // namespace
 
 void UINoStar::OnCreate() {
-  if (engine::Button* b = ButtonIn(*this, "UnderBtn")) AddClickEvent(b, [] { ClosePop(); });
-  if (engine::Button* b = ButtonIn(*this, "CloseBtn")) AddClickEvent(b, [] { ClosePop(); });
-  if (engine::Button* b = ButtonIn(*this, "PlayBtn")) AddClickEvent(b, [this] { OnPlay(); });
+  if (engine::Button* b = Part<engine::Button>(transform(), "UnderBtn")) AddClickEvent(b, [] { ClosePop(); });
+  if (engine::Button* b = Part<engine::Button>(transform(), "CloseBtn")) AddClickEvent(b, [] { ClosePop(); });
+  if (engine::Button* b = Part<engine::Button>(transform(), "PlayBtn")) AddClickEvent(b, [this] { OnPlay(); });
 }
 
 void UINoStar::OnPreShow() {
@@ -45,7 +44,7 @@ void UINoStar::OnPlay() {
 }
 
 void UIFinishAllRoom::OnCreate() {
-  btnGo = ButtonIn(*this, "StartBtn");
+  btnGo = Part<engine::Button>(transform(), "StartBtn");
   if (btnGo) AddClickEvent(btnGo, [this] { OnBackKey(); });
   gray = transform() ? Find("GrayBtn", transform()) : nullptr;
   engine::Transform* text = transform() ? Find("CountDown", transform()) : nullptr;

@@ -16,26 +16,17 @@
 #include "shell/shell_seams.h"
 #include "shell/windows/state_ui_access.h"
 #include "shell/windows/ui_game_tips.h"
+#include "ui/window_parts.h"
 
 namespace lk {
 
 namespace {
 
+using window_parts::Part;
+using window_parts::SetActive;
+
 constexpr const char* kTag = "RoomDownload";
 constexpr const char* kGroup = "NextRoom";
-
-template <typename T>
-T* Child(engine::Transform* root, std::string_view name) {
-  engine::Transform* t = root ? UIWindow::Find(name, root) : nullptr;
-  return t ? t->gameObject()->GetComponent<T>() : nullptr;
-}
-
-void SetShown(engine::Component* c, bool on) {
-  if (c) AppExtensions::SetActive(c, on);
-}
-void SetShown(engine::Transform* t, bool on) {
-  if (t) AppExtensions::SetActive(t, on);
-}
 
 const char* ResultName(engine::WebResult r) {
   switch (r) {
@@ -52,12 +43,12 @@ const char* ResultName(engine::WebResult r) {
 
 void RoomDownloadWindow::OnCreate() {
   engine::Transform* root = transform();
-  buttonClose = Child<engine::Button>(root, "ButtonClose");
-  btnNext = Child<engine::Button>(root, "NextBtn");
-  btnPing = Child<engine::Button>(root, "PingBtn");
-  roomImg = Child<engine::Image>(root, "RoomImg");
+  buttonClose = Part<engine::Button>(root, "ButtonClose");
+  btnNext = Part<engine::Button>(root, "NextBtn");
+  btnPing = Part<engine::Button>(root, "PingBtn");
+  roomImg = Part<engine::Image>(root, "RoomImg");
   progressBg = root ? Find("ProgressBg", root) : nullptr;
-  progress = Child<engine::Image>(root, "Progress");
+  progress = Part<engine::Image>(root, "Progress");
   tip = root ? Find("Tip", root) : nullptr;
   tip_1 = root ? Find("Tip_1", root) : nullptr;
   if (buttonClose) AddClickEvent(buttonClose, [this] { OnBackKey(); });
@@ -94,13 +85,13 @@ void RoomDownloadWindow::OnPreShow() {
 }
 
 void RoomDownloadWindow::RefreshBtn() {
-  SetShown(btnNext, m_downloadingBundleCount == 0 && !m_unstartable);
-  SetShown(progressBg, m_downloadingBundleCount > 0);
-  SetShown(tip, m_downloadingBundleCount > 0);
-  SetShown(tip_1, m_downloadingBundleCount > 0);
+  SetActive(btnNext, m_downloadingBundleCount == 0 && !m_unstartable);
+  SetActive(progressBg, m_downloadingBundleCount > 0);
+  SetActive(tip, m_downloadingBundleCount > 0);
+  SetActive(tip_1, m_downloadingBundleCount > 0);
   // The failure look of a download that never started stays until the window shows again.
   if (m_unstartable) return;
-  SetShown(btnPing, false);
+  SetActive(btnPing, false);
   if (btnPing)
     if (auto* img = btnPing->gameObject()->GetComponent<engine::Image>()) img->color = {1, 1, 1, 1};
 }
@@ -126,11 +117,11 @@ void RoomDownloadWindow::OnDownloadFailed() {
 
 void RoomDownloadWindow::ShowFailure() {
   m_ping = true;
-  SetShown(btnNext, false);
-  SetShown(progressBg, false);
-  SetShown(tip, false);
-  SetShown(tip_1, false);
-  SetShown(btnPing, true);
+  SetActive(btnNext, false);
+  SetActive(progressBg, false);
+  SetActive(tip, false);
+  SetActive(tip_1, false);
+  SetActive(btnPing, true);
   if (btnPing) btnPing->interactable = true;
 }
 

@@ -14,34 +14,24 @@
 #include "hud/hud_manager.h"
 #include "shell/merge_project_setting.h"
 #include "shell/module_switch.h"
+#include "ui/window_parts.h"
 
 namespace lk {
 
 namespace {
 
+using window_parts::ActiveSelf;
+using window_parts::Child;
+using window_parts::ChildComponent;
+using window_parts::SetActive;
+using window_parts::SetText;
+
 using AE = AppExtensions;
 using B = HudFeatureButtons;
 using Trace = HudManager::TraceBtnType;
 
-template <typename T>
-T* FindC(engine::Transform* parent, const char* name) {
-  return parent ? AE::FindComponent<T>(parent, name) : nullptr;
-}
-engine::Transform* Find(engine::Transform* parent, const char* name) {
-  return parent ? AE::FindTransform(parent, name) : nullptr;
-}
 engine::Transform* T(engine::Component* c) { return c ? c->transform() : nullptr; }
 
-bool Shown(engine::Component* c) { return c && c->gameObject()->activeSelf(); }
-void Show(engine::Component* c, bool on) {
-  if (c) AE::SetActive(c, on);
-}
-void Show(engine::Transform* t, bool on) {
-  if (t) AE::SetActive(t, on);
-}
-void Write(engine::Text* t, const std::string& s) {
-  if (t) t->SetText(s);
-}
 void Fill(engine::Image* img, float v) {
   if (img) img->SetFillAmount(v);
 }
@@ -69,62 +59,62 @@ void PopOffer(const char* window) {
 
 void HudFeatureButtons::Create(engine::Transform* hud) {
   if (!hud) return;
-  engine::Transform* left = Find(hud, "Left");
-  engine::Transform* right = Find(hud, "Right");
+  engine::Transform* left = Child(hud, "Left");
+  engine::Transform* right = Child(hud, "Right");
 
-  m_bpRedDot = Find(left, "BPRedDot");
-  m_bpRedDotCount = FindC<engine::Text>(m_bpRedDot, "BPRedDotCount");
-  m_infiniteRewardBtn = FindC<engine::Button>(left, "InfiniteRewardBtn");
-  m_infiniteRewardTime = FindC<engine::Text>(T(m_infiniteRewardBtn), "InfiniteRewardTime");
-  m_bpBtn = FindC<engine::Button>(left, "BattlePassBtn");
-  m_bpProgress = FindC<engine::Image>(left, "BPProgress");
-  m_bpTime = FindC<engine::Text>(T(m_bpBtn), "BPTime");
-  m_piggyBtn = FindC<engine::Button>(left, "PiggyBankBtn");
-  m_piggyProgress = FindC<engine::Image>(left, "PiggyProgress");
-  m_piggyTime = FindC<engine::Text>(T(m_piggyBtn), "PiggyTime");
-  m_piggyIcon = FindC<engine::Image>(T(m_piggyBtn), "PiggyIcon");
-  m_spContainerBtn = FindC<engine::Button>(left, "SpContainerBtn");
-  m_spContainerImg = FindC<engine::Image>(T(m_spContainerBtn), "Icon");
-  m_spContainerText = FindC<engine::Text>(T(m_spContainerBtn), "NameText");
-  m_extraStarBtn = FindC<engine::Button>(left, "ExtraStarBtn");
-  m_extraStarTime = FindC<engine::Text>(T(m_extraStarBtn), "ExtraStarTime");
-  m_extraStarCount = FindC<engine::Text>(T(m_extraStarBtn), "ExtraStarCount");
-  m_exchangeStarBtn = FindC<engine::Button>(left, "ExchangeStarBtn");
-  m_exchangeStarTime = FindC<engine::Text>(T(m_exchangeStarBtn), "ExchangeStarTime");
-  m_dancingPartyBtn = FindC<engine::Button>(left, "DancingPartyBtn");
-  m_dpRedDot = Find(T(m_dancingPartyBtn), "DPRedDot");
-  m_dancingPartyTime = FindC<engine::Text>(T(m_dancingPartyBtn), "DancingPartyTime");
-  m_dpRedDotCount = FindC<engine::Text>(m_dpRedDot, "DPRedDotCount");
+  m_bpRedDot = Child(left, "BPRedDot");
+  m_bpRedDotCount = ChildComponent<engine::Text>(m_bpRedDot, "BPRedDotCount");
+  m_infiniteRewardBtn = ChildComponent<engine::Button>(left, "InfiniteRewardBtn");
+  m_infiniteRewardTime = ChildComponent<engine::Text>(T(m_infiniteRewardBtn), "InfiniteRewardTime");
+  m_bpBtn = ChildComponent<engine::Button>(left, "BattlePassBtn");
+  m_bpProgress = ChildComponent<engine::Image>(left, "BPProgress");
+  m_bpTime = ChildComponent<engine::Text>(T(m_bpBtn), "BPTime");
+  m_piggyBtn = ChildComponent<engine::Button>(left, "PiggyBankBtn");
+  m_piggyProgress = ChildComponent<engine::Image>(left, "PiggyProgress");
+  m_piggyTime = ChildComponent<engine::Text>(T(m_piggyBtn), "PiggyTime");
+  m_piggyIcon = ChildComponent<engine::Image>(T(m_piggyBtn), "PiggyIcon");
+  m_spContainerBtn = ChildComponent<engine::Button>(left, "SpContainerBtn");
+  m_spContainerImg = ChildComponent<engine::Image>(T(m_spContainerBtn), "Icon");
+  m_spContainerText = ChildComponent<engine::Text>(T(m_spContainerBtn), "NameText");
+  m_extraStarBtn = ChildComponent<engine::Button>(left, "ExtraStarBtn");
+  m_extraStarTime = ChildComponent<engine::Text>(T(m_extraStarBtn), "ExtraStarTime");
+  m_extraStarCount = ChildComponent<engine::Text>(T(m_extraStarBtn), "ExtraStarCount");
+  m_exchangeStarBtn = ChildComponent<engine::Button>(left, "ExchangeStarBtn");
+  m_exchangeStarTime = ChildComponent<engine::Text>(T(m_exchangeStarBtn), "ExchangeStarTime");
+  m_dancingPartyBtn = ChildComponent<engine::Button>(left, "DancingPartyBtn");
+  m_dpRedDot = Child(T(m_dancingPartyBtn), "DPRedDot");
+  m_dancingPartyTime = ChildComponent<engine::Text>(T(m_dancingPartyBtn), "DancingPartyTime");
+  m_dpRedDotCount = ChildComponent<engine::Text>(m_dpRedDot, "DPRedDotCount");
 
-  m_mailBtn = FindC<engine::Button>(right, "MailBtn");
-  m_mailRedDot = Find(T(m_mailBtn), "MailRedDot");
-  m_mailCount = FindC<engine::Text>(T(m_mailBtn), "MailRedDotCount");
-  m_hatLotteryBtn = FindC<engine::Button>(right, "HatLotteryBtn");
-  m_starterGiftBtn = FindC<engine::Button>(right, "StartGiftBtn");
-  m_starterGiftText = FindC<engine::Text>(T(m_starterGiftBtn), "TimeText");
-  m_energyGiftBtn = FindC<engine::Button>(right, "EnergyGiftBtn");
-  m_energyGiftText = FindC<engine::Text>(T(m_energyGiftBtn), "TimeText");
-  m_weeklyBtn = FindC<engine::Button>(right, "WeeklyGiftBtn");
-  m_weeklyTime = FindC<engine::Text>(T(m_weeklyBtn), "WeeklyTime");
-  m_raceBtn = FindC<engine::Button>(right, "MergeRaceBtn");
-  m_raceBG = FindC<engine::Image>(T(m_raceBtn), "RaceBG");
-  m_raceRank = FindC<engine::Text>(T(m_raceBtn), "RaceRank");
-  m_raceTime = FindC<engine::Text>(T(m_raceBtn), "RaceTime");
-  m_raceOpen = FindC<engine::Text>(T(m_raceBtn), "RaceOpen");
-  m_noviceGiftBtn = FindC<engine::Button>(right, "NoviceGiftBtn");
+  m_mailBtn = ChildComponent<engine::Button>(right, "MailBtn");
+  m_mailRedDot = Child(T(m_mailBtn), "MailRedDot");
+  m_mailCount = ChildComponent<engine::Text>(T(m_mailBtn), "MailRedDotCount");
+  m_hatLotteryBtn = ChildComponent<engine::Button>(right, "HatLotteryBtn");
+  m_starterGiftBtn = ChildComponent<engine::Button>(right, "StartGiftBtn");
+  m_starterGiftText = ChildComponent<engine::Text>(T(m_starterGiftBtn), "TimeText");
+  m_energyGiftBtn = ChildComponent<engine::Button>(right, "EnergyGiftBtn");
+  m_energyGiftText = ChildComponent<engine::Text>(T(m_energyGiftBtn), "TimeText");
+  m_weeklyBtn = ChildComponent<engine::Button>(right, "WeeklyGiftBtn");
+  m_weeklyTime = ChildComponent<engine::Text>(T(m_weeklyBtn), "WeeklyTime");
+  m_raceBtn = ChildComponent<engine::Button>(right, "MergeRaceBtn");
+  m_raceBG = ChildComponent<engine::Image>(T(m_raceBtn), "RaceBG");
+  m_raceRank = ChildComponent<engine::Text>(T(m_raceBtn), "RaceRank");
+  m_raceTime = ChildComponent<engine::Text>(T(m_raceBtn), "RaceTime");
+  m_raceOpen = ChildComponent<engine::Text>(T(m_raceBtn), "RaceOpen");
+  m_noviceGiftBtn = ChildComponent<engine::Button>(right, "NoviceGiftBtn");
   const int64_t code = MergeProjectSetting::CurrentCode();
   if (code != 305) {
-    m_buttonDailyReward = FindC<engine::Button>(right, "m_buttonDailyReward");
-    m_textDailyRewardTime = FindC<engine::Text>(right, "m_textDailyRewardTime");
-    m_imageDailyRewardDot = FindC<engine::Image>(right, "m_imageDailyRewardDot");
-    m_textDailyRewardDot = FindC<engine::Text>(right, "m_textDailyRewardDot");
+    m_buttonDailyReward = ChildComponent<engine::Button>(right, "m_buttonDailyReward");
+    m_textDailyRewardTime = ChildComponent<engine::Text>(right, "m_textDailyRewardTime");
+    m_imageDailyRewardDot = ChildComponent<engine::Image>(right, "m_imageDailyRewardDot");
+    m_textDailyRewardDot = ChildComponent<engine::Text>(right, "m_textDailyRewardDot");
   }
   if (code == 319) {
-    m_rankingBtn = FindC<engine::Button>(hud, "RankingBtn");
-    m_rankingBtnImg = FindC<engine::Image>(T(m_rankingBtn), "Icon");
-    m_rankingDot = FindC<engine::Image>(T(m_rankingBtn), "rankingDot");
-    m_rankingTime = FindC<engine::Text>(T(m_rankingBtn), "Text_time");
-    m_rankingFinishText = FindC<engine::Text>(T(m_rankingBtn), "Text_finish");
+    m_rankingBtn = ChildComponent<engine::Button>(hud, "RankingBtn");
+    m_rankingBtnImg = ChildComponent<engine::Image>(T(m_rankingBtn), "Icon");
+    m_rankingDot = ChildComponent<engine::Image>(T(m_rankingBtn), "rankingDot");
+    m_rankingTime = ChildComponent<engine::Text>(T(m_rankingBtn), "Text_time");
+    m_rankingFinishText = ChildComponent<engine::Text>(T(m_rankingBtn), "Text_finish");
   }
 
   Wire(m_infiniteRewardBtn, Trace::InfiniteReward, [] { PopOffer("UIInfiniteReward"); });
@@ -172,18 +162,18 @@ void HudFeatureButtons::Create(engine::Transform* hud) {
 void HudFeatureButtons::RefreshData() {
   if (!isCreate) return;
   IHudFeatureOffers* o = Seam<IHudFeatureOffers>::Find();
-  Show(m_infiniteRewardBtn, o && o->InfiniteRewardActive());
+  SetActive(m_infiniteRewardBtn, o && o->InfiniteRewardActive());
   if (m_mailBtn) {
     IHudMail* mail = Seam<IHudMail>::Find();
-    Show(m_mailBtn, mail && mail->IsOpenAble());
+    SetActive(m_mailBtn, mail && mail->IsOpenAble());
     const int32_t n = mail ? mail->GetNoReadCount() : 0;
-    Show(m_mailRedDot, n > 0);
-    Write(m_mailCount, std::to_string(n));
+    SetActive(m_mailRedDot, n > 0);
+    SetText(m_mailCount, std::to_string(n));
   }
   IHudHatLottery* hat = Seam<IHudHatLottery>::Find();
-  Show(m_hatLotteryBtn, hat && hat->IsActive());
-  Show(m_starterGiftBtn, o && o->StarterGiftCanBuy());
-  Show(m_energyGiftBtn, o && o->EnergyGiftCanBuy());
+  SetActive(m_hatLotteryBtn, hat && hat->IsActive());
+  SetActive(m_starterGiftBtn, o && o->StarterGiftCanBuy());
+  SetActive(m_energyGiftBtn, o && o->EnergyGiftCanBuy());
 }
 
 void HudFeatureButtons::RefreshStaticData() {
@@ -204,11 +194,11 @@ void HudFeatureButtons::RefreshBPBtn() {
   if (!isCreate) return;
   IHudFeatureOffers* o = Seam<IHudFeatureOffers>::Find();
   const bool active = o && o->BattlePassActive();
-  Show(m_bpBtn, active);
+  SetActive(m_bpBtn, active);
   if (!active) return;
   const int32_t c = o->BattlePassWaitingRewards();
-  Show(m_bpRedDot, c >= 1);
-  if (c >= 1) Write(m_bpRedDotCount, std::to_string(c));
+  SetActive(m_bpRedDot, c >= 1);
+  if (c >= 1) SetText(m_bpRedDotCount, std::to_string(c));
   Fill(m_bpProgress, o->BattlePassLevelProgress());
 }
 
@@ -216,7 +206,7 @@ void HudFeatureButtons::RefreshPiggyBtn() {
   if (!isCreate) return;
   IHudFeatureOffers* o = Seam<IHudFeatureOffers>::Find();
   const bool active = o && o->PiggyBankActive();
-  Show(m_piggyBtn, active);
+  SetActive(m_piggyBtn, active);
   if (!active) return;
   const std::string level = std::to_string(o->PiggyBankLevel());
   const float progress = o->PiggyBankProgress();
@@ -232,10 +222,10 @@ void HudFeatureButtons::RefreshSpContainerBtn() {
   if (!isCreate) return;
   IHudSpContainer* s = Seam<IHudSpContainer>::Find();
   const bool playing = s && s->IsPlaying();
-  Show(m_spContainerBtn, playing);
+  SetActive(m_spContainerBtn, playing);
   if (!playing) return;
   if (m_spContainerImg) AE::SetSprite(m_spContainerImg, s->GetHudImgStr());
-  Write(m_spContainerText, s->GetHudNameStr());
+  SetText(m_spContainerText, s->GetHudNameStr());
 }
 
 void HudFeatureButtons::RefreshRaceBtn() {
@@ -243,39 +233,39 @@ void HudFeatureButtons::RefreshRaceBtn() {
   IHudMergeRace* r = Seam<IHudMergeRace>::Find();
   const bool joining = r && r->IsJoiningState();
   const bool racing = r && !joining && r->IsRacingState();
-  Show(m_raceBtn, joining || racing);
+  SetActive(m_raceBtn, joining || racing);
   if (!joining && !racing) return;
   const bool processing = racing && r->IsProcessing();
-  Write(m_raceRank, joining ? std::string("1") : std::to_string(r->GetPlayerRank()));
+  SetText(m_raceRank, joining ? std::string("1") : std::to_string(r->GetPlayerRank()));
   if (m_raceBG) AE::SetSprite(m_raceBG, processing ? "c_infinitereward_icon_3" : "c_infinitereward_icon_4");
-  Show(m_raceOpen, processing);
-  Show(m_raceTime, !processing);
+  SetActive(m_raceOpen, processing);
+  SetActive(m_raceTime, !processing);
 }
 
 void HudFeatureButtons::RefreshWeeklyBtn() {
   if (!isCreate || !m_weeklyBtn) return;
   IHudFeatureOffers* o = Seam<IHudFeatureOffers>::Find();
-  Show(m_weeklyBtn, o && o->WeeklyGiftActive() && !o->WeeklyGiftBoughtToday());
+  SetActive(m_weeklyBtn, o && o->WeeklyGiftActive() && !o->WeeklyGiftBoughtToday());
 }
 
 void HudFeatureButtons::RefreshExtraStarBtn() {
   if (!isCreate) return;
   IHudExtraStar* s = Seam<IHudExtraStar>::Find();
   const bool active = s && s->IsTimeActive();
-  Show(m_extraStarBtn, active);
-  if (active) Write(m_extraStarCount, "+1");
+  SetActive(m_extraStarBtn, active);
+  if (active) SetText(m_extraStarCount, "+1");
 }
 
 void HudFeatureButtons::RefreshExchangeStarBtn() {
   if (!isCreate) return;
   IHudStarExchange* s = Seam<IHudStarExchange>::Find();
-  Show(m_exchangeStarBtn, s && s->IsActive());
+  SetActive(m_exchangeStarBtn, s && s->IsActive());
 }
 
 void HudFeatureButtons::RefreshNoviceGiftBtn() {
   if (!isCreate) return;
   IHudFeatureOffers* o = Seam<IHudFeatureOffers>::Find();
-  Show(m_noviceGiftBtn, o && o->NoviceGiftActive());
+  SetActive(m_noviceGiftBtn, o && o->NoviceGiftActive());
 }
 
 void HudFeatureButtons::RefreshDancingPartyBtn() {
@@ -283,13 +273,13 @@ void HudFeatureButtons::RefreshDancingPartyBtn() {
   if (!ModuleSwitch::IsOn(&ModuleSwitch::DanceParty)) return;
   IHudDanceParty* d = Seam<IHudDanceParty>::Find();
   if (d && d->IsActive()) {
-    Show(m_dancingPartyBtn, true);
+    SetActive(m_dancingPartyBtn, true);
     const int32_t n = d->GetStoreCount();
-    Show(m_dpRedDot, n > 0);
-    if (n > 0) Write(m_dpRedDotCount, std::to_string(n));
+    SetActive(m_dpRedDot, n > 0);
+    if (n > 0) SetText(m_dpRedDotCount, std::to_string(n));
   } else {
-    Show(m_dancingPartyBtn, false);
-    Show(m_dpRedDot, false);
+    SetActive(m_dancingPartyBtn, false);
+    SetActive(m_dpRedDot, false);
   }
 }
 
@@ -297,64 +287,64 @@ void HudFeatureButtons::RefreshDailyRewardBtn() {
   if (!isCreate || !m_buttonDailyReward) return;
   IHudRewardCalender* c = Seam<IHudRewardCalender>::Find();
   if (!c || !c->IsActive()) {
-    Show(m_buttonDailyReward, false);
+    SetActive(m_buttonDailyReward, false);
     return;
   }
   const bool shown = c->IsClaimToday() || c->IsNeedShow();
-  Show(m_buttonDailyReward, shown);
+  SetActive(m_buttonDailyReward, shown);
   if (!shown) return;
-  Write(m_textDailyRewardTime, c->GetCountDownStr());
+  SetText(m_textDailyRewardTime, c->GetCountDownStr());
   const int32_t n = c->GetRewardCount();
-  Show(m_imageDailyRewardDot, n > 0);
-  if (n > 0) Write(m_textDailyRewardDot, std::to_string(n));
+  SetActive(m_imageDailyRewardDot, n > 0);
+  if (n > 0) SetText(m_textDailyRewardDot, std::to_string(n));
 }
 
 void HudFeatureButtons::RefreshRankingButton() {
   if (!isCreate || !m_rankingBtn) return;
   IHudRanking* r = Seam<IHudRanking>::Find();
   const bool shown = r && r->ShowsButton();
-  Show(m_rankingBtn, shown);
+  SetActive(m_rankingBtn, shown);
   if (!shown) return;
   std::string id = r->GetCurrentIdentifier();
   std::transform(id.begin(), id.end(), id.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
   if (m_rankingBtnImg) AE::SetSprite(m_rankingBtnImg, "ranking_hudicon_" + id);
   const bool claimRanking = r->IsNeedClaimRankingRewards();
-  Show(m_rankingDot, r->IsNeedClaimProgressReward() || claimRanking);
-  Show(m_rankingTime, !claimRanking);
-  Show(m_rankingFinishText, claimRanking);
+  SetActive(m_rankingDot, r->IsNeedClaimProgressReward() || claimRanking);
+  SetActive(m_rankingTime, !claimRanking);
+  SetActive(m_rankingFinishText, claimRanking);
 }
 
 void HudFeatureButtons::UpdateCountdowns() {
   if (!isCreate) return;
   IHudFeatureOffers* o = Seam<IHudFeatureOffers>::Find();
-  if (o && Shown(m_infiniteRewardTime)) Write(m_infiniteRewardTime, o->InfiniteRewardCountDown());
-  if (o && Shown(m_bpBtn)) Write(m_bpTime, o->BattlePassDeltaTime());
-  if (o && Shown(m_piggyBtn)) Write(m_piggyTime, o->PiggyBankTime());
-  if (o && Shown(m_starterGiftBtn)) Write(m_starterGiftText, o->StarterGiftTime());
-  if (o && Shown(m_energyGiftBtn)) Write(m_energyGiftText, o->EnergyGiftTime());
-  if (Shown(m_raceBtn) && Shown(m_raceTime))
-    if (IHudMergeRace* r = Seam<IHudMergeRace>::Find()) Write(m_raceTime, r->GetCountdownStr());
-  if (o && Shown(m_weeklyBtn)) Write(m_weeklyTime, o->WeeklyGiftTime());
-  if (Shown(m_extraStarBtn))
-    if (IHudExtraStar* s = Seam<IHudExtraStar>::Find()) Write(m_extraStarTime, s->GetTimeStr());
-  if (Shown(m_rankingBtn))
+  if (o && ActiveSelf(m_infiniteRewardTime)) SetText(m_infiniteRewardTime, o->InfiniteRewardCountDown());
+  if (o && ActiveSelf(m_bpBtn)) SetText(m_bpTime, o->BattlePassDeltaTime());
+  if (o && ActiveSelf(m_piggyBtn)) SetText(m_piggyTime, o->PiggyBankTime());
+  if (o && ActiveSelf(m_starterGiftBtn)) SetText(m_starterGiftText, o->StarterGiftTime());
+  if (o && ActiveSelf(m_energyGiftBtn)) SetText(m_energyGiftText, o->EnergyGiftTime());
+  if (ActiveSelf(m_raceBtn) && ActiveSelf(m_raceTime))
+    if (IHudMergeRace* r = Seam<IHudMergeRace>::Find()) SetText(m_raceTime, r->GetCountdownStr());
+  if (o && ActiveSelf(m_weeklyBtn)) SetText(m_weeklyTime, o->WeeklyGiftTime());
+  if (ActiveSelf(m_extraStarBtn))
+    if (IHudExtraStar* s = Seam<IHudExtraStar>::Find()) SetText(m_extraStarTime, s->GetTimeStr());
+  if (ActiveSelf(m_rankingBtn))
     if (IHudRanking* r = Seam<IHudRanking>::Find()) {
       const engine::TimeSpan t = r->GetLeftTime();
       if (t.ticks > 0) {
-        Write(m_rankingTime, GameUtils::GetTimeSpanStr(t));
+        SetText(m_rankingTime, GameUtils::GetTimeSpanStr(t));
       } else {
-        Write(m_rankingTime, "");
-        Show(m_rankingFinishText, true);
+        SetText(m_rankingTime, "");
+        SetActive(m_rankingFinishText, true);
       }
     }
   IHudStarExchange* ex = Seam<IHudStarExchange>::Find();
   if (ex && ex->IsActive()) {
-    if (Shown(m_exchangeStarBtn)) Write(m_exchangeStarTime, ex->GetTimeString());
-  } else if (Shown(m_exchangeStarBtn)) {
-    Show(m_exchangeStarBtn, false);
+    if (ActiveSelf(m_exchangeStarBtn)) SetText(m_exchangeStarTime, ex->GetTimeString());
+  } else if (ActiveSelf(m_exchangeStarBtn)) {
+    SetActive(m_exchangeStarBtn, false);
   }
-  if (Shown(m_dancingPartyBtn))
-    if (IHudDanceParty* d = Seam<IHudDanceParty>::Find()) Write(m_dancingPartyTime, d->GetCountdownStr());
+  if (ActiveSelf(m_dancingPartyBtn))
+    if (IHudDanceParty* d = Seam<IHudDanceParty>::Find()) SetText(m_dancingPartyTime, d->GetCountdownStr());
 }
 
 void HudFeatureButtons::ResetForTests() {

@@ -37,10 +37,15 @@
 #include "ui/scroll_view_page_dragger.h"
 #include "ui/ui_agile_object.h"
 #include "ui/ui_window_manager.h"
+#include "ui/window_parts.h"
 
 namespace lk {
 
 namespace {
+
+using window_parts::Child;
+using window_parts::ChildComponent;
+using window_parts::SetText;
 
 using AE = AppExtensions;
 
@@ -81,25 +86,9 @@ void SetScale(UIAgileObject* part, float s) {
   if (part) part->transform()->SetLocalScale({s, s, s});
 }
 
-engine::Transform* Find(engine::Transform* parent, const char* name) {
-  return parent ? AE::FindTransform(parent, name) : nullptr;
-}
-template <typename T>
-T* FindC(engine::Transform* parent, const char* name) {
-  return parent ? AE::FindComponent<T>(parent, name) : nullptr;
-}
-
 bool CodeIs319Or3192() {
   const int64_t code = MergeProjectSetting::CurrentCode();
   return code == 319 || code == 3192;
-}
-
-void SetActiveIf(engine::Transform* t, bool active) { AE::SetActive(t, active); }
-void SetActiveIf(engine::Component* c, bool active) { AE::SetActive(c, active); }
-void SetActiveIf(engine::GameObject* g, bool active) { AE::SetActive(g, active); }
-
-void SetText(engine::Text* t, const std::string& text) {
-  if (t) t->SetText(text);
 }
 
 engine::Tween g_fillTween;
@@ -138,11 +127,11 @@ void HudManager::Create() {
   hud->SetActive(true);
 
   // Pages side by side, the main page in the middle.
-  shopBoard = Find(root, "ShopBoard");
-  menuBoard = Find(root, "MenuBoard");
-  mainBoard = Find(root, "MainBoard");
-  subGameBoard = Find(root, "SubGameBoard");
-  settingBoard = Find(root, "SettingBoard");
+  shopBoard = Child(root, "ShopBoard");
+  menuBoard = Child(root, "MenuBoard");
+  mainBoard = Child(root, "MainBoard");
+  subGameBoard = Child(root, "SubGameBoard");
+  settingBoard = Child(root, "SettingBoard");
   const float W = ScreenAdaption::Instance().GameWidth, H = ScreenAdaption::Instance().GameHeight;
   const std::array<engine::Transform*, 5> pages{shopBoard, menuBoard, mainBoard, subGameBoard, settingBoard};
   for (int i = 0; i < 5; ++i) {
@@ -152,30 +141,30 @@ void HudManager::Create() {
     pages[i]->SetLocalPosition({W * static_cast<float>(i - 2), 0, 0});
   }
 
-  m_top = FindC<UIAgileObject>(root, "Top");
-  m_left = FindC<UIAgileObject>(root, "Left");
-  m_right = FindC<UIAgileObject>(root, "Right");
+  m_top = ChildComponent<UIAgileObject>(root, "Top");
+  m_left = ChildComponent<UIAgileObject>(root, "Left");
+  m_right = ChildComponent<UIAgileObject>(root, "Right");
 
-  m_mid = FindC<UIAgileObject>(root, "Mid");
+  m_mid = ChildComponent<UIAgileObject>(root, "Mid");
   engine::Transform* mid = m_mid ? m_mid->transform() : nullptr;
-  startBtn = FindC<engine::Button>(mid, "ButtonStart");
-  buildBtn = FindC<engine::Button>(mid, "ButtonBuild");
+  startBtn = ChildComponent<engine::Button>(mid, "ButtonStart");
+  buildBtn = ChildComponent<engine::Button>(mid, "ButtonBuild");
   engine::Transform* start = startBtn ? startBtn->transform() : nullptr;
   engine::Transform* build = buildBtn ? buildBtn->transform() : nullptr;
-  engine::Transform* effect = Find(build, "UIEffect_UnlockNewRoom");
+  engine::Transform* effect = Child(build, "UIEffect_UnlockNewRoom");
   newRoomEffect = effect ? effect->gameObject() : nullptr;
-  m_startText = FindC<engine::Text>(start, "StartText");
-  m_buildText = FindC<engine::Text>(build, "BuildText");
-  m_FinishText = FindC<engine::Text>(build, "FinishText");
-  m_buildProgressText = FindC<engine::Text>(build, "ProgressText");
-  m_canBuildCount = FindC<engine::Text>(build, "CanBuildCount");
-  m_buildProgressImg = FindC<engine::Image>(build, "Progress");
-  m_canBuildRedDot = Find(build, "RedDot");
+  m_startText = ChildComponent<engine::Text>(start, "StartText");
+  m_buildText = ChildComponent<engine::Text>(build, "BuildText");
+  m_FinishText = ChildComponent<engine::Text>(build, "FinishText");
+  m_buildProgressText = ChildComponent<engine::Text>(build, "ProgressText");
+  m_canBuildCount = ChildComponent<engine::Text>(build, "CanBuildCount");
+  m_buildProgressImg = ChildComponent<engine::Image>(build, "Progress");
+  m_canBuildRedDot = Child(build, "RedDot");
   AddClickEvent(startBtn, OnStartClick, true);
   AddClickEvent(buildBtn, OnBuildClick, true);
   BindSettingBoardWindows(settingBoard);
 
-  pageView = FindC<PageView>(root, "HUDUIWindow");
+  pageView = ChildComponent<PageView>(root, "HUDUIWindow");
   if (pageView) {
     pageView->onPageChange = [](int32_t old, int32_t index) { OnPageChange(old, index); };
     pageView->SetDefaultIndex(2);
@@ -187,8 +176,8 @@ void HudManager::Create() {
     GameDebug::LogError(kTag, "the HUD has no pager HUDUIWindow");
   }
 
-  m_pageSelector = FindC<PageSelector>(root, "BottomGroup");
-  m_bottom = FindC<UIAgileObject>(root, "BottomGroup");
+  m_pageSelector = ChildComponent<PageSelector>(root, "BottomGroup");
+  m_bottom = ChildComponent<UIAgileObject>(root, "BottomGroup");
   if (m_pageSelector) {
     m_pageSelector->curIndex = 2;
     m_pageSelector->Init();
@@ -196,10 +185,10 @@ void HudManager::Create() {
 
   engine::GameObject* room = engine::Scene::Main().FindByName("Room");
   m_roomTrans = room ? room->transform() : nullptr;
-  m_content = Find(pageView ? pageView->transform() : nullptr, "Contents");
-  slideBar = Find(root, "SlideBar");
-  lockObj = Find(root, "LockObj");
-  SetActiveIf(lockObj, false);
+  m_content = Child(pageView ? pageView->transform() : nullptr, "Contents");
+  slideBar = Child(root, "SlideBar");
+  lockObj = Child(root, "LockObj");
+  window_parts::SetActive(lockObj, false);
 
   if (m_pageSelector)
     for (int32_t i = 0; i < PageSelector::kTabCount; ++i)
@@ -359,7 +348,7 @@ void HudManager::Update() {
 
 void HudManager::LockEvent() {
   m_lockEvent = true;
-  SetActiveIf(lockObj, true);
+  window_parts::SetActive(lockObj, true);
   if (pageView) pageView->LockEvent();
 }
 
@@ -369,7 +358,7 @@ void HudManager::UnLockEvent() {
   m_lockEvent = false;
   if (pageView) pageView->UnLockEvent();
   ResizeSlideBar();
-  SetActiveIf(lockObj, false);
+  window_parts::SetActive(lockObj, false);
 }
 
 void HudManager::AddClickEvent(engine::Button* bt, std::function<void()> action, bool playSound) {
@@ -539,27 +528,27 @@ void HudManager::RefreshBuildBtn() {
   else if (rooms->CheckNewRoomUnlock()) look = Look::NewRoom;
   else look = Look::RoomList;
 
-  SetActiveIf(newRoomEffect, look == Look::NewRoom);
-  SetActiveIf(m_FinishText, look != Look::Progress);
-  SetActiveIf(m_buildText, look == Look::Progress);
-  SetActiveIf(frame, look == Look::Progress);
+  window_parts::SetActive(newRoomEffect, look == Look::NewRoom);
+  window_parts::SetActive(m_FinishText, look != Look::Progress);
+  window_parts::SetActive(m_buildText, look == Look::Progress);
+  window_parts::SetActive(frame, look == Look::Progress);
   switch (look) {
     case Look::Progress: {
       SetText(m_buildProgressText, rooms ? rooms->GetCurrentBuildProgressStr(A) : std::string());
       if (m_buildProgressImg) m_buildProgressImg->SetFillAmount(rooms ? rooms->GetCurrentBuildCountProgress(A) : 0);
       const int32_t c = rooms ? rooms->GetCanBuildCount(A) : 0;
-      SetActiveIf(m_canBuildRedDot, c > 0);
+      window_parts::SetActive(m_canBuildRedDot, c > 0);
       if (c > 0) SetText(m_canBuildCount, std::to_string(c));
       break;
     }
     case Look::NewRoom:
       SetText(m_FinishText, LocalizationManager::GetLocalizationStr("UI_BtnUnlockNewRoom"));
-      SetActiveIf(m_canBuildRedDot, true);
+      window_parts::SetActive(m_canBuildRedDot, true);
       SetText(m_canBuildCount, "!");
       break;
     case Look::RoomList:
       SetText(m_FinishText, LocalizationManager::GetLocalizationStr("UI_BtnViewAreaList"));
-      SetActiveIf(m_canBuildRedDot, false);
+      window_parts::SetActive(m_canBuildRedDot, false);
       break;
   }
 }

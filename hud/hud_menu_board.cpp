@@ -30,28 +30,22 @@
 #include "ui/scroll_cell_pool.h"
 #include "ui/scroll_view_page_dragger.h"
 #include "ui/ui_window_manager.h"
+#include "ui/window_parts.h"
 
 namespace lk {
 
 namespace {
 
+using window_parts::ActiveSelf;
+using window_parts::Child;
+using window_parts::ChildComponent;
+using window_parts::SetActive;
+using window_parts::SetText;
+
 using AE = AppExtensions;
 using M = HudMenuBoard;
 using VT = HudMenuBoard::MenuBoardViewType;
 
-template <typename T>
-T* FindC(engine::Transform* parent, std::string_view name) {
-  return parent ? AE::FindComponent<T>(parent, name) : nullptr;
-}
-engine::Transform* Find(engine::Transform* parent, std::string_view name) {
-  return parent ? AE::FindTransform(parent, name) : nullptr;
-}
-void SetActive(engine::Transform* t, bool on) { AE::SetActive(t, on); }
-void SetActive(engine::Component* c, bool on) { AE::SetActive(c, on); }
-bool ActiveSelf(engine::Component* c) { return c && c->gameObject()->activeSelf(); }
-void SetText(engine::Text* t, const std::string& s) {
-  if (t) t->SetText(s);
-}
 void SetColor(engine::Graphic* g, engine::Color c) {
   if (g) g->SetColor(c);
 }
@@ -116,24 +110,24 @@ void HudMenuBoard::OnCreate(engine::Transform* hud, engine::Transform* board) {
   }
   // Header.
   for (int32_t i = 0; i < 5; ++i) {
-    m_buttons[i] = FindC<engine::Button>(board, std::string("Button") + kViewNames[i]);
-    m_selectedImg[i] = FindC<engine::Image>(board, kViewNames[i]);
+    m_buttons[i] = ChildComponent<engine::Button>(board, std::string("Button") + kViewNames[i]);
+    m_selectedImg[i] = ChildComponent<engine::Image>(board, kViewNames[i]);
     if (m_buttons[i]) HudManager::AddClickEvent(m_buttons[i], [i] { OnClickHead(i); }, true);
     SetActive(m_buttons[i], i != 0);
     if (m_selectedImg[i]) AE::SetAlpha(m_selectedImg[i], i == 0 ? 1.0f : 0.0f);
   }
 
   // Room view.
-  m_roomViewTrans = Find(board, "RoomView");
-  m_roomScroll = FindC<engine::RecyclingScrollRect>(m_roomViewTrans, "RoomScroll");
+  m_roomViewTrans = Child(board, "RoomView");
+  m_roomScroll = ChildComponent<engine::RecyclingScrollRect>(m_roomViewTrans, "RoomScroll");
   if (Code318()) colorBrown = engine::Color{198 / 255.0f, 123 / 255.0f, 50 / 255.0f, 1};
   // The grey material of a locked room's picture is the engine's grey for canvas images.
   imageGrey = engine::Material::GreyImage();
-  effect_Progress = Find(m_roomViewTrans, "UIEffect_RoomList_Progress");
-  effect_Select = Find(m_roomViewTrans, "UIEffect_RoomList_Select");
+  effect_Progress = Child(m_roomViewTrans, "UIEffect_RoomList_Progress");
+  effect_Select = Child(m_roomViewTrans, "UIEffect_RoomList_Select");
   if (m_roomScroll) {
     m_roomPool = std::make_unique<ScrollCellPool>();
-    engine::Transform* cell = Find(m_roomScroll->transform(), "RoomCell");
+    engine::Transform* cell = Child(m_roomScroll->transform(), "RoomCell");
     if (cell) {
       m_roomPool->Serve(*m_roomScroll, cell->gameObject(), 6);
       cell->gameObject()->SetActive(false);
@@ -148,17 +142,17 @@ void HudMenuBoard::OnCreate(engine::Transform* hud, engine::Transform* board) {
   // Collection book.
   static constexpr const char* kDots[] = {"BookDot", "ItemDot", "ContainerDot", "GiftDot", "BoosterDot"};
   for (int32_t i = 0; i < 5; ++i) {
-    m_dots[i] = Find(hud, kDots[i]);
-    m_dotTexts[i] = FindC<engine::Text>(m_dots[i], std::string("Text") + kDots[i]);
+    m_dots[i] = Child(hud, kDots[i]);
+    m_dotTexts[i] = ChildComponent<engine::Text>(m_dots[i], std::string("Text") + kDots[i]);
   }
   IItemManual* manual = Seam<IItemManual>::Find();
   if (manual) manual->SetOnClaimDataChange([] { RefreshBookDot(); });
   RefreshBookDot();
-  m_manualView = Find(board, "ManualView");
-  m_manualScroll = FindC<engine::RecyclingScrollRect>(m_manualView, "ManualScroll");
+  m_manualView = Child(board, "ManualView");
+  m_manualScroll = ChildComponent<engine::RecyclingScrollRect>(m_manualView, "ManualScroll");
   if (m_manualScroll) {
     m_manualPool = std::make_unique<ScrollCellPool>();
-    engine::Transform* cell = Find(m_manualScroll->transform(), "ManualCell");
+    engine::Transform* cell = Child(m_manualScroll->transform(), "ManualCell");
     if (cell) {
       m_manualPool->Serve(*m_manualScroll, cell->gameObject(), 3);
       cell->gameObject()->SetActive(false);
@@ -249,20 +243,20 @@ void HudMenuBoard::OnRoomObjCellScroll(engine::GameObject* cell, int32_t index) 
   if (made) {
     engine::Transform* t = cell->transform();
     item.trans = t;
-    item.roomImg = FindC<engine::Image>(t, "RoomImg");
-    item.roomName = FindC<engine::Text>(t, "RoomName");
-    item.roomId = FindC<engine::Text>(t, "RoomId");
-    item.progress = FindC<engine::Image>(t, "Progress");
-    item.progressText = FindC<engine::Text>(t, "ProgressText");
-    item.btn = FindC<engine::Button>(t, "ViewBtn");
-    item.progressTrans = Find(t, "ProgressBg");
-    item.completeTrans = Find(t, "CompleteTrans");
-    item.lockTrans = FindC<engine::Image>(t, "LockImg");
-    item.loading = Find(t, "Loading");
-    item.selectedBtn = FindC<engine::Button>(t, "Selected");
-    item.m_boardTop = FindC<engine::Image>(t, "BoardTop");
-    item.m_boardBottom = FindC<engine::Image>(t, "RoomIDBg");
-    if (Code318()) item.m_lockImg = Find(t, "lock_img");
+    item.roomImg = ChildComponent<engine::Image>(t, "RoomImg");
+    item.roomName = ChildComponent<engine::Text>(t, "RoomName");
+    item.roomId = ChildComponent<engine::Text>(t, "RoomId");
+    item.progress = ChildComponent<engine::Image>(t, "Progress");
+    item.progressText = ChildComponent<engine::Text>(t, "ProgressText");
+    item.btn = ChildComponent<engine::Button>(t, "ViewBtn");
+    item.progressTrans = Child(t, "ProgressBg");
+    item.completeTrans = Child(t, "CompleteTrans");
+    item.lockTrans = ChildComponent<engine::Image>(t, "LockImg");
+    item.loading = Child(t, "Loading");
+    item.selectedBtn = ChildComponent<engine::Button>(t, "Selected");
+    item.m_boardTop = ChildComponent<engine::Image>(t, "BoardTop");
+    item.m_boardBottom = ChildComponent<engine::Image>(t, "RoomIDBg");
+    if (Code318()) item.m_lockImg = Child(t, "lock_img");
     // A horizontal drag that starts on a room still turns the HUD page.
     if (auto* dragger = cell->GetComponent<ScrollViewPageDragger>())
       dragger->recyclingScrollRect = engine::Ref<engine::RecyclingScrollRect>(m_roomScroll);
@@ -432,17 +426,17 @@ void HudMenuBoard::OnScrollManual(engine::GameObject* cell, int32_t index) {
   if (made) {
     engine::Transform* t = cell->transform();
     card.m_trans = t;
-    card.m_title = FindC<engine::Text>(t, "TextTitle");
+    card.m_title = ChildComponent<engine::Text>(t, "TextTitle");
     for (int32_t i = 0; i < 16; ++i) {
       MergeItem& slot = card.mergeItems[i];
-      slot.transform = Find(t, "Item" + std::to_string(i + 1));
+      slot.transform = Child(t, "Item" + std::to_string(i + 1));
       slot.index = i;
       if (!slot.transform) continue;
-      slot.imageArrow = FindC<engine::Image>(slot.transform, "ImageArrow");
-      slot.imageIcon = FindC<engine::Image>(slot.transform, "ImageIcon");
-      slot.imageBg = FindC<engine::Image>(slot.transform, "ImageBg");
-      slot.m_textId = FindC<engine::Text>(slot.transform, "TextId");
-      slot.m_buttonReward = FindC<engine::Button>(slot.transform, "ButtonReward");
+      slot.imageArrow = ChildComponent<engine::Image>(slot.transform, "ImageArrow");
+      slot.imageIcon = ChildComponent<engine::Image>(slot.transform, "ImageIcon");
+      slot.imageBg = ChildComponent<engine::Image>(slot.transform, "ImageBg");
+      slot.m_textId = ChildComponent<engine::Text>(slot.transform, "TextId");
+      slot.m_buttonReward = ChildComponent<engine::Button>(slot.transform, "ButtonReward");
       SetText(slot.m_textId, std::to_string(i + 1));
       MergeItem* self = &slot;  // the card lives in the map for the HUD's lifetime
       if (slot.m_buttonReward) HudManager::AddClickEvent(slot.m_buttonReward, [self] { self->ClaimReward(); }, true);

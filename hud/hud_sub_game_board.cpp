@@ -20,29 +20,23 @@
 #include "shell/shell_seams.h"
 #include "shell/windows/state_ui_access.h"
 #include "shell/windows/ui_game_tips.h"
+#include "ui/window_parts.h"
 
 namespace lk {
 
 namespace {
+
+using window_parts::Child;
+using window_parts::ChildComponent;
+using window_parts::SetActive;
+using window_parts::SetText;
 
 using AE = AppExtensions;
 using B = SubGameBoard;
 constexpr int32_t TimeMerge = SubGameBoard::TimeMerge;
 constexpr int32_t TimeMergeChallenge = SubGameBoard::TimeMergeChallenge;
 
-template <typename T>
-T* FindC(engine::Transform* parent, std::string_view name) {
-  return parent ? AE::FindComponent<T>(parent, name) : nullptr;
-}
-engine::Transform* Find(engine::Transform* parent, std::string_view name) {
-  return parent ? AE::FindTransform(parent, name) : nullptr;
-}
-void SetActive(engine::Transform* t, bool on) { AE::SetActive(t, on); }
-void SetActive(engine::Component* c, bool on) { AE::SetActive(c, on); }
 bool Active(engine::Transform* t) { return t && t->gameObject()->activeInHierarchy(); }
-void SetText(engine::Text* t, const std::string& s) {
-  if (t) t->SetText(s);
-}
 
 // A localised text with its one argument in place of "{0}".
 std::string Format(std::string_view key, const std::string& arg) {
@@ -90,13 +84,13 @@ void SubGameBoard::OnCreate(engine::Transform* hud, engine::Transform* board) {
     return;
   }
   MessageCenter::AddListener(MessageName::ON_SUBGAMEBOARD_REFRESH, MessageCenter::MessageNoParam(&g_owner, &OnRefreshMessage));
-  timeMergeItem.Create(Find(board, "TimeMergeBoard"));
-  timeMergeChallengeItem.Create(Find(board, "TimeMergeChallengeBoard"));
-  subGameDot = Find(hud, "SubGameDot");
+  timeMergeItem.Create(Child(board, "TimeMergeBoard"));
+  timeMergeChallengeItem.Create(Child(board, "TimeMergeChallengeBoard"));
+  subGameDot = Child(hud, "SubGameDot");
   // The sub-game tab's dot keeps the text child's name it was drawn with.
-  textSubGameDot = FindC<engine::Text>(subGameDot, "TextShopDot");
-  jewelMinerItem.Create(Find(board, "JewelMergeBoard"), JewelMiner);
-  masterBuilderBoard.Create(Find(board, "MasterBuilderBoard"), MasterBuilder);
+  textSubGameDot = ChildComponent<engine::Text>(subGameDot, "TextShopDot");
+  jewelMinerItem.Create(Child(board, "JewelMergeBoard"), JewelMiner);
+  masterBuilderBoard.Create(Child(board, "MasterBuilderBoard"), MasterBuilder);
 }
 
 void SubGameBoard::Refresh() {
@@ -123,11 +117,11 @@ void SubGameBoard::Hide() { PlayBoardClip("Ani_HideSubGameBoard"); }
 void SubGameTimeMergeItem::Create(engine::Transform* entry) {
   trans = entry;
   if (!entry) return;
-  btnFree = FindC<engine::Button>(entry, "PlayButton");
-  btnDisable = FindC<engine::Button>(entry, "CDButton");
-  timeBoard = Find(entry, "TimeBoard");
-  freeTip = FindC<engine::Text>(entry, "TimeText");
-  unlockTip = FindC<engine::Text>(entry, "NotUnlockTip");
+  btnFree = ChildComponent<engine::Button>(entry, "PlayButton");
+  btnDisable = ChildComponent<engine::Button>(entry, "CDButton");
+  timeBoard = Child(entry, "TimeBoard");
+  freeTip = ChildComponent<engine::Text>(entry, "TimeText");
+  unlockTip = ChildComponent<engine::Text>(entry, "NotUnlockTip");
   Wire(btnFree, [this] { OnPlay(); });
   Wire(btnDisable, [this] { OnWaiting(); });
   if (ITimeMerge* t = Timed()) t->InitCountDown(TimeMerge);
@@ -170,12 +164,12 @@ void SubGameTimeMergeItem::OnWaiting() { Toast(Format("UI_FreePlayCountdown", Ti
 void SubGameTimeMergeChallengeItem::Create(engine::Transform* entry) {
   trans = entry;
   if (!entry) return;
-  btnDiamond = FindC<engine::Button>(entry, "PlayButton");
-  icon = FindC<engine::Image>(entry, "Icon");
-  unlockTip = FindC<engine::Text>(entry, "NotUnlockTip");
-  cost = FindC<engine::Text>(entry, "Cost");
-  score = FindC<engine::Text>(entry, "Score");
-  btnFree = FindC<engine::Button>(entry, "FreeBtn");
+  btnDiamond = ChildComponent<engine::Button>(entry, "PlayButton");
+  icon = ChildComponent<engine::Image>(entry, "Icon");
+  unlockTip = ChildComponent<engine::Text>(entry, "NotUnlockTip");
+  cost = ChildComponent<engine::Text>(entry, "Cost");
+  score = ChildComponent<engine::Text>(entry, "Score");
+  btnFree = ChildComponent<engine::Button>(entry, "FreeBtn");
   Wire(btnDiamond, [this] { OnPay(); });
   Wire(btnFree, [this] { OnFree(); });
   if (ITimeMerge* t = Timed()) t->InitCountDown(TimeMergeChallenge);
@@ -234,10 +228,10 @@ void SubGameEntryItem::Create(engine::Transform* entry, int32_t subGame) {
   game = subGame;
   trans = entry;
   if (!entry) return;
-  btnPlay = FindC<engine::Button>(entry, "PlayButton");
-  time = FindC<engine::Text>(entry, "TimeText");
-  timeBoard = Find(entry, "TimeBoard");
-  tip = FindC<engine::Text>(entry, "NotUnlockTip");
+  btnPlay = ChildComponent<engine::Button>(entry, "PlayButton");
+  time = ChildComponent<engine::Text>(entry, "TimeText");
+  timeBoard = Child(entry, "TimeBoard");
+  tip = ChildComponent<engine::Text>(entry, "NotUnlockTip");
   Wire(btnPlay, [this] { OnPlay(); });
 }
 

@@ -24,19 +24,17 @@
 #include "shell/windows/ui_save_progress.h"
 #include "shell/windows/ui_game_tips.h"
 #include "ui/game_audio_manager.h"
+#include "ui/window_parts.h"
 
 namespace lk {
 
 namespace {
 
+using window_parts::ChildComponent;
+
 using AE = AppExtensions;
 using S = SettingBoard;
 constexpr const char* kTag = "SettingBoard";
-
-template <typename T>
-T* FindC(engine::Transform* parent, const char* name) {
-  return parent ? AE::FindComponent<T>(parent, name) : nullptr;
-}
 
 void GA(const char* event) {
   if (IShellAnalytics* a = Seam<IShellAnalytics>::Find()) a->GALogEvent(event);
@@ -68,13 +66,13 @@ void SettingBoard::OnCreate(engine::Transform* board) {
     GameDebug::LogError(kTag, "the HUD has no SettingBoard");
     return;
   }
-  m_soundBtn = FindC<engine::Button>(board, "SoundBtn");
-  m_musicBtn = FindC<engine::Button>(board, "MusicBtn");
-  m_supportBtn = FindC<engine::Button>(board, "SupportBtn");
-  m_languageBtn = FindC<engine::Button>(board, "LanguageBtn");
-  m_devBtn = FindC<engine::Button>(board, "VersionText");
-  m_vibrationBtn = FindC<engine::Button>(board, "VibrationBtn");
-  m_versionText = FindC<engine::Text>(board, "VersionText");
+  m_soundBtn = ChildComponent<engine::Button>(board, "SoundBtn");
+  m_musicBtn = ChildComponent<engine::Button>(board, "MusicBtn");
+  m_supportBtn = ChildComponent<engine::Button>(board, "SupportBtn");
+  m_languageBtn = ChildComponent<engine::Button>(board, "LanguageBtn");
+  m_devBtn = ChildComponent<engine::Button>(board, "VersionText");
+  m_vibrationBtn = ChildComponent<engine::Button>(board, "VibrationBtn");
+  m_versionText = ChildComponent<engine::Text>(board, "VersionText");
   auto line = [](engine::Button* b) { return b ? AE::FindTransform(b->transform(), "Line") : nullptr; };
   m_closeSoundLine = line(m_soundBtn);
   m_closeMusicLine = line(m_musicBtn);
@@ -83,9 +81,9 @@ void SettingBoard::OnCreate(engine::Transform* board) {
   m_musicImg = own(m_musicBtn);
   m_soundImg = own(m_soundBtn);
   m_vibrationImg = own(m_vibrationBtn);
-  m_buttonSaveProgress = FindC<engine::Button>(board, "ButtonSaveProgress");
-  buttonPrivacy = FindC<engine::Button>(board, "ButtonPrivacy");
-  m_butonDeleteProcess = FindC<engine::Button>(board, "ButtonDeleteProgress");
+  m_buttonSaveProgress = ChildComponent<engine::Button>(board, "ButtonSaveProgress");
+  buttonPrivacy = ChildComponent<engine::Button>(board, "ButtonPrivacy");
+  m_butonDeleteProcess = ChildComponent<engine::Button>(board, "ButtonDeleteProgress");
 
   Wire(m_soundBtn, OnSoundClick);
   Wire(m_musicBtn, OnMusicClick);

@@ -8,18 +8,17 @@
 #include "shell/windows/ui_contact_us.h"
 #include "shell/windows/ui_delete_account.h"
 #include "ui/ui_window_manager.h"
+#include "ui/window_parts.h"
 
 namespace lk {
 
 namespace {
-engine::Button* ButtonUnder(engine::Transform* board, const char* name) {
-  engine::Transform* t = board ? UIWindowManager::UIWindow::Find(name, board) : nullptr;
-  return t ? t->gameObject()->GetComponent<engine::Button>() : nullptr;
-}
+
+using window_parts::Part;
 
 template <typename T>
 void BindPop(engine::Transform* board, const char* name) {
-  engine::Button* button = ButtonUnder(board, name);
+  engine::Button* button = Part<engine::Button>(board, name);
   if (!button) return;  // a page without this button offers no way to the window
   HudManager::AddClickEvent(button, [] { CurrentStateUI().Pop<T>(); }, true);
 }

@@ -13,15 +13,13 @@
 #include "progression/chains/chain_seams.h"
 #include "shell/local_user.h"
 #include "shell/windows/state_ui_access.h"
+#include "ui/window_parts.h"
 
 namespace lk {
 
 namespace {
-template <typename T>
-T* Child(engine::Transform* parent, std::string_view name) {
-  engine::Transform* t = parent ? UIWindow::Find(name, parent) : nullptr;
-  return t ? t->gameObject()->GetComponent<T>() : nullptr;
-}
+
+using window_parts::Part;
 }  // namespace
 
 void UIMergeLevel::RewardItem::Show(const MergeReward& reward) {
@@ -37,22 +35,22 @@ void UIMergeLevel::RewardItem::Hide() {
 
 void UIMergeLevel::OnCreate() {
   engine::Transform* root = transform();
-  buttonMask = Child<engine::Button>(root, "ButtonMask");
-  buttonClose = Child<engine::Button>(root, "ButtonClose");
-  imageExp = Child<engine::Image>(root, "ImageExp");
-  imageExpProgress = Child<engine::Image>(root, "Progress");
-  textExp = Child<engine::Text>(root, "TextExp");
-  textLevel = Child<engine::Text>(root, "TextLevel");
-  title = Child<engine::Text>(root, "TextTitle");
+  buttonMask = Part<engine::Button>(root, "ButtonMask");
+  buttonClose = Part<engine::Button>(root, "ButtonClose");
+  imageExp = Part<engine::Image>(root, "ImageExp");
+  imageExpProgress = Part<engine::Image>(root, "Progress");
+  textExp = Part<engine::Text>(root, "TextExp");
+  textLevel = Part<engine::Text>(root, "TextLevel");
+  title = Part<engine::Text>(root, "TextTitle");
   expTipBoard = root ? Find("ExpTipBoard", root) : nullptr;
   for (size_t i = 0; i < rewardItems.size(); ++i) {
     RewardItem& item = rewardItems[i];
     item.transform = root ? Find("Reward" + std::to_string(i + 1), root) : nullptr;
-    item.imageIcon = Child<engine::Image>(item.transform, "ImageIcon");
-    item.count = Child<engine::Text>(item.transform, "Count");
+    item.imageIcon = Part<engine::Image>(item.transform, "ImageIcon");
+    item.count = Part<engine::Text>(item.transform, "Count");
   }
   m_containerStoreItem = root ? Find("Reward_ContainerStore", root) : nullptr;
-  m_containerStoreIcon = Child<engine::Image>(m_containerStoreItem, "ImageIcon");
+  m_containerStoreIcon = Part<engine::Image>(m_containerStoreItem, "ImageIcon");
   if (buttonMask) AddClickEvent(buttonMask, [this] { OnBackKey(); });
   if (buttonClose) AddClickEvent(buttonClose, [this] { OnBackKey(); });
 }

@@ -19,19 +19,16 @@
 #include "shell/global_vars.h"
 #include "shell/local_user.h"
 #include "ui/number_effect.h"
+#include "ui/window_parts.h"
 
 namespace lk {
 
 namespace {
+
+using window_parts::Child;
+using window_parts::ChildComponent;
 constexpr const char* kInfiniteLoop = "Ani_InfinitePowerFlashloop";
 
-engine::Transform* FindT(engine::Transform* parent, std::string_view name) {
-  return parent ? AppExtensions::FindTransform(parent, name) : nullptr;
-}
-template <typename T>
-T* FindC(engine::Transform* parent, std::string_view name) {
-  return parent ? AppExtensions::FindComponent<T>(parent, name) : nullptr;
-}
 engine::Transform* TransOf(engine::Component* c) { return c ? c->transform() : nullptr; }
 
 void AnimateCounter(engine::Text* text, int32_t value) {
@@ -62,41 +59,41 @@ void UIResPanel::SetActiveIfChanged(engine::Transform* t, bool active) {
 
 void UIResPanel::OnCreate() {
   engine::Transform* root = transform();
-  buttonLevel = FindC<engine::Button>(root, "ButtonLevel");
+  buttonLevel = ChildComponent<engine::Button>(root, "ButtonLevel");
   engine::Transform* lv = TransOf(buttonLevel);
-  levelProgress = FindC<engine::Image>(lv, "LevelProgress");
-  levelText = FindC<engine::Text>(lv, "TextLevel");
-  levelTrans = FindT(lv, "ImageLevelIcon");
-  buttonHeart = FindC<engine::Button>(root, "ButtonHeart");
+  levelProgress = ChildComponent<engine::Image>(lv, "LevelProgress");
+  levelText = ChildComponent<engine::Text>(lv, "TextLevel");
+  levelTrans = Child(lv, "ImageLevelIcon");
+  buttonHeart = ChildComponent<engine::Button>(root, "ButtonHeart");
   engine::Transform* ht = TransOf(buttonHeart);
   heartAnim = ht ? ht->gameObject()->GetComponent<engine::LegacyAnimation>() : nullptr;
-  addHeartTrans = FindT(ht, "ImageAddHeart");
-  heartText = FindC<engine::Text>(ht, "TextHeartCount");
-  heartCountDown = FindC<engine::Text>(ht, "TextHeartTime");
-  unfullHeartTrans = FindT(ht, "BgCountDown");
-  infiniteEnergyTrans = FindT(ht, "BgInfinite");
-  infiniteCountDown = FindC<engine::Text>(ht, "TextInfiniteTime");
-  heartImg = FindC<engine::Image>(ht, "ImageHeartIcon");
-  infiniteHeartImg = FindC<engine::Image>(ht, "ImageHeartInfiniteIcon");
-  infiniteIcon = FindT(ht, "InfiniteImg");
-  infiniteEffect = FindT(root, "UIEffect_power_flash");
-  buttonCoin = FindC<engine::Button>(root, "ButtonCoin");
+  addHeartTrans = Child(ht, "ImageAddHeart");
+  heartText = ChildComponent<engine::Text>(ht, "TextHeartCount");
+  heartCountDown = ChildComponent<engine::Text>(ht, "TextHeartTime");
+  unfullHeartTrans = Child(ht, "BgCountDown");
+  infiniteEnergyTrans = Child(ht, "BgInfinite");
+  infiniteCountDown = ChildComponent<engine::Text>(ht, "TextInfiniteTime");
+  heartImg = ChildComponent<engine::Image>(ht, "ImageHeartIcon");
+  infiniteHeartImg = ChildComponent<engine::Image>(ht, "ImageHeartInfiniteIcon");
+  infiniteIcon = Child(ht, "InfiniteImg");
+  infiniteEffect = Child(root, "UIEffect_power_flash");
+  buttonCoin = ChildComponent<engine::Button>(root, "ButtonCoin");
   engine::Transform* ct = TransOf(buttonCoin);
-  addCoinTrans = FindT(ct, "ImageAddCoin");
-  coinText = FindC<engine::Text>(ct, "TextCoinCount");
-  coinTrans = FindT(ct, "ImageCoinIcon");
-  buttonDiamond = FindC<engine::Button>(root, "ButtonDiamond");
+  addCoinTrans = Child(ct, "ImageAddCoin");
+  coinText = ChildComponent<engine::Text>(ct, "TextCoinCount");
+  coinTrans = Child(ct, "ImageCoinIcon");
+  buttonDiamond = ChildComponent<engine::Button>(root, "ButtonDiamond");
   engine::Transform* dt = TransOf(buttonDiamond);
-  addDiamondTrans = FindT(dt, "ImageAddDiamond");
-  diamondText = FindC<engine::Text>(dt, "TextDiamondCount");
-  diamondTrans = FindT(dt, "ImageDiamondIcon");
-  buttonStar = FindC<engine::Button>(root, "ButtonStar");
+  addDiamondTrans = Child(dt, "ImageAddDiamond");
+  diamondText = ChildComponent<engine::Text>(dt, "TextDiamondCount");
+  diamondTrans = Child(dt, "ImageDiamondIcon");
+  buttonStar = ChildComponent<engine::Button>(root, "ButtonStar");
   engine::Transform* st = TransOf(buttonStar);
-  starText = FindC<engine::Text>(st, "TextStarCount");
-  starTrans = FindT(st, "ImageStarIcon");
-  aimPos = FindT(root, "AimPos");
-  aimPos2 = FindT(root, "AimPos2");
-  effectParent = FindT(root, "ResFlyParent");
+  starText = ChildComponent<engine::Text>(st, "TextStarCount");
+  starTrans = Child(st, "ImageStarIcon");
+  aimPos = Child(root, "AimPos");
+  aimPos2 = Child(root, "AimPos2");
+  effectParent = Child(root, "ResFlyParent");
 
   AddClickEvent(buttonLevel, [this] { OnTap(static_cast<int>(IHudScreen::TraceBtnType::Level)); });
   AddClickEvent(buttonHeart, [this] { OnTap(static_cast<int>(IHudScreen::TraceBtnType::Heart)); });

@@ -22,22 +22,20 @@
 #include "tutorial/dialog_manager.h"
 #include "ui/effect_base.h"
 #include "ui/effect_manager.h"
+#include "ui/window_parts.h"
 
 namespace lk {
 
 namespace {
+
+using window_parts::ChildComponent;
+using window_parts::SetActive;
 
 using AE = AppExtensions;
 using Mode = UIWindowManager::WindowMode;
 using DialogType = DialogSettingData::DialogType;
 using HeadAnchor = DialogSettingData::HeadAnchor;
 
-template <typename T>
-T* FindIn(engine::Transform* parent, std::string_view name) {
-  return parent ? AE::FindComponent<T>(parent, name) : nullptr;
-}
-void SetActive(engine::Transform* t, bool on) { AE::SetActive(t, on); }
-void SetActive(engine::Component* c, bool on) { AE::SetActive(c, on); }
 engine::LegacyAnimation* AnimOf(engine::Transform* t) {
   return t ? t->gameObject()->GetComponent<engine::LegacyAnimation>() : nullptr;
 }
@@ -219,15 +217,15 @@ void UIDialog::OnScrollItemCell(engine::GameObject* cell, int32_t i) {
     engine::Transform* t = cell->transform();
     for (auto [half, name] : {std::pair{&c.left, "DialogCellLeft"}, std::pair{&c.right, "DialogCellRight"}}) {
       half->trans = UIWindow::Find(name, t);
-      half->imageHeadBG = FindIn<engine::Image>(half->trans, "ImageHeadBG");
-      half->imageHead = FindIn<engine::Image>(half->trans, "ImageHead");
-      half->imageNameBG = FindIn<engine::Image>(half->trans, "ImageNameBG");
-      half->textName = FindIn<engine::Text>(half->trans, "TextName");
-      half->textContent = FindIn<engine::Text>(half->trans, "TextContent");
+      half->imageHeadBG = ChildComponent<engine::Image>(half->trans, "ImageHeadBG");
+      half->imageHead = ChildComponent<engine::Image>(half->trans, "ImageHead");
+      half->imageNameBG = ChildComponent<engine::Image>(half->trans, "ImageNameBG");
+      half->textName = ChildComponent<engine::Text>(half->trans, "TextName");
+      half->textContent = ChildComponent<engine::Text>(half->trans, "TextContent");
     }
     c.taskCell = UIWindow::Find("TaskCell", t);
     c.pictureCell = UIWindow::Find("PictureCell", t);
-    c.imagePicture = FindIn<engine::Image>(c.pictureCell, "ImagePicture");
+    c.imagePicture = ChildComponent<engine::Image>(c.pictureCell, "ImagePicture");
     c.showAnim = cell->GetComponentInChildren<engine::LegacyAnimation>(true);
   }
   c.index = i;
