@@ -9,6 +9,7 @@
 #include "economy/shop_windows.h"
 #include "framework/db.h"
 #include "services/kestrova_plugin.h"
+#include "shell/windows/state_ui_access.h"
 
 namespace lk {
 
@@ -37,6 +38,12 @@ void SetText(engine::Text* t, const std::string& s) {
 
 UIWindowManager* Mgr() { return UIWindowManager::Instance; }
 }  // namespace
+
+void CloseShopPopup(UIWindow& window) {
+  State::StateUI& ui = CurrentStateUI();
+  if (ui.CurrentPop() == &window) ui.ClosePop();
+  else window.Hide();
+}
 
 // ---- Base -----------------------------------------------------------------------------------------
 
@@ -74,11 +81,11 @@ void UIOfferWindow::OnBuy() {
   const std::string id = ProductId();
   if (id.empty() || !ShopManager::Instance) return;
   ShopManager::Instance->Buy(id, PurchaseSource(), [this](ShopManager::PurchaseOrder& o) {
-    if (o.state == ShopManager::OrderState::Complete && Activite()) Hide();
+    if (o.state == ShopManager::OrderState::Complete && Activite()) CloseShopPopup(*this);
   });
 }
 
-void UIOfferWindow::OnBackKey() { Hide(); }
+void UIOfferWindow::OnBackKey() { CloseShopPopup(*this); }
 
 // ---- Offers ---------------------------------------------------------------------------------------
 
@@ -189,7 +196,7 @@ void UIEnergyBooster::OnBuy() {
     EnergyBoosterManager::Instance->SetBoosterOpen(!EnergyBoosterManager::Instance->IsBoosterOpen());
 }
 void UIEnergyBooster::OnBackKey() {
-  Hide();
+  CloseShopPopup(*this);
   if (Seam<IUIMergeTask>::Find()) Seam<IUIMergeTask>::Find()->RefreshEnergyBooster();
 }
 
@@ -237,7 +244,7 @@ void OfferWindows::OpenWeeklyGift(std::string_view /*type*/, bool popSub) {
 
 void OfferWindows::CloseWeeklyGift() {
   UIWindowManager* m = Mgr();
-  if (m && m->HasLoad<UIWeeklyGift>() && m->IsActive<UIWeeklyGift>()) m->Get<UIWeeklyGift>()->Hide();
+  if (m && m->HasLoad<UIWeeklyGift>() && m->IsActive<UIWeeklyGift>()) CloseShopPopup(*m->Get<UIWeeklyGift>());
 }
 
 void OfferWindows::OpenBattlePass() {

@@ -12,6 +12,12 @@
 
 namespace lk {
 
+// Closes a window of the shop and offer families. Each is opened as a popup, so it leaves through
+// the popup stack: a bare hide would keep it as the current popup, and the map's popup queue and
+// the board would wait on it for the rest of the session (a window it was stacked over would
+// never come back). A window that is not the current popup just hides.
+void CloseShopPopup(UIWindow& window);
+
 class UIOfferWindow : public UIWindow {
  public:
   // The store product the buy button orders; empty for a window without one.

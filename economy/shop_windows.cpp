@@ -3,6 +3,7 @@
 #include "economy/economy_seams.h"
 #include "economy/heart_manager.h"
 #include "economy/offer_managers.h"
+#include "economy/offer_windows.h"
 #include "economy/shop_manager.h"
 #include "engine/clock.h"
 #include "engine/prefab.h"
@@ -111,7 +112,7 @@ void UIGetMoreHeart::OnFree() {
   if (!m_free) return;
   m_free = false;
   HeartManager::AddHeart(Board().buyCount, "Buy", true);
-  Hide();
+  CloseShopPopup(*this);
 }
 
 void UIGetMoreHeart::OnAds() {
@@ -125,7 +126,7 @@ void UIGetMoreHeart::OnAds() {
 
 void UIGetMoreHeart::OnBackKey() {
   if (Seam<IShopPopManager>::Find() && Seam<IShopPopManager>::Find()->PopWindow(false, true)) return;
-  Hide();
+  CloseShopPopup(*this);
 }
 
 // ---- Shop view ------------------------------------------------------------------------------------
@@ -341,7 +342,7 @@ void UIShop::OnCreate() {
   engine::Transform* view = root ? root->Find("UIShopView") : nullptr;
   shopView.Init(UIShopView::PopFrom::UIShop, view ? view : root,
                 [this](engine::Button* b, std::function<void()> action) { AddClickEvent(b, std::move(action)); });
-  if (root && root->Find("BtnClose")) AddClickEvent("BtnClose", [this] { Hide(); });
+  if (root && root->Find("BtnClose")) AddClickEvent("BtnClose", [this] { OnBackKey(); });
 }
 
 void UIShop::OnPreShow() {
@@ -351,5 +352,7 @@ void UIShop::OnPreShow() {
 }
 
 void UIShop::OnHideOver() { UIShopView::OnClosePage(); }
+
+void UIShop::OnBackKey() { CloseShopPopup(*this); }
 
 }  // namespace lk

@@ -100,6 +100,7 @@ class UIShop : public UIWindow {
   void OnCreate() override;
   void OnPreShow() override;
   void OnHideOver() override;
+  void OnBackKey() override;
   void OnUpdate() override { shopView.Update(); }
   void SetTop() { shopView.SetTop(); }
   void Refresh() { shopView.Refresh(); }

@@ -57,6 +57,9 @@ class BackupPlay : public testsupport::GameRunTest {
     save["values"]["MergeLevel"] = {{"t", "i32"}, {"v", level}};
     // The weekly challenge's first invitation would stand before the offers the script closes.
     save["values"]["WeekChallenge_PopTip"] = {{"t", "i32"}, {"v", 1}};
+    // The energy booster's introduction and its offer of the day would come after them.
+    save["values"]["EnergyBoosterOpened"] = {{"t", "i32"}, {"v", 1}};
+    save["values"]["EnergyBooster_PopTip"] = {{"t", "i32"}, {"v", 1}};
     std::ofstream(dir_ / device / "larkespire.save") << save.dump();
     fs::remove(dir_ / device / "larkespire.save.bak");
   }

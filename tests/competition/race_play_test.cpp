@@ -45,6 +45,9 @@ class RacePlay : public testsupport::GameRunTest {
   void PrepareRacer() {
     ASSERT_TRUE(PlayOnline(kLogin, 400));
     SetSavedInt("MergeLevel", 9);
+    // The energy booster, open from this level, counts as introduced and offered today.
+    SetSavedInt("EnergyBoosterOpened", 1);
+    SetSavedInt("EnergyBooster_PopTip", 1);
   }
   const lkcloud::LoggedRequest* LastPlayerSave() const {
     static lkcloud::LoggedRequest last;
@@ -55,14 +58,16 @@ class RacePlay : public testsupport::GameRunTest {
   }
 
   static constexpr const char* kLogin = "tap 1.0 540 620\n";
-  // Login; the back key for the sign-in calendar and for the starter offer the popup queue
-  // brings; the HUD's race button; the invitation's play button.
+  // Login; the back key for the sign-in calendar, for the starter offer the popup queue brings
+  // and for the race's invitation it brings next; the HUD's race button; the invitation's play
+  // button.
   static constexpr const char* kJoin =
       "tap 1.0 540 620\n"
       "back 5.0\n"
       "back 6.0\n"
-      "tap 7.0 960 1150\n"
-      "tap 8.0 540 1080\n";
+      "back 8.0\n"
+      "tap 9.0 960 1150\n"
+      "tap 10.0 540 1080\n";
   lkcloud::CloudServer server_{"larkapp"};
 };
 

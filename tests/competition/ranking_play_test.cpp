@@ -60,6 +60,8 @@ class RankingPlay : public testsupport::GameRunTest {
     ASSERT_FALSE(save.is_discarded());
     save["values"]["MergeLevel"] = {{"t", "i32"}, {"v", 10}};
     save["values"]["WeekChallenge_PopTip"] = {{"t", "i32"}, {"v", 1}};  // its first invitation seen
+    save["values"]["EnergyBoosterOpened"] = {{"t", "i32"}, {"v", 1}};   // the energy booster introduced
+    save["values"]["EnergyBooster_PopTip"] = {{"t", "i32"}, {"v", 1}};  // and offered today
     if (season) save["values"]["RankingUserData"] = {{"t", "str"}, {"v", record.dump()}};
     save["values"]["DisplayName"] = {{"t", "str"}, {"v", "Marigold"}};
     save["values"]["HeadUrl"] = {{"t", "str"}, {"v", "portrait5"}};

@@ -9,6 +9,8 @@
 #include "framework/scene_object_pool.h"
 #include "ui/ui_window_animation.h"
 #include "economy/piggy_bank_manager.h"
+#include "engine/input.h"
+#include "hud/map_pop_manager.h"
 
 namespace econtest {
 namespace {
@@ -24,7 +26,7 @@ class ShopWindowTest : public EconomyTest {
     engine::Scene::Main().Clear();
     lk::UIWindowAnimation::RegisterComponent();
     // The shop windows travel with the HUD, which the map state always loads.
-    for (const char* b : {"ui/ui_hud", "ui/ui_piggybank", "ui/ui_energybooster"}) {
+    for (const char* b : {"ui/ui_hud", "ui/ui_piggybank", "ui/ui_energybooster", "ui/ui_startergift"}) {
       auto bundle = engine::AssetBundle::LoadFromFile(std::string(LK_BUILD_DIR) + "/content/" + b + ".bundle");
       ASSERT_TRUE(bundle) << b;
       bundles_.push_back(bundle);
@@ -45,6 +47,8 @@ class ShopWindowTest : public EconomyTest {
     lk::KestrovaPlugin::purchase = std::make_unique<lk::PurchaseManager>(std::make_unique<lk::LocalStore>("k"), "", "a", "", 1.0);
   }
   void TearDown() override {
+    lk::MapPopManager::Reset();
+    engine::Input::Get().Reset();
     mgr_.reset();
     lk::KestrovaPlugin::purchase.reset();
     lk::SceneObjectPool::ResetInstance();
@@ -278,6 +282,72 @@ TEST_F(ShopWindowTest, OfferWindowsAndTheirNextWindows) {
   SettleAll();
   EXPECT_TRUE(hidden);
   lk::PiggyBankSettingData::Instance.reset();
+}
+
+// The map's popup queue opens its next entry only once the screen has no popup: closing a shop
+// or offer window, by the back key or by its close button, has to end its popup.
+TEST_F(ShopWindowTest, AClosedShopOrOfferWindowLetsThePopupQueueOpenItsNextEntry) {
+  struct Case {
+    const char* name;
+    std::function<lk::UIWindow*()> pop;
+    bool byBackKey;
+  };
+  const Case cases[] = {
+      {"starter gift, back key", [this] { return mgr_->Pop<lk::UIStarterGift>(); }, true},
+      {"starter gift, close button", [this] { return mgr_->Pop<lk::UIStarterGift>(); }, false},
+      {"energy booster, back key", [this] { return mgr_->Pop<lk::UIEnergyBooster>(); }, true},
+      {"out of energy, back key", [this] { return mgr_->Pop<UIGetMoreHeart>(); }, true},
+      {"out of energy, close button", [this] { return mgr_->Pop<UIGetMoreHeart>(); }, false},
+      {"shop, back key", [this] { return mgr_->Pop<lk::UIShop>(); }, true},
+      {"shop, close button", [this] { return mgr_->Pop<lk::UIShop>(); }, false},
+  };
+  mgr_->OnValidateWindowBackKey.Add([](lk::UIWindow*) { return true; });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    lk::MapPopManager::Reset();
+    lk::UIWindow* first = nullptr;
+    bool secondOpened = false;
+    using Place = lk::MapPopManager::PopPlace;
+    lk::MapPopManager::Add("First").SetOrder(1).SetPlace(Place::AnyWhere).SetCondition([] { return true; }).SetPop([&] {
+      first = c.pop();
+    });
+    lk::MapPopManager::Add("Second").SetPlace(Place::AnyWhere).SetCondition([] { return true; }).SetPop([&] {
+      secondOpened = true;
+    });
+    lk::MapPopManager::CheckPopWindow();
+    // Frames of a tenth of a second: input, windows, the queue's chance.
+    auto frames = [&](int count) {
+      for (int i = 0; i < count; ++i) {
+        engine::Clock::Get().Advance(0.1);
+        engine::Input::Get().Update(engine::Clock::Get().Time());
+        mgr_->Update();
+        SettleAll();
+        lk::MapPopManager::NeedPopWindow();
+      }
+    };
+    frames(15);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->Activite());
+    EXPECT_FALSE(secondOpened) << "the queue waits while the window is up";
+    if (c.byBackKey) engine::Input::Get().QueueBackKey();
+    else Click(first, "BtnClose");
+    frames(15);
+    EXPECT_FALSE(first->Activite());
+    EXPECT_EQ(mgr_->CurrentPop, nullptr);
+    EXPECT_TRUE(secondOpened);
+  }
+}
+
+// A shop opened over another window gives it back when it closes.
+TEST_F(ShopWindowTest, ClosingTheShopBringsBackTheWindowItWasOpenedOver) {
+  auto* heart = Heart();
+  auto* shop = Settle(mgr_->PopSub<lk::UIShop>());
+  ASSERT_NE(shop, nullptr);
+  EXPECT_FALSE(heart->Activite());
+  Click(shop, "BtnClose");
+  EXPECT_FALSE(shop->Activite());
+  EXPECT_TRUE(heart->Activite());
+  EXPECT_EQ(mgr_->CurrentPop, heart);
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ TEST_F(ExtraStarPlay, TheHudButtonOpensTheWindowOnTheEventsDay) {
   ASSERT_TRUE(Play(testsupport::kLoginToMap, 300, wednesday));
   SetSavedInt("MergeLevel", 10);
   SetSavedInt("WeekChallenge_PopTip", 1);
+  // The energy booster introduced and offered today: the queue would bring them after the offer.
+  SetSavedInt("EnergyBoosterOpened", 1);
+  SetSavedInt("EnergyBooster_PopTip", 1);
   // The queue's starter offer (closed at 9.5 s), then the star button on the HUD's left side.
   ASSERT_TRUE(Play(testsupport::kLoginToMap + "tap 9.5 800 1560\ntap 11.0 118 1286\n", 780, wednesday));
   EXPECT_EQ(ErrorLines(), "");

@@ -44,6 +44,10 @@ TEST_F(HatLotteryPlay, APaidPlayFromTheHudIsChargedOncePaidOnceAndKeptAcrossARes
   SetSavedInt("HatLotteryPlayCount", 1);
   SetSavedInt("FirstTimeHatLottery", 1);
   SetSavedInt("UserDiamond", 100);
+  // The energy booster, open from this level, introduced and offered today: the queue would bring
+  // them after the starter offer.
+  SetSavedInt("EnergyBoosterOpened", 1);
+  SetSavedInt("EnergyBooster_PopTip", 1);
 
   ASSERT_TRUE(Play(testsupport::kLoginToMap + "tap 9.5 800 1560\n", 660));
   EXPECT_TRUE(HatButtonShows());

@@ -18,6 +18,15 @@ namespace {
 class TimedPlay : public testsupport::GameRunTest {
  protected:
   TimedPlay() : GameRunTest("timed_play") {}
+  // A played save at the opening level whose weekly challenge and energy booster were introduced
+  // and offered today: of the queue's windows only the offer the scripts close opens.
+  void PrepareOpeningLevel() {
+    ASSERT_TRUE(Play(testsupport::kLoginToMap, 200));
+    SetSavedInt("MergeLevel", 12);
+    SetSavedInt("WeekChallenge_PopTip", 1);
+    SetSavedInt("EnergyBoosterOpened", 1);
+    SetSavedInt("EnergyBooster_PopTip", 1);
+  }
 };
 
 // After the login the map's queue opens an offer for a player of this level, which the player
@@ -62,9 +71,7 @@ std::string PlayTheBoard() {
 }
 
 TEST_F(TimedPlay, TheSideGamePageStartsAFreeTimedRunThatRunsItsNinetySecondsAndSettles) {
-  ASSERT_TRUE(Play(testsupport::kLoginToMap, 200));
-  SetSavedInt("MergeLevel", 12);
-  SetSavedInt("WeekChallenge_PopTip", 1);
+  PrepareOpeningLevel();
   // The start window holds the run: without its button nothing is timed, yet the play is counted.
   ASSERT_TRUE(Play(kToTimedRun, 60 * 40));
   EXPECT_EQ(Saved("TimeMergePlayTime"), "1");
@@ -97,9 +104,7 @@ TEST_F(TimedPlay, TheSideGamePageStartsAFreeTimedRunThatRunsItsNinetySecondsAndS
 }
 
 TEST_F(TimedPlay, ARunPlayedByTouchScoresItsGoalsAndKeepsItsBestScore) {
-  ASSERT_TRUE(Play(testsupport::kLoginToMap, 200));
-  SetSavedInt("MergeLevel", 12);
-  SetSavedInt("WeekChallenge_PopTip", 1);
+  PrepareOpeningLevel();
   // Start, tap the generator, drag merges, let the time run out, give up: the goals collected by
   // the merges and the products score, and the score is the new best.
   ASSERT_TRUE(Play(kToTimedRun + kStart + PlayTheBoard() + kGiveUp, 60 * 116));
