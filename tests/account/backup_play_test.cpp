@@ -4,26 +4,15 @@
 // keeps the first device's level.
 #include <gtest/gtest.h>
 
-#include "tests/cloud_server/cloud_server.h"
-#include "tests/common/game_run.h"
+#include "tests/common/online_game_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class BackupPlay : public testsupport::GameRunTest {
+class BackupPlay : public testsupport::OnlineGameRunTest {
  protected:
-  BackupPlay() : GameRunTest("backup_play") {}
-  void SetUp() override {
-    GameRunTest::SetUp();
-    if (IsSkipped()) return;
-    ASSERT_TRUE(server_.SeedFile(std::string(LK_SOURCE_DIR) + "/tests/cloud_server/seed/default.json"));
-    ASSERT_TRUE(server_.Start());
-  }
-  void TearDown() override {
-    server_.Stop();
-    GameRunTest::TearDown();
-  }
+  BackupPlay() : OnlineGameRunTest("backup_play") {}
   // One session of `device` (its own data folder) signed in as the stand-in Play Games player.
   bool Session(const std::string& device, const std::string& gestures, int frames) {
     const fs::path data = dir_ / device;
@@ -31,8 +20,8 @@ class BackupPlay : public testsupport::GameRunTest {
     std::ofstream(dir_ / "gestures.txt") << gestures;
     const std::string cmd = binary_.string() + " --skip-intro --skip-tutorial --headless --fixed-dt 0.0166667 --frames " +
                             std::to_string(frames) + " --content " + content_.string() + " --data-dir " + data.string() +
-                            " --gestures " + (dir_ / "gestures.txt").string() + " --cloud-url " + server_.BaseUrl() +
-                            "/ --cloud-app-id larkapp --social-id gp-robin --social-name Robin > " +
+                            " --gestures " + (dir_ / "gestures.txt").string() + " " + CloudOptions() +
+                            " --social-id gp-robin --social-name Robin > " +
                             (dir_ / (device + ".log")).string() + " 2>&1";
     return std::system(cmd.c_str()) == 0;
   }
@@ -79,7 +68,6 @@ class BackupPlay : public testsupport::GameRunTest {
            "drag 181.0 800 1300 300 1300 0.12 10\ntap 183.0 540 1340\ntap 185.0 540 960\n";
   }
 
-  lkcloud::CloudServer server_{"larkapp"};
 };
 
 TEST_F(BackupPlay, ASecondDeviceBehindTheCloudCopyReloadsItBeforeUploadingItsOwn) {

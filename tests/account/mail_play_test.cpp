@@ -3,44 +3,21 @@
 // restart pays again.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
-#include "tests/cloud_server/cloud_server.h"
-#include "tests/common/game_run.h"
+#include "tests/common/online_game_run.h"
 
 namespace {
 
 constexpr const char* kGiftMail = "6a4f2e000000000000000101";
 
-class MailPlay : public testsupport::GameRunTest {
+class MailPlay : public testsupport::OnlineGameRunTest {
  protected:
-  MailPlay() : GameRunTest("mail_play") {}
-  void SetUp() override {
-    GameRunTest::SetUp();
-    if (IsSkipped()) return;
-    ASSERT_TRUE(server_.SeedFile(std::string(LK_SOURCE_DIR) + "/tests/cloud_server/seed/default.json"));
-    ASSERT_TRUE(server_.Start());
-  }
-  void TearDown() override {
-    server_.Stop();
-    GameRunTest::TearDown();
-  }
-  bool PlayOnline(const std::string& gestures, int frames) {
-    return Play(gestures, frames,
-                "--skip-intro --skip-tutorial --cloud-url " + server_.BaseUrl() + "/ --cloud-app-id larkapp");
-  }
+  MailPlay() : OnlineGameRunTest("mail_play") {}
   // A played save whose player has reached merge level 4, where mail opens.
   void PrepareLevel4() {
     ASSERT_TRUE(PlayOnline(kLogin, 400));
-    std::ifstream in(dir_ / "data" / "larkespire.save");
-    nlohmann::json save = nlohmann::json::parse(in, nullptr, false);
-    ASSERT_FALSE(save.is_discarded());
-    save["values"]["MergeLevel"] = {{"t", "i32"}, {"v", 4}};
-    in.close();
-    std::ofstream(dir_ / "data" / "larkespire.save") << save.dump();
+    SetSavedInt("MergeLevel", 4);
   }
   int Coins() const { return std::stoi(Saved("UserCoin").empty() ? "0" : Saved("UserCoin")); }
   std::string AcceptList() const {
@@ -61,7 +38,6 @@ class MailPlay : public testsupport::GameRunTest {
       "tap 200.0 960 1825\n"
       "tap 202.0 540 1660\n"
       "tap 204.0 540 620\n";
-  lkcloud::CloudServer server_{"larkapp"};
 };
 
 TEST_F(MailPlay, ASeededMailOpensFromTheHudAndItsRewardIsClaimedOnce) {

@@ -103,6 +103,16 @@ class GameRunTest : public ::testing::Test {
     save["values"][key] = {{"t", "i32"}, {"v", value}};
     std::ofstream(file) << save.dump();
   }
+  // Writes a text value into the save the next run starts from.
+  void SetSavedString(const std::string& key, const std::string& value) {
+    const std::filesystem::path file = dir_ / "data" / "larkespire.save";
+    std::ifstream in(file);
+    auto save = nlohmann::json::parse(in, nullptr, false);
+    in.close();
+    ASSERT_FALSE(save.is_discarded());
+    save["values"][key] = {{"t", "str"}, {"v", value}};
+    std::ofstream(file) << save.dump();
+  }
   // Every analytics line the game wrote (the event logs in the data folder).
   std::string Events() const {
     std::string all;

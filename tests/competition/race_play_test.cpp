@@ -3,47 +3,24 @@
 // race board opens with its lanes; a player without a racing name gets the name panel first.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-#include "tests/cloud_server/cloud_server.h"
-#include "tests/common/game_run.h"
+#include "tests/common/online_game_run.h"
 
 namespace {
 
-class RacePlay : public testsupport::GameRunTest {
+class RacePlay : public testsupport::OnlineGameRunTest {
  protected:
-  RacePlay() : GameRunTest("race_play") {}
-  void SetUp() override {
-    GameRunTest::SetUp();
-    if (IsSkipped()) return;
-    ASSERT_TRUE(server_.SeedFile(std::string(LK_SOURCE_DIR) + "/tests/cloud_server/seed/default.json"));
-    ASSERT_TRUE(server_.Start());
-  }
-  void TearDown() override {
-    server_.Stop();
-    GameRunTest::TearDown();
-  }
+  RacePlay() : OnlineGameRunTest("race_play") {}
   // A Monday: the first race activity's three-day window is open.
-  bool PlayOnline(const std::string& gestures, int frames) {
-    return Play(gestures, frames,
-                "--skip-intro --start-time 2026-12-28T10:00:00 --cloud-url " + server_.BaseUrl() +
-                    "/ --cloud-app-id larkapp");
-  }
-  void SetSavedString(const std::string& key, const std::string& value) {
-    const std::filesystem::path file = dir_ / "data" / "larkespire.save";
-    std::ifstream in(file);
-    auto save = nlohmann::json::parse(in, nullptr, false);
-    in.close();
-    ASSERT_FALSE(save.is_discarded());
-    save["values"][key] = {{"t", "str"}, {"v", value}};
-    std::ofstream(file) << save.dump();
+  bool PlayOnRaceDay(const std::string& gestures, int frames) {
+    return PlayOnline(gestures, frames, "--skip-intro --start-time 2026-12-28T10:00:00");
   }
   // A logged-in player who has reached the race's level.
   void PrepareRacer() {
-    ASSERT_TRUE(PlayOnline(kLogin, 400));
+    ASSERT_TRUE(PlayOnRaceDay(kLogin, 400));
     SetSavedInt("MergeLevel", 9);
     // The energy booster, open from this level, counts as introduced and offered today.
     SetSavedInt("EnergyBoosterOpened", 1);
@@ -68,7 +45,6 @@ class RacePlay : public testsupport::GameRunTest {
       "back 8.0\n"
       "tap 9.0 960 1150\n"
       "tap 10.0 540 1080\n";
-  lkcloud::CloudServer server_{"larkapp"};
 };
 
 TEST_F(RacePlay, TheInvitationJoinsARoomAndTheBoardShowsTheLanes) {
@@ -76,7 +52,7 @@ TEST_F(RacePlay, TheInvitationJoinsARoomAndTheBoardShowsTheLanes) {
   SetSavedString("DisplayName", "Racer");
   SetSavedString("HeadUrl", "portrait7");
   server_.ClearRequests();
-  ASSERT_TRUE(PlayOnline(kJoin, 6000));
+  ASSERT_TRUE(PlayOnRaceDay(kJoin, 6000));
   const std::string log = Log();
   EXPECT_NE(log.find("Merge race: state 3"), std::string::npos) << log;  // waiting to join
   EXPECT_NE(log.find("Merge race: state 6"), std::string::npos) << log;  // racing
@@ -102,7 +78,7 @@ TEST_F(RacePlay, TheInvitationJoinsARoomAndTheBoardShowsTheLanes) {
 TEST_F(RacePlay, APlayerWithoutARacingHeadChoosesOneFirst) {
   PrepareRacer();
   server_.ClearRequests();
-  ASSERT_TRUE(PlayOnline(kJoin, 6000));
+  ASSERT_TRUE(PlayOnRaceDay(kJoin, 6000));
   EXPECT_NE(Log().find("Merge race: state 6"), std::string::npos) << Log();
   // The name panel is up: its dark veil over the board's top, which shows bright without it.
   const auto veil = Pixel(240, 1990);

@@ -10,8 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/cloud_server/cloud_server.h"
-#include "tests/common/game_run.h"
+#include "tests/common/online_game_run.h"
 
 namespace {
 
@@ -21,22 +20,9 @@ int64_t Ticks(std::chrono::system_clock::time_point t) {
   return unixSeconds * 10'000'000LL + 621'355'968'000'000'000LL;
 }
 
-class RankingPlay : public testsupport::GameRunTest {
+class RankingPlay : public testsupport::OnlineGameRunTest {
  protected:
-  RankingPlay() : GameRunTest("ranking_play") {}
-  void SetUp() override {
-    GameRunTest::SetUp();
-    if (IsSkipped()) return;
-    ASSERT_TRUE(server_.SeedFile(std::string(LK_SOURCE_DIR) + "/tests/cloud_server/seed/default.json"));
-    ASSERT_TRUE(server_.Start());
-  }
-  void TearDown() override {
-    server_.Stop();
-    GameRunTest::TearDown();
-  }
-  bool PlayOnline(const std::string& gestures, int frames) {
-    return Play(gestures, frames, "--skip-intro --cloud-url " + server_.BaseUrl() + "/ --cloud-app-id larkapp");
-  }
+  RankingPlay() : OnlineGameRunTest("ranking_play") {}
   // A played save at merge level 10 with a name and a head; with `season`, a running season of
   // "Garden" with 40 points. Today's daily ranking popup counts as shown, so the window opens
   // only from the HUD.
@@ -53,23 +39,17 @@ class RankingPlay : public testsupport::GameRunTest {
                                      {"currentExp", 40},
                                      {"rewardClaimedIndex", nlohmann::json::array()},
                                      {"hasClaimRankingReward", false}};
-    const std::filesystem::path file = dir_ / "data" / "larkespire.save";
-    std::ifstream in(file);
-    auto save = nlohmann::json::parse(in, nullptr, false);
-    in.close();
-    ASSERT_FALSE(save.is_discarded());
-    save["values"]["MergeLevel"] = {{"t", "i32"}, {"v", 10}};
-    save["values"]["WeekChallenge_PopTip"] = {{"t", "i32"}, {"v", 1}};  // its first invitation seen
-    save["values"]["EnergyBoosterOpened"] = {{"t", "i32"}, {"v", 1}};   // the energy booster introduced
-    save["values"]["EnergyBooster_PopTip"] = {{"t", "i32"}, {"v", 1}};  // and offered today
-    if (season) save["values"]["RankingUserData"] = {{"t", "str"}, {"v", record.dump()}};
-    save["values"]["DisplayName"] = {{"t", "str"}, {"v", "Marigold"}};
-    save["values"]["HeadUrl"] = {{"t", "str"}, {"v", "portrait5"}};
+    SetSavedInt("MergeLevel", 10);
+    SetSavedInt("WeekChallenge_PopTip", 1);  // its first invitation seen
+    SetSavedInt("EnergyBoosterOpened", 1);   // the energy booster introduced
+    SetSavedInt("EnergyBooster_PopTip", 1);  // and offered today
+    if (season) SetSavedString("RankingUserData", record.dump());
+    SetSavedString("DisplayName", "Marigold");
+    SetSavedString("HeadUrl", "portrait5");
     const std::time_t t = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&t, &local);
-    save["values"]["PopUIRanking_Date"] = {{"t", "i32"}, {"v", local.tm_mday}};
-    std::ofstream(file) << save.dump();
+    SetSavedInt("PopUIRanking_Date", local.tm_mday);
   }
   size_t LeaderboardQueries() const {
     size_t n = 0;
@@ -77,7 +57,6 @@ class RankingPlay : public testsupport::GameRunTest {
       n += r.method == "POST" && r.path.find("/buckets/RankingDataTable/query") != std::string::npos;
     return n;
   }
-  lkcloud::CloudServer server_{"larkapp"};
 };
 
 TEST_F(RankingPlay, TheHudRankingButtonOpensTheSeasonsLeaderboard) {
