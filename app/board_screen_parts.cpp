@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/chain_info_parts.h"
+#include "app/item_bar_parts.h"
 #include "app/menu_parts.h"
 #include "board/board_seams.h"
 #include "board/merge_logic.h"
@@ -70,6 +71,9 @@ void BoardScreenParts::ItemBarSetSelectPos(lk::Position position, bool hideFrame
 }
 void BoardScreenParts::ItemBarShowMergeItemPanel() {
   if (auto* bar = Loaded<lk::UIMergeItemBar>()) bar->ChangeType(lk::UIMergeItemBar::BannerType::MergeItem, true, false);
+}
+void BoardScreenParts::ItemBarShowTranslatorTip(lk::BlockView* view, int32_t materialMergeId) {
+  if (auto* bar = Loaded<lk::UIMergeItemBar>()) bar->ShowTranslatorTip(view, materialMergeId);
 }
 void BoardScreenParts::MenuOnAreaFull() {
   if (auto* menu = Loaded<lk::UIMergeMenu>()) menu->OnAreaFull();
@@ -175,7 +179,9 @@ class BoardScreens : public lk::IBoardScreens {
 class BasketWindows : public lk::IBasketWindows {
  public:
   engine::Vector3 GetBagBtnPos() override { return BoardParts().MenuGetBagBtnPos(); }
-  void RefreshBasketBoard() override {}
+  void RefreshBasketBoard() override {
+    if (auto* bar = Loaded<lk::UIMergeItemBar>()) bar->RefreshBasketBoard();
+  }
 };
 
 // The ad service and the analytics queues of the plugin hub, for the bar's offers and actions.
@@ -224,6 +230,7 @@ class ItemBarWindows : public lk::IItemBarWindows {
   void PopItemInfo(int32_t groupId, int32_t mergeLevel) override { OpenChainInfo(groupId, mergeLevel); }
   void PopMagicHatInfo() override { lk::CurrentStateUI().Pop<lk::UIMagicHatInfo>(); }
   void PopItemTutorial(int32_t groupId, int32_t mergeLevel) override { lk::UITutorial::PopForItem(groupId, mergeLevel); }
+  void PopEnergyBoosterTip() override { lk::UIEnergyBoosterInfo::ShowTip(); }
 };
 }  // namespace
 
@@ -240,6 +247,7 @@ void RegisterBoardScreenParts() {
   lk::Seam<lk::IItemBarWindows>::Install(itemBarWindows);
   RegisterChainInfoParts();
   RegisterMenuParts();
+  RegisterItemBarParts();
   BoardParts().AddWindow<lk::UIMergeItemBar>("UIMergeItemBar");
   BoardParts().AddWindow<lk::UIMergeMenu>("UIMergeMenu");
   // The strip comes and goes with the board, without a window animation of its own.

@@ -37,7 +37,7 @@ class BoardScreenParts : public lk::IBoardScreenParts {
   void ItemBarShowMergeItemPanel() override;
   void ItemBarOnCollectBP(engine::Transform*, lk::Position) override {}
   void ItemBarOnCollectDancePartyItem(engine::Transform*) override {}
-  void ItemBarShowTranslatorTip(lk::BlockView*, int32_t) override {}
+  void ItemBarShowTranslatorTip(lk::BlockView* view, int32_t materialMergeId) override;
   void MenuOnAreaFull() override;
   void MenuOnAreaNotFull() override;
   engine::Vector3 MenuGetBagBtnPos() override;

@@ -35,6 +35,7 @@ class IItemBarWindows {
   virtual void PopItemInfo(int32_t groupId, int32_t mergeLevel) = 0;  // UIMergeItemInfo
   virtual void PopMagicHatInfo() = 0;                                 // UIMagicHatInfo
   virtual void PopItemTutorial(int32_t groupId, int32_t mergeLevel) = 0;  // UITutorial
+  virtual void PopEnergyBoosterTip() = 0;                             // UIEnergyBoosterInfo.ShowTip
 };
 LK_SEAM(IItemBarWindows, "chain information and item help windows");
 

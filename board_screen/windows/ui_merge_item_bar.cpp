@@ -11,6 +11,9 @@
 #include "board_screen/windows/item_bar_seams.h"
 #include "board_screen/windows/ui_merge_task.h"
 #include "engine/clock.h"
+#include "engine/legacy_animation.h"
+#include "engine/material.h"
+#include "engine/object.h"
 #include "engine/ui_button.h"
 #include "engine/ui_image.h"
 #include "engine/ui_text.h"
@@ -21,7 +24,14 @@
 #include "ui/agile_manager.h"
 #include "framework/game_debug.h"
 #include "framework/localization_manager.h"
+#include "board_screen/windows/template_parts.h"
+#include "board_screen/windows/ui_container_bag.h"
+#include "shell/global_vars.h"
+#include "shell/local_user.h"
+#include "shell/merge_project_setting.h"
+#include "shell/module_switch.h"
 #include "shell/windows/state_ui_access.h"
+#include "shell/windows/ui_game_tips.h"
 #include "shell/windows/ui_second_confirmation.h"
 
 namespace lk {
@@ -54,6 +64,26 @@ void Write(engine::Text* text, const std::string& s) {
   if (text) text->SetText(s);
 }
 bool BagOpen() { return Logic() && Logic()->IsBagOpen(); }
+IItemBarEvents* Events() { return Seam<IItemBarEvents>::Find(); }
+
+namespace tp = template_parts;
+
+std::array<ItemBarPanelFactory, kItemBarBannerCount>& PanelFactories() {
+  static std::array<ItemBarPanelFactory, kItemBarBannerCount> factories;
+  return factories;
+}
+
+void Toast(const std::string& text, float seconds) {
+  if (auto* tips = CurrentStateUI().Get<UIGameTips>()) tips->ShowTextTips(text, seconds);
+}
+
+// A localised format with its arguments in "{0}" and "{1}".
+std::string Format2(std::string_view key, const std::string& a, const std::string& b) {
+  std::string text = L(key);
+  if (size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, a);
+  if (size_t at = text.find("{1}"); at != std::string::npos) text.replace(at, 3, b);
+  return text;
+}
 
 }  // namespace
 
@@ -84,9 +114,217 @@ double UIMergeItemBar::MinutesTo(int64_t ticks) { return Remaining(ticks).TotalM
 
 // ---- creation and frame ----
 
+void UIMergeItemBar::SetPanelFactory(BannerType type, ItemBarPanelFactory factory) {
+  PanelFactories()[static_cast<size_t>(type)] = std::move(factory);
+}
+
 void UIMergeItemBar::OnCreate() {
+  CreateTabs();
   CreateItemBoard();
+  CreatePanels();
   ChangeType(BannerType::MergeItem, true, false);
+}
+
+void UIMergeItemBar::CreateTabs() {
+  auto make = [this](BannerType type, const char* name, void (UIMergeItemBar::*click)()) -> TabObject* {
+    engine::Transform* t = Find<engine::Transform>(name);
+    if (!t) return nullptr;
+    auto& tab = tabs[static_cast<size_t>(type)];
+    tab = std::make_unique<TabObject>(t);
+    AddClickEvent(tab->btn, [this, click] { (this->*click)(); });
+    return tab.get();
+  };
+  make(BannerType::MergeItem, "ItemTab", &UIMergeItemBar::OnClickItemTab);
+  make(BannerType::BP, "BpTab", &UIMergeItemBar::OnClickBpTab);
+  if (TabObject* race = make(BannerType::Race, "RaceTab", &UIMergeItemBar::OnClickRaceTab))
+    if (!ModuleSwitch::IsOn(&ModuleSwitch::MergeRace)) ShowPart(race->btn, false);
+  if (TabObject* weekly = make(BannerType::WeekChallenge, "WeeklyTab", &UIMergeItemBar::OnClickWeeklyTab))
+    if (!ModuleSwitch::IsOn(&ModuleSwitch::WeekChallenge)) ShowPart(weekly->btn, false);
+  if (ModuleSwitch::IsOn(&ModuleSwitch::DanceParty)) {
+    make(BannerType::Dance, "DanceTab", &UIMergeItemBar::OnClickDanceTab);
+  } else if (auto* t = Find<engine::Transform>("DanceTab")) {
+    ShowPart(t, false);
+  }
+  engine::Transform* rankRoot = Find<engine::Transform>("RankingTab");
+  if (MergeProjectSetting::CurrentCode() == 319) {
+    if (TabObject* rank = make(BannerType::Ranking, "RankingTab", &UIMergeItemBar::OnClickRankTab)) {
+      IItemBarEvents* ev = Events();
+      if (!ModuleSwitch::IsOn(&ModuleSwitch::Ranking) || !ev || !ev->RankingActive()) ShowPart(rank->btn, false);
+    }
+  } else if (rankRoot) {
+    ShowPart(rankRoot, false);
+  }
+  if (auto* row = Find<engine::Transform>("Tabs")) ShowPart(row, true);
+}
+
+void UIMergeItemBar::CreatePanels() {
+  struct Root {
+    BannerType type;
+    const char* name;
+  };
+  static constexpr Root kRoots[] = {{BannerType::BP, "BpBoard"},
+                                    {BannerType::WeekChallenge, "WeekBoard"},
+                                    {BannerType::Race, "RaceBoard"},
+                                    {BannerType::Dance, "DanceBoard"},
+                                    {BannerType::Ranking, "RankingBoard"}};
+  for (const Root& r : kRoots) {
+    engine::Transform* root = Find<engine::Transform>(r.name);
+    ShowPart(root, false);
+    if (r.type == BannerType::Dance && !ModuleSwitch::IsOn(&ModuleSwitch::DanceParty)) continue;
+    if (r.type == BannerType::Ranking && !ModuleSwitch::IsOn(&ModuleSwitch::Ranking)) continue;
+    const ItemBarPanelFactory& make = PanelFactories()[static_cast<size_t>(r.type)];
+    if (root && make) panels[static_cast<size_t>(r.type)] = make(root, *this);
+  }
+}
+
+// ---- banner tabs ----
+
+UIMergeItemBar::TabObject::TabObject(engine::Transform* tab) {
+  btn = tab->gameObject()->GetComponent<engine::Button>();
+  select = tp::Child(tab, "Select");
+  dot = tp::Child(tab, "Dot");
+  dotCount = dot ? AppExtensions::FindComponent<engine::Text>(dot) : nullptr;
+  icon = tp::ChildComponent<engine::Image>(tab, "Icon");
+  SetDotActive(false);
+}
+
+void UIMergeItemBar::TabObject::SetSelectActive(bool active, bool isUIShow) {
+  selectDelay = -1;
+  if (active && isUIShow && btn && BoardViewQueries::HasAgile("UIMergeItemBar_Tab")) {
+    AgileManager::Mode2("UIMergeItemBar_Tab", btn->gameObject()).Play();
+    ShowPart(select, false);
+    selectDelay = 0.1f;
+    return;
+  }
+  ShowPart(select, active);
+}
+
+void UIMergeItemBar::TabObject::Tick(float dt) {
+  if (selectDelay < 0) return;
+  selectDelay -= dt;
+  if (selectDelay <= 0) {
+    selectDelay = -1;
+    ShowPart(select, true);
+  }
+}
+
+void UIMergeItemBar::TabObject::SetDotActive(bool active) { ShowPart(dot, active); }
+void UIMergeItemBar::TabObject::SetDotCount(int32_t count) { Write(dotCount, std::to_string(count)); }
+void UIMergeItemBar::TabObject::SetIconSprite(const std::string& sprite) { AppExtensions::SetSprite(icon, sprite); }
+
+void UIMergeItemBar::ChangeType(BannerType type, bool refresh, bool forceChange) {
+  if (!forceChange && (LockChangeType() || type == curType)) return;
+  const bool shown = State == UIWindowState::Show;
+  for (int32_t i = 0; i < kItemBarBannerCount; ++i) {
+    const auto t = static_cast<BannerType>(i);
+    if (t == type) continue;
+    if (TabObject* tab = Tab(t)) tab->SetSelectActive(false, shown);
+    if (t == BannerType::MergeItem) ShowPart(m_itemBoardTrans, false);
+    else if (IItemBarPanel* panel = Panel(t)) panel->SetActive(false);
+  }
+  curType = type;
+  if (TabObject* tab = Tab(type)) tab->SetSelectActive(true, shown);
+  if (type == BannerType::MergeItem) {
+    ShowPart(m_itemBoardTrans, true);
+    return;
+  }
+  if (IItemBarPanel* panel = Panel(type)) {
+    panel->SetActive(true);
+    if (refresh) panel->Refresh();
+  }
+  if (type == BannerType::WeekChallenge) RefreshWeeklyTab();
+}
+
+void UIMergeItemBar::ToastUnlockAtLevel(const char* titleKey, int32_t level) {
+  Toast(Format2("UnlockAtLevel", L(titleKey), std::to_string(level)), 2);
+}
+
+void UIMergeItemBar::OnClickItemTab() { ChangeType(BannerType::MergeItem, true, false); }
+
+void UIMergeItemBar::OnClickBpTab() {
+  IItemBarEvents* ev = Events();
+  if (ev && ev->BattlePassActive()) ChangeType(BannerType::BP, true, false);
+  else ToastUnlockAtLevel("UIBattlePass_Title", ev ? ev->BattlePassOpenLevel() : 0);
+}
+
+void UIMergeItemBar::OnClickWeeklyTab() {
+  IItemBarEvents* ev = Events();
+  if (ev && ev->WeekChallengeActive()) ChangeType(BannerType::WeekChallenge, true, false);
+  else ToastUnlockAtLevel("UIWeekChallenge_Title", ev ? ev->WeekChallengeOpenLevel() : 0);
+}
+
+void UIMergeItemBar::OnClickRaceTab() {
+  IItemBarEvents* ev = Events();
+  if (ev && ev->RaceActive()) {
+    if (ev->RaceRacing()) ChangeType(BannerType::Race, true, false);
+    else ev->PopRaceTip();
+    return;
+  }
+  const int32_t openLevel = ev ? ev->RaceOpenLevel() : 0;
+  const int32_t level = LocalUser::Current ? LocalUser::Current->MergeLevel : 0;
+  if (ev && level >= openLevel) {
+    Toast(Format2("UnlockAtCustomDay", L("UI_MergeRace"), L(ev->RaceNextOpenWeekday())), 2);
+    return;
+  }
+  ToastUnlockAtLevel("UI_MergeRace", openLevel);
+}
+
+void UIMergeItemBar::OnClickDanceTab() {
+  IItemBarEvents* ev = Events();
+  if (ev && ev->DanceActive()) ChangeType(BannerType::Dance, true, false);
+  else ToastUnlockAtLevel("UIDanceParty_Title", ev ? ev->DanceOpenLevel() : 0);
+}
+
+void UIMergeItemBar::OnClickRankTab() {
+  IItemBarEvents* ev = Events();
+  if (ev && ev->RankingActive()) ChangeType(BannerType::Ranking, true, false);
+  else ToastUnlockAtLevel("UIRanking_Title", ev ? ev->RankingOpenLevel() : 0);
+}
+
+void UIMergeItemBar::RefreshBpTab() {
+  IItemBarEvents* ev = Events();
+  TabObject* tab = Tab(BannerType::BP);
+  if (!tab || !ev || !ev->BattlePassActive()) return;
+  const int32_t waiting = ev->BattlePassWaitingRewards();
+  tab->SetDotActive(waiting >= 1);
+  if (waiting >= 1) tab->SetDotCount(waiting);
+  if (IItemBarPanel* panel = Panel(BannerType::BP)) panel->RefreshDot();
+}
+
+void UIMergeItemBar::RefreshWeeklyTab() {
+  IItemBarEvents* ev = Events();
+  if (TabObject* tab = Tab(BannerType::WeekChallenge)) tab->SetDotActive(ev && ev->WeekChallengeDotDue());
+}
+
+void UIMergeItemBar::RefreshRaceTab() {
+  IItemBarEvents* ev = Events();
+  if (TabObject* tab = Tab(BannerType::Race)) tab->SetDotActive(ev && ev->RaceActive() && !ev->RaceRacing());
+}
+
+void UIMergeItemBar::RefreshDanceTab() {
+  IItemBarEvents* ev = Events();
+  TabObject* tab = Tab(BannerType::Dance);
+  if (!tab || !ev || !ev->DanceActive()) return;
+  const int32_t stored = ev->DanceStoreCount();
+  tab->SetDotActive(stored >= 1);
+  if (stored >= 1) tab->SetDotCount(stored);
+}
+
+void UIMergeItemBar::RefreshRankTab() {
+  TabObject* tab = Tab(BannerType::Ranking);
+  if (!tab) return;
+  IItemBarEvents* ev = Events();
+  if (!ev || !ev->RankingActive() || ev->RankingFinished()) {
+    ShowPart(tab->btn, false);
+    return;
+  }
+  ShowPart(tab->btn, true);
+  std::string id = ev->RankingIdentifier();
+  for (char& c : id) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  tab->SetIconSprite("ranking_baricon_" + id);
+  const int32_t claim = ev->RankingProgressRewards();
+  tab->SetDotActive(claim >= 1);
+  if (claim >= 1) tab->SetDotCount(claim);
 }
 
 void UIMergeItemBar::CreateItemBoard() {
@@ -132,6 +370,9 @@ void UIMergeItemBar::CreateItemBoard() {
   ShowPart(defaultBasketObj, false);
   ShowPart(m_panelTranslatorTip, false);
   ShowPart(m_blockTipBoard, false);
+  if (m_panelTranslatorTip) m_imageMaterialIcon = tp::ChildComponent<engine::Image>(m_panelTranslatorTip, "m_imageMaterialIcon");
+  InitBasketAndBooster();
+  InitBlockTipBoard();
 
   AddClickEvent(buttonInfo, [this] { OpenItemInfo(); });
   AddClickEvent(frontItemBtn, [this] { OpenItemInfo(); });
@@ -153,16 +394,23 @@ void UIMergeItemBar::OnPreShow() {
     reloaded = false;
     Reload();
   }
+  RefreshBpTab();
+  RefreshWeeklyTab();
+  RefreshRaceTab();
+  RefreshDanceTab();
+  RefreshRankTab();
+  for (BannerType t : {BannerType::BP, BannerType::WeekChallenge, BannerType::Race, BannerType::Dance})
+    if (IItemBarPanel* panel = Panel(t)) panel->Refresh();
+  // The ranking panel has something to draw only while its switch is on and a ranking runs.
+  if (IItemBarPanel* panel = Panel(BannerType::Ranking)) {
+    IItemBarEvents* ev = Events();
+    if (ModuleSwitch::IsOn(&ModuleSwitch::Ranking) && ev && ev->RankingActive()) panel->Refresh();
+  }
   ChangeType(curType, true, true);
 }
 
 void UIMergeItemBar::Reload() { GameDebug::Log(kTag, "ReloadAtlasSprites"); }
 
-void UIMergeItemBar::ChangeType(BannerType type, bool refresh, bool) {
-  curType = type;
-  ShowPart(m_itemBoardTrans, true);
-  (void)refresh;
-}
 
 void UIMergeItemBar::OnUpdate() {
   flowManager.Update();
@@ -173,13 +421,20 @@ void UIMergeItemBar::OnUpdate() {
       RefreshTime();
     }
   }
+  const float dt = engine::Clock::Get().DeltaTime();
+  for (auto& tab : tabs)
+    if (tab) tab->Tick(dt);
+  ProcessTranslatorTip();
+  if (m_curBag) UpdateBasket();
+  for (auto& panel : panels)
+    if (panel) panel->Update();
 }
 
 // ---- selection ----
 
 void UIMergeItemBar::SetSelectPos(Position selectPos, bool hideBoard) {
-  (void)hideBoard;
   if (!(selectPos == m_selectPos)) {
+    m_curBag = nullptr;
     m_price = -1;
     m_selectPos = selectPos;
     curMidBoardType = MidBoardType::None;
@@ -222,6 +477,8 @@ void UIMergeItemBar::SetSelectPos(Position selectPos, bool hideBoard) {
     m_itemId = -1;
     if (auto* strip = dynamic_cast<UIMergeTask*>(Seam<IMergeTaskStrip>::Find())) strip->RefreshAllUsingTaskItem();
   }
+  if (!hideBoard && !(logic && logic->Draged)) ShowBlockTipBoard(m_curType);
+  else HideBlockTipBoard();
 }
 
 void UIMergeItemBar::SetSelectItem(int32_t mergeId) {
@@ -271,10 +528,10 @@ void UIMergeItemBar::SetMidBoardType(MidBoardType type) {
   ShowPart(basketButtonGroup, type == MidBoardType::Basket);
   switch (type) {
     case MidBoardType::Basket:
-      // The basket panel is drawn by its own part of the bar; until then the bar offers nothing.
-      SetButton(BtnType::Empty, "", "");
+      RefreshBasketBoard();
       break;
     case MidBoardType::Booster:
+      RefreshBoosterBoard(false);
       SetButton(BtnType::Booster, "", "");
       break;
     case MidBoardType::Empty:
@@ -505,6 +762,7 @@ void UIMergeItemBar::SetButton(BtnType t, const std::string& btnContent, const s
   ShowPart(buttonUnlockBag, in({B::UnlockBag, B::UnlockBagAds}));
   ShowPart(buttonInfoBig, in({B::Tutorial, B::SellAndTutorial}));
   ShowPart(buttonBooster, in({B::Booster, B::SellAndBooster}));
+  if (in({B::Booster, B::SellAndBooster})) RefreshBoosterBoard(false);
   if (btnContent.empty()) return;
   switch (t) {
     case B::OpenNow: Write(textOpenPrice, btnContent); break;

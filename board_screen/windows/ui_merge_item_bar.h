@@ -5,16 +5,30 @@
 // passes the price it showed and then shows the same cell again so the panel reflects the result.
 // Prices of timed items follow their countdowns, which the bar rewrites once a second.
 //
-// The banner tabs, the event panels, the basket and booster panels and the floating block tip
-// belong to later parts of the bar: the template holds their roots, the bar leaves them alone and
-// always shows the selected-item banner.
+// Above the panel a row of tabs switches between the selected-item banner and the event banners
+// (battle pass, weekly challenge, race, dance party, ranking). A tab whose feature is closed
+// toasts when it opens and keeps the banner; red dots on the tabs count what waits there. The
+// event panels are registered per banner (item_bar_banner.h); a banner without one is skipped.
+//
+// A basket on the board shows its stored generators, one entry each, with buttons to gather its
+// chain from the board, open the basket window and see the chain. The energy booster's switch
+// stands on its own panel (the booster pseudo-cell), on the basket panel and on base generators;
+// the mode is kept in the board record.
+//
+// Beside the selected board cell a small floating board, the block tip, repeats the one or two
+// buttons that matter most for it; the translator tip shows for three seconds, next to a
+// translator item, the icon of the material it wants.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "board/position.h"
 #include "board/user_merge_data.h"
+#include "board_screen/windows/item_bar_banner.h"
+#include "engine/math.h"
 #include "engine/datetime.h"
 #include "framework/flow_manager.h"
 #include "ui/ui_window_manager.h"
@@ -22,11 +36,14 @@
 namespace engine {
 class Button;
 class Image;
+class LegacyAnimation;
 class Text;
 class Transform;
 }  // namespace engine
 
 namespace lk {
+
+class BlockView;
 
 class UIMergeItemBar : public UIWindowManager::UIWindow {
  public:
@@ -42,7 +59,8 @@ class UIMergeItemBar : public UIWindowManager::UIWindow {
     AutoContainerCD = 8, ContainerCD = 9, ContainerNormal = 10
   };
   enum class TimeType : int32_t { None = 0, Hide = 1, Gift = 2, Bubble = 3, AutoContainer = 4, Container = 5 };
-  enum class BannerType : int32_t { MergeItem = 0 };
+  using BannerType = ItemBarBanner;
+  enum class ContainerItemType : int32_t { Money = 0, Item = 1, Free = 2 };
   static constexpr int32_t kRefillItemId = 3202;
 
   UIMergeItemBar();
@@ -58,8 +76,95 @@ class UIMergeItemBar : public UIWindowManager::UIWindow {
   void SetSelectPos(Position selectPos, bool hideBoard);
   // Previews an item that is not on the board (a task requirement).
   void SetSelectItem(int32_t mergeId);
-  // Only the selected-item banner exists in this build; the call re-applies it.
+  // Shows one banner. Unless forced it is ignored while a flow of the bar plays or when the
+  // banner already shows.
   void ChangeType(BannerType type, bool refresh, bool forceChange);
+  bool LockChangeType() const { return flowManager.IsRunning(); }
+
+  // One banner tab: its button, the selected mark, the red dot with its count and the icon.
+  struct TabObject {
+    explicit TabObject(engine::Transform* tab);
+    engine::Button* btn = nullptr;
+    engine::Transform* select = nullptr;
+    engine::Transform* dot = nullptr;
+    engine::Text* dotCount = nullptr;
+    engine::Image* icon = nullptr;
+    // Seconds until the selected mark shows while the tab's selection animation plays; below 0
+    // when nothing waits.
+    float selectDelay = -1;
+    // Selecting a tab of a shown bar plays "UIMergeItemBar_Tab" and shows the mark 0.1 s into it.
+    void SetSelectActive(bool active, bool isUIShow);
+    void SetDotActive(bool active);
+    void SetDotCount(int32_t count);
+    void SetIconSprite(const std::string& sprite);
+    void Tick(float dt);
+  };
+  TabObject* Tab(BannerType type) const { return tabs[static_cast<size_t>(type)].get(); }
+  IItemBarPanel* Panel(BannerType type) const { return panels[static_cast<size_t>(type)].get(); }
+  // The maker of one event banner's panel, read when a bar is created; null removes it.
+  static void SetPanelFactory(BannerType type, ItemBarPanelFactory factory);
+
+  void OnClickItemTab();
+  void OnClickBpTab();
+  void OnClickWeeklyTab();
+  void OnClickRaceTab();
+  void OnClickDanceTab();
+  void OnClickRankTab();
+  void RefreshBpTab();
+  void RefreshWeeklyTab();
+  void RefreshRaceTab();
+  void RefreshDanceTab();
+  void RefreshRankTab();
+
+  // One stored generator of the selected basket.
+  struct BasketContainerObj {
+    BasketContainerObj(engine::Transform* entry, UIMergeItemBar* bar);
+    engine::Transform* trans = nullptr;
+    engine::Image* icon = nullptr;
+    engine::Text* cdText = nullptr;
+    engine::Text* addText = nullptr;
+    engine::Transform* selectFrame = nullptr;
+    engine::Transform* addTrans = nullptr;
+    engine::Transform* cdTrans = nullptr;
+    engine::Button* selectBtn = nullptr;
+    engine::Transform* cdArrow = nullptr;
+    engine::Image* cdIcon = nullptr;
+    int32_t index = 0;
+    // The cooldown text's whole seconds, so it is rewritten only when its second changes.
+    int64_t shownSeconds = -1;
+    void SetActive(bool active);
+    void SetSelectActive(bool active);
+    void Refresh(const UserMergeData::MergeItem& item, int32_t index);
+    void Update(const UserMergeData::MergeItem& item);
+  };
+  void RefreshBasketBoard();
+  void SelectBasketItem(int32_t index);
+  void OnClickOneClickMergeAll();
+  void OnClickOpenBasket();
+  void OnClickBasketInfo();
+  void RefreshBoosterBoard(bool withAnim);
+  void RefreshBasketBoosterBoard();
+  void OnClickBooster();
+  void OnClickBasketBooster();
+  void OnClickBoosterInfo();
+  engine::Vector3 GetBoosterButtonPos() const;
+  void FTUEChangeBooster();
+
+  // The floating block tip beside the selected cell.
+  void ShowBlockTipBoard(BtnType type);
+  void HideBlockTipBoard();
+  void ResetBlockTipBoard();
+  bool ShowContainerItem(ContainerItemType type);
+  void ShowBubbleItem(bool ads);
+  void ShowResourceItem();
+  void ShowInfiniteItem();
+  void ShowLockTreasure();
+  void ShowTreasure(int32_t price);
+  void SetPosition(bool outSide, bool left, bool up, bool longBoard);
+  // The translator tip, following its item view for at most three seconds.
+  void ShowTranslatorTip(BlockView* blockView, int32_t materialId);
+  void HideTranslatorTip();
+  void ProcessTranslatorTip();
   void Reload();
   void OpenItemInfo();
 
@@ -153,6 +258,61 @@ class UIMergeItemBar : public UIWindowManager::UIWindow {
   engine::Transform* m_blockTipBoard = nullptr;
   engine::Transform* m_panelTranslatorTip = nullptr;
 
+  std::array<std::unique_ptr<TabObject>, kItemBarBannerCount> tabs;
+  std::array<std::unique_ptr<IItemBarPanel>, kItemBarBannerCount> panels;
+
+  // Basket and booster panels.
+  std::shared_ptr<UserMergeData::ContainerBag> m_curBag;
+  std::vector<std::unique_ptr<BasketContainerObj>> basketContainerObjs;
+  engine::Image* basketFrontImg = nullptr;
+  engine::Button* basketInfoBtn = nullptr;
+  engine::Button* organizeAllBtn = nullptr;
+  engine::Button* openBagUIBtn = nullptr;
+  engine::Button* buttonSubOpenUI = nullptr;
+  engine::Button* buttonBasketBooster = nullptr;
+  engine::Transform* basketBoosterOn = nullptr;
+  engine::Transform* basketBoosterOff = nullptr;
+  engine::Button* buttonBoosterInfo = nullptr;
+  engine::LegacyAnimation* boosterAnim = nullptr;
+  engine::Image* boosterOn = nullptr;
+  engine::Image* boosterOff = nullptr;
+  engine::Transform* boosterOnBoard = nullptr;
+  engine::Transform* boosterOffBoard = nullptr;
+
+  // Block tip.
+  engine::Transform* m_rotationItem = nullptr;
+  engine::Transform* m_tipArrow = nullptr;
+  engine::Transform* containerItem = nullptr;
+  engine::Button* containerFreeBtn = nullptr;
+  engine::Button* containerItemBtn = nullptr;
+  engine::Button* containerDiamondBtn = nullptr;
+  engine::Text* containerDiamondCost = nullptr;
+  engine::Transform* bubbleItem = nullptr;
+  engine::Button* bubbleDiamondBtn = nullptr;
+  engine::Text* bubbleDimondCost = nullptr;
+  engine::Transform* bubbleTwoBtn = nullptr;
+  engine::Button* bubbleDiamondBtn1 = nullptr;
+  engine::Text* bubbleDimondCost1 = nullptr;
+  engine::Button* bubbleAdsBtn = nullptr;
+  engine::Transform* resourceItem = nullptr;
+  engine::Button* resourceBtn = nullptr;
+  engine::Transform* infiniteHeartItem = nullptr;
+  engine::Button* infiniteHeartBtn = nullptr;
+  engine::Transform* lockedTreasureItem = nullptr;
+  engine::Button* lockedTreasureBtn = nullptr;
+  engine::Transform* treasureItem = nullptr;
+  engine::Button* treasureFreeBtn = nullptr;
+  engine::Button* treasureDiamondBtn = nullptr;
+  engine::Text* treasureDiamondCost = nullptr;
+  Position m_curTipPosition{-1, -1};
+
+  // Translator tip.
+  engine::Image* m_imageMaterialIcon = nullptr;
+  BlockView* m_transBlockView = nullptr;
+  bool m_transTipShow = false;
+  float m_transInterval = 3;
+  float m_transTime = 0;
+
  protected:
   void OnCreate() override;
   void OnPreShow() override;
@@ -160,6 +320,14 @@ class UIMergeItemBar : public UIWindowManager::UIWindow {
 
  private:
   void CreateItemBoard();
+  void CreateTabs();
+  void CreatePanels();
+  void InitBlockTipBoard();
+  void InitBasketAndBooster();
+  // The toast of a closed feature's tab: "UnlockAtLevel" with the feature's title and level.
+  static void ToastUnlockAtLevel(const char* titleKey, int32_t level);
+  void UpdateBasket();
+  void PlaceTranslatorTip();
   // Reports an ad offer as shown: tracked by the ad service and traced.
   static void ReportAdShown(const std::string& point);
   std::string AdText() const;
