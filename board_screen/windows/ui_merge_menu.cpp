@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "board/config/merge_data_manager.h"
 #include "board/merge_logic.h"
+#include "board/merge_task_manager.h"
 #include "board_screen/view/board_screen_seams.h"
 #include "board_screen/windows/balloon_flight_seams.h"
 #include "board_screen/windows/item_bar_seams.h"
+#include "board_screen/windows/menu_tip_seams.h"
 #include "board_screen/windows/template_parts.h"
 #include "board_screen/windows/ui_container_store.h"
 #include "engine/clock.h"
@@ -26,7 +29,9 @@
 #include "shell/setting_records.h"
 #include "shell/windows/state_ui_access.h"
 #include "shell/windows/ui_game_tips.h"
+#include "ui/agile_manager.h"
 #include "ui/game_audio_manager.h"
+#include "board_screen/view/board_view_queries.h"
 
 namespace lk {
 
@@ -51,6 +56,17 @@ void Grey(engine::Image* image, bool grey) {
 void ShowButton(engine::Button* b, bool on) {
   if (b) b->gameObject()->SetActive(on);
 }
+IMenuTips* Tips() { return Seam<IMenuTips>::Find(); }
+double Now() { return engine::Clock::Get().RealtimeSinceStartup(); }
+bool PopupOpen() {
+  auto* ui = UIWindowManager::Instance;
+  return ui && ui->CurrentPopWindow();
+}
+std::string ItemIcon(int32_t mergeId) {
+  const MergeDataManager* data = MergeDataManager::Instance;
+  return data ? data->GetItemIcon(mergeId) : std::string();
+}
+constexpr int32_t kGridWidth = 7, kGridHeight = 9;
 }  // namespace
 
 void UIMergeMenu::OnCreate() {
@@ -60,8 +76,20 @@ void UIMergeMenu::OnCreate() {
   imgBag = Find<engine::Image>("ImageBag");
   if (imgBag) m_imgBagAnim = imgBag->gameObject()->GetComponent<engine::LegacyAnimation>();
   bagProgress = Find<engine::Text>("BagProgress");
-  for (const char* tip : {"BagTip", "ShopTip", "InfiniteTip", "MasterTaskTip"})
-    if (auto* t = Find<engine::Transform>(tip)) AppExtensions::SetActive(t->gameObject(), false);
+  auto tip = [this](const char* name, const char* picture, engine::GameObject*& obj, engine::Image*& img) {
+    if (auto* t = Find<engine::Transform>(name)) {
+      obj = t->gameObject();
+      obj->SetActive(false);
+      img = template_parts::ChildComponent<engine::Image>(t, picture);
+    }
+  };
+  tip("BagTip", "BagTipItem", m_bagTip, m_bagTipImg);
+  tip("ShopTip", "ShopTipItem", m_shopTip, m_shopTipImg);
+  tip("InfiniteTip", "InfiniteReward", m_infiniteTip, m_infiniteTipImg);
+  tip("MasterTaskTip", "MasterTaskItem", m_masterTaskTip, m_masterTaskImg);
+  if (engine::Transform* dot = template_parts::Child(transform(), "BackDot")) m_backDot = dot->gameObject();
+  m_textBackDot = template_parts::ChildComponent<engine::Text>(transform(), "TextBackDot");
+  if (IMenuTips* tips = Tips()) m_manualListener = tips->AddManualListener([this] { RefreshBackDot(); });
   AddClickEvent(buttonBack, [this] { BackHome(); });
   AddClickEvent(buttonBag, [this] { OnClickBag(); });
   buttonShop = template_parts::ChildComponent<engine::Button>(transform(), "ButtonShop");
@@ -83,7 +111,15 @@ void UIMergeMenu::OnCreate() {
   }
 }
 
+void UIMergeMenu::OnDestroy() {
+  // The book outlives the map state; a listener left behind would call a destroyed menu.
+  if (m_manualListener < 0) return;
+  if (IMenuTips* tips = Tips()) tips->RemoveManualListener(m_manualListener);
+  m_manualListener = -1;
+}
+
 void UIMergeMenu::OnPreShow() {
+  RefreshBackDot();
   SetBagImg();
   MessageCenter::AddListener(MessageName::ON_LEVEL_CHANGE, MessageCenter::MessageNoParam(this, &UIMergeMenu::SetBagImg));
   MessageCenter::AddListener(MessageName::ON_LEVEL_CHANGE,
@@ -118,6 +154,175 @@ void UIMergeMenu::OnUpdate() {
   }
   if (popup) return;
   UpdateBalloon(engine::Clock::Get().DeltaTime());
+  UpdateTips();
+}
+
+void UIMergeMenu::UpdateTips() {
+  const double now = Now();
+  const double t = now - m_showTipTime;
+  if (m_showingTips && t >= kShowTipDuration) {
+    HideTips(true);
+    m_showTipTime = now;
+  } else if (!m_showingTips && t >= kShowTipInterval) {
+    ShowTips();
+    m_showTipTime = now;
+  }
+}
+
+void UIMergeMenu::RefreshBackDot() {
+  IMenuTips* tips = Tips();
+  const int32_t count = tips ? tips->ManualTotalCount() : 0;
+  if (m_backDot) m_backDot->SetActive(count >= 1);
+  if (m_textBackDot && count >= 1) m_textBackDot->SetText(std::to_string(count));
+}
+
+void UIMergeMenu::DecideTips() {
+  IMenuTips* tips = Tips();
+  IMenuFeatures* features = Features();
+  // Bag.
+  needShowBag = false;
+  m_bagTipType = BagTipType::None;
+  if (!BagOpen()) {
+    int32_t id = GetBagAddItemId();
+    m_bagTipType = BagTipType::AddItem;
+    if (id < 0) {
+      id = GetBagCanMergeID();
+      m_bagTipType = id < 0 ? BagTipType::Max : BagTipType::CanMerge;
+    }
+    needShowBag = id >= 0;
+    if (needShowBag) AppExtensions::SetSprite(m_bagTipImg, ItemIcon(id));
+  }
+  // Shop.
+  if (tips && tips->DailyDealsActive() && tips->DailyEnergyClaimable()) {
+    m_shopTipType = ShopTipType::Item;
+    needShowShop = true;
+    AppExtensions::SetSprite(m_shopTipImg, ItemIcon(2500));
+  } else if (tips && tips->DailyDealsActive() && tips->DailyPackClaimable()) {
+    m_shopTipType = ShopTipType::Item;
+    needShowShop = true;
+    AppExtensions::SetSprite(m_shopTipImg, ItemIcon(3700));
+  } else {
+    const int32_t id = GetShowFlashSaleId();
+    m_shopTipType = id < 0 ? ShopTipType::Max : ShopTipType::FlashSale;
+    needShowShop = id >= 0;
+    if (needShowShop) AppExtensions::SetSprite(m_shopTipImg, ItemIcon(id));
+  }
+  // Infinite reward: an inactive reward keeps its last decision.
+  if (features && features->InfiniteRewardActive()) {
+    if (tips && tips->InfiniteFirstStepFree()) {
+      m_infiniteTipType = InfiniteTipType::Free;
+      AppExtensions::SetSprite(m_infiniteTipImg, tips->InfiniteFirstStepIcon());
+    } else if (tips && !tips->InfiniteAdWatchedToday()) {
+      m_infiniteTipType = InfiniteTipType::NotWatchAdYet;
+      AppExtensions::SetSprite(m_infiniteTipImg, "c_diamond_1");
+    } else if (tips && tips->Hearts() == 0) {
+      m_infiniteTipType = InfiniteTipType::Energy;
+      AppExtensions::SetSprite(m_infiniteTipImg, "c_energy");
+    } else {
+      m_infiniteTipType = InfiniteTipType::Max;
+    }
+    needShowInfinite = m_infiniteTipType != InfiniteTipType::Max;
+  }
+  // Side boards.
+  needShowMasterTask = true;
+  if (tips && tips->JewelMinerNeedsTip()) AppExtensions::SetSprite(m_masterTaskImg, "crossdig_0");
+  else if (tips && tips->MasterBuilderNeedsTip()) AppExtensions::SetSprite(m_masterTaskImg, "shovel_0");
+  else if (features && features->TimeMergeActive() && tips && tips->TimeMergeNeverPlayed())
+    AppExtensions::SetSprite(m_masterTaskImg, "booster_2");
+  else needShowMasterTask = false;
+}
+
+void UIMergeMenu::ShowTips() {
+  DecideTips();
+  auto show = [](engine::GameObject* tip, bool need) {
+    if (!tip || !need) return;
+    tip->SetActive(true);
+    if (BoardViewQueries::HasAgile("UIMergeMenu_ShowTips")) AgileManager::Mode2("UIMergeMenu_ShowTips", tip).Play();
+  };
+  show(m_bagTip, needShowBag);
+  show(m_shopTip, needShowShop);
+  show(m_infiniteTip, needShowInfinite);
+  show(m_masterTaskTip, needShowMasterTask);
+  m_showingTips = true;
+}
+
+void UIMergeMenu::HideTips(bool withAnim) {
+  m_showingTips = false;
+  const bool anim = withAnim && BoardViewQueries::HasAgile("UIMergeMenu_HideTips");
+  for (engine::GameObject* tip : {m_bagTip, m_shopTip, m_infiniteTip, m_masterTaskTip}) {
+    if (!tip || !tip->activeSelf()) continue;
+    if (!anim) {
+      tip->SetActive(false);
+      continue;
+    }
+    engine::Ref<engine::GameObject> held(tip);
+    AgileManager::Mode2("UIMergeMenu_HideTips", tip).OnAllComplete([held, this, alive = AliveToken()] {
+      // A tip shown again before its hiding ended stays.
+      if (engine::GameObject* g = held.get(); g && !alive.expired() && !m_showingTips) g->SetActive(false);
+    }).Play();
+  }
+}
+
+int32_t UIMergeMenu::GetBagAddItemId() const {
+  MergeLogic* logic = Logic();
+  if (!logic) return -1;
+  bool waiting = false;
+  for (int32_t x = 0; x < kGridWidth && !waiting; ++x)
+    for (int32_t y = 0; y < kGridHeight && !waiting; ++y) {
+      auto item = logic->GetAreaItem(x, y);
+      waiting = item && !item->containerCdPart.empty() && item->products.empty() && item->refillProducts.empty();
+    }
+  if (!waiting) return -1;
+  for (int32_t x = 0; x < kGridWidth; ++x)
+    for (int32_t y = 0; y < kGridHeight; ++y)
+      if (auto item = logic->GetBagItem(x, y); item && item->groupId == 32) return item->MergeId();
+  return -1;
+}
+
+int32_t UIMergeMenu::GetBagCanMergeID() const {
+  MergeLogic* logic = Logic();
+  if (!logic) return -1;
+  auto asked = [](int32_t mergeId) {
+    if (!MergeTaskManager::Instance) return false;
+    for (const auto& task : MergeTaskManager::Instance->currentTasks)
+      if (task)
+        for (const auto& collect : task->collects)
+          if (collect && collect->mergeId == mergeId) return true;
+    return false;
+  };
+  auto inBag = [logic](int32_t mergeId) {
+    for (int32_t x = 0; x < kGridWidth; ++x)
+      for (int32_t y = 0; y < kGridHeight; ++y)
+        if (auto item = logic->GetBagItem(x, y);
+            item && item->MergeId() == mergeId && item->GetMergeItemType() != UserMergeData::MergeItemType::Bubble)
+          return true;
+    return false;
+  };
+  for (int32_t x = 0; x < kGridWidth; ++x)
+    for (int32_t y = 0; y < kGridHeight; ++y) {
+      auto item = logic->GetAreaItem(x, y);
+      if (!item || item->groupId < 0) continue;
+      const int32_t id = item->MergeId();
+      if (inBag(id) && !asked(id)) return id;
+    }
+  return -1;
+}
+
+int32_t UIMergeMenu::GetShowFlashSaleId() const {
+  IMenuTips* tips = Tips();
+  if (!tips || !tips->FlashSalesActive() || !MergeTaskManager::Instance) return -1;
+  std::vector<int32_t> groups;
+  for (const auto& task : MergeTaskManager::Instance->currentTasks)
+    if (task)
+      for (const auto& collect : task->collects)
+        if (collect) groups.push_back(collect->mergeId / 100);
+  for (int32_t slot = 0; slot < 6; ++slot) {
+    if (tips->FlashSaleCanBuyCount(slot) <= 0) continue;
+    const int32_t item = tips->FlashSaleItem(slot);
+    for (int32_t g : groups)
+      if (item >= 0 && item / 100 == g) return item;
+  }
+  return -1;
 }
 
 void UIMergeMenu::OnBackKey() {
@@ -174,12 +379,14 @@ void UIMergeMenu::RefreshMasterTask() {
 void UIMergeMenu::OnClickShop() {
   GlobalVars::PurchaseSource = "InGame";
   if (IMenuFeatures* f = Features()) f->PopShop();
+  HideTips(true);
 }
 
 void UIMergeMenu::OnClickInfinite() {
   IMenuFeatures* f = Features();
   if (f && f->InfiniteRewardActive()) {
     f->PopInfiniteReward();
+    HideTips(true);
     return;
   }
   ToastText(WithLevel("UIMergeMenu_InfiniteRewardTip", f ? f->InfiniteRewardOpenLevel() : 0));
@@ -246,6 +453,7 @@ void UIMergeMenu::BackHome() {
     return;
   }
   logic->HideMergeArea(true, nullptr);
+  HideTips(false);
   if (auto* cloud = Seam<IMenuCloudSync>::Find(); cloud && cloud->SyncDataToClient())
     GameDebug::Log(kTag, "server data has sync to client!");
 }
@@ -264,6 +472,16 @@ void UIMergeMenu::OnClickBag() {
   }
   logic->OpenMergeBag();
   if (auto* parts = Seam<IBoardScreenParts>::Find()) parts->HideAllFinger();
+  if (m_bagTip && m_bagTip->activeSelf()) {
+    if (!BoardViewQueries::HasAgile("UIMergeMenu_HideTips")) {
+      m_bagTip->SetActive(false);
+      return;
+    }
+    engine::Ref<engine::GameObject> held(m_bagTip);
+    AgileManager::Mode2("UIMergeMenu_HideTips", m_bagTip).OnAllComplete([held] {
+      if (engine::GameObject* g = held.get()) g->SetActive(false);
+    }).Play();
+  }
 }
 
 namespace {

@@ -14,12 +14,15 @@
 // closed feature answers with a toast naming its opening level. The back key leaves the board the
 // way the back button does when no popup is open and no tutorial runs.
 //
+// Beside the buttons a cycle of small advert bubbles (the tips) shows for three seconds every
+// five: an item of the bag a waiting generator could use or one that merges with the board, a
+// shop deal or a flash-sale item a task needs, the infinite reward's free step, and a side game
+// waiting to be played. The cycle stops while a popup is open. The back button's red dot counts
+// the collection book's unclaimed entries.
+//
 // The panel flies the hot-air balloon from its "BalloonStart" marker to "BalloonEnd": the leg's
 // time runs only while no popup is open and the balloon is not paused; a pop slows the rest of the
 // leg, and the last pop brings the balloon back to the start in 0.3 s and opens its offer there.
-//
-// The advert tips belong to a later feature: the template holds them and the panel keeps them
-// hidden.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -109,6 +112,40 @@ class UIMergeMenu : public UIWindowManager::UIWindow {
   bool pauseBalloon = false;
   bool needShowBalloonUI = false;
 
+  enum class BagTipType : int32_t { None = 0, AddItem = 1, CanMerge = 2, Max = 3 };
+  enum class ShopTipType : int32_t { None = 0, Item = 1, FlashSale = 2, Max = 3 };
+  enum class InfiniteTipType : int32_t { None = 0, Free = 1, NotWatchAdYet = 2, Energy = 3, Max = 4 };
+  // The back dot shows the collection book's unclaimed entries from 1.
+  void RefreshBackDot();
+  void ShowTips();
+  void HideTips(bool withAnim);
+  // Over the board and the bag, column by column: the first group-32 bag item while a generator
+  // of the board waits, or -1.
+  int32_t GetBagAddItemId() const;
+  // The first board item the bag holds an equal of (not a bubble) that no current task asks for.
+  int32_t GetBagCanMergeID() const;
+  // The item of the first sale slot with purchases left whose group a current task asks for.
+  int32_t GetShowFlashSaleId() const;
+  static constexpr float kShowTipDuration = 3;
+  static constexpr float kShowTipInterval = 5;
+
+  bool m_showingTips = false;
+  double m_showTipTime = 0;
+  bool needShowBag = false, needShowShop = false, needShowInfinite = false, needShowMasterTask = false;
+  BagTipType m_bagTipType = BagTipType::None;
+  ShopTipType m_shopTipType = ShopTipType::None;
+  InfiniteTipType m_infiniteTipType = InfiniteTipType::None;
+  engine::GameObject* m_bagTip = nullptr;
+  engine::Image* m_bagTipImg = nullptr;
+  engine::GameObject* m_shopTip = nullptr;
+  engine::Image* m_shopTipImg = nullptr;
+  engine::GameObject* m_infiniteTip = nullptr;
+  engine::Image* m_infiniteTipImg = nullptr;
+  engine::GameObject* m_masterTaskTip = nullptr;
+  engine::Image* m_masterTaskImg = nullptr;
+  engine::GameObject* m_backDot = nullptr;
+  engine::Text* m_textBackDot = nullptr;
+
   engine::Button* buttonBack = nullptr;
   engine::Button* buttonBag = nullptr;
   engine::LegacyAnimation* m_bagAnim = nullptr;
@@ -133,6 +170,13 @@ class UIMergeMenu : public UIWindowManager::UIWindow {
   void OnHideOver() override;
   void OnBackKey() override;
   void OnUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  void DecideTips();
+  void UpdateTips();
+  // The listener id of the collection book's change event; -1 while none is held.
+  int32_t m_manualListener = -1;
 };
 
 }  // namespace lk

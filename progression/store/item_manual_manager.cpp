@@ -55,6 +55,20 @@ void ItemManualManager::Change(int32_t itemId, int32_t delta) {
 
 void ItemManualManager::Raise() {
   if (OnClaimDataChange) OnClaimDataChange();
+  // A listener may remove itself or others while it runs.
+  const auto listeners = m_claimListeners;
+  for (const auto& [id, listener] : listeners)
+    if (listener) listener();
+}
+
+int32_t ItemManualManager::AddClaimListener(std::function<void()> listener) {
+  const int32_t id = s_nextListener++;
+  m_claimListeners.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void ItemManualManager::RemoveClaimListener(int32_t id) {
+  std::erase_if(m_claimListeners, [id](const auto& entry) { return entry.first == id; });
 }
 
 void ItemManualManager::LoadData() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace lk {
@@ -40,9 +41,17 @@ class ItemManualManager {
   void AddCount(int32_t itemId) { Change(itemId, 1); }
   void RemoveCount(int32_t itemId) { Change(itemId, -1); }
 
+  // Further listeners of the same change, for windows that come and go: each is kept under the
+  // id it was added with until removed by it.
+  int32_t AddClaimListener(std::function<void()> listener);
+  void RemoveClaimListener(int32_t id);
+
  private:
   void Change(int32_t itemId, int32_t delta);
   void Raise();
+  std::vector<std::pair<int32_t, std::function<void()>>> m_claimListeners;
+  // Ids are never reused, also across managers, so a stale id removes nothing.
+  static inline int32_t s_nextListener = 0;
 };
 
 }  // namespace lk
