@@ -264,6 +264,7 @@ class UIMergeItemBar : public UIWindowManager::UIWindow {
   // Basket and booster panels.
   std::shared_ptr<UserMergeData::ContainerBag> m_curBag;
   std::vector<std::unique_ptr<BasketContainerObj>> basketContainerObjs;
+  size_t shownEntries = 0;
   engine::Image* basketFrontImg = nullptr;
   engine::Button* basketInfoBtn = nullptr;
   engine::Button* organizeAllBtn = nullptr;

@@ -9,6 +9,7 @@
 #include "board_screen/windows/template_parts.h"
 #include "board_screen/windows/ui_container_bag.h"
 #include "board_screen/windows/ui_merge_item_bar.h"
+#include "engine/layout.h"
 #include "engine/legacy_animation.h"
 #include "engine/material.h"
 #include "engine/object.h"
@@ -127,6 +128,7 @@ void UIMergeItemBar::RefreshBasketBoard() {
   m_curBag = logic->userMergeData->GetContainerBag(m_item->containerBagGroupId);
   if (!m_curBag) return;
   const auto& stored = m_curBag->mergeItemList;
+  const size_t before = basketContainerObjs.size();
   while (basketContainerObjs.size() < stored.size() && defaultBasketObj) {
     engine::GameObject* made =
         engine::Scene::Main().Instantiate(defaultBasketObj->gameObject(), defaultBasketObj->parent(), false);
@@ -140,6 +142,11 @@ void UIMergeItemBar::RefreshBasketBoard() {
     entry.SetSelectActive(static_cast<int32_t>(i) == m_curBag->curSelectIndex);
     entry.Refresh(*stored[i], static_cast<int32_t>(i));
   }
+  // The row lays out its shown entries; a new or hidden entry moves the others.
+  if (defaultBasketObj && (basketContainerObjs.size() != before || stored.size() != shownEntries)) {
+    engine::LayoutRebuilder::ForceRebuildLayoutImmediate(defaultBasketObj->parent());
+  }
+  shownEntries = stored.size();
   const int32_t group = m_curBag->bagGroupId;
   if (basketFrontImg) {
     if (auto active = m_curBag->GetItem()) {

@@ -1,0 +1,158 @@
+// The item bar's tabs, basket and booster panels and block tip in the running game, headless on
+// fixed frames. What the save holds when the game quits, and the last frame's pixels, tell what
+// happened.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/common/game_run.h"
+
+namespace {
+
+const std::string kLogin = "tap 1.0 540 620\n";
+// The bar's right button place, its battle-pass tab, the first two entries of the basket row and
+// the basket panel's right button.
+const std::pair<float, float> kRightButton{740, 130};
+const std::pair<float, float> kBpTab{351, 570};
+const std::pair<float, float> kBasketEntry1{560, 350};
+// The basket window's (topmost) entry's button that puts its generator back on the board.
+const std::pair<float, float> kBasketWindowOut{240, 1190};
+// A point of the toast's box over the board.
+const std::pair<float, float> kToast{840, 1440};
+// A point of the item bar's selected-item panel, off its texts and buttons.
+const std::pair<float, float> kItemPanel{760, 480};
+
+class ItemBarPanelsPlay : public testsupport::GameRunTest {
+ protected:
+  ItemBarPanelsPlay() : GameRunTest("item_bar_panels_play") {}
+  bool Play(const std::string& gestures, int frames) {
+    return GameRunTest::Play(kLogin + gestures, frames, "--skip-intro --enter-board");
+  }
+  nlohmann::json Save() const {
+    std::ifstream in(dir_ / "data" / "larkespire.save");
+    return nlohmann::json::parse(in, nullptr, false);
+  }
+  void WriteSave(const nlohmann::json& save) { std::ofstream(dir_ / "data" / "larkespire.save") << save.dump(); }
+  static nlohmann::json Board(const nlohmann::json& save) {
+    return nlohmann::json::parse(save["values"]["UserMergeData"]["v"].get<std::string>());
+  }
+  static void SetBoard(nlohmann::json& save, const nlohmann::json& board) {
+    save["values"]["UserMergeData"]["v"] = board.dump();
+  }
+  static nlohmann::json& Cell(nlohmann::json& board, int x, int y) { return board["mergeItems"]["values"][x * 9 + y]; }
+  static int CountGroup(const nlohmann::json& board, int group) {
+    int n = 0;
+    for (const auto& v : board["mergeItems"]["values"]) n += v.value("groupId", -1) == group;
+    return n;
+  }
+  // Puts a basket of the level-1 to level-2 chain of group 0 generators on an empty cell.
+  void PutBasket(int x, int y) {
+    nlohmann::json save = Save();
+    nlohmann::json board = Board(save);
+    auto& cell = Cell(board, x, y);
+    ASSERT_EQ(cell.value("groupId", -1), -1) << "an empty cell of the starting board";
+    cell["groupId"] = 54;
+    cell["mergeLevel"] = 0;
+    cell["containerBagGroupId"] = 0;
+    nlohmann::json gen1 = cell, gen2 = cell;
+    for (auto* g : {&gen1, &gen2}) {
+      (*g)["groupId"] = 0;
+      (*g)["containerBagGroupId"] = -1;
+    }
+    gen1["mergeLevel"] = 1;
+    gen2["mergeLevel"] = 2;
+    board["containerBag"] = nlohmann::json::array(
+        {{{"bagGroupId", 0}, {"mergeItemList", nlohmann::json::array({gen1, gen2})}, {"curSelectIndex", 0}}});
+    SetBoard(save, board);
+    WriteSave(save);
+  }
+  int Brightness(std::pair<float, float> at) const {
+    const auto p = Pixel(at.first, at.second);
+    return p[0] + p[1] + p[2];
+  }
+};
+
+// A tapped basket shows its stored generators: an entry picks the one it produces from, and the
+// panel's button opens the basket window, whose entry puts its generator back on the board.
+TEST_F(ItemBarPanelsPlay, TheBasketPanelPicksAGeneratorAndOpensTheBasketWindow) {
+  ASSERT_TRUE(Play("", 300));
+  PutBasket(1, 6);
+  ASSERT_TRUE(Play(Tap(6.0, CellOnScreen(1, 6)) + Tap(7.0, kBasketEntry1), 600));
+  EXPECT_EQ(ErrorLines(), "");
+  nlohmann::json board = Board(Save());
+  ASSERT_EQ(board["containerBag"].size(), 1u);
+  EXPECT_EQ(board["containerBag"][0]["curSelectIndex"], 1) << "the second entry was picked";
+
+  const int generators = CountGroup(board, 0);
+  ASSERT_TRUE(Play(Tap(6.0, CellOnScreen(1, 6)) + Tap(7.0, kRightButton) + Tap(8.5, kBasketWindowOut), 700));
+  EXPECT_EQ(ErrorLines(), "");
+  board = Board(Save());
+  EXPECT_EQ(board["containerBag"][0]["mergeItemList"].size(), 1u) << "one generator left the basket";
+  EXPECT_EQ(CountGroup(board, 0), generators + 1) << "onto the board";
+}
+
+// With boosters available, a base generator's booster button switches the energy booster on and
+// the game keeps it; a second tap on the booster panel's switch turns it off again.
+TEST_F(ItemBarPanelsPlay, TheBoosterSwitchIsKeptInTheSave) {
+  ASSERT_TRUE(Play("", 300));
+  nlohmann::json save = Save();
+  // Boosters open once the main chapters are done.
+  save["values"]["FinishMainChapter"] = {{"t", "i32"}, {"v", 1}};
+  WriteSave(save);
+  nlohmann::json board = Board(save);
+  int gx = -1, gy = -1;
+  for (int x = 0; x < 7 && gx < 0; ++x)
+    for (int y = 0; y < 9; ++y)
+      if (Cell(board, x, y).value("groupId", -1) == 0) {
+        gx = x, gy = y;
+        break;
+      }
+  ASSERT_GE(gx, 0) << "the starting board has a base generator";
+
+  ASSERT_TRUE(Play(Tap(6.0, CellOnScreen(gx, gy)) + Tap(7.0, kRightButton), 600));
+  EXPECT_EQ(ErrorLines(), "");
+  EXPECT_EQ(Saved("OpenBoosterMode"), "1");
+  // Kept on across the restart, a second switch turns it off.
+  ASSERT_TRUE(Play(Tap(6.0, CellOnScreen(gx, gy)) + Tap(7.0, kRightButton), 600));
+  EXPECT_EQ(Saved("OpenBoosterMode"), "0");
+}
+
+// The battle pass is closed on a new game: its tab toasts over the board and the selected-item
+// banner stays.
+TEST_F(ItemBarPanelsPlay, AClosedTabToastsAndKeepsTheBanner) {
+  ASSERT_TRUE(Play("", 420));
+  const int panel = Brightness(kItemPanel);
+  const auto beforeToast = Pixel(kToast.first, kToast.second);
+  ASSERT_GT(panel, 600) << "the selected-item panel shows";
+  ASSERT_TRUE(Play(Tap(6.0, kBpTab), 420));
+  EXPECT_EQ(ErrorLines(), "");
+  EXPECT_EQ(Brightness(kItemPanel), panel) << "the banner stayed";
+  EXPECT_NE(Pixel(kToast.first, kToast.second), beforeToast) << "the unlock toast";
+}
+
+// A locked gift's block tip stands beside it with its unlock button, which starts the opening.
+TEST_F(ItemBarPanelsPlay, TheBlockTipUnlocksALockedGift) {
+  ASSERT_TRUE(Play("", 300));
+  nlohmann::json save = Save();
+  nlohmann::json board = Board(save);
+  auto& cell = Cell(board, 1, 6);
+  ASSERT_EQ(cell.value("groupId", -1), -1);
+  cell["groupId"] = 35;
+  cell["mergeLevel"] = 0;
+  cell["giftLock"] = true;
+  SetBoard(save, board);
+  WriteSave(save);
+  // The tip stands on the cell with its unlock button a little below the cell's middle.
+  const auto at = CellOnScreen(1, 6);
+  const std::pair<float, float> tipButton{at.first, at.second - 30};
+  ASSERT_TRUE(Play(Tap(6.0, at) + Tap(7.0, tipButton), 600));
+  EXPECT_EQ(ErrorLines(), "");
+  board = Board(Save());
+  EXPECT_FALSE(Cell(board, 1, 6)["giftLock"].get<bool>()) << "unlocking from the tip";
+}
+
+}  // namespace
