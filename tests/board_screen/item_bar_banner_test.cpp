@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board/config/merge_settings.h"
+#include "board_screen/view/block_view.h"
 #include "board_screen/windows/item_bar_seams.h"
 #include "board_screen/windows/ui_container_bag.h"
 #include "board_screen/windows/ui_merge_item_bar.h"
@@ -550,6 +551,42 @@ TEST_F(ItemBarBannerTest, TheBlockTipOffersWhatFitsTheCell) {
   bar->SetSelectPos({3, 4}, false);
   EXPECT_FALSE(On(bar->m_blockTipBoard)) << "hidden after a drag";
   logic->Draged = false;
+}
+
+// The basket's skip tip follows its active generator's price, but not while an item is dragged.
+TEST_F(ItemBarBannerTest, TheBasketSkipTipWaitsWhileDragging) {
+  Make();
+  auto bag = PutBasket(3, 4, 1, {{0, 1}});
+  bag->mergeItemList[0]->containerCdPart = {In(600)};
+  logic->SetIsDragging(true);
+  Select({3, 4});
+  Run(0.2f);
+  EXPECT_FALSE(On(bar->m_blockTipBoard)) << "not updated during the drag";
+  logic->SetIsDragging(false);
+  Run(0.2f);
+  EXPECT_GT(bar->m_price, 0);
+  EXPECT_TRUE(On(bar->m_blockTipBoard));
+  EXPECT_TRUE(On(bar->containerItem));
+}
+
+// The translator tip follows its item view and hides after three seconds.
+TEST_F(ItemBarBannerTest, TheTranslatorTipFollowsItsItemForThreeSeconds) {
+  Make();
+  Put(2, 3, 1, 0);
+  view->InitGame();
+  BlockView* block = view->GetBlock(2, 3);
+  ASSERT_NE(block, nullptr);
+  bar->ShowTranslatorTip(block, 101);
+  ASSERT_TRUE(On(bar->m_panelTranslatorTip));
+  const engine::Vector3 first = bar->m_panelTranslatorTip->localPosition();
+  block->transform->SetPosition(block->transform->position() + engine::Vector3{1, 0, 0});
+  Run(1.0f);
+  EXPECT_TRUE(On(bar->m_panelTranslatorTip));
+  EXPECT_NE(bar->m_panelTranslatorTip->localPosition().x, first.x) << "it follows the item";
+  Run(2.1f);
+  EXPECT_FALSE(On(bar->m_panelTranslatorTip));
+  bar->ShowTranslatorTip(nullptr, 101);
+  EXPECT_FALSE(On(bar->m_panelTranslatorTip)) << "no view, no tip";
 }
 
 }  // namespace
