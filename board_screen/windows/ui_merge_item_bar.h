@@ -130,7 +130,10 @@ class UIMergeItemBar : public UIWindowManager::UIWindow {
     engine::Transform* cdArrow = nullptr;
     engine::Image* cdIcon = nullptr;
     int32_t index = 0;
-    // The cooldown text's whole seconds, so it is rewritten only when its second changes.
+    // What the entry shows, so that the per-frame refresh rewrites only what changed: the item,
+    // the refilled count and the cooldown's whole seconds.
+    int32_t shownItem = -1;
+    int64_t shownRefill = -1;
     int64_t shownSeconds = -1;
     void SetActive(bool active);
     void SetSelectActive(bool active);

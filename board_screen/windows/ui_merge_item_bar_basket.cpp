@@ -65,12 +65,18 @@ void UIMergeItemBar::BasketContainerObj::Refresh(const UserMergeData::MergeItem&
   if (at >= 0) index = at;
   const MergeDataManager* data = Data();
   if (!data) return;
-  AppExtensions::SetSprite(icon, data->GetItemIcon(item.groupId, item.mergeLevel));
+  // The entry is refreshed every frame: the picture and the count are written only on change.
+  if (item.MergeId() != shownItem) {
+    shownItem = item.MergeId();
+    AppExtensions::SetSprite(icon, data->GetItemIcon(item.groupId, item.mergeLevel));
+  }
   const bool generator = data->GetContainerConfig(item.groupId, item.mergeLevel) != nullptr;
   const bool refilled = generator && !item.refillProducts.empty();
   const bool charging = generator && !refilled && item.products.empty();
   ShowIt(addTrans, refilled);
-  if (refilled && addText) addText->SetText(std::to_string(item.refillProducts.size()));
+  const auto count = static_cast<int64_t>(item.refillProducts.size());
+  if (refilled && addText && count != shownRefill) addText->SetText(std::to_string(count));
+  shownRefill = refilled ? count : -1;
   ShowIt(cdTrans, charging);
   if (icon) icon->material = charging ? engine::Material::GreyImage() : nullptr;
 }
