@@ -23,6 +23,10 @@
 #include "hud/hud_manager.h"
 #include "hud/hud_seams.h"
 #include "hud/ui_res_panel.h"
+#include "home/ui_build.h"
+#include "home/ui_room_windows.h"
+#include "home/user_room_manager.h"
+#include "shell/local_user.h"
 #include "progression/chains/chain_manager.h"
 #include "progression/chains/new_chain_manager.h"
 #include "progression/values/item_value_manager.h"
@@ -53,6 +57,45 @@ class StripNeighbours : public lk::ITaskStripNeighbours {
   }
   bool PiggyBankIsActive() override {
     return lk::PiggyBankManager::Instance && lk::PiggyBankManager::Instance->IsActive();
+  }
+  float PiggyProgress() override { return lk::PiggyBankManager::Instance ? lk::PiggyBankManager::Instance->CurProgress() : 0; }
+  int32_t PiggyLevel() override { return lk::PiggyBankManager::Instance ? lk::PiggyBankManager::Instance->CurrentLevel() : 0; }
+  bool PiggyIsMaxLevel() override { return !lk::PiggyBankManager::Instance || lk::PiggyBankManager::Instance->IsMaxLevel(); }
+  void PopPiggyBank(bool buy) override {
+    if (buy) lk::CurrentStateUI().Pop<lk::UIPiggyBankBuy>();
+    else lk::CurrentStateUI().Pop<lk::UIPiggyBank>();
+  }
+  int32_t CanBuildCount() override {
+    if (!lk::UserRoomManager::Instance || !lk::LocalUser::Current) return 0;
+    return lk::UserRoomManager::Instance->GetCanBuildCount(lk::LocalUser::Current->CurrentViewRoomIndex);
+  }
+  bool NextRoomOpenable() override {
+    lk::UserRoomManager* rooms = lk::UserRoomManager::Instance;
+    if (!rooms || !lk::LocalUser::Current) return false;
+    // The unlock check is asked only of a finished room: it also keeps the all-rooms-finished flag.
+    return rooms->IsFinishedRoom(lk::LocalUser::Current->AvailableRoomIndex) && rooms->CheckNewRoomUnlock();
+  }
+  void PopBuildFromBoard() override {
+    if (lk::UIBuild* build = lk::CurrentStateUI().Pop<lk::UIBuild>()) build->SetEnterInGame();
+  }
+  void PopNextRoom() override { lk::CurrentStateUI().Pop<lk::UINextRoom>(); }
+  bool EnergyBoosterIsActive() override { return lk::EnergyBoosterManager::IsActive(); }
+  bool EnergyBoosterIsOn() override {
+    return lk::EnergyBoosterManager::Instance && lk::EnergyBoosterManager::Instance->IsBoosterOpen();
+  }
+  void PopEnergyBooster() override { lk::CurrentStateUI().Pop<lk::UIEnergyBooster>(); }
+  std::string TaskDailyRewardIcon(int32_t index) override { return lk::TaskDailyRewardManager::GetRewardIcon(index); }
+  std::shared_ptr<lk::MergeReward> TaskDailyRewardByIndex(int32_t index) override {
+    const lk::MergeReward* r =
+        lk::TaskDailyRewardManager::Instance ? lk::TaskDailyRewardManager::Instance->GetRewardByIndex(index) : nullptr;
+    return r ? std::make_shared<lk::MergeReward>(*r) : nullptr;
+  }
+  std::vector<lk::MergeReward> TaskDailyRewardPool(int32_t index) override {
+    return lk::TaskDailyRewardManager::Instance ? lk::TaskDailyRewardManager::Instance->GetPoolRewards(index)
+                                                : std::vector<lk::MergeReward>{};
+  }
+  void PanelPlayCollect(engine::Transform* from, lk::MergeReward::RewardType type, int32_t count) override {
+    if (lk::UIResPanel* panel = Panel()) panel->PlayCollectEffect(from, type, count, nullptr, false, -1, false);
   }
   bool PiggyNeedPopFullWindow() override {
     return lk::PiggyBankManager::Instance && lk::PiggyBankManager::Instance->NeedPopFullWindow();
@@ -136,7 +179,10 @@ class LevelUpNeighbours : public lk::ILevelUpNeighbours {
     if (lk::GameRewardManager::Instance) lk::GameRewardManager::Instance->Finished();
   }
   void RefreshBoardButtons() override {
-    if (lk::UIMergeTask* strip = Strip()) strip->RefreshGiftBtn(false);
+    if (lk::UIMergeTask* strip = Strip()) {
+      strip->RefreshGiftBtn(false);
+      strip->RefreshPiggyBankBoard();
+    }
   }
   void ShowHud() override {
     if (!lk::HudManager::IsAcitve()) lk::HudManager::Show(nullptr);
@@ -157,12 +203,20 @@ class LevelUpNeighbours : public lk::ILevelUpNeighbours {
   void PopPiggyBank() override { lk::CurrentStateUI().Pop<lk::UIPiggyBank>(); }
 };
 
-// What the offers ask of the strip. The energy booster's button sits on the item bar, which is
-// not in this build: its refresh does nothing and its position is the origin.
+// What the offers ask of the strip.
 class StripForEconomy : public lk::IUIMergeTask {
  public:
-  void RefreshEnergyBooster() override {}
-  engine::Vector3 GetBoosterButtonPos() override { return {0, 0, 0}; }
+  void RefreshEnergyBooster() override {
+    if (lk::UIMergeTask* strip = Strip()) strip->RefreshEnergyBooster();
+  }
+  engine::Vector3 GetBoosterButtonPos() override {
+    lk::UIMergeTask* strip = Strip();
+    return strip && strip->m_buttonEnergyBooster ? strip->m_buttonEnergyBooster->transform()->position()
+                                                 : engine::Vector3{0, 0, 0};
+  }
+  void RefreshPiggyBankBoard() override {
+    if (lk::UIMergeTask* strip = Strip()) strip->RefreshPiggyBankBoard();
+  }
   bool IsMainBoardPlaying() const override { return lk::MergeLogic::Instance && lk::MergeLogic::Instance->IsPlaying(); }
   void RefreshTaskItems() override {
     auto* ui = lk::UIWindowManager::Instance;

@@ -92,6 +92,8 @@ class IUIMergeTask {
   // Whether the main board is the one being played (the strip shows its items then).
   virtual bool IsMainBoardPlaying() const = 0;
   virtual void RefreshTaskItems() = 0;
+  // The strip's piggy-bank card, after the piggy bank changed state or was bought.
+  virtual void RefreshPiggyBankBoard() {}
 };
 LK_SEAM(IUIMergeTask, "task strip");
 

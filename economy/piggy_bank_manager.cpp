@@ -70,6 +70,8 @@ void PiggyBankManager::StartBank(int32_t level) {
   if (CountDownManager::Instance && duration > 0)
     CountDownManager::Instance->StartCountDown(kEndCountdown, duration, CountDownManager::CountDownType::Local);
   Store();
+  // A new bank (bought, dropped or reset) shows on the strip's card at once.
+  if (IUIMergeTask* strip = Seam<IUIMergeTask>::Find()) strip->RefreshPiggyBankBoard();
 }
 
 bool PiggyBankManager::IsOpenAble() {

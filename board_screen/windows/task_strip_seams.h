@@ -1,5 +1,5 @@
 // What the task strip needs of features that sit above the board screen or are not in the tree
-// yet: the strip's side buttons and piggy-bank card, the
+// yet: the rooms, the energy booster and the piggy bank behind the strip's side buttons, the
 // item bar and the chain window, the tutorial, the race, ranking, extra-star and daily-reward
 // events, flash sales, the energy store, the currency panel and the level-up window. Each
 // answer of the base class is what the strip does while that neighbour does not exist, so a
@@ -11,7 +11,9 @@
 #include "framework/seams.h"
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "board/config/merge_reward.h"
 #include "board/config/merge_task.h"
@@ -19,6 +21,7 @@
 
 namespace engine {
 class GameObject;
+class Transform;
 }
 
 namespace lk {
@@ -28,16 +31,27 @@ class ITaskStripNeighbours {
   using Callback = std::function<void()>;
   virtual ~ITaskStripNeighbours() = default;
 
-  // The strip's side buttons (build, room, energy booster), the car and the piggy-bank card,
-  // redrawn at each showing of the strip; the build button also after a hand-in.
-  virtual void RefreshSideParts() {}
-  virtual void RefreshBuildBtn() {}
+  // The player's rooms (UserRoomManager): how many furniture pieces of the viewed room the
+  // player's stars pay for; whether the current room is finished and a next room can be opened.
+  virtual int32_t CanBuildCount() { return 0; }
+  virtual bool NextRoomOpenable() { return false; }
+  // UIBuild popped from the board: closing it returns to the board.
+  virtual void PopBuildFromBoard() {}
+  virtual void PopNextRoom() {}
 
-  // Piggy bank (PiggyBankManager and the strip's piggy-bank card).
+  // Energy booster (EnergyBoosterManager, UIEnergyBooster).
+  virtual bool EnergyBoosterIsActive() { return false; }
+  virtual bool EnergyBoosterIsOn() { return false; }
+  virtual void PopEnergyBooster() {}
+
+  // Piggy bank (PiggyBankManager and its windows).
   virtual bool PiggyBankIsActive() { return false; }
-  virtual void PiggyCollectDiamonds(Callback onDone) {
-    if (onDone) onDone();
-  }
+  // Saved diamonds over the current level's capacity, and that level.
+  virtual float PiggyProgress() { return 0; }
+  virtual int32_t PiggyLevel() { return 0; }
+  virtual bool PiggyIsMaxLevel() { return true; }
+  // UIPiggyBankBuy when `buy`, else UIPiggyBank.
+  virtual void PopPiggyBank(bool /*buy*/) {}
   virtual bool PiggyNeedPopFullWindow() { return false; }
   // Pops UIPiggyBankFull; `nextWindowHideOver` runs when the window after it has hidden.
   virtual void PopPiggyBankFull(Callback nextWindowHideOver) {
@@ -65,6 +79,13 @@ class ITaskStripNeighbours {
   virtual std::string TaskDailyRewardCountdown() { return {}; }
   // The period's reward index of a generated task the strip shows, drawn on first sight; -1 none.
   virtual int32_t TaskDailyRewardIndex(const MergeTask::TaskItem&) { return -1; }
+  // The badge's icon for a reward index, the reward it stands for (none while no period runs)
+  // and the rewards of its pool.
+  virtual std::string TaskDailyRewardIcon(int32_t) { return {}; }
+  virtual std::shared_ptr<MergeReward> TaskDailyRewardByIndex(int32_t) { return nullptr; }
+  virtual std::vector<MergeReward> TaskDailyRewardPool(int32_t) { return {}; }
+  // Flies a currency reward from `from` into the currency panel.
+  virtual void PanelPlayCollect(engine::Transform* /*from*/, MergeReward::RewardType, int32_t /*count*/) {}
 
   // Flash sales: initialised, active for the player and still offering the item or a lower
   // level of its chain.
@@ -100,6 +121,7 @@ struct StripAnim {
   engine::GameObject* triggerObj = nullptr;
   std::string sound;
   std::function<void(int)> onSubItemComplete;
+  std::function<void()> onStart;  // OnObject: when the animation starts, after its delay
   std::function<void()> onComplete;
 };
 

@@ -82,6 +82,7 @@ void UIMergeTask::UITaskDistanceKeeper::SetTaskItemActive(int32_t endIndex) {
 UIMergeTask::UIMergeTask() = default;
 
 UIMergeTask::~UIMergeTask() {
+  ReleaseSideParts();
   Seam<IMergeTaskStrip>::Withdraw(this);
 }
 
@@ -125,11 +126,15 @@ void UIMergeTask::OnCreate() {
   m_listening = true;
 
   m_buttonEnergyBooster = ChildComponent<engine::Button>(root, "ButtonEnergyBooster");
+  BuildSideParts();
 }
 
 void UIMergeTask::OnPreShow() {
   RefreshGiftBtn(false);
-  ITaskStripNeighbours::Get().RefreshSideParts();
+  RefreshBuildBtn();
+  RefreshRoomBtn();
+  RefreshEnergyBooster();
+  RefreshPiggyBankBoard();
   RefreshCar();
   RefreshCarBoard();
 }
@@ -153,6 +158,7 @@ void UIMergeTask::OnUpdate() {
 }
 
 void UIMergeTask::OnDestroy() {
+  ReleaseSideParts();
   if (m_listening) {
     MessageCenter::RemoveListener(MessageName::ON_FINISH_TASK, m_onFinishTask);
     MessageCenter::RemoveListener(MessageName::ON_TASK_DAILY_REWARD_STATE_CHANGE, m_onDailyReward);

@@ -92,6 +92,68 @@ class UIMergeTask : public UIWindowManager::UIWindow, public IMergeTaskStrip {
     engine::Vector3 IconPos() const;
   };
 
+  // The daily-reward badge on a generated task's card (one product build only).
+  class TaskDailyReward {
+   public:
+    TaskDailyReward(UIMergeTask* strip, engine::Transform* transform);
+    engine::Transform* m_transform = nullptr;
+    engine::LegacyAnimation* m_anim = nullptr;
+    engine::Image* m_imageIcon = nullptr;
+    engine::Button* m_button = nullptr;
+    engine::Text* m_textTime = nullptr;
+    int32_t m_index = -1;
+
+    void Show(int32_t index);
+    void Hide();
+    void SetCountdown(const std::string& countdown);
+    void TryPlayReward();
+
+   private:
+    UIMergeTask* m_strip;
+  };
+
+  // The tip that lists a badge's reward pool.
+  class DailyRewardTip {
+   public:
+    static constexpr float kMaxShift = 180;
+    explicit DailyRewardTip(engine::Transform* transform);
+    std::array<std::unique_ptr<UIRewardItem>, 4> m_rewardItems;
+    engine::Transform* m_content = nullptr;
+    engine::Transform* transform() const { return m_transform; }
+
+    void Show(const std::vector<MergeReward>& rewards);
+    void Hide();
+    bool IsShown() const;
+
+   private:
+    engine::Transform* m_transform = nullptr;
+  };
+
+  // The piggy-bank card at the end of the strip's row.
+  class UIPiggyBankItem {
+   public:
+    UIPiggyBankItem(UIMergeTask* strip, engine::Transform* trans);
+    engine::Transform* trans = nullptr;
+    engine::Button* btn = nullptr;
+    engine::Button* pigBtn = nullptr;
+    engine::Image* progress = nullptr;
+    engine::Image* pigImg = nullptr;
+    engine::Text* progressText = nullptr;
+    engine::Transform* p1 = nullptr;
+    bool playingAgile = false;
+
+    void Refresh();
+    void RefreshWithAnim();
+    bool IsVisiable() const;
+    void PlayEffect(Action setParent, Action resetParent, Action onComplete);
+    void OnClick();
+
+   private:
+    void PlayParticle(const std::string& effect, Action onComplete);
+    // Outlives the card only in the callbacks of animations it started.
+    std::shared_ptr<int> m_life = std::make_shared<int>(0);
+  };
+
   // One card.
   class UITaskItem {
    public:
@@ -118,6 +180,7 @@ class UIMergeTask : public UIWindowManager::UIWindow, public IMergeTaskStrip {
     engine::Transform* idTrans = nullptr;
     engine::Text* idText = nullptr;
     engine::Text* valueText = nullptr;
+    std::unique_ptr<TaskDailyReward> m_dailyReward;
 
     void SetData(const TaskItemPtr& task);
     void RefreshView();
@@ -179,6 +242,8 @@ class UIMergeTask : public UIWindowManager::UIWindow, public IMergeTaskStrip {
   engine::ScrollRect* m_scroll = nullptr;
   bool buildBtnShowed = false, rewardBtnShowed = false, roomBtnShowed = false;
   engine::Button* m_buttonEnergyBooster = nullptr;
+  std::unique_ptr<UIPiggyBankItem> piggyBankItem;
+  std::unique_ptr<DailyRewardTip> m_dailyRewardTip;
   bool m_inited = false;
   int32_t playingAgile = 0;
   int32_t tmp_id = -1;
@@ -225,7 +290,20 @@ class UIMergeTask : public UIWindowManager::UIWindow, public IMergeTaskStrip {
   void StartFinishTaskFlow(const TaskItemPtr& taskItem, Action onComplete);
   void StartPiggyFlow();
   void StartRefreshBuildBtnFlow();
+
+  // Side buttons, piggy-bank card and the daily-reward tip.
   void RefreshBuildBtn() override;
+  void OnClickBuild();
+  void RefreshRoomBtn();
+  void OnClickRoom();
+  void RefreshEnergyBooster();
+  void OnClickEnergyBooster();
+  void InitPiggyBoard();
+  void RefreshPiggyBankBoard();
+  void OnCollectPiggyStart(Action onComplete);
+  void ShowDailyRewardTip(engine::Transform* from, int32_t index);
+  void HideDailyRewardTip();
+  void OnTouchBegin();
 
   // The side task's car and board.
   void RefreshCar();
@@ -250,8 +328,13 @@ class UIMergeTask : public UIWindowManager::UIWindow, public IMergeTaskStrip {
   void FlyCollectElement(engine::GameObject* fly, engine::Vector3 from, engine::Vector3 to, Action onEnd);
   void MarkLayout();
 
+  void BuildSideParts();
+  void ReleaseSideParts();
+
   engine::Transform* m_content = nullptr;
   engine::Transform* m_giftIcon = nullptr;
+  engine::Transform* m_animationPart = nullptr;
+  uint64_t m_touch = 0;
   // Deliveries of the last requirement per task during a hand-in: the flow opens on the item
   // that completes it, not on every item of it.
   std::map<int32_t, int32_t> m_lastDeliveries;

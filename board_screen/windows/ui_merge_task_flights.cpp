@@ -61,6 +61,7 @@ class AgileStripPlayer : public ITaskStripPlayer {
       GameDebug::LogError(UIMergeTask::kTag, "Can't play agile " + a.agile + ", counted as finished");
       if (a.kind == StripAnim::Kind::OnObject && a.object) a.object->SetActive(true);
       if (!a.sound.empty()) GameAudioManager::PlaySound(a.sound);
+      if (a.onStart) a.onStart();
       if (a.onSubItemComplete) a.onSubItemComplete(1);
       if (a.onComplete) a.onComplete();
       return;
@@ -89,6 +90,7 @@ class AgileStripPlayer : public ITaskStripPlayer {
     if (!a.endTrigger.empty() && a.triggerObj) b.OpenEndTrigger().SetTriggers(a.endTrigger, a.triggerObj, false);
     if (!a.startTrigger.empty() && a.triggerObj) b.OpenStartTrigger().SetTriggers(a.startTrigger, a.triggerObj, false);
     if (!a.sound.empty()) b.Sound(a.sound);
+    if (a.onStart) b.OnStart([start = std::move(a.onStart)](engine::GameObject*) { start(); });
     if (a.onSubItemComplete) b.OnSubItemComplete(std::function<void(int)>(std::move(a.onSubItemComplete)));
     b.OnAllComplete(std::move(a.onComplete));
   }
@@ -256,8 +258,8 @@ void UIMergeTask::StartFinishTaskFlow(const TaskItemPtr& taskItem, Action onComp
 void UIMergeTask::StartPiggyFlow() {
   FlowManager* flows = Flows();
   if (!flows) return;
-  flows->Charge("FlyDiamond").Then([] {
-    ITaskStripNeighbours::Get().PiggyCollectDiamonds([] {
+  flows->Charge("FlyDiamond").Then([this] {
+    OnCollectPiggyStart([] {
       ITaskStripNeighbours& n = ITaskStripNeighbours::Get();
       if (n.PiggyNeedPopFullWindow())
         n.PopPiggyBankFull(Once([] { GoToNextFlow(); }));
@@ -276,8 +278,6 @@ void UIMergeTask::StartRefreshBuildBtnFlow() {
   });
 }
 
-void UIMergeTask::RefreshBuildBtn() { ITaskStripNeighbours::Get().RefreshBuildBtn(); }
-
 // ---- a card's reward flights ----
 
 void UIMergeTask::UITaskItem::PlayTaskReward(Action onComplete) {
@@ -287,6 +287,7 @@ void UIMergeTask::UITaskItem::PlayTaskReward(Action onComplete) {
       const auto& r = taskItem->rewards[j];
       if (r && r->type != RewardType::RacePoint) slots.push_back(rewardItems[j].get());
     }
+  if (m_dailyReward) m_dailyReward->TryPlayReward();
   if (slots.empty()) {
     // Nothing flies, so no landing would end the step: end it now rather than hold every later
     // hand-in behind it.

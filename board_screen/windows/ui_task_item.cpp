@@ -198,7 +198,11 @@ UIMergeTask::UITaskItem::UITaskItem(UIMergeTask* owner, engine::Transform* t) : 
   effect = Child(t, "Effect_TaskCompleteHalo");
   SetShown(effect, false);
   const int64_t code = MergeProjectSetting::CurrentCode();
-  if (code == 319) rankItem = std::make_unique<UIRewardItem>(Child(t, "RankItem"));
+  if (code == 319) {
+    rankItem = std::make_unique<UIRewardItem>(Child(t, "RankItem"));
+    if (engine::Transform* badge = Child(t, "TaskDailyReward"))
+      m_dailyReward = std::make_unique<TaskDailyReward>(owner, badge);
+  }
   if (DevLabelBuild()) {
     idTrans = Child(t, "IDTrans");
     idText = ChildComponent<engine::Text>(t, "IDText");
@@ -276,7 +280,12 @@ void UIMergeTask::UITaskItem::RefreshView() {
       rankItem->Hide();
   }
   // A generated task shown while the day's reward period runs carries that period's extra reward.
-  if (taskItem->type == TaskType::Infinite && n.TaskDailyRewardIsActive()) n.TaskDailyRewardIndex(*taskItem);
+  if (taskItem->type == TaskType::Infinite && n.TaskDailyRewardIsActive()) {
+    const int32_t index = n.TaskDailyRewardIndex(*taskItem);
+    if (m_dailyReward) m_dailyReward->Show(index);
+  } else if (m_dailyReward) {
+    m_dailyReward->Hide();
+  }
   CheckFinished();
   if (finished) {
     if (Shown(compTrans)) {
@@ -383,8 +392,9 @@ void UIMergeTask::UITaskItem::Vanish(Action onComplete) {
   if (onComplete) onComplete();
 }
 
-// The daily-reward badge belongs to the strip's side parts; a card without one has nothing to set.
-void UIMergeTask::UITaskItem::SetDailyRewardCountdown(const std::string&) {}
+void UIMergeTask::UITaskItem::SetDailyRewardCountdown(const std::string& countdown) {
+  if (m_dailyReward) m_dailyReward->SetCountdown(countdown);
+}
 
 void UIMergeTask::UITaskItem::OnCollectFlyEnd() {
   if (auto* anim = transform ? transform->gameObject()->GetComponent<engine::LegacyAnimation>() : nullptr)

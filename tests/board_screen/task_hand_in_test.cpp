@@ -9,9 +9,10 @@ using RewardType = MergeReward::RewardType;
 
 class TaskHandInTest : public TaskStripFixture {
  protected:
-  // Lands every animation and runs frames until the global flow manager is idle.
+  // Lands every animation and runs frames until the global flow manager is idle (a second at
+  // most: the piggy-bank card's particles end the diamond step by their own time).
   void Settle() {
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 90; ++i) {
       player.LandAll();
       Frame();
       if (!Flows().IsRunning() && Flows().WaitingCount() == 0) {
@@ -79,10 +80,10 @@ TEST_F(TaskHandInTest, OneHighContextPlaysTheStepsInOrder) {
     Settle();
     EXPECT_EQ(Card(2), nullptr);
     EXPECT_EQ(journal.Count("ON_COIN_ADD"), 1);
-    EXPECT_EQ(journal.Count("PiggyCollectDiamonds"), piggy ? 1 : 0);
-    EXPECT_EQ(journal.Count("RefreshBuildBtn"), 1);
-    if (piggy) EXPECT_LT(journal.IndexOf("PiggyCollectDiamonds"), journal.IndexOf("RefreshBuildBtn"));
-    EXPECT_LT(journal.IndexOf("ON_COIN_ADD"), journal.IndexOf("RefreshBuildBtn"));
+    EXPECT_EQ(journal.Count("sound sound_piggycollect"), piggy ? 1 : 0);
+    EXPECT_EQ(journal.Count("CanBuildCount"), 1);
+    if (piggy) EXPECT_LT(journal.IndexOf("sound sound_piggycollect"), journal.IndexOf("CanBuildCount"));
+    EXPECT_LT(journal.IndexOf("ON_COIN_ADD"), journal.IndexOf("CanBuildCount"));
     EXPECT_FALSE(Flows().IsRunning());
   }
 }
@@ -100,7 +101,7 @@ TEST_F(TaskHandInTest, SeveralItemsOfTheLastRequirementOpenOneContext) {
   Settle();
   // Four stars and one diamond fly once; the build button is redrawn once.
   EXPECT_EQ(player.Count("ItemFly"), 5u);
-  EXPECT_EQ(journal.Count("RefreshBuildBtn"), 1);
+  EXPECT_EQ(journal.Count("CanBuildCount"), 1);
   EXPECT_EQ(journal.Count("ItemBar.OnTaskFinish 6"), 1);
   EXPECT_EQ(Card(6), nullptr);
 }
@@ -114,7 +115,7 @@ TEST_F(TaskHandInTest, RacePointsAloneEndTheRewardStepAtOnce) {
   EXPECT_EQ(log.Count("has no reward to fly"), 1);
   EXPECT_EQ(Card(7), nullptr);
   EXPECT_FALSE(Flows().IsRunning());
-  EXPECT_EQ(journal.Count("RefreshBuildBtn"), 1);
+  EXPECT_EQ(journal.Count("CanBuildCount"), 1);
   // The next hand-in is taken.
   Put(0, 0, 1, 1);
   Recount();

@@ -45,6 +45,7 @@ class RecordingStripPlayer : public ITaskStripPlayer {
   void Land(size_t i) {
     if (plays.at(i).done) return;
     plays[i].done = true;
+    if (auto start = plays[i].anim.onStart) start();
     auto sub = plays[i].anim.onSubItemComplete;
     auto cb = plays[i].anim.onComplete;
     if (sub) sub(1);
@@ -73,13 +74,26 @@ class RecordingStripNeighbours : public ITaskStripNeighbours {
   bool piggy = false, race = false, bpActive = false, tutorial = false;
   int32_t extraStars = 0;
   void Add(std::string s) { journal->lines.push_back(std::move(s)); }
-  void RefreshBuildBtn() override { Add("RefreshBuildBtn"); }
+  int32_t canBuild = 0;
+  float piggyProgress = 0;
+  int32_t piggyLevel = 1;
+  bool piggyMax = false, nextRoom = false, booster = false, boosterOn = false;
+  int32_t CanBuildCount() override {
+    Add("CanBuildCount");
+    return canBuild;
+  }
+  bool NextRoomOpenable() override { return nextRoom; }
+  void PopBuildFromBoard() override { Add("PopBuildFromBoard"); }
+  void PopNextRoom() override { Add("PopNextRoom"); }
+  bool EnergyBoosterIsActive() override { return booster; }
+  bool EnergyBoosterIsOn() override { return boosterOn; }
+  void PopEnergyBooster() override { Add("PopEnergyBooster"); }
   void MenuPlayBagCollect() override { Add("MenuPlayBagCollect"); }
   bool PiggyBankIsActive() override { return piggy; }
-  void PiggyCollectDiamonds(Callback onDone) override {
-    Add("PiggyCollectDiamonds");
-    if (onDone) onDone();
-  }
+  float PiggyProgress() override { return piggyProgress; }
+  int32_t PiggyLevel() override { return piggyLevel; }
+  bool PiggyIsMaxLevel() override { return piggyMax; }
+  void PopPiggyBank(bool buy) override { Add(buy ? "Pop UIPiggyBankBuy" : "Pop UIPiggyBank"); }
   void ItemBarOnTaskFinish(int32_t id) override { Add("ItemBar.OnTaskFinish " + std::to_string(id)); }
   void ItemBarSetSelectItem(int32_t id) override { Add("ItemBar.SetSelectItem " + std::to_string(id)); }
   void PopItemInfo(int32_t g, int32_t l) override { Add("PopItemInfo " + std::to_string(g) + "," + std::to_string(l)); }
