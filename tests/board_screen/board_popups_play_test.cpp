@@ -144,8 +144,10 @@ TEST_F(BoardPopupsPlay, ClosingThePeriodsPopupStartsItAndAGeneratedTaskPaysItsEx
   save["values"]["UserMergeData"]["v"] = board.dump();
   WriteSave(save);
 
-  // Close the popup with its start button, then hand in the first card.
-  const std::pair<float, float> start{540, 880}, firstCardButton{360, 1956};
+  // Close the popup with its start button, then hand in the first card (right of the build button,
+  // which stands first while the player's stars pay for a furniture piece, and of the energy
+  // booster's button, open at this level).
+  const std::pair<float, float> start{540, 880}, firstCardButton{664, 1956};
   ASSERT_TRUE(Play(std::string(kLogin) + Tap(8.0, start) + Tap(12.0, firstCardButton), 1000));
   save = ReadSave();
   const auto archive = Record(save, "TaskDailyRewardArchive");

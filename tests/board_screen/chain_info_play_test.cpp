@@ -20,9 +20,10 @@ const Point kBackCorner{120, 2020};      // "ButtonBack", or "ImageEmpty" in its
 const Point kSixthLevel{430, 1645};      // level cell 5, second row, second column
 const Point kFirstContentInfo{189, 1018};
 const Point kFirstSourceInfo{189, 818};
-// The item bar's info button and the first task card's requirement.
+// The item bar's info button and the first task card's requirement (right of the build button,
+// which stands first while the player's star pays for a furniture piece).
 const Point kBarInfo{870, 480};
-const Point kFirstRequirement{194, 2056};
+const Point kFirstRequirement{358, 2056};
 
 class ChainInfoPlay : public testsupport::GameRunTest {
  protected:

@@ -151,12 +151,13 @@ TEST_F(PlaySession, DragsMoveMergeSwapAndSlideBackAndAGeneratorTapProduces) {
 // a Tools item of level 3 and a Flower of level 2). The starting board holds task 1's item at (0, 7),
 // so its card stands first, finished, with its button lit.
 TEST_F(PlaySession, TaskCardsHandInTheNextGroupArrivesAndTheGiftButtonPlacesItsReward) {
-  // The first card's button; while the gift button shows, it stands left of the cards and moves the
-  // first card's button to the right.
-  const std::pair<float, float> firstCardButton{360, 1956}, firstCardButtonBesideGift{524, 1956};
-  const std::pair<float, float> giftButton{94, 2030};
+  // The first card's button: the build button stands left of the cards while the player's stars
+  // pay for a furniture piece, and the gift button after it while it shows; each moves the first
+  // card's button to the right.
+  const std::pair<float, float> firstCardButton{524, 1956}, firstCardButtonBesideGift{688, 1956};
+  const std::pair<float, float> giftButton{258, 2030};
   // A point inside the strip's second card slot, dark while no second card stands there.
-  const std::pair<float, float> secondSlot{820, 1990};
+  const std::pair<float, float> secondSlot{984, 1990};
   const std::string login = "tap 1.0 540 620\n";
 
   ASSERT_TRUE(Play(login + Tap(6.0, firstCardButton), 700));
