@@ -78,7 +78,8 @@ class PinataPlay : public testsupport::GameRunTest {
   // place), and the first task card's hand-in button on the board.
   static constexpr std::pair<float, float> kEventButton{120, 1420};
   static constexpr std::pair<float, float> kWindowButton{540, 872};
-  static constexpr std::pair<float, float> kFirstCard{360, 1956};
+  // The first card stands right of the build button, shown while the stars pay for a piece.
+  static constexpr std::pair<float, float> kFirstCard{524, 1956};
 };
 
 TEST_F(PinataPlay, TheHudsEventButtonOpensTheEventWindowWhosePlayButtonEntersTheBoard) {
