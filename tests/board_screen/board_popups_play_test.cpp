@@ -21,6 +21,11 @@ class BoardPopupsPlay : public testsupport::GameRunTest {
   bool Play(const std::string& gestures, int frames) {
     return GameRunTest::Play(gestures, frames, "--skip-intro --enter-board");
   }
+  // The task daily reward offers a period only if it ends before midnight: a run late in the day
+  // would see no popup, so the calendar is pinned to a morning.
+  bool PlayInTheMorning(const std::string& gestures, int frames) {
+    return GameRunTest::Play(gestures, frames, "--skip-intro --enter-board --start-time 2026-12-27T10:00:00");
+  }
   nlohmann::json ReadSave() const {
     std::ifstream in(dir_ / "data" / "larkespire.save");
     return nlohmann::json::parse(in, nullptr, false);
@@ -110,7 +115,7 @@ TEST_F(BoardPopupsPlay, MergingGeneratorsIntoANewLevelShowsItsPopupUntilItsSecon
 
 TEST_F(BoardPopupsPlay, ClosingThePeriodsPopupStartsItAndAGeneratedTaskPaysItsExtraRewardOnce) {
   StartAnalytics();
-  ASSERT_TRUE(Play(kLogin, 300));
+  ASSERT_TRUE(PlayInTheMorning(kLogin, 300));
   auto save = ReadSave();
   ASSERT_FALSE(save.is_discarded());
   // A late-game player: past the opening level, main chapters done.
@@ -118,7 +123,7 @@ TEST_F(BoardPopupsPlay, ClosingThePeriodsPopupStartsItAndAGeneratedTaskPaysItsEx
   save["values"]["FinishMainChapter"] = {{"t", "i32"}, {"v", 1}};
   save["values"].erase("CurrentTasks");
   WriteSave(save);
-  ASSERT_TRUE(Play(kLogin, 400));
+  ASSERT_TRUE(PlayInTheMorning(kLogin, 400));
   EXPECT_TRUE(Cream(120, 1600)) << "the period's popup is offered on the board";
 
   // The player has gathered every generated task's items.
@@ -148,7 +153,7 @@ TEST_F(BoardPopupsPlay, ClosingThePeriodsPopupStartsItAndAGeneratedTaskPaysItsEx
   // which stands first while the player's stars pay for a furniture piece, and of the energy
   // booster's button, open at this level).
   const std::pair<float, float> start{540, 880}, firstCardButton{664, 1956};
-  ASSERT_TRUE(Play(std::string(kLogin) + Tap(8.0, start) + Tap(12.0, firstCardButton), 1000));
+  ASSERT_TRUE(PlayInTheMorning(std::string(kLogin) + Tap(8.0, start) + Tap(12.0, firstCardButton), 1000));
   save = ReadSave();
   const auto archive = Record(save, "TaskDailyRewardArchive");
   ASSERT_FALSE(archive.is_null() || archive.is_discarded()) << Log();
@@ -169,7 +174,7 @@ TEST_F(BoardPopupsPlay, ClosingThePeriodsPopupStartsItAndAGeneratedTaskPaysItsEx
   EXPECT_EQ(ErrorLines(), "");
 
   // A restart in the running period pays nothing again.
-  ASSERT_TRUE(Play(kLogin, 400));
+  ASSERT_TRUE(PlayInTheMorning(kLogin, 400));
   EXPECT_EQ(PaidPools(), paid);
   EXPECT_EQ(Record(ReadSave(), "TaskDailyRewardArchive")["startTicks"], archive["startTicks"]);
 }

@@ -3,6 +3,8 @@
 // the tutorial and the finished tutorial is in the save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "tests/common/game_run.h"
@@ -15,10 +17,15 @@ class TutorialPlay : public testsupport::GameRunTest {
   bool Play(const std::string& gestures, int frames) {
     return GameRunTest::Play(gestures, frames, "--skip-intro --enter-board");
   }
-  // The summed colour where the bubble of the first tutorial shows (its top anchor).
+  // The summed colour where the bubble of the first tutorial shows (its top anchor), the darkest
+  // of three points across it: the strip's cards behind it are bright in places.
   int Bubble() const {
-    const auto p = Pixel(540, 2020);
-    return p[0] + p[1] + p[2];
+    int darkest = 765;
+    for (int x : {400, 520, 640}) {
+      const auto p = Pixel(x, 2020);
+      darkest = std::min(darkest, p[0] + p[1] + p[2]);
+    }
+    return darkest;
   }
   struct Item {
     int groupId = -1, mergeLevel = 0;
