@@ -7,6 +7,7 @@
 #include "events/task_daily_reward_manager.h"
 #include "events/week_challenge_manager.h"
 #include "framework/seams.h"
+#include "side_boards/dance_party_manager.h"
 
 namespace {
 
@@ -51,8 +52,10 @@ class BoardEvents : public lk::IBoardEvents {
   }
 
   // Dance party.
-  bool DancePartyExists() override { return false; }
-  bool DancePartyGenMergeItem() override { return false; }
+  bool DancePartyExists() override { return lk::sideboards::DancePartyManager::Instance != nullptr; }
+  bool DancePartyGenMergeItem() override {
+    return lk::sideboards::DancePartyManager::Instance && lk::sideboards::DancePartyManager::Instance->GenMergeItem();
+  }
 };
 
 }  // namespace

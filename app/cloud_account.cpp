@@ -27,6 +27,7 @@
 #include "shell/local_user.h"
 #include "shell/shell_seams.h"
 #include "shell/step_table.h"
+#include "side_boards/dance_party_manager.h"
 #include "shell/windows/cloud_login_seam.h"
 
 namespace app {
@@ -78,6 +79,17 @@ class BackupLevelUpFeatures : public lk::LevelUpFeatures {
   void SetForceUpload() override {
     if (Backup()) Backup()->ForceUploadToCloud();
   }
+  // The dance party opens on the level-up that reaches its level.
+  bool DancePartyIsActive() override { return Party() && Party()->IsActive(); }
+  void DancePartyInit() override {
+    if (Party()) Party()->Init();
+  }
+  void DancePartyCheckPopStart() override {
+    if (Party()) Party()->CheckPopStart();
+  }
+
+ private:
+  static lk::sideboards::DancePartyManager* Party() { return lk::sideboards::DancePartyManager::Instance; }
 };
 
 // The server mail as the login loads it and the HUD's mail button shows and opens it.

@@ -72,6 +72,9 @@ class DancePartyManager {
   bool Inited() const { return inited; }
   // Pauses a playing main board and opens the dance-party board.
   void EnterGame();
+  // Leaves the board: unloads it, then shows the main board again when the party was entered from
+  // the map's HUD, or resumes a paused main board.
+  void LeaveGame();
   // One generator tap of the main board; true when it dropped a dance item into the store.
   bool GenMergeItem();
   int32_t GetStoreCount() const;

@@ -12,6 +12,8 @@
 #include "shell/local_user.h"
 #include "shell/map_state.h"
 #include "shell/step_table.h"
+#include "side_boards/dance_party_bridge.h"
+#include "side_boards/mini_game_logic.h"
 #include "side_boards/sub_game_board_view.h"
 #include "side_boards/sub_game_logic.h"
 #include "side_boards/sub_game_manager.h"
@@ -24,6 +26,7 @@ namespace {
 SubGame Game(int32_t subGame) { return static_cast<SubGame>(subGame); }
 bool ValidGame(int32_t subGame) { return subGame == 0 || subGame == 1; }
 bool SubGamePlayingNow() { return SubGameLogic::Instance && SubGameLogic::Instance->IsPlaying(); }
+bool MiniGamePlayingNow() { return MiniGameLogic::Instance && MiniGameLogic::Instance->IsPlaying(); }
 
 class SubGames : public ISubGames {
  public:
@@ -51,11 +54,18 @@ class SideBoardGeometry : public IBoardSideBoards {
  public:
   int32_t TimeMergeFlow() override { return -1; }
   bool SubGamePlaying() override { return SubGamePlayingNow(); }
-  bool MiniGamePlaying() override { return false; }
-  float GetXPos(Board board, float x) override { return board == Board::SubGame ? SubGameLogic::GetXPos(x) : 0; }
-  float GetYPos(Board board, float y) override { return board == Board::SubGame ? SubGameLogic::GetYPos(y) : 0; }
+  bool MiniGamePlaying() override { return MiniGamePlayingNow(); }
+  float GetXPos(Board board, float x) override {
+    if (board == Board::SubGame) return SubGameLogic::GetXPos(x);
+    return board == Board::MiniGame ? MiniGameLogic::GetXPos(x) : 0;
+  }
+  float GetYPos(Board board, float y) override {
+    if (board == Board::SubGame) return SubGameLogic::GetYPos(y);
+    return board == Board::MiniGame ? MiniGameLogic::GetYPos(y) : 0;
+  }
   engine::Vector3 GameAreaOffset(Board board) override {
-    return board == Board::SubGame ? SubGameLogic::GameAreaOffset() : engine::Vector3{};
+    if (board == Board::SubGame) return SubGameLogic::GameAreaOffset();
+    return board == Board::MiniGame ? MiniGameLogic::GameAreaOffset() : engine::Vector3{};
   }
 };
 
@@ -80,6 +90,7 @@ void RegisterSideBoards() {
   Seam<ISideBoardQuery>::Install(locks);
   SubGameBoardView::Register();
   ProvideSubGameWindows();
+  RegisterDanceParty();
   // A board still open when the game quits is dropped before the scene is torn down: its views
   // hand their objects back to the scene as they go. Exit handlers run in reverse order of
   // registration, so touching the scene first makes it outlive this one.

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "board/config/merge_reward.h"
@@ -55,6 +56,17 @@ class SubGameSettingData : public KsSetting {
 
   // The loaded record; loaded (or, when it cannot be read, its defaults) on first use.
   static const SubGameSettingData& Get();
+
+  // What keeps the dance party's tables from being used as they are; empty when they are sound.
+  std::vector<std::string> DancePartyProblems() const;
+  // The dance party's tables of the loaded record are sound. Checked once per loaded record: a
+  // remote record whose tables fail takes the bundled record's tables; when those fail too, the
+  // party stays closed.
+  bool DancePartyUsable() const;
+
+ private:
+  void CheckDanceParty();
+  mutable int m_danceChecked = -1;
 };
 
 }  // namespace lk::sideboards

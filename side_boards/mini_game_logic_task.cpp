@@ -1,0 +1,308 @@
+// The dance-party board's counts and task ladder, the rewards merges draw and the pending rewards
+// that wait on an item for room, collecting and paying items, and placing the store's items.
+#include <algorithm>
+
+#include "board/config/merge_data_manager.h"
+#include "economy/heart_manager.h"
+#include "framework/game_debug.h"
+#include "framework/timer.h"
+#include "hud/game_reward_manager.h"
+#include "shell/local_user.h"
+#include "shell/shell_seams.h"
+#include "side_boards/dance_party_manager.h"
+#include "side_boards/mini_game_logic.h"
+#include "ui/game_audio_manager.h"
+
+namespace lk::sideboards {
+
+namespace {
+
+const MergeDataManager* Config() { return MergeDataManager::Instance; }
+IDancePartyWindows* Windows() { return Seam<IDancePartyWindows>::Find(); }
+bool IsFree(const UserMergeData::MergeItem& item) { return item.GetLockType() == UserMergeData::LockType::Normal; }
+bool Contains(const std::vector<int32_t>& list, int32_t id) { return std::find(list.begin(), list.end(), id) != list.end(); }
+
+}  // namespace
+
+void MiniGameLogic::RefreshItemCount() {
+  dictItemCount.clear();
+  for (const auto& item : userMergeData->mergeItems.Cells())
+    if (item && IsFree(*item)) ++dictItemCount[item->MergeId()];
+  OnItemCountChange();
+}
+
+void MiniGameLogic::AddItemCount(int32_t mergeId, int32_t count) {
+  dictItemCount[mergeId] += count;
+  OnItemCountChange();
+}
+
+void MiniGameLogic::RemoveItemCount(int32_t mergeId, int32_t count) {
+  auto it = dictItemCount.find(mergeId);
+  if (it != dictItemCount.end()) {
+    it->second -= count;
+    if (it->second < 1) dictItemCount.erase(it);
+  }
+  OnItemCountChange();
+}
+
+int32_t MiniGameLogic::GetAreaItemCount(int32_t mergeId) const {
+  auto it = dictItemCount.find(mergeId);
+  return it == dictItemCount.end() ? 0 : it->second;
+}
+
+int32_t MiniGameLogic::CurrentTaskIndex() const {
+  const auto& tasks = userMergeData->GetTasks();
+  const int32_t last = static_cast<int32_t>(tasks.size()) - 1;
+  const DancePartyManager* party = DancePartyManager::Instance;
+  const int32_t done = party && party->CurrentData() ? party->CurrentData()->completeTaskCount : 0;
+  return std::max(0, std::min(last, done));
+}
+
+void MiniGameLogic::OnItemCountChange() {
+  CanCollectID.clear();
+  CanFinishID.clear();
+  CanUnlockGridID.clear();
+  const auto& tasks = userMergeData->GetTasks();
+  if (tasks.empty()) return;
+  const auto& task = *tasks[static_cast<size_t>(CurrentTaskIndex())];
+  bool met = !task.collects.empty();
+  for (const auto& c : task.collects) {
+    const auto need = std::count_if(task.collects.begin(), task.collects.end(),
+                                    [&](const auto& other) { return other->mergeId == c->mergeId; });
+    if (GetAreaItemCount(c->mergeId) < need) met = false;
+  }
+  if (met) {
+    if (m_currentFlow != GameFlow::TimeUp) m_currentFlow = GameFlow::FinishTask;
+    if (mergeView) mergeView->OnItemCountChange();
+    return;
+  }
+  // Cobwebbed items whose twin stands free somewhere: a merge would free them. The free ids are
+  // the count map's keys, so no list is built for them.
+  for (int32_t x = 0; x < BlockCountX; ++x)
+    for (int32_t y = 0; y < BlockCountY; ++y) {
+      const MergeItemPtr& item = userMergeData->mergeItems(x, y);
+      if (!item || item->lockLevel != 1) continue;
+      const int32_t id = item->MergeId();
+      if (GetAreaItemCount(id) > 0 && !Contains(CanUnlockGridID, id)) CanUnlockGridID.push_back(id);
+    }
+  if (mergeView) mergeView->OnItemCountChange();
+}
+
+bool MiniGameLogic::CanCollect(int32_t mergeId) const { return Contains(CanCollectID, mergeId); }
+bool MiniGameLogic::CanFinishTask(int32_t mergeId) const { return Contains(CanFinishID, mergeId); }
+bool MiniGameLogic::CanUnlockGrid(int32_t mergeId) const { return Contains(CanUnlockGridID, mergeId); }
+
+void MiniGameLogic::FinishTask() {
+  const auto& tasks = userMergeData->GetTasks();
+  DancePartyManager* party = DancePartyManager::Instance;
+  if (tasks.empty() || !party || party->IsFinishAllTask()) return;
+  const int32_t index = CurrentTaskIndex();
+  std::vector<int32_t> wanted;
+  for (const auto& c : tasks[static_cast<size_t>(index)]->collects) wanted.push_back(c->mergeId);
+  const uint64_t generation = m_generation;
+  for (int32_t x = 0; x < BlockCountX && !wanted.empty(); ++x)
+    for (int32_t y = 0; y < BlockCountY && !wanted.empty(); ++y) {
+      if (!HasGridDatas(x, y)) continue;
+      const MergeItemPtr item = userMergeData->mergeItems(x, y);
+      if (!item || !IsFree(*item)) continue;
+      auto it = std::find(wanted.begin(), wanted.end(), item->MergeId());
+      if (it == wanted.end()) continue;
+      IDancePartyWindows* windows = Windows();
+      const engine::Vector3 target = windows ? windows->GetCollectPos(index) : engine::Vector3{};
+      // Which step the readers expect in these events is not settled; they carry the index less one.
+      const std::string number = std::to_string(index - 1);
+      if (IShellAnalytics* a = Seam<IShellAnalytics>::Find()) {
+        a->GALogEvent("DanceParty" + std::string("Unlock:") + number);
+        a->AppLogEvent("DanceParty" + std::string("Unlock_") + number, {});
+      }
+      wanted.erase(it);
+      party->FinishOneTask();
+      mergeView->PlayCollect(Position(x, y), target, [generation] {
+        if (IDancePartyWindows* w = Windows()) w->PlayCollectAnim();
+        if (Instance && Instance->m_generation == generation) Instance->ChangeFlow(GameFlow::Playing);
+      });
+      mergeView->RefreshItem(x, y);
+    }
+}
+
+void MiniGameLogic::GenMergedRewards(Position position) {
+  const MergeItemPtr item = GetAreaItem(position);
+  if (!item || Kind() != SubGame::DanceParty || !DancePartyManager::Instance) return;
+  if (Config() && Config()->GetCollectConfig(item->groupId, item->mergeLevel)) return;
+  const MergeRewards rewards = DancePartyManager::Instance->GetMergeRewardsByLevel(item->mergeLevel);
+  if (rewards.mergeRewards.empty()) return;
+  MergeRewards waiting;
+  for (const auto& reward : rewards.mergeRewards) {
+    if (!reward) continue;
+    if (reward->type == MergeReward::RewardType::MergeItem) {
+      const Position cell = GetNearestEmptyPos(position);
+      if (cell.IsAvailable()) {
+        AddBubbleMergeItem(cell, reward->mergeId / 100, reward->mergeId % 100);
+        mergeView->MergeReward(position, cell);
+        continue;
+      }
+    }
+    // The configured list is only read: the item keeps copies of its own.
+    waiting.mergeRewards.push_back(reward->Copy());
+  }
+  if (!waiting.mergeRewards.empty()) item->AddUnissuedReward(waiting);
+}
+
+void MiniGameLogic::MergeItemUnissuedReward(Position position, const MergeRewards& dragItemReward,
+                                            const MergeRewards& targetItemReward) {
+  const MergeItemPtr item = GetAreaItem(position);
+  if (!item) return;
+  item->unissuedRewards.mergeRewards = targetItemReward.mergeRewards;
+  item->AddUnissuedReward(dragItemReward);
+}
+
+int32_t MiniGameLogic::GenUnissuedReward(Position position, const MergeRewards& rewards) {
+  int32_t placed = 0;
+  for (const auto& reward : rewards.mergeRewards) {
+    if (!reward || reward->type != MergeReward::RewardType::MergeItem) continue;
+    const Position cell = GetNearestEmptyPos(position);
+    if (!cell.IsAvailable()) break;
+    AddBubbleMergeItem(cell, reward->mergeId / 100, reward->mergeId % 100);
+    mergeView->MergeReward(position, cell);
+    ++placed;
+  }
+  return placed;
+}
+
+void MiniGameLogic::AddBubbleMergeItem(Position position, int32_t groupId, int32_t mergeLevel) {
+  if (!position.IsAvailable()) return;
+  auto item = std::make_shared<UserMergeData::MergeItem>(groupId, mergeLevel);
+  if (Config() && Config()->GetSpecialConfig(groupId, mergeLevel)) item->rewardFromId = item->MergeId();
+  userMergeData->mergeItems(position.x, position.y) = item;
+  AddItemCount(item->MergeId(), 1);
+  SetUserMergedInfo(groupId, mergeLevel, 2);
+}
+
+Position MiniGameLogic::GetNearestEmptyPos(Position targetPos) const {
+  Position best = Position::UnAvailablePos;
+  int32_t bestDistance = INT32_MAX;
+  for (int32_t x = 0; x < BlockCountX; ++x)
+    for (int32_t y = 0; y < BlockCountY; ++y) {
+      if (!HasGridDatas(x, y)) continue;
+      const MergeItemPtr& item = userMergeData->mergeItems(x, y);
+      if (item && !(item->lockLevel == 0 && item->groupId == -1 && item->rewardFromId < 1)) continue;
+      const int32_t d = Position::GetSqrtDistance(Position(x, y), targetPos);
+      if (d < bestDistance) {
+        bestDistance = d;
+        best = Position(x, y);
+      }
+    }
+  return best;
+}
+
+void MiniGameLogic::PayItem(Position position) {
+  const MergeItemPtr item = GetAreaItem(position);
+  if (!item) return;
+  MergeReward reward;
+  reward.type = MergeReward::RewardType::MergeItem;
+  reward.mergeId = item->MergeId();
+  reward.count = 1;
+  if (GameRewardManager::Instance) {
+    GameRewardManager::Instance->Append(reward, SubGameName(Kind()));
+    GameRewardManager::Instance->Finished();
+  }
+  mergeView->PlayBlockAnim(position, "DancingParty_click");
+  // Paid, so gone from the record at once: a save before the animation ends must not keep it.
+  SetMergeItem(position, MergeItemPtr());
+  const uint64_t generation = m_generation;
+  Timer::AddDelayFunc(kPaidItemLinger, [generation, position] {
+    if (!Instance || Instance->m_generation != generation) return;
+    if (Instance->m_selectPos == position) Instance->SetSelectPos(Position::UnAvailablePos, false, false);
+    Instance->mergeView->RefreshItem(position.x, position.y);
+  });
+}
+
+bool MiniGameLogic::CollectItem(Position position) {
+  const MergeItemPtr item = GetAreaItem(position);
+  if (!item || !IsFree(*item) || item->rewardCd > 0 || !Config()) return false;
+  if (Config()->GetSpecialConfig(item->groupId, item->mergeLevel)) {
+    PayItem(position);
+    return true;
+  }
+  const MergeData::CollectItem* collect = Config()->GetCollectConfig(item->groupId, item->mergeLevel);
+  if (!collect) return false;
+  static const char* kTypeNames[] = {"Coin", "Diamond", "Exp", "Energy", "BP", "Star"};
+  const auto t = static_cast<int32_t>(collect->type);
+  if (IShellAnalytics* a = Seam<IShellAnalytics>::Find())
+    a->GALogEvent(std::string("ResourceItem:Use:") + (t >= 0 && t < 6 ? kTypeNames[t] : "Unknown") + ":" +
+                  std::to_string(item->mergeLevel));
+  SetMergeItem(position, MergeItemPtr());
+  auto completion = [] {
+    IBoardTutorialStep* step = Seam<IBoardTutorialStep>::Find();
+    if (step && step->CurrentKind() == IBoardTutorialStep::Kind::WaitingDoubleClickItem) step->CallBack();
+  };
+  LocalUser* user = LocalUser::Current;
+  switch (collect->type) {
+    case MergeData::CollectType::Coin:
+      if (user) user->AddCoin(collect->count, "CollectItem", false);
+      mergeView->PlayCollectResEffect(position, CollectRewardType::Coin, collect->count, completion);
+      break;
+    case MergeData::CollectType::Diamond:
+      if (user) user->AddMoney(collect->count, "CollectItem");
+      mergeView->PlayCollectResEffect(position, CollectRewardType::Diamond, collect->count, completion);
+      break;
+    case MergeData::CollectType::Exp:
+      if (user) user->AddMergeExp(collect->count, "CollectItem", false);
+      mergeView->PlayCollectResEffect(position, CollectRewardType::Exp, collect->count, completion);
+      break;
+    case MergeData::CollectType::Energy:
+      HeartManager::AddHeart(collect->count, "EnergyItem", false);
+      mergeView->PlayCollectResEffect(position, CollectRewardType::Heart, collect->count, completion);
+      break;
+    default: break;
+  }
+  mergeView->CollectItem(*item, position);
+  SetSelectPos(Position::UnAvailablePos, true);
+  return true;
+}
+
+void MiniGameLogic::SingleClickItem(Position pos) {
+  if (Kind() != SubGame::DanceParty) return;
+  IDancePartyWindows* windows = Windows();
+  if (!windows) return;
+  windows->SetCollectBtnActive(false, Position::UnAvailablePos);
+  const MergeItemPtr item = GetAreaItem(pos);
+  if (!item || !IsFree(*item) || item->rewardCd > 0 || !Config()) return;
+  const bool special = Config()->GetSpecialConfig(item->groupId, item->mergeLevel) != nullptr;
+  const bool topResource = Config()->GetCollectConfig(item->groupId, item->mergeLevel) &&
+                           item->mergeLevel >= Config()->GetGroupMaxLevel(item->groupId);
+  if (special || topResource) windows->SetCollectBtnActive(true, pos);
+}
+
+void MiniGameLogic::DancePartyCollectRewardItem(Position position) {
+  const MergeItemPtr item = GetAreaItem(position);
+  if (!item || item->groupId < 0) return;
+  if (Config() && Config()->GetCollectConfig(item->groupId, item->mergeLevel)) {
+    CollectItem(position);
+    return;
+  }
+  PayItem(position);
+}
+
+bool MiniGameLogic::AddRewardToArea(int32_t mergeId) {
+  const Position cell = GetNearestEmptyPos(Position(0, 0));
+  if (!cell.IsAvailable()) return false;
+  AddMergeItem(cell, mergeId / 100, mergeId % 100);
+  if (DancePartyManager::Instance) DancePartyManager::Instance->UserMergeItem();
+  // The store has given the item up: the board that holds it is written at the same moment.
+  SaveUserData();
+  const uint64_t generation = m_generation;
+  auto refresh = [generation, cell] {
+    if (Instance && Instance->m_generation == generation) Instance->mergeView->RefreshItem(cell.x, cell.y);
+  };
+  if (IDancePartyWindows* windows = Windows()) windows->PlayAddMergeItemAnim(GetGridPos(cell.x, cell.y), refresh);
+  else refresh();
+  return true;
+}
+
+const MergeRewards* MiniGameLogic::CheckMergeItemUnissuedReward(Position position) const {
+  const MergeItemPtr item = GetAreaItem(position);
+  return item ? &item->unissuedRewards : nullptr;
+}
+
+}  // namespace lk::sideboards
