@@ -202,10 +202,8 @@ void MiniGameLogic::PayItem(Position position) {
   reward.type = MergeReward::RewardType::MergeItem;
   reward.mergeId = item->MergeId();
   reward.count = 1;
-  if (GameRewardManager::Instance) {
-    GameRewardManager::Instance->Append(reward, SubGameName(Kind()));
-    GameRewardManager::Instance->Finished();
-  }
+  reward.Accept(SubGameName(Kind()));
+  if (GameRewardManager::Instance) GameRewardManager::Instance->Finished();
   mergeView->PlayBlockAnim(position, "DancingParty_click");
   // Paid, so gone from the record at once: a save before the animation ends must not keep it.
   SetMergeItem(position, MergeItemPtr());

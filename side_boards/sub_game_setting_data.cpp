@@ -39,7 +39,7 @@ std::vector<std::string> SubGameSettingData::DancePartyProblems() const {
   return out;
 }
 
-void SubGameSettingData::CheckDanceParty() {
+void SubGameSettingData::CheckDanceParty(const std::optional<std::string>& bundledText, bool fromRemote) {
   constexpr const char* kTag = "DancePartyManager";
   const std::vector<std::string> problems = DancePartyProblems();
   if (problems.empty()) {
@@ -48,14 +48,14 @@ void SubGameSettingData::CheckDanceParty() {
   }
   for (const std::string& p : problems) GameDebug::LogError(kTag, "SubGameSettingData: " + p);
   m_danceChecked = 0;
-  if (CloudFlag::GetString("SubGameSettingData").empty()) {
+  if (!fromRemote) {
     GameDebug::LogError(kTag, "the dance party stays closed");
     return;
   }
   // The record came from the remote text: the bundled one may still hold sound tables.
   std::shared_ptr<SubGameSettingData> bundled;
   try {
-    if (auto asset = GetTextAsset("SubGameSettingData")) bundled = KsJson::FromEngineJson<SubGameSettingData>(asset->text);
+    if (bundledText) bundled = KsJson::FromEngineJson<SubGameSettingData>(*bundledText);
     if (bundled) bundled->OnRuntimeLoadComplete();
   } catch (const std::exception& e) {
     GameDebug::LogError(kTag, std::string("the bundled SubGameSettingData does not read: ") + e.what());
@@ -79,7 +79,12 @@ void SubGameSettingData::CheckDanceParty() {
 }
 
 bool SubGameSettingData::DancePartyUsable() const {
-  if (m_danceChecked < 0) const_cast<SubGameSettingData*>(this)->CheckDanceParty();
+  if (m_danceChecked < 0) {
+    auto* self = const_cast<SubGameSettingData*>(this);
+    const std::optional<TextAsset> asset = self->GetTextAsset("SubGameSettingData");
+    self->CheckDanceParty(asset ? std::optional<std::string>(asset->text) : std::nullopt,
+                          !CloudFlag::GetString("SubGameSettingData").empty());
+  }
   return m_danceChecked == 1;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,8 +65,11 @@ class SubGameSettingData : public KsSetting {
   // party stays closed.
   bool DancePartyUsable() const;
 
+  // The check itself, given the bundled record's text and whether this record came from the remote
+  // text; run by DancePartyUsable with the loaded sources.
+  void CheckDanceParty(const std::optional<std::string>& bundledText, bool fromRemote);
+
  private:
-  void CheckDanceParty();
   mutable int m_danceChecked = -1;
 };
 
