@@ -6,6 +6,7 @@
 #include "board/config/merge_data_manager.h"
 #include "board/game_random.h"
 #include "board/merge_logic.h"
+#include "engine/log.h"
 #include "framework/db.h"
 #include "framework/game_debug.h"
 #include "framework/ks_json.h"
@@ -255,7 +256,7 @@ void DancePartyManager::EnterGame() {
   if (paused) main->ChangePlayingState(false);
   try {
     MiniGameLogic::Open(SubGame::DanceParty)->ShowMergeArea();
-    GameDebug::Log(kTag, "the dance-party board opens");
+    engine::Log::Info("Dance party: the board opens");
   } catch (const std::exception& e) {
     GameDebug::LogError(kTag, std::string("the dance-party board cannot open: ") + e.what());
     if (paused && MergeLogic::Instance) MergeLogic::Instance->ChangePlayingState(true);

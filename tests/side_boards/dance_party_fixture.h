@@ -220,7 +220,7 @@ class DancePartyTest : public lk_test::StoreTest {
   std::string Layout() const {
     lk::sideboards::DancingPartyGameData record;
     for (int x = 0; x < 7; ++x)
-      for (int y = 0; y < 9; ++y) record.mergeItems(x, y) = cells[x][y] ? cells[x][y]->Copy() : nullptr;
+      for (int y = 0; y < 9; ++y) record.mergeItems(x, y) = cells[x][y];
     return record.ToJson();
   }
   // Fills every cell the layout leaves empty with dust, so nothing has room.

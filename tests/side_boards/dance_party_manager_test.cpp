@@ -16,7 +16,7 @@ class DancePartyManagerTest : public DancePartyTest {
   void SaveEndedBoard(const std::map<int, int>& counts) {
     lk::sideboards::DancingPartyGameData record;
     for (int x = 0; x < 7; ++x)
-      for (int y = 0; y < 9; ++y) record.mergeItems(x, y) = cells[x][y] ? cells[x][y]->Copy() : nullptr;
+      for (int y = 0; y < 9; ++y) record.mergeItems(x, y) = cells[x][y];
     record.SaveUserData();
     DB::SetString(DancePartyManager::kItemCountKey, DancePartyManager::ItemCountsJson({counts.begin(), counts.end()}));
     lk::sideboards::DancePartyManager::GameData run;

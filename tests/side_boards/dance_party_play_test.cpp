@@ -39,7 +39,7 @@ TEST_F(DancePartyPlay, TheHudsDanceButtonOpensTheBoardWhoseLayoutIsSavedAtTheQui
   PlayerOfLevel5();
   ASSERT_TRUE(Play(testsupport::kLoginToMap + "back 6.0\nback 7.5\n" + Tap(9.0, kDanceButton), 900, kOptions));
   const std::string log = Log();
-  EXPECT_NE(log.find("the dance-party board opens"), std::string::npos) << log;
+  EXPECT_NE(log.find("Dance party: the board opens"), std::string::npos) << log;
   EXPECT_EQ(Store(), (std::vector<int>{1, 1, 1, 2})) << "a new run with the basic items";
   const auto board = SavedJson("DancePartyUserData");
   ASSERT_FALSE(board.is_discarded()) << "the open board was saved when the game quit";
