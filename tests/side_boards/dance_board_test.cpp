@@ -3,10 +3,32 @@
 // collecting and paying items, the store's items and saving.
 #include "dance_party_fixture.h"
 
+#include "framework/window_service.h"
 #include "side_boards/sub_game_manager.h"
 
 namespace dptest {
 namespace {
+
+// A window stack whose top popup is the party's panel over the board.
+struct PanelOpen : lk::IWindowService {
+  struct Panel : lk::WindowObject {
+    std::string GetUIName() override { return "UIDancingParty"; }
+  } panel;
+  std::string name = "UIDancingParty";
+  const std::string& WindowName(const lk::WindowClass&) override { return name; }
+  lk::WindowObject* FindWindow(const std::string&) override { return &panel; }
+  lk::WindowObject* CreateWindow(const lk::WindowClass&, const std::string&) override { return &panel; }
+  lk::WindowObject* CreateWindow(const lk::WindowClass&, engine::GameObject*) override { return &panel; }
+  lk::WindowObject* PopWindow(lk::WindowObject* w) override { return w; }
+  lk::WindowObject* PopSubWindow(lk::WindowObject* w) override { return w; }
+  void ShowWindow(lk::WindowObject*, bool) override {}
+  void HideWindow(lk::WindowObject*, bool) override {}
+  bool IsWindowActive(const lk::WindowObject*) const override { return true; }
+  void DestoryWindow(lk::WindowObject*) override {}
+  void ClosePop() override {}
+  void ClearWindowStack() override {}
+  lk::WindowObject* CurrentPopWindow() const override { return const_cast<Panel*>(&panel); }
+};
 
 class DanceBoardTest : public DancePartyTest {
  protected:
@@ -72,11 +94,14 @@ TEST_F(DanceBoardTest, APaidItemLeavesTheRecordAtOnceAndOnlyItsBlockLingers) {
 TEST_F(DanceBoardTest, ASecondFingerIsIgnoredAndTheOpenHudDoesNotBlockTouches) {
   Put(1, 1, 60, 0);
   Put(2, 1, 60, 0);
+  PanelOpen panel;
+  lk::IWindowService::Register(&panel);
   Open();
   Touch(Position(1, 1), Position(2, 1), 1);
   EXPECT_EQ(CellId(1, 1), 6000);
   Touch(Position(1, 1), Position(2, 1), 0);
-  EXPECT_EQ(CellId(2, 1), 6001) << "the first finger merges";
+  EXPECT_EQ(CellId(2, 1), 6001) << "the first finger merges under the open panel";
+  lk::IWindowService::Unregister(&panel);
 }
 
 TEST_F(DanceBoardTest, ItemsWithARewardOriginOrARunningBubbleSwapInsteadOfMerging) {

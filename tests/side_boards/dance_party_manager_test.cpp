@@ -5,6 +5,8 @@
 
 #include <set>
 
+#include "board/merge_logic.h"
+#include "board/user_merge_data.h"
 #include "shell/global_vars.h"
 
 namespace dptest {
@@ -297,6 +299,22 @@ TEST_F(DancePartyManagerTest, EnteringOpensOneBoardAndASecondBoardIsRefused) {
   party->LeaveGame();
   EXPECT_FALSE(MiniGameLogic::Instance);
   EXPECT_EQ(SavedCell(3, 3), 6000) << "leaving saved the board";
+}
+
+TEST_F(DancePartyManagerTest, EnteringPausesAPlayingMainBoardAndLeavingResumesIt) {
+  const std::string area = lk::UserMergeData().ToJson();
+  lk::UserMergeData::AreaTextLoader = [area](std::string_view) -> std::optional<std::string> { return area; };
+  auto main = std::make_unique<lk::MergeLogic>();
+  main->ChangePlayingState(true);
+  StartParty();
+  party->EnterGame();
+  party->isHudOpen = false;  // from the item bar's dance panel
+  EXPECT_FALSE(main->IsPlaying());
+  ASSERT_TRUE(MiniGameLogic::Instance);
+  party->LeaveGame();
+  EXPECT_TRUE(main->IsPlaying());
+  main.reset();
+  lk::UserMergeData::AreaTextLoader = {};
 }
 
 }  // namespace
