@@ -6,7 +6,6 @@
 
 #include "board/board_seams.h"
 #include "board/config/merge_data_manager.h"
-#include "board/game_random.h"
 #include "engine/camera.h"
 #include "engine/clock.h"
 #include "engine/input.h"
@@ -14,6 +13,7 @@
 #include "framework/window_service.h"
 #include "shell/global_vars.h"
 #include "side_boards/dance_party_manager.h"
+#include "side_boards/side_board_items.h"
 #include "side_boards/sub_game_manager.h"
 #include "tutorial/ftue_manager.h"
 #include "ui/game_audio_manager.h"
@@ -317,20 +317,8 @@ void MiniGameLogic::AutoProduce(int32_t x, int32_t y, const MergeData::Container
       product = producer->autoProducts.front();
       producer->autoProducts.erase(producer->autoProducts.begin());
     } else {
-      // Drawn by weight without building the weighted list: an index into the summed values.
-      int32_t total = 0;
-      for (const auto& p : config.autoProducts)
-        if (p && p->value > 0) total += p->value;
-      if (total <= 0) break;
-      int32_t r = GameRandom::Range(0, total);
-      for (const auto& p : config.autoProducts) {
-        if (!p || p->value <= 0) continue;
-        if (r < p->value) {
-          product = p->mergeId;
-          break;
-        }
-        r -= p->value;
-      }
+      product = DrawAutoProduct(config);
+      if (product == 0) break;
     }
     AddMergeItem(to, product / 100, product % 100);
     mergeView->RefreshProduce(from, to, nullptr);

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "board/config/merge_data_manager.h"
-#include "board/game_random.h"
 #include "board/merge_logic.h"
 #include "shell/shell_seams.h"
 #include "side_boards/mini_game_logic.h"
+#include "side_boards/side_board_items.h"
 #include "tutorial/ftue_manager.h"
 #include "ui/game_audio_manager.h"
 
@@ -15,8 +15,6 @@ namespace lk::sideboards {
 
 namespace {
 
-using OT = MergeData::ContainerItem::OverType;
-constexpr int64_t kTicksPerSecond = engine::TimeSpan::kTicksPerSecond;
 const MergeDataManager* Config() { return MergeDataManager::Instance; }
 bool HasOrigin(const UserMergeData::MergeItem& item) { return item.rewardFromId >= 1; }
 bool IsHole(const UserMergeData::MergeItem& item) { return item.GetLockType() == UserMergeData::LockType::EmptyGrid; }
@@ -180,51 +178,10 @@ void MiniGameLogic::MergeItem(Position selectPosition, Position targetPosition, 
   const int32_t oldId = item->MergeId();
   const size_t productsBefore = source->products.size() + item->products.size();
   item->mergeLevel += 1;
-  const int64_t now = UtcNowTicks();
-  const MergeDataManager* config = Config();
-  if (const MergeData::ContainerItem* c = config ? config->GetContainerConfig(item->groupId, item->mergeLevel) : nullptr) {
-    if (c->emptyInit) {
-      if (c->cdPart > 0) {
-        const int64_t end = now + static_cast<int64_t>(c->OnePartCD()) * kTicksPerSecond;
-        for (int32_t i = 0; i < c->cdPart; ++i) item->containerCdPart.push_back(end);
-      }
-      if (c->isAuto) {
-        item->autoContainerCd = now + static_cast<int64_t>(c->autoTimes) * c->autoCd * kTicksPerSecond;
-        item->autoContainerTimes = 0;
-      }
-    } else if (c->isAuto) {
-      item->autoContainerCd = 0;
-      item->autoContainerTimes = c->autoTimes;
-    } else if (c->overType != OT::CD) {
-      item->products = config->GetContainerProducts(c, c->times);
-    } else if (item->mergeLevel > 4) {
-      item->products = config->GetContainerProducts(c, c->times);
-    } else {
-      if (source->products.size() > item->products.size()) item->products = source->products;
-      item->containerCdPart.clear();
-      if (c->times > 0) item->FillContainerByCount(c->times);
-      item->refillProducts.insert(item->refillProducts.end(), source->refillProducts.begin(), source->refillProducts.end());
-    }
-    if (!c->products.empty() && GetUserMergedInfo(item->groupId, item->mergeLevel) == 0)
+  if (const MergeDataManager* config = Config()) {
+    const int32_t discovered = MergeLogic::Instance ? GetUserMergedInfo(item->groupId, item->mergeLevel) : 1;
+    if (LevelUpItem(*item, *source, productsBefore, *config, UtcNowTicks(), discovered))
       MergeLogic::ShowNewContainerUI(item->groupId, item->mergeLevel);
-  }
-  if (const MergeData::GiftItem* gift = config ? config->GetGiftConfig(item->groupId, item->mergeLevel) : nullptr;
-      gift && gift->lockTime == 0) {
-    auto sum = [](const MergeData::GiftItem* g) {
-      int32_t total = 0;
-      if (g)
-        for (const auto& p : g->products)
-          if (p) total += p->value;
-      return total;
-    };
-    const int32_t c = sum(gift);
-    const int32_t b = sum(config->GetGiftConfig(item->groupId, item->mergeLevel - 1));
-    item->products = GetGiftProducts(*gift);
-    // A previous level without products gives no share to keep: the fresh list stands.
-    if (b > 0) {
-      const auto k = static_cast<size_t>(std::ceil(static_cast<double>(productsBefore) / (2.0 * b) * c));
-      while (item->products.size() > k && item->products.size() > 1) item->products.erase(item->products.begin());
-    }
   }
   mergeView->MergeItem(targetPosition, *item);
   mergeView->OnAreaNotFull();
@@ -274,28 +231,7 @@ void MiniGameLogic::AddMergeItem(Position position, int32_t groupId, int32_t mer
     return;
   }
   auto item = std::make_shared<UserMergeData::MergeItem>(groupId, mergeLevel);
-  const int64_t now = UtcNowTicks();
-  const MergeDataManager* config = Config();
-  if (const MergeData::ContainerItem* c = config ? config->GetContainerConfig(groupId, mergeLevel) : nullptr) {
-    if (c->emptyInit && c->isAuto) {
-      item->autoContainerCd = now + static_cast<int64_t>(c->autoTimes) * c->autoCd * kTicksPerSecond;
-      item->autoContainerTimes = 0;
-    } else if (c->emptyInit && c->cdPart > 0) {
-      const int64_t end = now + static_cast<int64_t>(c->OnePartCD()) * kTicksPerSecond;
-      for (int32_t i = 0; i < c->cdPart; ++i) item->containerCdPart.push_back(end);
-    } else if (c->isAuto) {
-      item->autoContainerTimes = c->autoTimes;
-    } else if (c->overType != OT::CD) {
-      item->products = config->GetContainerProducts(c, c->times);
-    } else {
-      item->FillContainerByPart(0);
-    }
-  }
-  if (const MergeData::GiftItem* gift = config ? config->GetGiftConfig(groupId, mergeLevel) : nullptr) {
-    item->giftLock = gift->lockTime > 0;
-    item->giftCd = 0;
-    item->products = GetGiftProducts(*gift);
-  }
+  if (Config()) SetUpNewItem(*item, *Config(), UtcNowTicks());
   userMergeData->mergeItems(position.x, position.y) = item;
   AddItemCount(item->MergeId(), 1);
   SetUserMergedInfo(groupId, mergeLevel, 2);
@@ -316,24 +252,7 @@ void MiniGameLogic::SetMergeItem(Position position, MergeItemPtr item) {
   if (item) AddItemCount(item->MergeId(), 1);
 }
 
-std::vector<int32_t> MiniGameLogic::GetGiftProducts(const MergeData::GiftItem& gift) const {
-  std::vector<int32_t> list;
-  for (const auto& p : gift.products)
-    if (p)
-      for (int32_t i = 0; i < p->value; ++i) list.push_back(p->mergeId);
-  if (gift.type == MergeData::ProductType::ByCount) {
-    for (size_t i = 0; i < list.size(); ++i) {
-      const auto j = static_cast<size_t>(GameRandom::Range(0, static_cast<int32_t>(list.size())));
-      if (i != j) std::swap(list[i], list[j]);
-    }
-    return list;
-  }
-  std::vector<int32_t> out;
-  if (list.empty()) return out;
-  for (int32_t i = 0; i < gift.times; ++i)
-    out.push_back(list[static_cast<size_t>(GameRandom::Range(0, static_cast<int32_t>(list.size())))]);
-  return out;
-}
+std::vector<int32_t> MiniGameLogic::GetGiftProducts(const MergeData::GiftItem& gift) const { return GiftProductList(gift); }
 
 void MiniGameLogic::OpenGift(Position position) {
   const MergeItemPtr item = GetAreaItem(position);

@@ -16,6 +16,7 @@
 #include "hud/hud_manager.h"
 #include "hud/ui_res_panel.h"
 #include "shell/global_vars.h"
+#include "side_boards/side_board_items.h"
 #include "side_boards/sub_game_manager.h"
 #include "tutorial/ftue_manager.h"
 #include "ui/game_audio_manager.h"
@@ -365,20 +366,8 @@ void SubGameLogic::AutoProduce(int32_t x, int32_t y, const MergeData::ContainerI
       product = generator->autoProducts.front();
       generator->autoProducts.erase(generator->autoProducts.begin());
     } else {
-      // Drawn by weight without building the weighted list: an index into the summed values.
-      int32_t total = 0;
-      for (const auto& p : config.autoProducts)
-        if (p && p->value > 0) total += p->value;
-      if (total <= 0) break;
-      int32_t r = GameRandom::Range(0, total);
-      for (const auto& p : config.autoProducts) {
-        if (!p || p->value <= 0) continue;
-        if (r < p->value) {
-          product = p->mergeId;
-          break;
-        }
-        r -= p->value;
-      }
+      product = DrawAutoProduct(config);
+      if (product == 0) break;
     }
     AddMergeItem(to, product / 100, product % 100);
     mergeView->RefreshProduce(from, to, nullptr);

@@ -17,6 +17,7 @@
 #include "shell/global_vars.h"
 #include "shell/local_user.h"
 #include "shell/shell_seams.h"
+#include "side_boards/side_board_items.h"
 #include "side_boards/sub_game_logic.h"
 #include "side_boards/sub_game_manager.h"
 #include "ui/game_audio_manager.h"
@@ -61,29 +62,7 @@ void SubGameLogic::AddMergeItem(Position position, int32_t groupId, int32_t merg
     return;
   }
   auto item = std::make_shared<UserMergeData::MergeItem>(groupId, mergeLevel);
-  const int64_t now = UtcNowTicks();
-  const MergeDataManager* config = Config();
-  if (const MergeData::ContainerItem* c = config ? config->GetContainerConfig(groupId, mergeLevel) : nullptr) {
-    if (c->emptyInit && c->isAuto) {
-      item->autoContainerCd = now + static_cast<int64_t>(c->autoTimes) * c->autoCd * kTicksPerSecond;
-      item->autoContainerTimes = 0;
-    } else if (c->emptyInit) {
-      const int64_t end = now + static_cast<int64_t>(c->OnePartCD()) * kTicksPerSecond;
-      for (int32_t i = 0; i < c->cdPart; ++i) item->containerCdPart.push_back(end);
-    } else if (c->isAuto) {
-      item->autoContainerCd = 0;
-      item->autoContainerTimes = c->autoTimes;
-    } else if (c->overType != OT::CD) {
-      item->products = config->GetContainerProducts(c, c->times);
-    } else {
-      item->FillContainerByPart(0);
-    }
-  }
-  if (const MergeData::GiftItem* gift = config ? config->GetGiftConfig(groupId, mergeLevel) : nullptr) {
-    item->giftLock = gift->lockTime > 0;
-    item->giftCd = 0;
-    item->products = GetGiftProducts(*gift);
-  }
+  if (Config()) SetUpNewItem(*item, *Config(), UtcNowTicks());
   userMergeData->mergeItems(position.x, position.y) = item;
   AddItemCount(item->MergeId(), 1);
   Discover(groupId, mergeLevel, 2);
@@ -104,24 +83,7 @@ void SubGameLogic::SetMergeItem(Position position, MergeItemPtr item) {
   if (item) AddItemCount(item->MergeId(), 1);
 }
 
-std::vector<int32_t> SubGameLogic::GetGiftProducts(const MergeData::GiftItem& gift) const {
-  std::vector<int32_t> list;
-  for (const auto& p : gift.products)
-    if (p)
-      for (int32_t i = 0; i < p->value; ++i) list.push_back(p->mergeId);
-  if (gift.type == MergeData::ProductType::ByCount) {
-    for (size_t i = 0; i < list.size(); ++i) {
-      const auto j = static_cast<size_t>(GameRandom::Range(0, static_cast<int32_t>(list.size())));
-      if (i != j) std::swap(list[i], list[j]);
-    }
-    return list;
-  }
-  std::vector<int32_t> out;
-  if (list.empty()) return out;
-  for (int32_t i = 0; i < gift.times; ++i)
-    out.push_back(list[static_cast<size_t>(GameRandom::Range(0, static_cast<int32_t>(list.size())))]);
-  return out;
-}
+std::vector<int32_t> SubGameLogic::GetGiftProducts(const MergeData::GiftItem& gift) const { return GiftProductList(gift); }
 
 Position SubGameLogic::GetNearestEmptyPos(Position target) const {
   Position best = Position::UnAvailablePos;

@@ -5,6 +5,7 @@
 #include "board/config/merge_data_manager.h"
 #include "board/merge_logic.h"
 #include "framework/window_service.h"
+#include "side_boards/side_board_items.h"
 #include "side_boards/sub_game_logic.h"
 #include "tutorial/ftue_manager.h"
 #include "ui/game_audio_manager.h"
@@ -242,52 +243,13 @@ void SubGameLogic::MergeItem(Position selectPosition, Position targetPosition, b
   const MergeItemPtr item = GetAreaItem(targetPosition);
   if (!source || !item) return;
   const int32_t oldId = item->MergeId();
+  const size_t productsBefore = source->products.size() + item->products.size();
   item->mergeLevel += 1;
-  const int64_t now = UtcNowTicks();
-  const MergeDataManager* config = Config();
-  if (const MergeData::ContainerItem* c = config ? config->GetContainerConfig(item->groupId, item->mergeLevel) : nullptr) {
-    using OT = MergeData::ContainerItem::OverType;
-    if (c->emptyInit) {
-      const int64_t end = now + static_cast<int64_t>(c->OnePartCD()) * engine::TimeSpan::kTicksPerSecond;
-      for (int32_t i = 0; i < c->cdPart; ++i) item->containerCdPart.push_back(end);
-      if (c->isAuto) {
-        item->autoContainerCd = now + static_cast<int64_t>(c->autoTimes) * c->autoCd * engine::TimeSpan::kTicksPerSecond;
-        item->autoContainerTimes = 0;
-      }
-    } else if (c->isAuto) {
-      item->autoContainerCd = 0;
-      item->autoContainerTimes = c->autoTimes;
-    } else if (c->overType != OT::CD) {
-      item->products = config->GetContainerProducts(c, c->times);
-    } else if (item->mergeLevel >= 5) {
-      item->products = config->GetContainerProducts(c, c->times);
-    } else {
-      if (source->products.size() > item->products.size()) item->products = source->products;
-      item->containerCdPart.clear();
-      item->FillContainerByCount(c->times);
-      item->refillProducts.insert(item->refillProducts.end(), source->refillProducts.begin(), source->refillProducts.end());
-    }
-    if (!c->products.empty() && MergeLogic::Instance &&
-        MergeLogic::Instance->GetUserMergedInfo(item->groupId, item->mergeLevel) == 0)
+  if (const MergeDataManager* config = Config()) {
+    const int32_t discovered =
+        MergeLogic::Instance ? MergeLogic::Instance->GetUserMergedInfo(item->groupId, item->mergeLevel) : 1;
+    if (LevelUpItem(*item, *source, productsBefore, *config, UtcNowTicks(), discovered))
       MergeLogic::ShowNewContainerUI(item->groupId, item->mergeLevel);
-  }
-  if (const MergeData::GiftItem* gift = config ? config->GetGiftConfig(item->groupId, item->mergeLevel) : nullptr;
-      gift && gift->lockTime == 0) {
-    auto sum = [](const MergeData::GiftItem* g) {
-      int32_t total = 0;
-      if (g)
-        for (const auto& p : g->products)
-          if (p) total += p->value;
-      return total;
-    };
-    const int32_t c = sum(gift);
-    const int32_t b = sum(config->GetGiftConfig(item->groupId, item->mergeLevel - 1));
-    const int32_t remaining = static_cast<int32_t>(source->products.size() + item->products.size());
-    item->products = GetGiftProducts(*gift);
-    if (b > 0) {
-      const auto f = static_cast<size_t>(std::ceil(static_cast<float>(remaining) / (2.0f * b) * c));
-      while (item->products.size() > f && item->products.size() > 1) item->products.erase(item->products.begin());
-    }
   }
   mergeView->MergeItem(targetPosition, *item);
   mergeView->OnAreaNotFull();

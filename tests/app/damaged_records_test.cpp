@@ -35,9 +35,10 @@ struct Case {
 // install instead, with no board to keep), the level table of the other A/B group and the demo
 // record of the editor tooling.
 bool ReadOnlyOnAFreshBoard(const std::string& stem) { return stem == "MergeAreaData"; }
-// The sub-games' layouts are read when a sub-game is entered, which this player never does.
+// The side boards' layouts are read when a side board is entered, which this player never does.
 bool NotReadByThisPlayer(const std::string& stem) {
-  return stem == "MergeLevel_1" || stem == "DemoRecord" || stem == "JewelMinerAreaData" || stem == "MasterBuilderAreaData";
+  return stem == "MergeLevel_1" || stem == "DemoRecord" || stem == "JewelMinerAreaData" || stem == "MasterBuilderAreaData" ||
+         stem == "DancePartyAreaData";
 }
 
 std::string Read(const fs::path& p) {

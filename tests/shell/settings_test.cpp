@@ -52,7 +52,7 @@ TEST_F(LoaderTest, LoadsTheThirtyFiveRecordsInOrderIntoTheirInstances) {
   ASSERT_EQ(asked, std::vector<std::string>(order.begin(), order.end()));
   EXPECT_EQ(std::set<std::string_view>(order.begin(), order.end()).size(), 35u);
   ASSERT_TRUE(lk::SubGameSettingData::Instance);
-  EXPECT_EQ(lk::SubGameSettingData::Instance->DancePartyClickCount, 10);
+  EXPECT_EQ(lk::SubGameSettingData::Instance->DancePartyClickCount, 15);
   ASSERT_TRUE(lk::ChainSettingData::Instance);
   EXPECT_EQ(lk::ChainSettingData::Instance->chainTree.at(0).containerGroupId, 0);  // the first generator group of the sample board data
   ASSERT_TRUE(lk::ModuleSwitch::Instance);
@@ -92,7 +92,7 @@ TEST_F(LoaderTest, ARemoteTextReplacesTheAssetAndAnUnreadableOneFallsBack) {
 
   Flags().texts["SubGameSettingData"] = "{not json";
   lk::GameSettingLoader::LoadSettingData();
-  EXPECT_EQ(lk::SubGameSettingData::Instance->DancePartyClickCount, 10);
+  EXPECT_EQ(lk::SubGameSettingData::Instance->DancePartyClickCount, 15);
 }
 
 TEST_F(LoaderTest, AnExternalRecordWithoutALoaderIsLoggedAndSkipped) {

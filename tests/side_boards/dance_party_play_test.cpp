@@ -44,10 +44,10 @@ TEST_F(DancePartyPlay, TheHudsDanceButtonOpensTheBoardWhoseLayoutIsSavedAtTheQui
   const auto board = SavedJson("DancePartyUserData");
   ASSERT_FALSE(board.is_discarded()) << "the open board was saved when the game quit";
   const auto& producer = board["mergeItems"]["values"][3 * 9 + 5];
-  EXPECT_EQ(producer.value("groupId", -1), 61) << "the layout's automatic producer";
+  EXPECT_EQ(producer.value("groupId", -1), 66) << "the layout's automatic producer";
   const auto counts = SavedJson("DanceParty_DicMergeItem");
   ASSERT_TRUE(counts.is_object());
-  EXPECT_TRUE(counts.contains("6100")) << counts.dump();
+  EXPECT_TRUE(counts.contains("6600")) << counts.dump();
   EXPECT_EQ(ErrorLines(), "");
 }
 
