@@ -67,6 +67,8 @@ void BuildStartScene() {
   scene.Create("RoomMask", room->transform());
   engine::GameObject* merge = scene.Create("Merge");
   merge->transform()->SetLocalPosition({100000, 100000, 0});
+  // Where the dance party's store tells a full board: just under the dance board, in board space.
+  scene.Create("GenItemPos", merge->transform())->transform()->SetLocalPosition({0, -960, 0});
   for (const char* cam : {"MergeCamera", "SceneCamera", "UICamera", "AgileCamera"}) scene.Create(cam)->AddComponent<engine::SceneCamera>();
   // The board camera looks at the board's far corner of the world and draws over the map; the
   // other cameras share the main camera, which also lays out the window canvas.
@@ -107,6 +109,8 @@ void BuildStartScene() {
   }
   Stretched("Normal", ui->transform());
   Stretched("PopUp", ui->transform());
+  // Buttons that stand over board cells while a popup is up (the dance party's collect button).
+  Stretched("ActivityCanvas", ui->transform());
   // The frame-rate read-out in the top left corner, over the windows; hidden while ShowFPS is off.
   engine::Transform* fps = engine::Scene::Main().Create("FPSLogger", ui->transform())->transform();
   fps->SetIsRect(true);

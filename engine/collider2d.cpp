@@ -59,6 +59,7 @@ int LayerMask::NameToLayer(std::string_view name) {
   if (name == "Default") return 0;
   if (name == "UI") return kUI;
   if (name == "MapUI") return kMapUI;
+  if (name == "Activity") return kActivity;
   return -1;
 }
 

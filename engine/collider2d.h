@@ -44,6 +44,8 @@ class BoxCollider2D : public Component {
 struct LayerMask {
   static constexpr int kUI = 5;
   static constexpr int kMapUI = 8;
+  // Item views of an event board drawn over the main board's.
+  static constexpr int kActivity = 11;
   static int NameToLayer(std::string_view name);
 };
 

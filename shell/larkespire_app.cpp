@@ -297,7 +297,9 @@ void LarkespireApp::OnWindowStateChange(UIWindow* window) {
   if (!window) return;
   if (window->State == S::Showing) {
     if (window->GetLayerType() == IWindowAnimation::LayerType::PopUp) {
-      if (Is(window, {"UIBuild", "UIFtue"})) UIMask::NeedActive(false);
+      // Popups that stand beside what they explain or play over (the dance party's panel over its
+      // board) leave it undimmed.
+      if (Is(window, {"UIBuild", "UIFtue", "UIDancingParty"})) UIMask::NeedActive(false);
       else if (!Is(window, {"UIGameTips", "UINewItem", "UINewContainer", "UINewContainerFirst", "UIWaitting",
                             "UIMessageBox"}))
         UIMask::NeedActive(true);
