@@ -7,6 +7,7 @@
 #include "app/rate_us_neighbours.h"
 #include "events/events_bridge.h"
 #include "app/reward_code_rewards.h"
+#include "side_boards/dance_party_windows.h"
 #include "side_boards/side_boards_bridge.h"
 #include "shell/windows/ui_notice.h"
 
@@ -504,6 +505,7 @@ void RegisterGame() {
   lk::Seam<lk::IRewardCodeRewards>::Install(rewardCodeRewards);
   RegisterHudPages();
   lk::sideboards::RegisterSideBoards();
+  lk::sideboards::RegisterDancePartyScreens();
   RegisterStoryDialogs();
   RegisterTimedMergeParts();
   RegisterBoardEvents();

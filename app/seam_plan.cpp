@@ -169,10 +169,10 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"IContainerStoreWindow", K::Later, "progression ContainerStoreManager, made by the start managers"},
       {"ISubGameViews", K::Provided, "side_boards/sub_game_board_view (SubGameBoardView)"},
       {"ISubGameWindows", K::Provided, "side_boards/sub_game_windows (UIJewelMiner, UIMasterBuilder and their popups)"},
-      {"IMiniGameViews", K::Absent, "MergeViewMiniGame"},
-      {"IDancePartyWindows", K::Absent, "UIDancingParty"},
       {"ILevelUpJewelMiner", K::Provided, "side_boards/sub_game_windows (UIJewelMinerGuide)"},
       {"ILevelUpMasterBuilder", K::Provided, "side_boards/sub_game_windows (UIMasterBuilderGuide)"},
+      {"IMiniGameViews", K::Provided, "side_boards/merge_view_mini_game (MergeViewMiniGame)"},
+      {"IDancePartyWindows", K::Provided, "side_boards/dance_party_windows (UIDancingParty, UIDancingPartyStart, UIDancingPartyEnd)"},
       {"ILevelUpTimedMerge", K::Provided, "timed_merge/time_merge_screen (UITimeMergeGuide)"},
   };
   return plan;
