@@ -19,6 +19,7 @@
 #include "framework/message_center.h"
 #include "framework/message_name.h"
 #include "framework/state.h"
+#include "framework/window_service.h"
 #include "hud/hud_manager.h"
 #include "hud/ui_res_panel.h"
 #include "shell/global_vars.h"
@@ -182,8 +183,10 @@ BlockView* MergeViewMiniGame::GetFreeCapBlock() {
 
 void MergeViewMiniGame::InitGame() {
   GenGridView();
+  // A position that is no cell keeps its marker item in the record but gets no item view.
   for (int32_t x = 0; x < kX; ++x)
-    for (int32_t y = 0; y < kY; ++y) CreateBlock(x, y);
+    for (int32_t y = 0; y < kY; ++y)
+      if (Board() && Board()->HasGridDatas(x, y)) CreateBlock(x, y);
   if (m_gameArea) m_gameArea->gameObject()->SetActive(false);
 }
 
@@ -270,7 +273,7 @@ engine::Vector3 MergeViewMiniGame::GetGridPos(int32_t x, int32_t y) {
 void MergeViewMiniGame::ShowView(std::function<void()> onComplete) {
   // Every window draws over the boards: the map's HUD would cover the dance floor and take its taps.
   if (HudManager::IsAcitve()) HudManager::HideWithoutAnim();
-  if (IsDanceParty()) CurrentStateUI().Pop<UIDancingParty>();
+  if (IsDanceParty() && IWindowService::Current()) CurrentStateUI().Pop<UIDancingParty>();
   for (auto& column : m_blocks)
     for (BlockView* view : column)
       if (view) {
@@ -292,7 +295,7 @@ void MergeViewMiniGame::ClearView(bool) {
 }
 
 void MergeViewMiniGame::HideView(std::function<void()> onComplete) {
-  if (IsDanceParty()) {
+  if (IsDanceParty() && IWindowService::Current()) {
     State::StateUI& ui = CurrentStateUI();
     // A HUD already on its way out (its own hide started the leaving) is not closed twice.
     UIDancingParty* hud = ui.IsActive<UIDancingParty>() ? ui.Get<UIDancingParty>() : nullptr;
@@ -586,9 +589,10 @@ void MergeViewMiniGame::PlayCollect(Position cell, engine::Vector3 target, std::
   // The landing glow goes on the party's HUD, whose ladder slot the flight ends on.
   auto land = [done, target] {
     if (done) done();
+    if (!EffectManager::Instance || !IWindowService::Current()) return;
     State::StateUI& ui = CurrentStateUI();
     UIDancingParty* hud = ui.IsActive<UIDancingParty>() ? ui.Get<UIDancingParty>() : nullptr;
-    if (!EffectManager::Instance || !hud || !hud->gameObject()) return;
+    if (!hud || !hud->gameObject()) return;
     auto effect = EffectManager::Instance->CreateEffect<ParticleEffect>("UIEffect_Time_hecheng");
     if (!effect->EffectObj()) return;
     effect->SetTarget(hud->gameObject(), true, false);
