@@ -1,5 +1,7 @@
 #include "app/board_screen_parts.h"
 
+#include "board_screen/windows/ui_item_bar_flows.h"
+
 #include <utility>
 
 #include "app/chain_info_parts.h"
@@ -74,6 +76,12 @@ void BoardScreenParts::ItemBarShowMergeItemPanel() {
 }
 void BoardScreenParts::ItemBarShowTranslatorTip(lk::BlockView* view, int32_t materialMergeId) {
   if (auto* bar = Loaded<lk::UIMergeItemBar>()) bar->ShowTranslatorTip(view, materialMergeId);
+}
+void BoardScreenParts::ItemBarOnCollectBP(engine::Transform* from, lk::Position position) {
+  if (auto* bar = Loaded<lk::UIMergeItemBar>(); bar && bar->events) bar->events->OnCollectBP(from, position);
+}
+void BoardScreenParts::ItemBarOnCollectDancePartyItem(engine::Transform* from) {
+  if (auto* bar = Loaded<lk::UIMergeItemBar>(); bar && bar->events) bar->events->OnCollectDancePartyItem(from);
 }
 void BoardScreenParts::MenuOnAreaFull() {
   if (auto* menu = Loaded<lk::UIMergeMenu>()) menu->OnAreaFull();

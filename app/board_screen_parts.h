@@ -35,8 +35,8 @@ class BoardScreenParts : public lk::IBoardScreenParts {
   void HideWindow(const std::string& name) override;
   void ItemBarSetSelectPos(lk::Position position, bool hideFrame) override;
   void ItemBarShowMergeItemPanel() override;
-  void ItemBarOnCollectBP(engine::Transform*, lk::Position) override {}
-  void ItemBarOnCollectDancePartyItem(engine::Transform*) override {}
+  void ItemBarOnCollectBP(engine::Transform* from, lk::Position position) override;
+  void ItemBarOnCollectDancePartyItem(engine::Transform* from) override;
   void ItemBarShowTranslatorTip(lk::BlockView* view, int32_t materialMergeId) override;
   void MenuOnAreaFull() override;
   void MenuOnAreaNotFull() override;

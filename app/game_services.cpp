@@ -16,6 +16,7 @@
 #include "app/balloon_parts.h"
 #include "app/board_screen_parts.h"
 #include "app/hud_pages.h"
+#include "app/item_bar_panel_parts.h"
 #include "app/seam_plan.h"
 #include "app/story_dialogs.h"
 #include "app/timed_merge_parts.h"
@@ -513,6 +514,7 @@ void RegisterGame() {
   RegisterRankingParts();
   RegisterMergeRace();
   RegisterBalloonParts();
+  RegisterItemBarPanelParts();
   lk::PageView::RegisterComponent();
   lk::StartState::ServiceSteps().Register("SeamCheck", [] { ReportSeams(); });
 

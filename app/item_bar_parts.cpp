@@ -5,6 +5,7 @@
 #include "economy/heart_manager.h"
 #include "economy/offer_managers.h"
 #include "progression/store/item_manual_manager.h"
+#include "side_boards/dance_party_manager.h"
 #include "side_boards/sub_game_manager.h"
 #include "timed_merge/time_merge_manager.h"
 #include "competition/merge_race_manager.h"
@@ -29,7 +30,6 @@ const char* WeekdayName(engine::DayOfWeek day) {
   return i >= 0 && i < 7 ? kNames[i] : "Monday";
 }
 
-// The dance party has no manager in this build: its tab stays closed.
 class ItemBarEvents : public lk::IItemBarEvents {
  public:
   bool BattlePassActive() override { return lk::BattlePassManager::Instance && lk::BattlePassManager::IsActive(); }
@@ -61,12 +61,12 @@ class ItemBarEvents : public lk::IItemBarEvents {
     return Race() ? WeekdayName(Race()->GetNextOpenDayOfWeek()) : WeekdayName(engine::DayOfWeek::Monday);
   }
   void PopRaceTip() override { lk::CurrentStateUI().Pop<lk::UIMergeRaceTip>(); }
-  bool DanceActive() override { return false; }
+  bool DanceActive() override { return Dance() && Dance()->IsActive(); }
   int32_t DanceOpenLevel() override {
     auto& s = lk::sideboards::SubGameSettingData::Instance;
     return s ? s->DancePartyOpenLevel : 0;
   }
-  int32_t DanceStoreCount() override { return 0; }
+  int32_t DanceStoreCount() override { return Dance() ? Dance()->GetStoreCount() : 0; }
   bool RankingActive() override { return Ranking() && Ranking()->IsActive(); }
   bool RankingFinished() override { return !Ranking() || Ranking()->IsFinish(); }
   int32_t RankingOpenLevel() override {
@@ -79,6 +79,7 @@ class ItemBarEvents : public lk::IItemBarEvents {
  private:
   static lk::MergeRaceManager* Race() { return lk::MergeRaceManager::Instance; }
   static lk::RankingManager* Ranking() { return lk::RankingManager::Instance; }
+  static lk::sideboards::DancePartyManager* Dance() { return lk::sideboards::DancePartyManager::Instance; }
 };
 
 // The side menu's tips and back dot.

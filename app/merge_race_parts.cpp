@@ -1,5 +1,8 @@
 #include "app/merge_race_parts.h"
 
+#include "app/item_bar_panel_parts.h"
+#include "board_screen/windows/ui_item_bar_flows.h"
+
 #include <memory>
 
 #include "analytics/merge_event_analytics.h"
@@ -49,6 +52,7 @@ void WireWindows(lk::MergeRaceManager& race) {
   race.PopRaceWindow = PopBoard;
   race.RefreshRaceView = [] {
     if (lk::UIMergeRace* board = lk::UIMergeRace::Current; board && board->Activite()) board->RefreshView();
+    if (lk::ItemBarEvents* bar = ItemBarEventsShown()) bar->RefreshMergeRaceBoard();
   };
 }
 

@@ -1,5 +1,8 @@
 #include "app/ranking_parts.h"
 
+#include "app/item_bar_panel_parts.h"
+#include "board_screen/windows/ui_item_bar_flows.h"
+
 #include "analytics/merge_event_analytics.h"
 #include "competition/ranking_manager.h"
 #include "competition/ranking_seams.h"
@@ -53,6 +56,11 @@ void RegisterRankingParts() {
     if (lk::RankingManager::Instance) return;
     g_ranking = new lk::RankingManager();
     lk::InstallRankingViews(*g_ranking);
+    // The item bar's ranking tab and panel follow the season's changes as the HUD does.
+    g_ranking->views.RefreshHud = [hud = std::move(g_ranking->views.RefreshHud)] {
+      if (hud) hud();
+      if (lk::ItemBarEvents* bar = ItemBarEventsLoaded()) bar->RankingChange();
+    };
     // A login that succeeded before the manager existed has no event left to bring the season.
     g_ranking->DetectActive();
   });

@@ -1,4 +1,7 @@
 #include "app/task_strip_parts.h"
+
+#include "app/item_bar_panel_parts.h"
+#include "board_screen/windows/ui_item_bar_flows.h"
 #include "competition/ranking_manager.h"
 
 #include <cmath>
@@ -127,6 +130,9 @@ class StripNeighbours : public lk::ITaskStripNeighbours {
   void PopItemInfo(int32_t groupId, int32_t mergeLevel) override { OpenChainInfo(groupId, mergeLevel); }
   // A requirement opens no window in the middle of a tutorial.
   bool TutorialIsRunning() override { return lk::FtueManager::Instance && lk::FtueManager::Instance->IsRunning(); }
+  void ItemBarOnTaskFinish(int32_t taskItemId) override {
+    if (lk::ItemBarEvents* bar = ItemBarEventsLoaded()) bar->OnTaskFinish(taskItemId);
+  }
   void ItemBarSetSelectItem(int32_t mergeId) override {
     auto* ui = lk::UIWindowManager::Instance;
     if (ui && ui->HasLoad<lk::UIMergeItemBar>()) ui->Get<lk::UIMergeItemBar>()->SetSelectItem(mergeId);

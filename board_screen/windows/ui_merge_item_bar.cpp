@@ -8,6 +8,7 @@
 #include "board/merge_logic.h"
 #include "board_screen/view/board_screen_seams.h"
 #include "board_screen/view/board_view_queries.h"
+#include "board_screen/windows/ui_item_bar_flows.h"
 #include "board_screen/windows/item_bar_seams.h"
 #include "board_screen/windows/ui_merge_task.h"
 #include "engine/clock.h"
@@ -122,7 +123,12 @@ void UIMergeItemBar::OnCreate() {
   CreateTabs();
   CreateItemBoard();
   CreatePanels();
+  events = std::make_unique<ItemBarEvents>(this);
   ChangeType(BannerType::MergeItem, true, false);
+}
+
+void UIMergeItemBar::StartRaceFlow() {
+  if (events) events->StartRaceFlow();
 }
 
 void UIMergeItemBar::CreateTabs() {

@@ -9,6 +9,8 @@
 // (battle pass, weekly challenge, race, dance party, ranking). A tab whose feature is closed
 // toasts when it opens and keeps the banner; red dots on the tabs count what waits there. The
 // event panels are registered per banner (item_bar_banner.h); a banner without one is skipped.
+// Battle-pass items, ranking points and dance items fly into their panels and tabs on the bar's
+// flow manager.
 //
 // A basket on the board shows its stored generators, one entry each, with buttons to gather its
 // chain from the board, open the basket window and see the chain. The energy booster's switch
@@ -44,6 +46,7 @@ class Transform;
 namespace lk {
 
 class BlockView;
+class ItemBarEvents;
 
 class UIMergeItemBar : public UIWindowManager::UIWindow {
  public:
@@ -103,6 +106,10 @@ class UIMergeItemBar : public UIWindowManager::UIWindow {
   IItemBarPanel* Panel(BannerType type) const { return panels[static_cast<size_t>(type)].get(); }
   // The maker of one event banner's panel, read when a bar is created; null removes it.
   static void SetPanelFactory(BannerType type, ItemBarPanelFactory factory);
+  // The flights that end in the event panels and tabs (ui_item_bar_flows.h), made with the bar.
+  std::unique_ptr<ItemBarEvents> events;
+  // The race panel's effect as one of the bar's flows.
+  void StartRaceFlow();
 
   void OnClickItemTab();
   void OnClickBpTab();

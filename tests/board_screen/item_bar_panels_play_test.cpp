@@ -1,8 +1,9 @@
-// The item bar's tabs, basket and booster panels and block tip in the running game, headless on
-// fixed frames. What the save holds when the game quits, and the last frame's pixels, tell what
+// The item bar's tabs, event panels, basket and booster panels and block tip in the running game,
+// headless on fixed frames. What the save holds when the game quits, and the last frame's pixels, tell what
 // happened.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -25,6 +26,14 @@ const std::pair<float, float> kBasketWindowOut{240, 1190};
 const std::pair<float, float> kToast{840, 1440};
 // A point of the item bar's selected-item panel, off its texts and buttons.
 const std::pair<float, float> kItemPanel{760, 480};
+// A point of the bar's panel area, left of its buttons.
+const std::pair<float, float> kBarPanel{300, 450};
+// The weekly challenge's tab, and a point of the bar's upper right that only the panels'
+// backgrounds cover.
+const std::pair<float, float> kWeeklyTab{477, 570};
+const std::pair<float, float> kPanelCorner{870, 480};
+// A Monday: the weekly challenge's day is one of its first goals.
+const std::string kMonday = "--skip-intro --enter-board --start-time 2026-12-28T10:00:00";
 
 class ItemBarPanelsPlay : public testsupport::GameRunTest {
  protected:
@@ -69,6 +78,10 @@ class ItemBarPanelsPlay : public testsupport::GameRunTest {
         {{{"bagGroupId", 0}, {"mergeItemList", nlohmann::json::array({gen1, gen2})}, {"curSelectIndex", 0}}});
     SetBoard(save, board);
     WriteSave(save);
+  }
+  static nlohmann::json Record(const nlohmann::json& save, const char* key) {
+    if (!save["values"].contains(key)) return nlohmann::json();
+    return nlohmann::json::parse(save["values"][key]["v"].get<std::string>(), nullptr, false);
   }
   int Brightness(std::pair<float, float> at) const {
     const auto p = Pixel(at.first, at.second);
@@ -153,6 +166,75 @@ TEST_F(ItemBarPanelsPlay, TheBlockTipUnlocksALockedGift) {
   EXPECT_EQ(ErrorLines(), "");
   board = Board(Save());
   EXPECT_FALSE(Cell(board, 1, 6)["giftLock"].get<bool>()) << "unlocking from the tip";
+}
+
+// The battle pass opens at merge level 6; a level-one pass item is worth 3 points.
+TEST_F(ItemBarPanelsPlay, ACollectedPassItemFliesToThePassPanelAndItsPointsLandOnce) {
+  ASSERT_TRUE(Play("", 300));
+  SetSavedInt("MergeLevel", 6);
+  ASSERT_TRUE(Play("", 300));
+  nlohmann::json save = Save();
+  const nlohmann::json pass = Record(save, "UserBattlePassData");
+  ASSERT_TRUE(pass.is_object()) << "the pass runs at level 6";
+  const int level = pass["level"], exp = pass["exp"];
+  const auto panelBefore = Pixel(kBarPanel.first, kBarPanel.second);
+
+  nlohmann::json board = Board(save);
+  auto& cell = Cell(board, 1, 6);
+  ASSERT_EQ(cell.value("groupId", -1), -1) << "an empty cell of the starting board";
+  cell["groupId"] = 49;
+  cell["mergeLevel"] = 1;
+  SetBoard(save, board);
+  WriteSave(save);
+
+  // A double tap uses the item; the run goes on well past its flight.
+  ASSERT_TRUE(Play(Tap(6.0, CellOnScreen(1, 6)) + Tap(6.15, CellOnScreen(1, 6)), 720));
+  EXPECT_EQ(ErrorLines(), "");
+  save = Save();
+  board = Board(save);
+  EXPECT_EQ(Cell(board, 1, 6).value("groupId", -1), -1) << "the item was used";
+  const nlohmann::json after = Record(save, "UserBattlePassData");
+  ASSERT_TRUE(after.is_object());
+  EXPECT_EQ(after["level"].get<int>() * 1000 + after["exp"].get<int>(), level * 1000 + exp + 3)
+      << "its three points, credited once";
+  const auto panelAfter = Pixel(kBarPanel.first, kBarPanel.second);
+  EXPECT_NE(panelAfter, panelBefore) << "the bar shows the pass panel instead of the item panel";
+  // The pass panel's own background colour.
+  EXPECT_GT(panelAfter[2], panelAfter[0]);
+}
+
+// At merge level 10 the battle pass and the weekly challenge are open: each one's tab shows its
+// own panel in place of the selected-item panel, and the item tab brings that back.
+TEST_F(ItemBarPanelsPlay, AnOpenFeaturesTabShowsItsPanel) {
+  auto play = [this](const std::string& gestures, int frames) {
+    return GameRunTest::Play(kLogin + gestures, frames, kMonday);
+  };
+  ASSERT_TRUE(play("", 300));
+  SetSavedInt("MergeLevel", 10);
+  SetSavedInt("WeekChallenge_PopTip", 1);  // the challenge's first invitation seen
+  SetSavedInt("EnergyBoosterOpened", 1);   // the energy booster introduced
+  SetSavedInt("EnergyBooster_PopTip", 1);  // and offered today
+  ASSERT_TRUE(play("", 420));
+  const auto item = Pixel(kPanelCorner.first, kPanelCorner.second);
+
+  // Each panel's background colour, as the template gives it.
+  struct Case {
+    const char* name;
+    std::pair<float, float> tab;
+    std::array<int, 3> colour;
+  } cases[] = {
+      {"battle pass", kBpTab, {204, 224, 255}},
+      {"weekly challenge", kWeeklyTab, {214, 245, 204}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(play(Tap(6.0, c.tab), 420)) << c.name;
+    EXPECT_EQ(ErrorLines(), "") << c.name;
+    const auto shown = Pixel(kPanelCorner.first, kPanelCorner.second);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(shown[i], c.colour[i], 8) << c.name << " channel " << i;
+  }
+  const std::pair<float, float> itemTab{225, 570};
+  ASSERT_TRUE(play(Tap(6.0, kBpTab) + Tap(7.0, itemTab), 480));
+  EXPECT_EQ(Pixel(kPanelCorner.first, kPanelCorner.second), item) << "the item tab brings its panel back";
 }
 
 }  // namespace
