@@ -16,6 +16,8 @@
 #include "engine/ui_button.h"
 #include "engine/ui_image.h"
 #include "engine/ui_text.h"
+#include "engine/clock.h"
+#include "framework/timer.h"
 #include "shell/merge_project_setting.h"
 #include "shell/module_switch.h"
 #include "tests/board_screen/task_strip_fixture.h"
@@ -147,6 +149,13 @@ class ItemBarPanelsTest : public TaskStripFixture {
  protected:
   void SetUp() override {
     TaskStripFixture::SetUp();
+    // The game's deferred calls run on its frame hook.
+    Timer::ResetForTests();
+    app->onUpdate = [tick = app->onUpdate] {
+      tick();
+      Timer::AdvanceClocks(engine::Clock::Get().DeltaTime());
+      Timer::Update();
+    };
     Seam<IItemBarBattlePass>::Replace(&pass);
     Seam<IItemBarWeekChallenge>::Replace(&week);
     Seam<IItemBarMergeRace>::Replace(&race);
@@ -181,6 +190,7 @@ class ItemBarPanelsTest : public TaskStripFixture {
     for (Banner b : kEventBanners) Bar::SetPanelFactory(b, nullptr);
     ModuleSwitch::Instance = savedSwitch;
     MergeProjectSetting::m_current = savedProject;
+    Timer::ResetForTests();
   }
   static float FillOf(const engine::Image* i) { return i ? i->fillAmount() : -1; }
   static bool Shown(const engine::Component* c) { return c && c->gameObject()->activeSelf(); }
@@ -616,6 +626,7 @@ TEST_F(ItemBarPanelsTest, DancePanelShowsTheRunAndItsButtonsEnterTheDanceBoard) 
   ASSERT_NE(d.m_buttonOpen, nullptr);
   ASSERT_NE(d.m_buttonInfo, nullptr);
   d.m_buttonOpen->onClick.Invoke();
+  Run(1);
   d.m_buttonInfo->onClick.Invoke();
   EXPECT_EQ(dance.calls, (std::vector<std::string>{"EnterGame", "hud closed", "EnterGame", "hud closed"}));
 }
