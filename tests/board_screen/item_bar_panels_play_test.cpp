@@ -28,10 +28,10 @@ const std::pair<float, float> kToast{840, 1440};
 const std::pair<float, float> kItemPanel{760, 480};
 // A point of the bar's panel area, left of its buttons.
 const std::pair<float, float> kBarPanel{300, 450};
-// The weekly challenge's tab, and a point of the bar's upper right that only the panels'
+// The weekly challenge's tab, and a point of the bar's lower right that only the event panels'
 // backgrounds cover.
 const std::pair<float, float> kWeeklyTab{477, 570};
-const std::pair<float, float> kPanelCorner{870, 480};
+const std::pair<float, float> kPanelCorner{860, 70};
 // A Monday: the weekly challenge's day is one of its first goals.
 const std::string kMonday = "--skip-intro --enter-board --start-time 2026-12-28T10:00:00";
 
@@ -214,8 +214,10 @@ TEST_F(ItemBarPanelsPlay, AnOpenFeaturesTabShowsItsPanel) {
   SetSavedInt("WeekChallenge_PopTip", 1);  // the challenge's first invitation seen
   SetSavedInt("EnergyBoosterOpened", 1);   // the energy booster introduced
   SetSavedInt("EnergyBooster_PopTip", 1);  // and offered today
-  ASSERT_TRUE(play("", 420));
-  const auto item = Pixel(kPanelCorner.first, kPanelCorner.second);
+  // The task bonus opens over the board the first time; its start button closes it.
+  ASSERT_TRUE(play(Tap(5.5, {540, 880}), 420));
+  const int item = Brightness(kItemPanel);
+  ASSERT_GT(item, 600) << "the selected-item panel shows";
 
   // Each panel's background colour, as the template gives it.
   struct Case {
@@ -234,7 +236,7 @@ TEST_F(ItemBarPanelsPlay, AnOpenFeaturesTabShowsItsPanel) {
   }
   const std::pair<float, float> itemTab{225, 570};
   ASSERT_TRUE(play(Tap(6.0, kBpTab) + Tap(7.0, itemTab), 480));
-  EXPECT_EQ(Pixel(kPanelCorner.first, kPanelCorner.second), item) << "the item tab brings its panel back";
+  EXPECT_EQ(Brightness(kItemPanel), item) << "the item tab brings its panel back";
 }
 
 }  // namespace
