@@ -49,6 +49,7 @@
 #include "shell/local_user.h"
 #include "shell/windows/state_ui_access.h"
 #include "shell/windows/ui_game_tips.h"
+#include "side_boards/dance_party_manager.h"
 #include "timed_merge/time_merge_manager.h"
 #include "ui/clipboard_helper.h"
 #include "ui/notification_tool.h"
@@ -200,10 +201,6 @@ bool UIDevelop::LoadUserData(const std::string& userId) {
   }
   sync->SyncDataToClient(id);
   return true;
-}
-
-void UIDevelop::FeatureMissing(std::string_view control, std::string_view feature) {
-  GameDebug::LogError(kTag, std::string(control) + ": " + std::string(feature) + " is not built in this game");
 }
 
 void UIDevelop::Quit() {
@@ -494,8 +491,14 @@ void UIDevelop::OnCreate() {
         Close();
       });
   }
-  OnButton("ButtonAddDanceReward", [] { FeatureMissing("ButtonAddDanceReward", "the dance party"); });
-  Input("InputAddDanceRewardId");
+  engine::InputField* danceItem = Input("InputAddDanceRewardId");
+  OnButton("ButtonAddDanceReward", [this, danceItem] {
+    bool ok = false;
+    const int32_t mergeId = ParseNumber(TextOf(danceItem), &ok);
+    if (!ok) return;
+    if (DancePartyManager::Instance) DancePartyManager::Instance->DevAddMergeItem(mergeId);
+    Close();
+  });
   skipTimeText = Bind<engine::Text>("Text_SkipTime");
   inputSkipMinutes = Input("InputSkipMinutes");
   OnButton("ButtonSkipMinutes", [this] { SkipMinutes(); });

@@ -106,7 +106,6 @@ class UIDevelop : public UIWindow {
   static void Quit();
   void InitAB(Dropdown& dropdown, engine::InputField* input, std::vector<std::string>& tests, bool user);
   void SetAB(Dropdown& dropdown, engine::InputField* input, const std::vector<std::string>& tests);
-  static void FeatureMissing(std::string_view control, std::string_view feature);
 };
 
 }  // namespace lk
