@@ -496,7 +496,7 @@ void UIDevelop::OnCreate() {
     bool ok = false;
     const int32_t mergeId = ParseNumber(TextOf(danceItem), &ok);
     if (!ok) return;
-    if (DancePartyManager::Instance) DancePartyManager::Instance->DevAddMergeItem(mergeId);
+    if (auto* dance = sideboards::DancePartyManager::Instance) dance->DevAddMergeItem(mergeId);
     Close();
   });
   skipTimeText = Bind<engine::Text>("Text_SkipTime");

@@ -4,6 +4,7 @@
 
 #include "engine/input.h"
 #include "engine/object.h"
+#include "engine/tween.h"
 #include "hud/hud_feature_seams.h"
 #include "shell/local_user.h"
 #include "shell/map_state.h"
@@ -55,8 +56,10 @@ void RegisterDanceParty() {
   LocalUser::SetSaveParticipant(LocalUser::SaveParticipant::MiniGame, [] {
     if (MiniGameLogic::Instance) MiniGameLogic::Instance->SaveUserData();
   });
-  // A board still open at exit is dropped while the scene its view lives in still exists.
+  // A board still open at exit is dropped while the scene its view lives in and the tweens its
+  // animations hold still exist: exit handlers run in reverse order of registration.
   (void)engine::Scene::Main();
+  (void)engine::TweenManager::Main();
   static bool releaseAtExit = [] { return std::atexit([] { MiniGameLogic::ReleaseAll(); }) == 0; }();
   (void)releaseAtExit;
 }

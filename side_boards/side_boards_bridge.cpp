@@ -6,6 +6,7 @@
 #include "board/config/side_board_query.h"
 #include "engine/input.h"
 #include "engine/object.h"
+#include "engine/tween.h"
 #include "framework/game_debug.h"
 #include "home/home_seams.h"
 #include "hud/hud_sub_game_board.h"
@@ -93,8 +94,9 @@ void RegisterSideBoards() {
   RegisterDanceParty();
   // A board still open when the game quits is dropped before the scene is torn down: its views
   // hand their objects back to the scene as they go. Exit handlers run in reverse order of
-  // registration, so touching the scene first makes it outlive this one.
+  // registration, so touching the scene and the tweens first makes them outlive this one.
   (void)engine::Scene::Main();
+  (void)engine::TweenManager::Main();
   static bool releaseAtExit = [] { return std::atexit([] { SubGameLogic::ReleaseAll(); }) == 0; }();
   (void)releaseAtExit;
 
