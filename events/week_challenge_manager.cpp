@@ -5,6 +5,8 @@
 #include <exception>
 
 #include "board/board_seams.h"
+#include "board_screen/windows/ui_item_bar_flows.h"
+#include "board_screen/windows/ui_merge_item_bar.h"
 #include "engine/datetime.h"
 #include "framework/db.h"
 #include "framework/game_debug.h"
@@ -284,9 +286,22 @@ void WeekChallengeManager::FinishTask(const ChallengeItem& item) {
   }
   if (GameRewardManager::Instance) GameRewardManager::Instance->Finished();
   if (BoardPlaying()) {
-    // The item bar that plays a finished goal is not part of this build: the next goals are
-    // looked at at once, as when its animation has ended.
+    // The bar plays the finished goal; the next goals are looked at when its animation has ended
+    // (at once when no bar is there to play it).
     if (IBoardScreens* s = Seam<IBoardScreens>::Find()) s->RefreshGiftBtn(false);
+    UIWindowManager* ui = UIWindowManager::Instance;
+    UIMergeItemBar* bar = ui && ui->HasLoad<UIMergeItemBar>() ? ui->Get<UIMergeItemBar>() : nullptr;
+    if (bar && bar->events) {
+      ItemBarChallenge goal;
+      goal.type = static_cast<ItemBarChallenge::Type>(item.type);
+      goal.needCount = item.needCount;
+      goal.rewards = item.rewards;
+      goal.weekCoinCount = item.weekCoinCount;
+      bar->events->OnFinishDayChallenge(goal, [] {
+        if (WeekChallengeManager::Instance) WeekChallengeManager::Instance->CheckAllTask();
+      });
+      return;
+    }
   }
   CheckAllTask();
 }
