@@ -25,6 +25,7 @@
 #include "shell/global_vars.h"
 #include "shell/windows/state_ui_access.h"
 #include "side_boards/board_border.h"
+#include "side_boards/board_view_effects.h"
 #include "side_boards/dance_party_windows.h"
 #include "side_boards/mini_game_logic.h"
 #include "tutorial/finger_manager.h"
@@ -512,15 +513,7 @@ void MergeViewMiniGame::RefreshProduce(Position from, Position to, std::function
 // ---- timers, gifts, effects and tips ----
 
 void MergeViewMiniGame::PlayCellEffect(const std::string& name, Position cell, engine::Vector3 scale, float delay) {
-  GridView* grid = GetGrid(cell.x, cell.y);
-  if (!EffectManager::Instance || !grid || !grid->GetTrans()) return;
-  auto effect = EffectManager::Instance->CreateEffect<ParticleEffect>(name);
-  if (!effect->EffectObj()) return;
-  effect->SetTarget(grid->GetTrans()->gameObject(), true, false);
-  effect->SetLocalPosition({0, 0, 0});
-  effect->SetScale(scale);
-  effect->SetDelay(delay);
-  effect->Play();
+  PlayGridEffect(GetGrid(cell.x, cell.y), name, scale, delay);
 }
 
 void MergeViewMiniGame::PlayEffect(std::string_view name, Position cell) {
@@ -528,11 +521,7 @@ void MergeViewMiniGame::PlayEffect(std::string_view name, Position cell) {
 }
 
 void MergeViewMiniGame::PlayBlockEffect(int32_t x, int32_t y, std::string_view name, bool uperBlock, bool animationEffect) {
-  BlockView* view = GetBlockView(x, y);
-  if (!view) return;
-  view->SetSortingOrder(uperBlock ? BlockView::BlockOrder::Low : BlockView::BlockOrder::High, false);
-  view->PlayEffect(std::string(name), !animationEffect,
-                   [view] { view->SetSortingOrder(BlockView::BlockOrder::Normal, false); });
+  PlayBlockViewEffect(GetBlockView(x, y), std::string(name), uperBlock, animationEffect);
 }
 
 void MergeViewMiniGame::HideBlockEffect(int32_t x, int32_t y) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "side_boards/board_border.h"
+#include "side_boards/board_view_effects.h"
 
 #include "board/config/merge_data_manager.h"
 #include "board/game_utils.h"
@@ -429,15 +430,7 @@ void SubGameBoardView::RefreshProduce(Position from, Position to, std::function<
 // ---- timers, gifts, effects and tips ----
 
 void SubGameBoardView::PlayCellEffect(const std::string& name, Position cell, engine::Vector3 scale, float delay) {
-  GridView* grid = GetGrid(cell.x, cell.y);
-  if (!EffectManager::Instance || !grid || !grid->GetTrans()) return;
-  auto effect = EffectManager::Instance->CreateEffect<ParticleEffect>(name);
-  if (!effect->EffectObj()) return;
-  effect->SetTarget(grid->GetTrans()->gameObject(), true, false);
-  effect->SetLocalPosition({0, 0, 0});
-  effect->SetScale(scale);
-  effect->SetDelay(delay);
-  effect->Play();
+  PlayGridEffect(GetGrid(cell.x, cell.y), name, scale, delay);
 }
 
 void SubGameBoardView::PlayEffect(std::string_view name, Position cell) {
@@ -445,11 +438,7 @@ void SubGameBoardView::PlayEffect(std::string_view name, Position cell) {
 }
 
 void SubGameBoardView::PlayBlockEffect(int32_t x, int32_t y, std::string_view name, bool uperBlock, bool animationEffect) {
-  BlockView* view = GetBlock(x, y);
-  if (!view) return;
-  view->SetSortingOrder(uperBlock ? BlockView::BlockOrder::Low : BlockView::BlockOrder::High, false);
-  view->PlayEffect(std::string(name), !animationEffect,
-                   [view] { view->SetSortingOrder(BlockView::BlockOrder::Normal, false); });
+  PlayBlockViewEffect(GetBlock(x, y), std::string(name), uperBlock, animationEffect);
 }
 
 void SubGameBoardView::HideBlockEffect(int32_t x, int32_t y) {
