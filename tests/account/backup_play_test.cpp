@@ -12,17 +12,18 @@ namespace {
 
 class BackupPlay : public testsupport::OnlineGameRunTest {
  protected:
-  BackupPlay() : OnlineGameRunTest("backup_play") {}
+  // A Sunday: on the race's days a player of these levels also gets the race's invitation, one more
+  // window before the settings page the script swipes to.
+  BackupPlay() : OnlineGameRunTest("backup_play") { startTime_ = "2026-12-27T10:00:00"; }
   // One session of `device` (its own data folder) signed in as the stand-in Play Games player.
   bool Session(const std::string& device, const std::string& gestures, int frames) {
     const fs::path data = dir_ / device;
     fs::create_directories(data);
     std::ofstream(dir_ / "gestures.txt") << gestures;
-    const std::string cmd = binary_.string() + " --skip-intro --skip-tutorial --headless --fixed-dt 0.0166667 --frames " +
-                            std::to_string(frames) + " --content " + content_.string() + " --data-dir " + data.string() +
-                            " --gestures " + (dir_ / "gestures.txt").string() + " " + CloudOptions() +
-                            " --social-id gp-robin --social-name Robin > " +
-                            (dir_ / (device + ".log")).string() + " 2>&1";
+    const std::string cmd =
+        testsupport::GameCommand(binary_, content_, data, frames, "--skip-intro --skip-tutorial", startTime_) +
+        " --gestures " + (dir_ / "gestures.txt").string() + " " + CloudOptions() +
+        " --social-id gp-robin --social-name Robin > " + (dir_ / (device + ".log")).string() + " 2>&1";
     return std::system(cmd.c_str()) == 0;
   }
   std::string DeviceLog(const std::string& device) const {

@@ -3,51 +3,33 @@
 // in the save holds them.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <ctime>
 #include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-#include "tests/cloud_server/cloud_server.h"
-#include "tests/common/game_run.h"
+#include "tests/common/online_game_run.h"
 
 namespace {
 
-int64_t Ticks(std::chrono::system_clock::time_point t) {
-  const int64_t unixSeconds = std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
-  return unixSeconds * 10'000'000LL + 621'355'968'000'000'000LL;
-}
-
-class DevelopRankingPlay : public testsupport::GameRunTest {
+class DevelopRankingPlay : public testsupport::OnlineGameRunTest {
  protected:
-  DevelopRankingPlay() : GameRunTest("develop_ranking_play") {}
-  void SetUp() override {
-    GameRunTest::SetUp();
-    if (IsSkipped()) return;
-    ASSERT_TRUE(server_.SeedFile(std::string(LK_SOURCE_DIR) + "/tests/cloud_server/seed/default.json"));
-    ASSERT_TRUE(server_.Start());
-  }
-  void TearDown() override {
-    server_.Stop();
-    GameRunTest::TearDown();
-  }
-  bool PlayOnline(const std::string& gestures, int frames) {
-    return Play(gestures, frames, "--skip-intro --cloud-url " + server_.BaseUrl() + "/ --cloud-app-id larkapp");
-  }
+  // A Sunday: on the race's days a player of this level also gets the race's invitation, one more
+  // window in the popup queue the script closes.
+  DevelopRankingPlay() : OnlineGameRunTest("develop_ranking_play") { startTime_ = "2026-12-27T10:00:00"; }
   // A developer's played save at merge level 10 in a running season of "Garden" with 40 points;
   // the season's and the weekly challenge's first popups count as shown.
   void Prepare() {
     ASSERT_TRUE(PlayOnline("tap 1.0 540 620\n", 400));
-    const auto now = std::chrono::system_clock::now();
+    const int64_t now = Start().Ticks();
+    constexpr int64_t kDay = 24 * testsupport::StartTime::kTicksPerHour;
     const nlohmann::ordered_json record = {{"activeTimes", 1},
                                            {"Identifier", "Garden"},
                                            {"hasShowDialog", false},
                                            {"hasSuggestChangeName", false},
                                            {"hasActive", true},
-                                           {"startTicks", Ticks(now - std::chrono::hours(24 * 3))},
-                                           {"finishTicks", Ticks(now + std::chrono::hours(24 * 5))},
+                                           {"startTicks", now - 3 * kDay},
+                                           {"finishTicks", now + 5 * kDay},
                                            {"currentExp", 40},
                                            {"rewardClaimedIndex", nlohmann::json::array()},
                                            {"hasClaimRankingReward", false}};
@@ -61,10 +43,7 @@ class DevelopRankingPlay : public testsupport::GameRunTest {
     save["values"]["RankingUserData"] = {{"t", "str"}, {"v", record.dump()}};
     save["values"]["DisplayName"] = {{"t", "str"}, {"v", "Marigold"}};
     save["values"]["HeadUrl"] = {{"t", "str"}, {"v", "portrait5"}};
-    const std::time_t t = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&t, &local);
-    save["values"]["PopUIRanking_Date"] = {{"t", "i32"}, {"v", local.tm_mday}};
+    save["values"]["PopUIRanking_Date"] = {{"t", "i32"}, {"v", Start().day}};
     std::ofstream(file) << save.dump();
     // Developer mode, kept beside what the first run stored in the preferences.
     const std::filesystem::path prefsFile = dir_ / "data" / "prefs.json";
@@ -79,7 +58,6 @@ class DevelopRankingPlay : public testsupport::GameRunTest {
     const auto record = nlohmann::json::parse(Saved("RankingUserData"), nullptr, false);
     return record.is_object() ? record.value("currentExp", -1) : -1;
   }
-  lkcloud::CloudServer server_{"larkapp"};
 };
 
 TEST_F(DevelopRankingPlay, PointsTypedIntoThePanelReachTheSeasonInTheSave) {

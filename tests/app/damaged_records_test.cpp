@@ -19,6 +19,7 @@
 #include "engine/bundle.h"
 #include "engine/bundle_build.h"
 #include "engine/md5.h"
+#include "tests/common/game_run.h"
 
 namespace fs = std::filesystem;
 
@@ -99,9 +100,8 @@ bool Play(const fs::path& content, const fs::path& data, const fs::path& dir, co
   // Log in, then tap the HUD's start button.
   std::ofstream(script) << "tap 1.0 540 620\ntap 7.0 540 345\n";
   const fs::path binary = fs::path(LK_BUILD_DIR) / "app" / "larkespire";
-  const std::string cmd = binary.string() + " --headless --skip-intro --skip-tutorial --fixed-dt 0.0166667 --frames 600 --content " +
-                          content.string() + " --data-dir " + data.string() + " --gestures " + script.string() + " > " +
-                          (dir / log).string() + " 2>&1";
+  const std::string cmd = testsupport::GameCommand(binary, content, data, 600, "--skip-intro --skip-tutorial") +
+                          " --gestures " + script.string() + " > " + (dir / log).string() + " 2>&1";
   return std::system(cmd.c_str()) == 0;
 }
 

@@ -260,8 +260,7 @@ TEST_F(PlaySession, AGeneratorWithoutEnergyOpensTheEnergyWindow) {
   nlohmann::json save = ReadSave();
   save["values"]["HeartCount"]["v"] = 0;
   WriteSave(save);
-  const auto unix = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
-  const int64_t later = (unix.count() + 62135596800LL + 36 * 3600) * 10000000LL;
+  const int64_t later = Start().Ticks() + 36 * testsupport::StartTime::kTicksPerHour;
   nlohmann::json countdowns = {{"values", nlohmann::json::array()}};
   for (const char* key : {"HeartFullCountdown", "HeartCountdown"})
     countdowns["values"].push_back(

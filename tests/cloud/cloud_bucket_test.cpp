@@ -371,6 +371,7 @@ TEST_F(CloudBodyTest, AnEmptyFileServerBucketIsLoggedAndQueriedAgain) {
 TEST_F(CloudBodyTest, AFileBucketMadeAfterTheRecordLoadedTalksKiiToTheFileServer) {
   DevMode::Set(true);  // replies and requests are dumped to the log
   lkcloud::CloudServer files("fileapp");
+  files.RunClockFrom(server_.NowMs());
   ASSERT_TRUE(files.Start());
   files.Seed(lkcloud::Json::parse(R"({"users":[{"loginName":"uploader","password":"x"}],"tokens":{"file-token":"uploader"}})"));
   LoginAs("f");

@@ -33,6 +33,7 @@ class CloudFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_.Open("lk_cloud_", engine::DateTime(2026, 12, 27, 9, 0, 0, 0, engine::DateTimeKind::Utc));
+    server_.RunClockFrom(1798362000000);  // the same 2026-12-27 09:00 UTC, running on
     lk::DB::Init();
     lk::GameDebug::CloseLog = false;
     DevMode::Set(false);

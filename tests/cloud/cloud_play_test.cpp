@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "tests/cloud_server/cloud_server.h"
+#include "tests/common/game_run.h"
 
 namespace fs = std::filesystem;
 
@@ -28,9 +29,9 @@ class CloudPlay : public ::testing::Test {
   }
   std::string Play(const std::string& extra) {
     const fs::path log = dir_ / "log.txt";
-    const std::string cmd = binary_.string() + " --headless --skip-intro --skip-tutorial --fixed-dt 0.0166667 --frames 20 --content " +
-                            content_.string() + " --data-dir " + (dir_ / "data").string() + " " + extra + " > " +
-                            log.string() + " 2>&1";
+    const std::string cmd = testsupport::GameCommand(binary_, content_, dir_ / "data", 20,
+                                                     "--skip-intro --skip-tutorial " + extra) +
+                            " > " + log.string() + " 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
     std::ifstream in(log);
     std::stringstream ss;
@@ -47,6 +48,7 @@ TEST_F(CloudPlay, ShippedSettingsLeaveTheGameOffline) {
 
 TEST_F(CloudPlay, CommandLinePointsTheGameAtACompatibleServer) {
   lkcloud::CloudServer server("larkapp");
+  server.RunClockFrom(testsupport::StartTime::Parse(testsupport::DefaultStartTime()).UnixMs());
   ASSERT_TRUE(server.Start());
   const std::string log = Play("--cloud-url " + server.BaseUrl() + "/ --cloud-app-id larkapp");
   EXPECT_NE(log.find("Cloud client: site us, server " + server.BaseUrl() + ", app larkapp"), std::string::npos) << log;

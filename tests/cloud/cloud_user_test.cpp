@@ -46,6 +46,10 @@ class CloudUserTest : public CloudFixture {
     UserOut out;
     u.Login(out.Into());
     EXPECT_TRUE(PumpUntil([&] { return out.called; }));
+    // A good login then asks for the file-server record on its own; on a busy machine that request
+    // can reach the server after the callback, so the tests wait for it before counting requests.
+    if (out.state && out.state->Result == CloudResult::Success)
+      PumpUntil([&] { return !To("/buckets/FileServerBucket/query").empty(); }, 3);
     return out;
   }
   std::vector<lkcloud::LoggedRequest> To(const std::string& pathEnd) {

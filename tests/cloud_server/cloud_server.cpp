@@ -168,6 +168,8 @@ bool LoggedRequest::HasHeader(const std::string& name) const {
 struct CloudServer::State {
   mutable std::mutex mu;
   std::optional<int64_t> clockMs;
+  // A clock that runs from a set time at the machine's pace (RunClockFrom).
+  std::optional<std::pair<int64_t, std::chrono::steady_clock::time_point>> runningFrom;
   bool bsonNull = false;
   uint64_t idCounter = 0;
   int64_t nextNumid = 1;
@@ -193,6 +195,10 @@ struct CloudServer::State {
 
   int64_t Now() const {
     if (clockMs) return *clockMs;
+    if (runningFrom)
+      return runningFrom->first + std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::steady_clock::now() - runningFrom->second)
+                                      .count();
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
   }
@@ -281,6 +287,12 @@ std::string CloudServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_
 void CloudServer::SetClock(std::optional<int64_t> unixMs) {
   std::lock_guard lock(state_->mu);
   state_->clockMs = unixMs;
+  state_->runningFrom.reset();
+}
+void CloudServer::RunClockFrom(int64_t unixMs) {
+  std::lock_guard lock(state_->mu);
+  state_->clockMs.reset();
+  state_->runningFrom.emplace(unixMs, std::chrono::steady_clock::now());
 }
 void CloudServer::AdvanceClock(int64_t ms) {
   std::lock_guard lock(state_->mu);

@@ -62,6 +62,9 @@ class CloudServer {
 
   // Server time in milliseconds since 1970 (UTC); unset runs on the real clock.
   void SetClock(std::optional<int64_t> unixMs);
+  // The clock runs on from `unixMs` at the machine's pace: a play test's server starts on the
+  // game's pinned day, not on the day the suite runs.
+  void RunClockFrom(int64_t unixMs);
   void AdvanceClock(int64_t ms);
   int64_t NowMs() const;
 

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,57 @@
 #include "engine/render.h"
 
 namespace testsupport {
+
+// The calendar a run of the binary starts on when its options name no day of their own. CI runs
+// the play tests a second time with LK_TEST_START_TIME set to a hard date (a leap day just before
+// midnight that is also a race, dance and ranking day), so no test may lean on the default's day.
+inline std::string DefaultStartTime() {
+  const char* env = std::getenv("LK_TEST_START_TIME");
+  return env && *env ? std::string(env) : std::string("2026-12-27T10:00:00");
+}
+
+// A pinned start time ("YYYY-MM-DDTHH:MM:SS", UTC; the game's local time is UTC on a pinned run):
+// what a test derives saved ticks and dates from instead of the machine's clock.
+struct StartTime {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+
+  static StartTime Parse(const std::string& text) {
+    StartTime t;
+    if (std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%d", &t.year, &t.month, &t.day, &t.hour, &t.minute, &t.second) != 6)
+      ADD_FAILURE() << "a start time wants YYYY-MM-DDTHH:MM:SS, not " << text;
+    return t;
+  }
+  // Days since 1970-01-01 (the civil-from-days inverse, valid for every Gregorian date).
+  int64_t UnixDays() const {
+    const int y = year - (month <= 2);
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = y - era * 400;
+    const int doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return static_cast<int64_t>(era) * 146097 + doe - 719468;
+  }
+  int64_t UnixSeconds() const { return UnixDays() * 86400 + hour * 3600 + minute * 60 + second; }
+  int64_t UnixMs() const { return UnixSeconds() * 1000; }
+  // 100-ns ticks since 0001-01-01, the unit of the game's saved dates.
+  int64_t Ticks() const { return (UnixSeconds() + 62'135'596'800LL) * 10'000'000LL; }
+  static constexpr int64_t kTicksPerHour = 3600LL * 10'000'000LL;
+};
+
+// `options` with the default start time added when they name none: every run of the binary goes
+// through here, so none runs on the wall clock.
+inline std::string WithPinnedClock(const std::string& options, const std::string& startTime = DefaultStartTime()) {
+  if (options.find("--start-time") != std::string::npos) return options;
+  return options + " --start-time " + startTime;
+}
+
+// The shell command of one headless run of the game on fixed frames. `extra` carries the run's own
+// options and redirections.
+inline std::string GameCommand(const std::filesystem::path& binary, const std::filesystem::path& content,
+                               const std::filesystem::path& data, int frames, const std::string& options,
+                               const std::string& startTime = DefaultStartTime()) {
+  return binary.string() + " " + WithPinnedClock(options, startTime) + " --headless --fixed-dt 0.0166667 --frames " +
+         std::to_string(frames) + " --content " + content.string() + " --data-dir " + data.string();
+}
 
 // The login window's play button, and the back key that closes the sign-in calendar the map's
 // popup queue opens on arrival (its first day still unsigned).
@@ -61,16 +114,18 @@ class GameRunTest : public ::testing::Test {
   }
 
   // Runs `frames` frames with the gestures and `options` (by default without the intro); false
-  // when the game did not end normally.
+  // when the game did not end normally. Options that name no start time run on the fixture's.
   bool Play(const std::string& gestures, int frames, const std::string& options = "--skip-intro") {
     const std::filesystem::path script = dir_ / "gestures.txt";
     std::ofstream(script) << gestures;
-    const std::string cmd = binary_.string() + " " + options + (tutorials_ ? "" : " --skip-tutorial") + " --headless --fixed-dt 0.0166667 --frames " +
-                            std::to_string(frames) + " --content " + content_.string() + " --data-dir " +
-                            (dir_ / "data").string() + " --gestures " + script.string() + " --screenshot " +
-                            (dir_ / "shot.png").string() + " > " + (dir_ / "log.txt").string() + " 2>&1";
+    const std::string cmd = GameCommand(binary_, content_, dir_ / "data", frames,
+                                        options + (tutorials_ ? "" : " --skip-tutorial"), startTime_) +
+                            " --gestures " + script.string() + " --screenshot " + (dir_ / "shot.png").string() + " > " +
+                            (dir_ / "log.txt").string() + " 2>&1";
     return std::system(cmd.c_str()) == 0;
   }
+  // The start time of runs whose options name none.
+  StartTime Start() const { return StartTime::Parse(startTime_); }
   std::string Log() const {
     std::ifstream in(dir_ / "log.txt");
     std::stringstream ss;
@@ -144,6 +199,9 @@ class GameRunTest : public ::testing::Test {
   std::filesystem::path binary_, content_, dir_;
   // Scripted runs skip the tutorials unless a test is about them.
   bool tutorials_ = false;
+  // The calendar of runs whose options name no day; a test that needs its own day passes
+  // --start-time in its options (or sets this before its first run).
+  std::string startTime_ = DefaultStartTime();
 
  private:
   std::string name_;

@@ -21,6 +21,7 @@ class OnlineGameRunTest : public GameRunTest {
     GameRunTest::SetUp();
     if (IsSkipped()) return;
     ASSERT_TRUE(server_.SeedFile(std::string(LK_SOURCE_DIR) + "/tests/cloud_server/seed/default.json"));
+    server_.RunClockFrom(Start().UnixMs());
     ASSERT_TRUE(server_.Start());
   }
   void TearDown() override {

@@ -13,11 +13,9 @@ namespace {
 
 class RacePlay : public testsupport::OnlineGameRunTest {
  protected:
-  RacePlay() : OnlineGameRunTest("race_play") {}
-  // A Monday: the first race activity's three-day window is open.
-  bool PlayOnRaceDay(const std::string& gestures, int frames) {
-    return PlayOnline(gestures, frames, "--skip-intro --start-time 2026-12-28T10:00:00");
-  }
+  // A Monday: the first race activity's three-day window is open. The server's clock starts on it.
+  RacePlay() : OnlineGameRunTest("race_play") { startTime_ = "2026-12-28T10:00:00"; }
+  bool PlayOnRaceDay(const std::string& gestures, int frames) { return PlayOnline(gestures, frames, "--skip-intro"); }
   // A logged-in player who has reached the race's level.
   void PrepareRacer() {
     ASSERT_TRUE(PlayOnRaceDay(kLogin, 400));

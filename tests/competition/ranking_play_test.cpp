@@ -4,7 +4,6 @@
 // with the leaderboard.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <string>
 
@@ -14,28 +13,26 @@
 
 namespace {
 
-// 100-ns ticks since 0001-01-01 of a system clock time.
-int64_t Ticks(std::chrono::system_clock::time_point t) {
-  const int64_t unixSeconds = std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
-  return unixSeconds * 10'000'000LL + 621'355'968'000'000'000LL;
-}
+constexpr int64_t kDay = 24 * testsupport::StartTime::kTicksPerHour;
 
 class RankingPlay : public testsupport::OnlineGameRunTest {
  protected:
-  RankingPlay() : OnlineGameRunTest("ranking_play") {}
+  // A Sunday: on the race's days a player of this level also gets the race's invitation, one more
+  // window in the popup queue the scripts close.
+  RankingPlay() : OnlineGameRunTest("ranking_play") { startTime_ = "2026-12-27T10:00:00"; }
   // A played save at merge level 10 with a name and a head; with `season`, a running season of
   // "Garden" with 40 points. Today's daily ranking popup counts as shown, so the window opens
   // only from the HUD.
   void PrepareSeason(bool season = true) {
     ASSERT_TRUE(PlayOnline("tap 1.0 540 620\n", 400));
-    const auto now = std::chrono::system_clock::now();
+    const int64_t now = Start().Ticks();
     nlohmann::ordered_json record = {{"activeTimes", 1},
                                      {"Identifier", "Garden"},
                                      {"hasShowDialog", false},
                                      {"hasSuggestChangeName", false},
                                      {"hasActive", true},
-                                     {"startTicks", Ticks(now - std::chrono::hours(24 * 3))},
-                                     {"finishTicks", Ticks(now + std::chrono::hours(24 * 5))},
+                                     {"startTicks", now - 3 * kDay},
+                                     {"finishTicks", now + 5 * kDay},
                                      {"currentExp", 40},
                                      {"rewardClaimedIndex", nlohmann::json::array()},
                                      {"hasClaimRankingReward", false}};
@@ -46,10 +43,7 @@ class RankingPlay : public testsupport::OnlineGameRunTest {
     if (season) SetSavedString("RankingUserData", record.dump());
     SetSavedString("DisplayName", "Marigold");
     SetSavedString("HeadUrl", "portrait5");
-    const std::time_t t = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&t, &local);
-    SetSavedInt("PopUIRanking_Date", local.tm_mday);
+    SetSavedInt("PopUIRanking_Date", Start().day);
   }
   size_t LeaderboardQueries() const {
     size_t n = 0;
@@ -89,7 +83,7 @@ TEST_F(RankingPlay, AFreshPlayerGetsTheShippedScheduleSeasonAndSeesItBeforeEarni
   ASSERT_TRUE(record.is_object()) << log;
   EXPECT_EQ(record["hasActive"], true);
   EXPECT_TRUE(record["Identifier"] == "Garden" || record["Identifier"] == "Harbor") << record.dump();
-  EXPECT_GT(record["finishTicks"].get<int64_t>(), Ticks(std::chrono::system_clock::now())) << "the season runs now";
+  EXPECT_GT(record["finishTicks"].get<int64_t>(), Start().Ticks()) << "the season runs now";
   EXPECT_NE(log.find("Ranking window: too few points for the leaderboard"), std::string::npos) << log;
   EXPECT_EQ(LeaderboardQueries(), 0u) << "no leaderboard below the points to enter";
 }

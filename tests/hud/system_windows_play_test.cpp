@@ -36,9 +36,8 @@ class SystemWindowsPlay : public ::testing::Test {
   bool Play(const std::string& gestures, int frames) {
     const fs::path script = dir_ / "gestures.txt";
     std::ofstream(script) << gestures;
-    const std::string cmd = binary_.string() + " --headless --skip-intro --skip-tutorial --fixed-dt 0.0166667 --frames " +
-                            std::to_string(frames) + " --content " + content_.string() + " --data-dir " +
-                            (dir_ / "data").string() + " --gestures " + script.string() + " --screenshot " +
+    const std::string cmd = testsupport::GameCommand(binary_, content_, dir_ / "data", frames, "--skip-intro --skip-tutorial") +
+                            " --gestures " + script.string() + " --screenshot " +
                             (dir_ / "shot.png").string() + " > " +
                             (dir_ / "log.txt").string() + " 2>&1";
     return std::system(cmd.c_str()) == 0;

@@ -17,7 +17,9 @@ namespace {
 
 class TimedPlay : public testsupport::GameRunTest {
  protected:
-  TimedPlay() : GameRunTest("timed_play") {}
+  // Mid-morning: every run stays inside one free-play window (a window ends at midnight at the
+  // latest, and with it the play it counted).
+  TimedPlay() : GameRunTest("timed_play") { startTime_ = "2026-12-27T10:00:00"; }
   // A played save at the opening level whose weekly challenge and energy booster were introduced
   // and offered today: of the queue's windows only the offer the scripts close opens.
   void PrepareOpeningLevel() {
