@@ -401,6 +401,9 @@ void LarkespireApp::OnResume(int) {
 }
 
 void LarkespireApp::OnQuit() {
+  // The seconds since the last resume or check are not counted yet: the logout carries the run's
+  // whole play time.
+  if (ConfigLoaded()) GlobalVars::RefreshPlayTime();
   GameServices::Get().TrackLogout(GlobalVars::PlayTime);
   if (ConfigLoaded()) LocalUser::Current->SaveUserData();
 }

@@ -62,6 +62,14 @@ TEST_F(Hooks, QuitSendsTheLogoutWithThePlayTimeThenSaves) {
   EXPECT_EQ(Count("logout 321"), 1);
 }
 
+TEST_F(Hooks, QuitCountsTheSecondsPlayedUpToTheQuit) {
+  lk::GlobalVars::PlayTime = 0;
+  app->OnResume(1);
+  Frame(42.0f);
+  app->OnQuit();
+  EXPECT_EQ(Count("logout 42"), 1);
+}
+
 TEST_F(Hooks, OnlyTheFirstNetworkCheckSendsTheStateEvent) {
   app->OnConnectNet(lk::App::NetState::Wifi, true);
   app->OnConnectNet(lk::App::NetState::Wifi, false);
