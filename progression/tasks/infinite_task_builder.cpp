@@ -8,6 +8,7 @@
 #include "board/merge_logic.h"
 #include "framework/app_extensions.h"
 #include "framework/game_debug.h"
+#include "progression/chains/chain_manager.h"
 #include "progression/chains/new_chain_manager.h"
 #include "progression/values/item_value_manager.h"
 #include "shell/setting_records.h"
@@ -68,8 +69,9 @@ float DifficultyScore(int32_t group) {
   const ChainSettingData* settings = ChainSettingData::Instance.get();
   const int32_t chain = settings ? settings->GetContainerId(group) : -1;
   if (chain < 0) return 1;
-  // Only the manager of the rule in force exists; the old rule's has no score here yet.
+  // Only the manager of the rule in force exists.
   if (settings->isNewRule && NewChainManager::Instance) return NewChainManager::Instance->GetDifficultScore(chain);
+  if (!settings->isNewRule && ChainManager::Instance) return ChainManager::Instance->GetDifficultScore(chain);
   return 1;
 }
 

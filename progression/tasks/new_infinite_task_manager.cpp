@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <map>
 #include <stdexcept>
 
 #include "board/board_seams.h"
@@ -389,11 +390,23 @@ void NewInfiniteTaskManager::TryCreateCoverTask(int32_t itemId) {
 
 void NewInfiniteTaskManager::OnStartNewChain() {
   m_data.ResetTargetGroup();
-  NewChainManager* chains = Chains() && Chains()->isNewRule ? NewChainManager::Instance : nullptr;
-  const int32_t group = chains ? chains->GetLastestGroup() : -1;
-  if (chains && Chains()->GetTree(group)) {
-    auto it = chains->m_openingTasks.find(group);
-    if (it != chains->m_openingTasks.end())
+  // The newest chain of the rule in force: under the new rule the one entering its upgrade, under
+  // the old rule the successor of the chain that just retired.
+  const bool newRule = Chains() && Chains()->isNewRule;
+  int32_t group = -1;
+  std::map<int32_t, std::vector<MergeTask::TaskItem>> read, unusedLater;
+  const std::map<int32_t, std::vector<MergeTask::TaskItem>>* opening = nullptr;
+  if (newRule && NewChainManager::Instance) {
+    group = NewChainManager::Instance->GetLastestGroup();
+    opening = &NewChainManager::Instance->m_openingTasks;
+  } else if (!newRule && Chains() && ChainManager::Instance) {
+    group = ChainManager::Instance->GetLastestGroup();
+    NewChainManager::ReadChainTasks(unusedLater, read);
+    opening = &read;
+  }
+  if (opening && Chains()->GetTree(group)) {
+    auto it = opening->find(group);
+    if (it != opening->end())
       for (const auto& task : it->second) m_data.taskItems.insert(m_data.taskItems.begin(), {NewTask(task)});
   }
   OnFillComplete();

@@ -2,6 +2,7 @@
 
 #include "board/merge_task_manager.h"
 #include "framework/db.h"
+#include "progression/chains/chain_manager.h"
 #include "progression/chains/new_chain_manager.h"
 #include "progression/tasks/infinite_task_builder.h"
 #include "progression/tasks/new_infinite_task_manager.h"
@@ -347,6 +348,51 @@ TEST_F(InfiniteTaskTest, ANewChainsOpeningTasksGoInFrontLastFirstAndAreSaved) {
   chains.reset();
   NewChainManager::Instance = nullptr;
   NewChainManager::ChainSettingText = nullptr;
+}
+
+TEST_F(InfiniteTaskTest, UnderTheOldRuleTheRetiredChainsSuccessorGetsItsOpeningTasks) {
+  auto& chainsSetting = *ChainSettingData::Instance;
+  chainsSetting.isNewRule = false;
+  NewChainManager::ChainSettingText = [] {
+    return std::optional<std::string>(R"({"chainTree":[{"containerGroupId":3,"taskItem":[)"
+                                      R"({"id":8001,"rewards":[],"collects":[{"mergeId":101,"count":1}],"type":0},)"
+                                      R"({"id":8002,"rewards":[],"collects":[{"mergeId":102,"count":1}],"type":0}]}]})");
+  };
+  auto chains = std::make_unique<ChainManager>();
+  chains->userData.chains = {0, 3};  // the successor took the retired chain's place last
+
+  NewInfiniteTaskSettingData::Instance->ConfigItems[0].levelConfig = {1};
+  SavePool({1, 4});
+  MakeSource();
+  ASSERT_EQ(source->data().taskItems.size(), 1u);
+  source->OnStartNewChain();
+  const auto& held = source->data().taskItems;
+  ASSERT_EQ(held.size(), 3u);
+  EXPECT_EQ(held[0].item->collects[0]->mergeId, 102);
+  EXPECT_EQ(held[1].item->collects[0]->mergeId, 101);
+  EXPECT_EQ(held[0].item->type, MergeTask::TaskType::Infinite);
+  EXPECT_TRUE(source->data().currentRandomTargetGroup.empty());
+  source.reset();
+  Manager::Instance = nullptr;
+  chains.reset();
+  NewChainManager::ChainSettingText = nullptr;
+}
+
+TEST_F(InfiniteTaskTest, UnderTheOldRuleTheBandTopIsDividedByTheChainsDifficulty) {
+  auto& chainsSetting = *ChainSettingData::Instance;
+  chainsSetting.isNewRule = false;
+  auto& tree = chainsSetting.chainTree.emplace_back();
+  tree.containerGroupId = 1;
+  tree.coverGroupId = {1};
+  tree.difficultScore = {2.0f};
+  Put(0, 0, Item(104));  // 16
+  Put(0, 1, Item(104));
+  // No chain manager: the band stands as asked, the most worth at most 20.
+  EXPECT_EQ(Ids(Builder::Build(Request({1}, 4, 20)).task), (std::vector<int32_t>{104}));
+  // The old rule's manager scores the chain 2: the band top is 10.
+  auto chains = std::make_unique<ChainManager>();
+  EXPECT_EQ(Ids(Builder::Build(Request({1}, 4, 20)).task), (std::vector<int32_t>{103}));
+  chains.reset();
 }
 
 TEST_F(InfiniteTaskTest, TheSecondSourceThrows) {
