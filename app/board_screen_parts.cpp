@@ -24,6 +24,8 @@
 #include "hud/hud_manager.h"
 #include "hud/ui_res_panel.h"
 #include "shell/windows/ui_game_tips.h"
+#include "shell/step_table.h"
+#include "shell/map_state.h"
 #include "ui/ui_window_manager.h"
 
 namespace app {
@@ -256,6 +258,15 @@ void RegisterBoardScreenParts() {
   RegisterChainInfoParts();
   RegisterMenuParts();
   RegisterItemBarParts();
+  // A map reload marks the loaded bar, which rebuilds its banners when it next shows; a feature
+  // bundle that arrives reloads the bar's pictures from its atlases.
+  lk::StepTable& map = lk::MapState::Steps();
+  map.Register("UIMergeItemBar.Reloaded", [] {
+    if (auto* bar = Loaded<lk::UIMergeItemBar>()) bar->reloaded = true;
+  });
+  map.Register("UIMergeItemBar.Reload", [] {
+    if (auto* bar = Loaded<lk::UIMergeItemBar>()) bar->Reload();
+  });
   BoardParts().AddWindow<lk::UIMergeItemBar>("UIMergeItemBar");
   BoardParts().AddWindow<lk::UIMergeMenu>("UIMergeMenu");
   // The strip comes and goes with the board, without a window animation of its own.

@@ -93,6 +93,7 @@
 #include "shell/map_state.h"
 #include "shell/start_state.h"
 #include "shell/step_table.h"
+#include "shell/windows/ui_pre_game_tips.h"
 
 namespace app {
 
@@ -544,6 +545,8 @@ void RegisterGame() {
   map.Register("HudManager.Show", [] { lk::HudManager::Show(nullptr); });
   // At most one of the two notices shows per start: the upgrade request wins.
   map.Register("Notices", [] { lk::ShowStartNotices(); });
+  // The pre-start message box is not needed once the map is up.
+  map.Register("UIPreGameTips.Unload", [] { lk::UIPreGameTips::Instance()->Unload(); });
   map.Register("HudManager.PageTo2", [] {
     if (lk::HudManager::pageView) lk::HudManager::pageView->pageTo(2);
   });

@@ -4,6 +4,7 @@
 #include "board_screen/windows/ui_item_bar_flows.h"
 
 #include "analytics/merge_event_analytics.h"
+#include "competition/merge_race_manager.h"
 #include "competition/ranking_manager.h"
 #include "competition/ranking_seams.h"
 #include "competition/ui_ranking.h"
@@ -63,6 +64,12 @@ void RegisterRankingParts() {
     };
     // A login that succeeded before the manager existed has no event left to bring the season.
     g_ranking->DetectActive();
+  });
+  // A map reload (another room, a reloaded save) asks the race and the season again whether they
+  // run: the login or the level may have changed under the old map.
+  lk::MapState::Steps().Register("ReloadDetectActive", [] {
+    if (lk::MergeRaceManager::Instance) lk::MergeRaceManager::Instance->DetectActive();
+    if (lk::RankingManager::Instance) lk::RankingManager::Instance->DetectActive();
   });
   lk::ShellTables::MapFeatureTicks().Register("RankingManager.OnUpdate", [] {
     if (Ranking()) Ranking()->OnUpdate();

@@ -3,6 +3,7 @@
 #include "engine/log.h"
 #include "framework/game_debug.h"
 #include "framework/seams.h"
+#include "shell/step_table.h"
 
 namespace app {
 
@@ -217,8 +218,41 @@ SeamReport CheckSeams(const std::vector<SeamPlanEntry>& plan) {
   return report;
 }
 
+const std::vector<ConnectionPlanEntry>& ConnectionPlan() {
+  static const std::vector<ConnectionPlanEntry> plan = {};
+  return plan;
+}
+
+SeamReport CheckConnections(const std::vector<ConnectionPlanEntry>& plan) {
+  SeamReport report;
+  auto excused = [&plan](std::string_view table, std::string_view name) -> const ConnectionPlanEntry* {
+    for (const ConnectionPlanEntry& e : plan)
+      if (e.table == table && e.name == name) return &e;
+    return nullptr;
+  };
+  lk::ShellTables::MakeAll();
+  for (const lk::StepTable* t : lk::StepTable::All())
+    for (std::string_view slot : t->Order()) {
+      const ConnectionPlanEntry* e = excused(t->Name(), slot);
+      const bool filled = t->IsRegistered(slot);
+      if (!filled && !e) report.errors.push_back("step " + t->Name() + "." + std::string(slot) + " is filled by nobody and not declared empty");
+      if (filled && e) report.warnings.push_back("step " + t->Name() + "." + std::string(slot) + " is declared empty but is filled: update the plan");
+    }
+  const lk::ConditionTable& conditions = lk::ShellTables::Conditions();
+  for (const std::string& name : lk::ShellTables::AskedConditions()) {
+    const ConnectionPlanEntry* e = excused("Conditions", name);
+    const bool answered = conditions.Has(name);
+    if (!answered && !e) report.errors.push_back("condition " + name + " is answered by nobody and not declared unanswered");
+    if (answered && e) report.warnings.push_back("condition " + name + " is declared unanswered but is answered: update the plan");
+  }
+  return report;
+}
+
 void ReportSeams() {
-  const SeamReport report = CheckSeams(SeamPlan());
+  SeamReport report = CheckSeams(SeamPlan());
+  const SeamReport connections = CheckConnections(ConnectionPlan());
+  report.errors.insert(report.errors.end(), connections.errors.begin(), connections.errors.end());
+  report.warnings.insert(report.warnings.end(), connections.warnings.begin(), connections.warnings.end());
   // Written whatever the log switch says: a missing connection is a fault of the build itself.
   for (const std::string& line : report.errors) engine::Log::Error(lk::GameDebug::Format("Seams", line));
   for (const std::string& line : report.warnings) engine::Log::Warning(lk::GameDebug::Format("Seams", line));

@@ -29,7 +29,18 @@ struct SeamReport {
 };
 // Compares the registry's seams, as they are provided now, with `plan`.
 SeamReport CheckSeams(const std::vector<SeamPlanEntry>& plan);
-// Runs the check against this build's plan and writes the report to the log.
+// The step-table slots the shell runs and the questions it asks that nothing in this build fills
+// or answers on purpose; `table` is the step table's name, or "Conditions" for a question.
+struct ConnectionPlanEntry {
+  std::string_view table;
+  std::string_view name;
+  std::string_view why;
+};
+const std::vector<ConnectionPlanEntry>& ConnectionPlan();
+// Compares every step table's slots and every question the shell asks with what is registered
+// now: an empty slot or an unanswered question the plan does not excuse is an error.
+SeamReport CheckConnections(const std::vector<ConnectionPlanEntry>& plan);
+// Runs both checks against this build's plans and writes the report to the log.
 void ReportSeams();
 
 }  // namespace app

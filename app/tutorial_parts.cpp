@@ -156,6 +156,15 @@ void RegisterTutorialParts() {
   lk::ShellTables::Conditions().Register("FtueManager.IsRunning", [] {
     return lk::FtueManager::Instance && lk::FtueManager::Instance->IsRunning();
   });
+  // The shell's tutorial gates: clicks outside the tutorial's overlay wait while a tutorial is
+  // chosen but not started, and paid orders are granted only with no tutorial in progress.
+  lk::ShellTables::Conditions().Register("Tutorial.Exists", [] { return lk::FtueManager::Instance != nullptr; });
+  lk::ShellTables::Conditions().Register("Tutorial.ChosenNotStarted", [] {
+    return lk::FtueManager::Instance && lk::FtueManager::Instance->IsCharged() && !lk::FtueManager::Instance->IsRunning();
+  });
+  lk::ShellTables::Conditions().Register("Tutorial.InProgress", [] {
+    return lk::FtueManager::Instance && lk::FtueManager::Instance->IsRunning();
+  });
 
   lk::StepTable& map = lk::MapState::Steps();
   map.Register("FtueManager.SubscribeSave", [] {

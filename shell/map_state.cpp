@@ -155,6 +155,12 @@ bool MapState::SubscribedNow(SubscribeWhen when) const {
   return false;
 }
 
+bool MapState::AnswersItself(std::string_view condition) {
+  return condition.starts_with("Level:") || condition == "LocalUser.FinishMainChapter" ||
+         condition == "GlobalVars.CanGetUpgrade30200Reward" || condition == "GlobalVars.isDiscountUser" ||
+         condition == "GlobalVars.WaittingLineChangeNotice";
+}
+
 bool MapState::LoadConditionHolds(std::string_view condition) {
   if (condition.empty()) return true;
   if (condition == "Level:Ranking") return LevelRule("Ranking");

@@ -27,6 +27,8 @@ class MapState : public State {
     std::string_view loadCondition;
   };
   static const std::array<MapBundle, 34>& BundleTable();
+  // A bundle condition the map state answers from a shell value, not from the condition table.
+  static bool AnswersItself(std::string_view condition);
 
   // The level-gated feature bundles fetched ahead of their features.
   struct FeatureBundle {

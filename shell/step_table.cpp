@@ -1,6 +1,11 @@
 #include "shell/step_table.h"
 
+#include <algorithm>
+
 #include "framework/game_debug.h"
+#include "shell/larkespire_app.h"
+#include "shell/map_state.h"
+#include "shell/start_state.h"
 
 namespace lk {
 
@@ -63,6 +68,8 @@ std::vector<std::string_view> StepTable::Order() const {
   for (const auto& step : m_steps) out.push_back(step.first);
   return out;
 }
+
+std::vector<const StepTable*> StepTable::All() { return {AllTables().begin(), AllTables().end()}; }
 
 void ConditionTable::Register(std::string_view name, std::function<bool()> fn) {
   for (auto& [n, f] : m_entries)
@@ -136,6 +143,37 @@ StepTable& ShellTables::MapFeatureTicks() {
 ConditionTable& ShellTables::Conditions() {
   static ConditionTable t;
   return t;
+}
+
+std::vector<std::string> ShellTables::AskedConditions() {
+  // The shell's own questions, one line each where it asks them (a test reads the sources and
+  // keeps this list complete).
+  std::vector<std::string> names = {
+      "DancePartyManager.IsActive", "FlashSalesManager.IsActive", "FtueManager.IsRunning", "Input.TabKeyDown",
+      "MapPopManager.NeedPopWindow", "MergeBaseSettingData.Loaded", "MergeSyncAdapter.IsWaitingSync",
+      "StartGiftManager.IsActive", "Tutorial.ChosenNotStarted", "Tutorial.Exists", "Tutorial.InProgress"};
+  auto add = [&names](std::string_view condition) {
+    if (condition.empty() || MapState::AnswersItself(condition)) return;
+    if (std::find(names.begin(), names.end(), condition) == names.end()) names.emplace_back(condition);
+  };
+  for (const auto& b : MapState::BundleTable()) add(b.loadCondition);
+  for (const auto& f : MapState::FeatureBundleTable())
+    if (f.levelFeature.empty()) add(f.condition);
+  return names;
+}
+
+void ShellTables::MakeAll() {
+  StartManagers();
+  FrameTicks();
+  DailyResets();
+  MapBoardTicks();
+  MapFeatureTicks();
+  MapState::Steps();
+  StartState::RoomSteps();
+  StartState::ServiceSteps();
+  StartState::LoginSteps();
+  LarkespireApp::InitAppSteps();
+  LarkespireApp::WindowSteps();
 }
 
 void ShellTables::ClearAll() {

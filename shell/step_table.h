@@ -30,6 +30,8 @@ class StepTable {
 
   const std::string& Name() const { return m_name; }
   std::vector<std::string_view> Order() const;
+  // Every table that exists in the process now.
+  static std::vector<const StepTable*> All();
 
  private:
   std::string m_name;
@@ -62,6 +64,11 @@ struct ShellTables {
   static StepTable& MapFeatureTicks();
   // Questions of the map state (bundle conditions, tutorial state...).
   static ConditionTable& Conditions();
+  // Every question the shell asks by name: its own questions and the conditions of the map's
+  // bundle tables. The start-up check compares it with what is registered.
+  static std::vector<std::string> AskedConditions();
+  // Makes every table of the shell and its states, so that the start-up check sees them all.
+  static void MakeAll();
   // Empties every slot of every table of the process, these and the states' own (tests).
   static void ClearAll();
 };

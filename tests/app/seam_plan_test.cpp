@@ -122,6 +122,51 @@ TEST_F(SeamPlanTest, EverySeamIsPlannedAndNoAbsentOneBelongsToABuiltClass) {
   }
 }
 
+TEST_F(SeamPlanTest, AnEmptySlotOrAnUnansweredQuestionIsAnErrorUnlessThePlanExcusesIt) {
+  lk::StepTable probe("ProbeTable", {"Probe.Step"});
+  lk::ShellTables::ClearAll();
+  auto has = [](const std::vector<std::string>& lines, const std::string& part) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+  };
+  app::SeamReport report = app::CheckConnections({});
+  EXPECT_TRUE(has(report.errors, "ProbeTable.Probe.Step"));
+  EXPECT_TRUE(has(report.errors, "condition Tutorial.InProgress"));
+  report = app::CheckConnections({{"ProbeTable", "Probe.Step", "the test"}, {"Conditions", "Tutorial.InProgress", "t"}});
+  EXPECT_FALSE(has(report.errors, "ProbeTable.Probe.Step"));
+  EXPECT_FALSE(has(report.errors, "Tutorial.InProgress"));
+  probe.Register("Probe.Step", [] {});
+  lk::ShellTables::Conditions().Register("Tutorial.InProgress", [] { return false; });
+  report = app::CheckConnections({{"ProbeTable", "Probe.Step", "the test"}, {"Conditions", "Tutorial.InProgress", "t"}});
+  EXPECT_TRUE(has(report.warnings, "ProbeTable.Probe.Step is declared empty but is filled"));
+  EXPECT_TRUE(has(report.warnings, "Tutorial.InProgress is declared unanswered but is answered"));
+  lk::ShellTables::ClearAll();
+}
+
+TEST_F(SeamPlanTest, TheGamesWiringFillsEverySlotAndAnswersEveryQuestionItsPlanDoesNotExcuse) {
+  app::RegisterGame();
+  const app::SeamReport report = app::CheckConnections(app::ConnectionPlan());
+  EXPECT_TRUE(report.errors.empty()) << report.errors.front();
+  EXPECT_TRUE(report.warnings.empty()) << report.warnings.front();
+  lk::ShellTables::ClearAll();
+}
+
+TEST_F(SeamPlanTest, TheAskedQuestionsListEveryQuestionTheShellAsksByName) {
+  const std::vector<std::string> asked = lk::ShellTables::AskedConditions();
+  const std::regex literal(R"(Ask\(\"([A-Za-z0-9_.:]+)\")");
+  int seen = 0;
+  for (const auto& entry : fs::directory_iterator(fs::path(LK_SOURCE_DIR) / "shell")) {
+    if (entry.path().extension() != ".cpp") continue;
+    std::ifstream in(entry.path());
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string text = ss.str();
+    for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it, ++seen)
+      EXPECT_NE(std::find(asked.begin(), asked.end(), (*it)[1].str()), asked.end())
+          << (*it)[1] << " (" << entry.path().filename() << ") is asked but not listed";
+  }
+  EXPECT_GT(seen, 5);
+}
+
 // The shell's service calls over the real dialogs of the current state.
 class GameServicesTest : public wintest::WindowTest {
  protected:

@@ -10,6 +10,7 @@
 #include "board/main_road_seams.h"
 #include "framework/seams.h"
 #include "shell/shell_seams.h"
+#include "shell/step_table.h"
 #include "tutorial/ftue_manager.h"
 #include "tutorial/ftue_steps.h"
 
@@ -51,6 +52,31 @@ class TutorialSeams : public ::testing::Test {
   lk::SeamScope scope;
   std::unique_ptr<lk::FtueManager> engine;
 };
+
+TEST_F(TutorialSeams, TheShellsTutorialGatesFollowTheEngine) {
+  auto ask = [](const char* name) { return lk::ShellTables::Conditions().Ask(name, false); };
+  EXPECT_TRUE(ask("Tutorial.Exists"));
+  EXPECT_FALSE(ask("Tutorial.ChosenNotStarted"));
+  EXPECT_FALSE(ask("Tutorial.InProgress"));
+  // Chosen: clicks outside the overlay wait, yet nothing is in progress for a paid order.
+  auto f = std::make_unique<lk::FtueManager::Ftue>();
+  f->id = 1;
+  f->Triggers.push_back(std::make_unique<Always>());
+  f->Behaviours.push_back(std::make_unique<WaitingBag>());
+  auto& list = const_cast<std::vector<std::unique_ptr<lk::FtueManager::Ftue>>&>(engine->Ftues());
+  list.push_back(std::move(f));
+  engine->TryCharge();
+  EXPECT_TRUE(ask("Tutorial.ChosenNotStarted"));
+  EXPECT_FALSE(ask("Tutorial.InProgress"));
+  // Started: clicks go on through its overlay, a paid order waits until it ends.
+  engine->CurrentFtue()->Start(engine->flowManager, nullptr);
+  engine->Update();
+  EXPECT_FALSE(ask("Tutorial.ChosenNotStarted"));
+  EXPECT_TRUE(ask("Tutorial.InProgress"));
+  engine.reset();
+  EXPECT_FALSE(ask("Tutorial.Exists"));
+  EXPECT_FALSE(ask("Tutorial.InProgress"));
+}
 
 TEST_F(TutorialSeams, OutsideARunNothingIsRefusedAndTheProfileMaySave) {
   EXPECT_EQ(Step().CurrentKind(), Kind::None);
