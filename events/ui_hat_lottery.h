@@ -1,9 +1,12 @@
-// The hat lottery's play window: the head with the round numbers of the current block of five,
-// the middle panel with the rewards kept so far and the quit button, the table with four hats,
+// The hat lottery's play window: the head with the round numbers of the current block of five and
+// the preview of the lucky round that ends it, the middle panel with the rewards kept so far (or
+// the split a give-up would make) and the quit button, the table with four hats,
 // and the overlays that ask to quit, to buy a retry, to confirm giving up, or that end a finished
 // play. Its creation starts the play; it is destroyed after it hides once the play has ended.
 #pragma once
 #include <array>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,7 +26,7 @@ namespace lk {
 class UIHatLottery : public UIWindow {
  public:
   enum class BoardType { None, Hide, Quit, Retry, SecondConfirm, Win };
-  static constexpr float kRevealSeconds = 0.6f;
+  static constexpr const char* kMusic = "sound_hatlottery";
 
   struct Hat {
     engine::GameObject* obj = nullptr;
@@ -39,11 +42,34 @@ class UIHatLottery : public UIWindow {
     engine::GameObject* obj = nullptr;
     engine::Image* icon = nullptr;
     engine::Text* count = nullptr;
+    std::shared_ptr<MergeReward> reward;
+  };
+  // A list of rewards drawn by cloning its hidden "DefaultItem"; the lists only grow in a play.
+  struct ItemBoard {
+    engine::GameObject* obj = nullptr;
+    engine::GameObject* defaultItem = nullptr;
+    std::vector<Item> items;
+    void Refresh(const MergeRewardList& rewards, bool show);
+  };
+  // The head's preview of the coming lucky round's four rewards.
+  struct RewardBoard {
+    engine::GameObject* obj = nullptr;
+    engine::GameObject* maskBtn = nullptr;
+    std::array<engine::Image*, 4> img{};
+    std::array<engine::Text*, 4> count{};
+    double showTime = 0;  // real time when shown with a timeout; 0: none
+    static constexpr double kShowDuration = 4;
+    void Refresh(const MergeRewardList& rewards);
+    void Show(bool withTime);
+    void ShowWithoutBtn();
+    void Hide();
+    bool Shown() const;
   };
 
   std::string GetUIName() override { return "UIHatLottery"; }
   void OnCreate() override;
   void OnPreShow() override;
+  void OnUpdate() override;
   void OnHideOver() override;
   // The play runs until it is claimed or given up: the back key does nothing.
   void OnBackKey() override {}
@@ -62,31 +88,46 @@ class UIHatLottery : public UIWindow {
   std::array<Hat, 4> hats{};
   // The rewards under the four hats this round; an empty slot is an empty hat.
   std::array<std::shared_ptr<MergeReward>, 4> tmp_rewards{};
+  RewardBoard rewardBoard;
+  // The round whose rewards the preview shows: the lucky round that ends the current block of five.
+  static int32_t PreviewRound(int32_t round) { return round - round % 5 + 5; }
 
  private:
   void Prepare();
   void RefreshHead();
-  void RefreshKept(const MergeRewardList& rewards, engine::Transform* layout, std::vector<Item>& items);
   void RefreshNormal();
+  void RefreshDoubleLine();
+  void SetView(bool isNormal);
+  void NormalLayoutSort();
+  void OtherBoardSort();
   void RefreshRetryBoard();
-  void AfterWin();
+  void OnClickHatEnd(bool win, int k);
+  engine::GameObject* KeptItemFor(const MergeReward* reward) const;
+  void ShowKeptItem();
+  void FlyToKept(Hat& hat, std::function<void()> landed);
   void End(bool success);
 
-  std::array<engine::Text*, 5> nums{};
-  std::array<engine::Text*, 5> numsAni{};
-  engine::Text* roundText = nullptr;
+  // Rows 0 and 1: the current block (plain and framed); 2 and 3: the next one, for the slide.
+  std::array<std::array<engine::Text*, 5>, 4> rows{};
+  std::array<engine::Transform*, 4> rowTransforms{};
+  engine::Text* roundCount = nullptr;
+  engine::GameObject* head = nullptr;
+  engine::GameObject* frame = nullptr;
+  engine::GameObject* midObj = nullptr;
+  engine::GameObject* emptyBoard = nullptr;
+  engine::GameObject* doubleLineBoard = nullptr;
+  engine::GameObject* outSide = nullptr;
+  engine::GameObject* otherBoards = nullptr;
   engine::Button* quitBtn = nullptr;
   engine::Image* quitImage = nullptr;
-  engine::Transform* layout = nullptr;
-  engine::Transform* getLayout = nullptr;
-  engine::Transform* lossLayout = nullptr;
-  std::vector<Item> keptItems, getItems, lossItems;
+  ItemBoard itemBoard, getItemBoard, lossItemBoard;
   engine::GameObject* pickTip = nullptr;
   engine::GameObject* quitBoard = nullptr;
   engine::GameObject* retryBoard = nullptr;
   engine::GameObject* confirmBoard = nullptr;
   engine::GameObject* winBoard = nullptr;
   engine::GameObject* bottom = nullptr;
+  engine::GameObject* flash = nullptr;  // "Effect_HatFlash", moved onto the chosen hat
   engine::Button* retryBtn = nullptr;
   engine::Button* adsRetryBtn = nullptr;
   engine::Text* costText = nullptr;

@@ -76,4 +76,29 @@ TEST_F(HatLotteryPlay, APaidPlayFromTheHudIsChargedOncePaidOnceAndKeptAcrossARes
   EXPECT_EQ(Count(Events(), "HatLottery:QuitSelf:"), 1);
 }
 
+// The play window opens with the preview of the lucky round that ends the first block of five,
+// which hides after four seconds; the head's tip button brings it back.
+TEST_F(HatLotteryPlay, ThePlayWindowPreviewsTheComingLuckyRoundAndItsTipButtonShowsItAgain) {
+  ASSERT_TRUE(Play(testsupport::kLoginToMap, 300));
+  SetSavedInt("MergeLevel", 9);
+  SetSavedInt("HatLotteryPlayCount", 1);
+  SetSavedInt("FirstTimeHatLottery", 1);
+  SetSavedInt("UserDiamond", 100);
+  SetSavedInt("EnergyBoosterOpened", 1);
+  SetSavedInt("EnergyBooster_PopTip", 1);
+  // The preview board's panel, between its second and third reward.
+  auto previewShows = [this] {
+    const auto c = Pixel(540, 1300);
+    return c[0] > 200 && c[1] > 190 && c[2] > 150;
+  };
+  const std::string open = testsupport::kLoginToMap + "tap 9.5 800 1560\ntap 11.0 960 1690\ntap 12.5 540 950\n";
+  ASSERT_TRUE(Play(open, 60 * 14));
+  EXPECT_TRUE(previewShows()) << "the preview shows as the window opens";
+  ASSERT_TRUE(Play(open, 60 * 18));
+  EXPECT_FALSE(previewShows()) << "and hides after four seconds";
+  ASSERT_TRUE(Play(open + "tap 18.0 978 1992\n", 60 * 19));
+  EXPECT_TRUE(previewShows()) << "the tip button shows it again";
+  EXPECT_EQ(ErrorLines(), "");
+}
+
 }  // namespace
