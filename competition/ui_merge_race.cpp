@@ -3,14 +3,19 @@
 #include "board/config/merge_reward.h"
 #include "competition/merge_race_manager.h"
 #include "engine/clock.h"
+#include "engine/legacy_animation.h"
 #include "engine/object.h"
 #include "engine/ui_image.h"
 #include "engine/ui_text.h"
+#include "framework/animation_extensions.h"
 #include "framework/app_extensions.h"
+#include "framework/timer.h"
 #include "framework/localization_manager.h"
 #include "hud/game_reward_manager.h"
 #include "shell/local_user.h"
 #include "shell/windows/state_ui_access.h"
+#include "ui/effect_base.h"
+#include "ui/effect_manager.h"
 #include "ui/game_audio_manager.h"
 #include "ui/window_parts.h"
 
@@ -101,6 +106,7 @@ void UIMergeRace::OnCreate() {
                         RefreshView();
                       });
   m_boxesAnim = PartObject(transform(), "BoxesAnim");
+  m_boxesClips = m_boxesAnim ? m_boxesAnim->GetComponent<engine::LegacyAnimation>() : nullptr;
   for (int32_t n = 1; n <= 3; ++n)
     m_boxes[static_cast<size_t>(n - 1)] = m_boxesAnim ? PartObject(m_boxesAnim->transform(), "Box" + std::to_string(n)) : nullptr;
   SetActive(m_boxesAnim, false);
@@ -109,7 +115,10 @@ void UIMergeRace::OnCreate() {
 
 void UIMergeRace::OnPreShow() {
   if (Race()) Race()->CheckRefreshByUI();
-  if (!m_boxAnimClip.empty()) m_boxAnimClip.clear();
+  if (!m_boxAnimClip.empty()) {
+    AnimationExtensions::ResetAnimation(m_boxesClips, m_boxAnimClip);
+    m_boxAnimClip.clear();
+  }
   // The window is not showing yet: the first opening is drawn before its opening animation.
   if (!m_hasShowed) Draw();
 }
@@ -198,21 +207,34 @@ void UIMergeRace::OnClickToContinue() {
   }
   race->ClaimReward();
   const int32_t rank = race->GetPlayerRank(0);
-  PlayBoxesAnim(1);
-  GameAudioManager::PlaySound("sound_mergerace_claimreward");
-  // The box clips carry no frames yet: the box has opened once the clip is named.
-  if (GameRewardManager::Instance) GameRewardManager::Instance->BoxType(0).BoxId(rank + 100).Show(UIWindowManager::WindowMode::Pop);
   SetActive(m_buttonClaim, false);
   SetActive(m_buttonExit, true);
+  GameAudioManager::PlaySound("sound_mergerace_claimreward");
+  // The box opens, then the reward popup shows it; the board stays open under it.
+  auto show = [rank] {
+    if (GameRewardManager::Instance) GameRewardManager::Instance->BoxType(0).BoxId(rank + 100).Show(UIWindowManager::WindowMode::Pop);
+  };
+  if (PlayBoxesAnim(1, [token = AliveToken(), this, show] {
+        if (StillAlive(token, this)) show();
+      }).empty())
+    show();
 }
 
-std::string UIMergeRace::PlayBoxesAnim(int32_t type) {
+std::string UIMergeRace::PlayBoxesAnim(int32_t type, std::function<void()> onComplete) {
   const int32_t r = Race() ? Race()->GetPlayerRank(0) : 0;
   if (r < 1 || r > 3) return {};
   SetActive(m_buttonBoxes[static_cast<size_t>(r - 1)], false);
   SetActive(m_boxesAnim, true);
   for (int32_t n = 1; n <= 3; ++n) SetActive(m_boxes[static_cast<size_t>(n - 1)], n == r);
   m_boxAnimClip = BoxClip(type, r);
+  if (m_boxesClips) {
+    AnimationExtensions::ClearPlayCallback(m_boxesClips);
+    auto item = AnimationExtensions::CustomPlay(m_boxesClips, m_boxAnimClip);
+    if (onComplete) item->OnComplete(std::move(onComplete));
+    item->Start();
+  } else if (onComplete) {
+    onComplete();
+  }
   return m_boxAnimClip;
 }
 
@@ -226,10 +248,14 @@ void UIMergeRace::UIPlayer::Bind(UIMergeRace& owner, engine::Transform* lane) {
   m_carEnd = UIWindow::Find("CarEnd", lane);
   m_carHide = UIWindow::Find("CarHide", lane);
   m_carRoot = UIWindow::Find("CarRoot", lane);
+  m_laneAnim = lane->gameObject()->GetComponent<engine::LegacyAnimation>();
+  if (engine::Transform* car = m_carRoot ? UIWindow::Find("Car", m_carRoot) : nullptr)
+    m_carAnim = car->gameObject()->GetComponent<engine::LegacyAnimation>();
   m_scoreBG = PartObject(lane, "ScoreBG");
   m_textScore = Part<engine::Text>(lane, "TextScore");
   m_emojiBG = PartObject(lane, "EmojiBG");
   m_emojiIcon = Part<engine::Image>(lane, "EmojiIcon");
+  m_emojiAnim = m_emojiBG ? m_emojiBG->GetComponent<engine::LegacyAnimation>() : nullptr;
   m_rankBG = PartObject(lane, "RankBG");
   m_textRank = Part<engine::Text>(lane, "TextRank");
   m_headIcon = Part<engine::Image>(lane, "HeadIcon");
@@ -247,12 +273,38 @@ void UIMergeRace::UIPlayer::Bind(UIMergeRace& owner, engine::Transform* lane) {
 }
 
 void UIMergeRace::UIPlayer::PlaceCar(float x) {
+  if (m_tweenCarMove.IsActive()) m_tweenCarMove.Kill();
   m_carX = x;
   if (!m_carRoot) return;
   engine::Vector3 p = m_carRoot->localPosition();
   p.x = x;
   if (m_carStart) p.y = m_carStart->localPosition().y;
   m_carRoot->SetLocalPosition(p);
+}
+
+void UIMergeRace::UIPlayer::MoveCar(float x, float seconds, float delay, std::function<void()> arrived) {
+  if (m_tweenCarMove.IsActive()) m_tweenCarMove.Complete();
+  m_carX = x;
+  if (!m_carRoot) {
+    if (arrived) arrived();
+    return;
+  }
+  engine::Vector3 to = m_carRoot->localPosition();
+  to.x = x;
+  if (m_carStart) {
+    to.y = m_carStart->localPosition().y;
+    to.z = m_carStart->localPosition().z;
+  }
+  m_tweenCarMove = engine::TweenManager::Main().LocalMove(m_carRoot, to, seconds).SetEase(engine::Ease::Flash).SetDelay(delay);
+  if (arrived) m_tweenCarMove.OnComplete(std::move(arrived));
+}
+
+void UIMergeRace::UIPlayer::PlayCarClip() {
+  m_carClip = "AniUIMergeRace_Car";
+  if (!m_carAnim || m_carAnim->IsPlaying(m_carClip)) return;
+  m_carAnim->Play(m_carClip);
+  // Every car bobs in step with the others, whenever its lane was drawn.
+  AnimationExtensions::SyncPlayTime(m_carAnim);
 }
 
 void UIMergeRace::UIPlayer::Refresh(int32_t index) {
@@ -284,6 +336,7 @@ void UIMergeRace::UIPlayer::Refresh(int32_t index) {
 
 void UIMergeRace::UIPlayer::RefreshOnWaiting() {
   m_carClip.clear();
+  if (m_carAnim) m_carAnim->Stop();
   if (m_carRoot) m_carRoot->gameObject()->SetActive(false);
   PlaceCar(m_carStart ? m_carStart->localPosition().x : 0);
   SetActive(m_levelBG, false);
@@ -297,10 +350,12 @@ void UIMergeRace::UIPlayer::RefreshOnWaiting() {
 void UIMergeRace::UIPlayer::RefreshOnRacing(int32_t rank) {
   MergeRaceManager* race = Race();
   if (m_carRoot) m_carRoot->gameObject()->SetActive(true);
-  m_carClip = "AniUIMergeRace_Car";
+  PlayCarClip();
   const float start = m_carStart ? m_carStart->localPosition().x : 0;
   const float end = m_carEnd ? m_carEnd->localPosition().x : 0;
-  PlaceCar(start + (end - start) * (race ? race->GetPlayerProgress(m_index) : 0));
+  const float target = start + (end - start) * (race ? race->GetPlayerProgress(m_index) : 0);
+  // The car drives to its new place rather than jumping there.
+  if (!m_carRoot || m_carRoot->localPosition().x != target) MoveCar(target, 0.3f, 0, nullptr);
   SetActive(m_textWaiting, false);
   SetActive(m_rankBG, true);
   SetText(m_textRank, std::to_string(rank));
@@ -319,16 +374,38 @@ void UIMergeRace::UIPlayer::PlayFinish(int32_t rank) {
   SetActive(m_textWaiting, false);
   SetActive(m_rankBG, false);
   SetActive(m_buttonReward, false);
-  m_carClip = "AniUIMergeRace_Car";
-  PlaceCar(m_carHide ? m_carHide->localPosition().x : m_carX);
-  m_laneClip = "AniUIMergeRace_Tag";
+  if (m_carRoot) m_carRoot->gameObject()->SetActive(true);
+  PlayCarClip();
+  UIMergeRace* owner = m_owner;
+  auto token = owner ? owner->AliveToken() : std::weak_ptr<const void>{};
+  // The car leaves past the goal, the lane shows its tag, then the finished look.
+  MoveCar(m_carHide ? m_carHide->localPosition().x : m_carX, 0.5f, 0.5f, [this, owner, token, rank] {
+    if (!owner || !StillAlive(token, owner)) return;
+    m_laneClip = "AniUIMergeRace_Tag";
+    if (!m_laneAnim) {
+      RefreshOnFinish(rank);
+      return;
+    }
+    AnimationExtensions::CustomPlay(m_laneAnim, m_laneClip)->OnComplete([this, owner, token, rank] {
+      if (owner && StillAlive(token, owner)) RefreshOnFinish(rank);
+    }).Start();
+  });
+  // The medal bursts over the place badge, which then goes.
+  if (EffectManager::Instance && m_levelBG) {
+    auto medal = EffectManager::Instance->CreateEffect<ParticleEffect>("Effect_MergeRace_medal");
+    medal->SetTarget(m_levelBG, false, false).SetPosition(m_levelBG->transform()->position()).SetScale({100, 100, 1}).SetDelay(0.8f);
+    medal->Play();
+  }
+  engine::GameObject* badge = m_levelBG;
+  Timer::AddDelayFunc(0.8f, [owner, token, badge] {
+    if (owner && StillAlive(token, owner)) SetActive(badge, false);
+  });
   if (rank <= 3) GameAudioManager::PlaySound("sound_mergerace_rush");
-  // The lane's clips carry no frames yet: the finished look follows at once.
-  RefreshOnFinish(rank);
 }
 
 void UIMergeRace::UIPlayer::RefreshOnFinish(int32_t rank) {
   m_carClip.clear();
+  if (m_carAnim) m_carAnim->Stop();
   if (m_carRoot) m_carRoot->gameObject()->SetActive(false);
   SetActive(m_levelBG, false);
   SetActive(m_textWaiting, false);
@@ -353,11 +430,28 @@ void UIMergeRace::UIPlayer::RefreshEmoji(int32_t rank) {
     SetText(m_textScore, score);
     return;
   }
-  // The reaction clip carries no frames yet: it ends at once and the score shows again.
   SetActive(m_emojiBG, !m_emoji.empty());
-  if (!m_emoji.empty() && m_emojiIcon) AppExtensions::SetSprite(m_emojiIcon, m_emoji);
   SetActive(m_scoreBG, m_emoji.empty());
   SetText(m_textScore, score);
+  if (m_emoji.empty()) return;
+  if (m_emojiIcon) AppExtensions::SetSprite(m_emojiIcon, m_emoji);
+  // The reaction plays, then the score comes back.
+  engine::GameObject* emoji = m_emojiBG;
+  engine::GameObject* scoreBox = m_scoreBG;
+  auto back = [emoji, scoreBox] {
+    SetActive(emoji, false);
+    SetActive(scoreBox, true);
+  };
+  if (!m_emojiAnim) {
+    back();
+    return;
+  }
+  AnimationExtensions::ClearPlayCallback(m_emojiAnim);
+  UIMergeRace* owner = m_owner;
+  auto token = owner ? owner->AliveToken() : std::weak_ptr<const void>{};
+  AnimationExtensions::CustomPlay(m_emojiAnim, "AniUIMergeRace_Face")->OnComplete([owner, token, back] {
+    if (owner && StillAlive(token, owner)) back();
+  }).Start();
 }
 
 void UIMergeRace::UIPlayer::OnClickReward() {

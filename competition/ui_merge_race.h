@@ -5,13 +5,17 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+
+#include "engine/tween.h"
 
 #include "competition/change_name_panel.h"
 #include "ui/ui_window_manager.h"
 
 namespace engine {
 class Button;
+class LegacyAnimation;
 class Image;
 class Text;
 class Transform;
@@ -42,7 +46,7 @@ class UIMergeRace : public UIWindow {
   void ResetView();
   void OnClickToContinue();
   // type 0: the own prize box idles; 1: it opens. Gives the clip it plays.
-  std::string PlayBoxesAnim(int32_t type);
+  std::string PlayBoxesAnim(int32_t type, std::function<void()> onComplete = nullptr);
 
   // The reaction sprite of a lane at place `rank` ("" for none); `rewardRank` becomes 5 once the
   // reaction to the last prize place being taken has been shown.
@@ -66,7 +70,7 @@ class UIMergeRace : public UIWindow {
     std::string m_emoji;     // the reaction shown by the last refresh
     std::string m_carClip;   // the car's clip, "" while hidden
     std::string m_laneClip;  // the lane's last clip
-    float m_carX = 0;        // where the car stands
+    float m_carX = 0;        // where the car is going (or stands)
 
    private:
     UIMergeRace* m_owner = nullptr;
@@ -92,10 +96,17 @@ class UIMergeRace : public UIWindow {
     engine::Image* m_rewardBoxImage = nullptr;
     engine::Image* m_rewardRank = nullptr;
     engine::Text* m_textRewardRank = nullptr;
+    engine::LegacyAnimation* m_laneAnim = nullptr;
+    engine::LegacyAnimation* m_carAnim = nullptr;
+    engine::LegacyAnimation* m_emojiAnim = nullptr;
+    engine::Tween m_tweenCarMove;
     int32_t m_index = 0;
     bool m_needPlayFinish = false;
     int32_t m_lastRank = 0;
     void PlaceCar(float x);
+    // Moves the car to `x` in `seconds` after `delay`; the move under way ends at once first.
+    void MoveCar(float x, float seconds, float delay, std::function<void()> arrived);
+    void PlayCarClip();
   };
 
   class UIRewardTip {
@@ -139,6 +150,7 @@ class UIMergeRace : public UIWindow {
   engine::Text* m_textTotalScore = nullptr;
   engine::Text* m_textWinTimes = nullptr;
   engine::GameObject* m_boxesAnim = nullptr;
+  engine::LegacyAnimation* m_boxesClips = nullptr;
   std::array<engine::GameObject*, 3> m_boxes{};
 };
 
