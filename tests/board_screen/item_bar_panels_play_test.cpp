@@ -159,13 +159,37 @@ TEST_F(ItemBarPanelsPlay, TheBlockTipUnlocksALockedGift) {
   cell["giftLock"] = true;
   SetBoard(save, board);
   WriteSave(save);
-  // The tip stands on the cell with its unlock button a little below the cell's middle.
+  // The tip stands above the cell, clear of it, with its unlock button a little below its middle.
   const auto at = CellOnScreen(1, 6);
-  const std::pair<float, float> tipButton{at.first, at.second - 30};
+  const std::pair<float, float> tipButton{at.first, at.second + 155};
   ASSERT_TRUE(Play(Tap(6.0, at) + Tap(7.0, tipButton), 600));
   EXPECT_EQ(ErrorLines(), "");
   board = Board(Save());
   EXPECT_FALSE(Cell(board, 1, 6)["giftLock"].get<bool>()) << "unlocking from the tip";
+}
+
+// A recharging generator's speed-up stands beside it, never over it: tapping the generator again
+// and again only selects it and spends no diamond.
+TEST_F(ItemBarPanelsPlay, TappingARechargingGeneratorThriceTakesNoSkipAndSpendsNoDiamond) {
+  ASSERT_TRUE(Play("", 300));
+  nlohmann::json save = Save();
+  nlohmann::json board = Board(save);
+  auto& generator = Cell(board, 1, 5);
+  ASSERT_EQ(generator.value("groupId", -1), 3) << "the fresh board's first generator";
+  generator["products"] = nlohmann::json::array();
+  generator["containerCdPart"] = {Start().Ticks() + 30 * 60 * 10'000'000LL};
+  SetBoard(save, board);
+  WriteSave(save);
+  const int diamonds = std::stoi(Saved("UserDiamond"));
+  // Taps anywhere on the cell: its middle, and a little below it where the tip's button once stood.
+  const auto at = CellOnScreen(1, 5);
+  const std::pair<float, float> low{at.first, at.second - 30};
+  ASSERT_TRUE(Play(Tap(6.0, at) + Tap(6.6, low) + Tap(7.2, low), 600));
+  EXPECT_EQ(ErrorLines(), "");
+  EXPECT_EQ(std::stoi(Saved("UserDiamond")), diamonds);
+  nlohmann::json later = Board(Save());
+  const auto& after = Cell(later, 1, 5);
+  EXPECT_TRUE(after["products"].empty()) << "the generator still recharges: no skip, free or paid, was taken";
 }
 
 // The battle pass opens at merge level 6; a level-one pass item is worth 3 points.
