@@ -72,6 +72,15 @@ engine::Task AwaitQuery(const char* table, CloudQuery query, Result& result,
 
 bool Alive(const std::shared_ptr<bool>& alive) { return alive && *alive; }
 
+// Lowers a manager's "runs" flag when the routine that raised it ends, unless the manager is gone.
+struct RunningFlag {
+  bool* flag;
+  std::shared_ptr<bool> alive;
+  ~RunningFlag() {
+    if (Alive(alive)) *flag = false;
+  }
+};
+
 }  // namespace
 
 // ---- Race records ----------------------------------------------------------------------------
@@ -328,8 +337,19 @@ void Mgr::Robot::FinishRaceByDev() {
 
 engine::Task Mgr::AddRobots() {
   auto alive = m_alive;
+  if (m_fillingRobots) {
+    // Each robot's record points at its place in the list: a second fill emptying or growing the
+    // list under the first would leave those records pointing at freed robots. The running fill
+    // fills the room for both.
+    engine::WaitUntil filled{[this, alive] { return !Alive(alive) || !m_fillingRobots; }};
+    co_await filled;
+    co_return;
+  }
+  m_fillingRobots = true;
+  RunningFlag filling{&m_fillingRobots, alive};
+  auto room = m_room;
   m_robots.data.clear();
-  const int32_t count = RoomCapacity() - static_cast<int32_t>(m_room ? m_room->players.size() : 0);
+  const int32_t count = RoomCapacity() - static_cast<int32_t>(room ? room->players.size() : 0);
   if (count <= 0) co_return;
   if (!m_config || m_config->robots.empty()) {
     GameDebug::LogError(kTag, "no robot template: the room starts without robots");
@@ -346,7 +366,8 @@ engine::Task Mgr::AddRobots() {
     m_robots.data.emplace_back(group[static_cast<size_t>(i)], head, robots[templ]);
     m_robots.data.back().InitPlayer();
     co_await engine::Seconds{1.0f};
-    if (!Alive(alive)) co_return;
+    // A join meanwhile began another race, whose list is not this room's.
+    if (!Alive(alive) || room != m_room) co_return;
   }
 }
 
@@ -398,6 +419,7 @@ void MergeRaceManager::Init() {
   auto& prefs = engine::Prefs::Get();
   m_lastRound = prefs.GetInt(kKeyLastRound, 0);
   m_raceTimes = prefs.GetInt(kKeyRaceTimes, 0);
+  m_countedRoom = prefs.GetString(kKeyCountedRoom);
   const std::string cache = prefs.GetString(kKeyCacheData);
   if (!KsJson::IsBlank(cache)) {
     try {
@@ -530,11 +552,13 @@ void MergeRaceManager::Update() {
       if (m_refreshTime >= m_config->refreshInterval) m_needRefreshData = true;
       m_refreshTimeByUI += dt;
       if (m_needRefreshDataByUI && m_refreshTimeByUI >= m_config->uiRefreshInterval) m_needRefreshData = true;
-      if (m_needRefreshData) {
+      // A reload that is due while one runs waits for it: two would answer out of order.
+      if (m_needRefreshData && !m_refreshing) {
         m_refreshTime = 0;
         m_refreshTimeByUI = 0;
         m_needRefreshDataByUI = false;
         m_needRefreshData = false;
+        m_refreshing = true;
         Start(RefreshData());
       }
       break;
@@ -575,6 +599,7 @@ engine::Task MergeRaceManager::InitData() {
   auto player = m_player;
   auto room = m_room;
   bool resume = false;
+  bool ended = false;
   co_await user->Request();
   if (!Alive(alive)) co_return;
   if (user->result == Result::Failed) {
@@ -588,7 +613,11 @@ engine::Task MergeRaceManager::InitData() {
       SetState(RaceState::InitFailed);
       co_return;
     }
-    if (player->result == Result::Success && !player->finish() && !player->roomId().empty()) {
+    if (player->result == Result::Success && !player->finish() && EndedHere(player->roomId())) {
+      // The race was claimed or ended here and its end never reached the server: it is ended
+      // again, never resumed.
+      ended = true;
+    } else if (player->result == Result::Success && !player->finish() && !player->roomId().empty()) {
       co_await room->Request(player->roomId());
       if (!Alive(alive)) co_return;
       if (room->result == Result::Failed) {
@@ -605,6 +634,13 @@ engine::Task MergeRaceManager::InitData() {
         resume = true;
       }
     }
+  }
+  if (ended) {
+    engine::Log::Info("Merge race: the race of room " + player->roomId() + " ended on this device; its end is written again");
+    m_needClaimReward = false;
+    m_needFinish = false;
+    co_await FinishRaceRoutine();
+    co_return;
   }
   if (resume) {
     co_await InitRobots();
@@ -668,7 +704,9 @@ engine::Task MergeRaceManager::RefreshRoomState(std::function<void()> onComplete
   co_await room->RequestPlayers();
   if (!Alive(alive) || room != m_room) co_return;
   const int32_t capacity = RoomCapacity();
-  if (static_cast<int32_t>(room->players.size()) == capacity) {
+  if (room->state() == RoomState::Racing) {
+    // Another check started the room meanwhile: it has its robots.
+  } else if (static_cast<int32_t>(room->players.size()) == capacity) {
     co_await room->StartRace();
     if (!Alive(alive) || room != m_room) co_return;
   } else {
@@ -680,8 +718,11 @@ engine::Task MergeRaceManager::RefreshRoomState(std::function<void()> onComplete
       m_roomWaitingTime = 0;
       co_await AddRobots();
       if (!Alive(alive) || room != m_room) co_return;
-      co_await room->StartRace();
-      if (!Alive(alive) || room != m_room) co_return;
+      // A check that waited for another's fill finds the room started by it.
+      if (room->state() != RoomState::Racing) {
+        co_await room->StartRace();
+        if (!Alive(alive) || room != m_room) co_return;
+      }
     }
   }
   if (room->state() != RoomState::Racing) co_return;
@@ -692,6 +733,7 @@ engine::Task MergeRaceManager::RefreshRoomState(std::function<void()> onComplete
 
 engine::Task MergeRaceManager::RefreshData() {
   auto alive = m_alive;
+  RunningFlag refreshing{&m_refreshing, alive};
   auto player = m_player;
   auto room = m_room;
   if (!player || !room) co_return;
@@ -699,7 +741,8 @@ engine::Task MergeRaceManager::RefreshData() {
   if (!Alive(alive) || player->result != Result::Success) co_return;
   co_await room->RequestPlayers();
   if (!Alive(alive) || room != m_room) co_return;
-  if (room->result != Result::Failed) RefreshPlayers();
+  // A reply that comes back after the race ended changes nothing of it.
+  if (room->result != Result::Failed && IsRacingState()) RefreshPlayers();
 }
 
 void MergeRaceManager::RefreshPlayers() {
@@ -733,7 +776,8 @@ void MergeRaceManager::RefreshPlayersRank() {
 }
 
 void MergeRaceManager::CheckFinish() {
-  if (!m_player || !m_config) return;
+  // Only a running race ends: one at its result, being ended or ended keeps its claim as it is.
+  if (!m_player || !m_config || m_raceState != RaceState::Racing) return;
   const int32_t total = m_config->totalScore;
   int32_t done = 0;
   for (size_t i = 1; i < m_players.size(); ++i) done += m_players[i]->score() == total;
@@ -866,6 +910,8 @@ void MergeRaceManager::SaveUserData() {
   auto& prefs = engine::Prefs::Get();
   prefs.SetInt(kKeyLastRound, m_lastRound);
   prefs.SetInt(kKeyRaceTimes, m_raceTimes);
+  if (m_countedRoom.empty()) prefs.DeleteKey(kKeyCountedRoom);
+  else prefs.SetString(kKeyCountedRoom, m_countedRoom);
   if (m_robots.data.empty()) prefs.DeleteKey(kKeyRobots);
   else prefs.SetString(kKeyRobots, KsJson::ToEngineJson(m_robots));
   if (m_cacheData) prefs.SetString(kKeyCacheData, KsJson::ToEngineJson(*m_cacheData));
@@ -901,7 +947,19 @@ bool MergeRaceManager::IsShowDoubleFlag() const {
 
 std::string MergeRaceManager::GetWinTimesStr() const { return m_winTimes < 1000 ? std::to_string(m_winTimes) : "999+"; }
 
+bool MergeRaceManager::EndedHere(const std::string& roomId) const {
+  return !roomId.empty() && (roomId == m_countedRoom || roomId == DB::GetString(kKeyClaimedRoom));
+}
+
 void MergeRaceManager::ClaimReward() {
+  // A second tap, or a claim that was never due.
+  if (!m_needClaimReward) return;
+  const std::string roomId = m_player ? m_player->roomId() : std::string();
+  if (!roomId.empty() && roomId == DB::GetString(kKeyClaimedRoom)) {
+    GameDebug::LogError(kTag, "the reward of room " + roomId + " was paid already; it is not paid again");
+    m_needClaimReward = false;
+    return;
+  }
   const int32_t rank = GetPlayerRank(0);
   const MergeRewards* rewards = GetRewards(rank);
   if (!rewards) {
@@ -919,6 +977,11 @@ void MergeRaceManager::ClaimReward() {
   const int32_t total = DB::GetInt(kKeyTotalReward, 0) + 1;
   DB::SetInt(kKeyTotalReward, total);
   if (auto* a = Seam<IRaceEventAnalytics>::Find()) a->SetUser_total_complete_race(total);
+  // The payout, the win and the claimed room go to disk in one image: a run that ends before the
+  // race's end reaches the server finds the room claimed at its next start.
+  DB::SetInt(kKeyWinTimes, m_winTimes);
+  DB::SetString(kKeyClaimedRoom, roomId);
+  DB::Save();
 }
 
 std::string MergeRaceManager::FinishLabel(engine::TimeSpan duration) {
@@ -933,18 +996,24 @@ engine::Task MergeRaceManager::FinishRaceRoutine() {
   auto alive = m_alive;
   auto player = m_player;
   auto user = m_user;
-  try {
-    LogDesign("Race:Finish:" + FinishLabel(player->ModifyTime() - player->CreateTime()));
-  } catch (const std::exception& e) {
-    GameDebug::LogError(kTag, std::string("竞赛系统完成时间打点失败：") + e.what());
+  const std::string roomId = player ? player->roomId() : std::string();
+  // An end written again at a later start was counted and reported the first time.
+  const bool counted = !roomId.empty() && roomId == m_countedRoom;
+  if (!counted) {
+    try {
+      if (player) LogDesign("Race:Finish:" + FinishLabel(player->ModifyTime() - player->CreateTime()));
+    } catch (const std::exception& e) {
+      GameDebug::LogError(kTag, std::string("竞赛系统完成时间打点失败：") + e.what());
+    }
+    ++m_raceTimes;
+    m_countedRoom = roomId;
   }
-  ++m_raceTimes;
   SetState(RaceState::Finished);
   if (player) co_await player->FinishRace();
   if (!Alive(alive)) co_return;
   if (user) co_await user->SetRoomId(std::string());
   if (!Alive(alive)) co_return;
-  AnalyticsFinish();
+  if (!counted) AnalyticsFinish();
   co_await engine::Seconds{1.0f};
   if (!Alive(alive)) co_return;
   SetState(RaceState::WaitingJoin);

@@ -52,11 +52,15 @@ class MergeRaceManager {
   static constexpr const char* kKeyAnalyticsOpen = "HasAnalyticsOpen_MergeRace";
   static constexpr const char* kKeyStartTicks = "StartTicks_MergeRace";
   static constexpr const char* kKeyAnalyticsWinTimes = "WinTimes_MergeRace";
+  // The room whose reward was paid, written with the payout: that race is never paid again.
+  static constexpr const char* kKeyClaimedRoom = "Key_RaceClaimedRoom";
   // Preference store.
   static constexpr const char* kKeyLastRound = "Key_RaceLastRound";
   static constexpr const char* kKeyRaceTimes = "Key_RaceTimes";
   static constexpr const char* kKeyRobots = "Key_RaceRobots";
   static constexpr const char* kKeyCacheData = "Key_RaceCacheData";
+  // The room whose end was counted in "Key_RaceTimes", written with it: counted once.
+  static constexpr const char* kKeyCountedRoom = "Key_RaceCountedRoom";
 
   static constexpr const char* kTipWindow = "UIMergeRaceTip";
   static constexpr const char* kRaceWindow = "UIMergeRace";
@@ -227,6 +231,8 @@ class MergeRaceManager {
   int32_t GetWinTimes() const { return m_winTimes; }
   std::string GetWinTimesStr() const;
   bool NeedClaimReward() const { return m_needClaimReward; }
+  // Pays a pending claim once: the claimed room is recorded in the save with the payout, and a
+  // room recorded there is never paid again, nor resumed at a later start.
   void ClaimReward();
   void SetFinishRace(bool value) { m_needFinish = value; }
   void TryPopJoinTip();
@@ -297,6 +303,8 @@ class MergeRaceManager {
   engine::Task AddRobots();
   engine::Task InitRobots();
   engine::Task FinishRaceRoutine();
+  // Whether this device already ended the race of `roomId` (claimed it or counted its end).
+  bool EndedHere(const std::string& roomId) const;
   void CheckFinish();
   void RefreshView();
   void LogDesign(const std::string& name);
@@ -326,6 +334,10 @@ class MergeRaceManager {
   bool m_hasPopJoinTip = false;
   std::set<int32_t> m_refreshedScores;
   std::optional<PlayerCacheData> m_cacheData;
+  std::string m_countedRoom;
+  // One save-and-reload and one robot fill run at a time.
+  bool m_refreshing = false;
+  bool m_fillingRobots = false;
 
   uint64_t m_loginHandle = 0;
   CloudLoginManager* m_loginSource = nullptr;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <set>
+
 #include "engine/prefs.h"
 #include "framework/db.h"
 #include "board/config/reward_pipeline.h"
@@ -438,6 +441,102 @@ TEST_F(MergeRaceTest, AClaimPaysOnceAndTheRaceEndsAndReopens) {
   EXPECT_EQ((*ServerRecord("RaceUserTable", race->User()->Id()))["roomId"], "");
   EXPECT_EQ((*ServerRecord("RacePlayerTable", race->Player()->Id()))["finish"], true);
   EXPECT_TRUE(lk::MapPopManager::IsRegistered(Mgr::kTipWindow));
+}
+
+// The run ends (the managers go, the stores stay as they are) after the claim, at two moments:
+// before the race's end was started, and while the end's save of the own record hangs. The next
+// start ends the race once more instead of resuming it, and nothing is paid or counted twice.
+TEST_F(MergeRaceTest, AClaimedRaceIsPaidAndCountedOnceWhenItsEndNeverReachedTheServer) {
+  struct Case {
+    const char* what;
+    bool endStarted;
+  };
+  for (const Case c : {Case{"killed right after the claim", false}, Case{"killed while the end's save hangs", true}}) {
+    SCOPED_TRACE(c.what);
+    rewards.paid.clear();
+    lk::DB::DeleteAll();
+    engine::Prefs::Get().DeleteKey(Mgr::kKeyRaceTimes);
+    engine::Prefs::Get().DeleteKey(Mgr::kKeyCountedRoom);
+    if (!race) StartClient();
+    else RestartClient();
+    ASSERT_TRUE(StepUntil([&] { return race->GetState() == State::WaitingJoin; }));
+    race->JoinToRace();
+    ASSERT_TRUE(Reach(State::Racing));
+    race->AddPlayerScore(50);
+    ASSERT_TRUE(Reach(State::Processing));
+    const std::string playerId = race->Player()->Id();
+    const std::string userId = race->User()->Id();
+    const std::string roomId = OwnRoomId();
+    ASSERT_TRUE(race->NeedClaimReward());
+    race->ClaimReward();
+    race->ClaimReward();  // a second tap
+    EXPECT_EQ(rewards.paid, (std::vector<std::string>{"101 MergeRace"}));
+    if (c.endStarted) {
+      // Held long enough that the next start still reads the record without its finish.
+      server_.SetFault("POST", ".*RacePlayerTable/objects/" + playerId, lkcloud::Fault{.delayMs = 2500, .times = 1});
+      race->SetFinishRace(true);
+      ASSERT_TRUE(Reach(State::Finished));
+      race->SaveUserData();  // a save while the end's request waits: the count is on disk
+    }
+    EXPECT_EQ(race->GetRaceTimes(), c.endStarted ? 1 : 0);
+
+    RestartClient();
+    // The result window claims whatever is pending once it shows.
+    ASSERT_TRUE(StepUntil([&] { return race->GetState() == State::WaitingJoin || race->GetState() == State::Processing; }));
+    if (race->NeedClaimReward()) race->ClaimReward();
+    EXPECT_EQ(race->GetState(), State::WaitingJoin);
+    EXPECT_EQ(rewards.paid, (std::vector<std::string>{"101 MergeRace"}));
+    EXPECT_EQ(race->GetRaceTimes(), 1);
+    EXPECT_EQ(race->GetWinTimes(), 1);
+    EXPECT_EQ(lk::DB::GetInt(Mgr::kKeyTotalReward), 1);
+    ASSERT_TRUE(StepUntil([&] { return ServerRecord("RacePlayerTable", playerId)->value("finish", false); }));
+    EXPECT_EQ((*ServerRecord("RaceUserTable", userId))["roomId"], "");
+    Settle(2.6);  // the held request of the first run comes back to nobody
+    // The next case races in a room of its own.
+    ASSERT_TRUE(server_.Seed(lkcloud::Json{{"buckets", {{"RaceRoomTable", {{{"_id", roomId}, {"count", 5}, {"state", 1}}}}}}}));
+  }
+}
+
+// A reload whose reply is late: no second reload starts while it waits, and when its reply comes
+// after the race was claimed and ended, the race stays ended and nothing is claimable again.
+TEST_F(MergeRaceTest, ReloadsNeverOverlapAndALateReplyNeverReopensAnEndedRace) {
+  StartClient();
+  Join();
+  const int queries = CountRequests("POST", "RacePlayerTable/query");
+  server_.SetFault("POST", ".*RacePlayerTable/query", lkcloud::Fault{.delayMs = 2500, .times = 1});
+  race->m_needRefreshData = true;
+  ASSERT_TRUE(StepUntil([&] { return CountRequests("POST", "RacePlayerTable/query") > queries; }));
+  race->AddPlayerScore(50);  // the goal: a reload is due at once
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+  while (std::chrono::steady_clock::now() < until) Step();
+  EXPECT_EQ(CountRequests("POST", "RacePlayerTable/query"), queries + 1) << "a second reload while the first waits";
+
+  ASSERT_TRUE(Reach(State::Processing));
+  race->ClaimReward();
+  race->SetFinishRace(true);
+  ASSERT_TRUE(Reach(State::WaitingJoin));
+  const auto later = std::chrono::steady_clock::now() + std::chrono::milliseconds(2800);
+  while (std::chrono::steady_clock::now() < later) Step();
+  EXPECT_EQ(race->GetState(), State::WaitingJoin);
+  EXPECT_FALSE(race->NeedClaimReward());
+  EXPECT_EQ(rewards.paid, (std::vector<std::string>{"101 MergeRace"}));
+}
+
+// Room checks that come faster than a fill of robots takes (one second a robot), each deciding
+// to fill: the room is filled once, and every robot's record points at its own robot.
+TEST_F(MergeRaceTest, RoomChecksDuringAFillFillTheRoomOnce) {
+  StartClient();
+  Join();
+  race->m_config->addRobotScore = 0;  // every check fills
+  race->m_config->roomRefreshInterval = 1;
+  ASSERT_TRUE(StepUntil([&] { return race->GetRoomState() == Mgr::RoomState::Racing; }, 20));
+  for (int i = 0; i < 6 * 60; ++i) Step();  // what the checks under way still do
+  ASSERT_EQ(race->Robots().size(), 4u);
+  for (const auto& r : race->Robots()) EXPECT_EQ(r.GetPlayer()->robot, &r);
+  EXPECT_EQ(race->GetPlayersCount(), 5);
+  std::set<std::string> names;
+  for (const auto& r : race->Robots()) names.insert(r.name);
+  EXPECT_EQ(names.size(), 4u);
 }
 
 TEST_F(MergeRaceTest, AMissingRewardSetLetsTheRaceFinish) {
