@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -56,6 +57,94 @@ std::string NewGuid() {
 }
 
 float Now() { return static_cast<float>(engine::Clock::Get().UnscaledTime()); }
+
+// Reward codes this device is redeeming: code -> the record its lookup found and that record's
+// content. Kept in the save store, where the reward lands, so that granting and forgetting a code
+// reach the disk in one image.
+constexpr const char* kRedeemingKey = "RewardCodeRedeeming";
+
+struct Redeeming {
+  std::string id;
+  std::string content;
+};
+
+// Record ids are what the server handed out: letters and digits only, so a damaged save never
+// makes a delete address something else.
+bool PlainId(const std::string& id) {
+  return !id.empty() && std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isalnum(c); });
+}
+
+CloudJson RedeemingCodes() {
+  const std::string text = DB::GetString(kRedeemingKey);
+  if (text.empty()) return CloudJson::object();
+  CloudJson j = CloudJson::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    GameDebug::LogError(kTag, "the reward codes being redeemed do not read; they are forgotten");
+    return CloudJson::object();
+  }
+  return j;
+}
+
+void StoreRedeemingCodes(const CloudJson& codes) {
+  if (codes.empty()) DB::DeleteKey(kRedeemingKey);
+  else DB::SetString(kRedeemingKey, codes.dump());
+  DB::Save();
+}
+
+std::optional<Redeeming> FindRedeeming(const std::string& code) {
+  const CloudJson codes = RedeemingCodes();
+  auto it = codes.find(code);
+  if (it == codes.end() || !it->is_object()) return std::nullopt;
+  Redeeming r{it->value("id", std::string()), it->value("content", std::string())};
+  if (!PlainId(r.id)) return std::nullopt;
+  return r;
+}
+
+void RememberRedeeming(const std::string& code, const Redeeming& r) {
+  CloudJson codes = RedeemingCodes();
+  codes[code] = CloudJson{{"id", r.id}, {"content", r.content}};
+  StoreRedeemingCodes(codes);
+}
+
+void ForgetRedeeming(const std::string& code) {
+  CloudJson codes = RedeemingCodes();
+  if (codes.erase(code)) StoreRedeemingCodes(codes);
+}
+
+
+// Deletes the code's record; the code is this player's when the delete went through, and also
+// when a delete repeated after a lost reply finds the record gone: the first one took it.
+void DeleteRewardCode(std::shared_ptr<CloudObject> record, std::string code, Redeeming found, bool repeated,
+                      CloudLoginManager::Text onSuccess, CloudLoginManager::Text onFail) {
+  record->Delete([record, code, found, repeated, onSuccess, onFail](CloudObject* deleted, CloudRequestState& st) {
+    const bool gone = (deleted && st.Result == CloudResult::Success) || (repeated && st.ResponseCode == 404);
+    if (gone) {
+      const auto pending = FindRedeeming(code);
+      if (pending && pending->id == found.id) {
+        // The reward lands in the save store first; the record leaves it in the same image.
+        if (onSuccess) onSuccess(found.content);
+        ForgetRedeeming(code);
+      } else {
+        GameDebug::Log(kTag, "the reward code " + code + " was granted already");
+        if (onFail) onFail(" no found code!");
+      }
+      return;
+    }
+    if (st.ResponseCode == 404) {
+      // Gone before this device's first delete: another player redeemed it.
+      ForgetRedeeming(code);
+      if (onFail) onFail(" no found code!");
+      return;
+    }
+    if (!repeated && st.Result == CloudResult::ConnectionError) {
+      // No whole answer: the delete may have gone through. Asking again tells.
+      DeleteRewardCode(record, code, found, true, onSuccess, onFail);
+      return;
+    }
+    // The redemption stays recorded: the next attempt at this code asks again.
+    if (onFail) onFail("net error!" + std::string(CloudResultName(st.Result)));
+  });
+}
 
 }  // namespace
 
@@ -689,14 +778,37 @@ void CloudLoginManager::OpenRewardCode(const std::string& code, std::function<bo
     return;
   }
   const std::string lower = Lower(code);
+  // A second tap while the code's redemption runs is refused: two attempts at one record could
+  // each take the other's answer for a rival's.
+  static std::set<std::string> redeeming;
+  if (!redeeming.insert(lower).second) {
+    if (onFail) onFail(" the code is being redeemed!");
+    return;
+  }
+  onSuccess = [lower, onSuccess](const std::string& content) {
+    redeeming.erase(lower);
+    if (onSuccess) onSuccess(content);
+  };
+  onFail = [lower, onFail](const std::string& error) {
+    redeeming.erase(lower);
+    if (onFail) onFail(error);
+  };
   auto bucket = CloudBucket::Make("RewardCode", BucketScope::Application);
   CloudQuery query(CloudClause::Equals("code", std::string_view(lower)));
-  bucket->Query(&query, [check, onSuccess, onFail](CloudBucket::ObjectList* objects, CloudRequestState& state) {
+  bucket->Query(&query, [bucket, lower, check, onSuccess, onFail](CloudBucket::ObjectList* objects, CloudRequestState& state) {
     if (!objects || state.Result != CloudResult::Success) {
       if (onFail) onFail("net error!" + std::string(CloudResultName(state.Result)));
       return;
     }
     if (objects->empty()) {
+      // This device's earlier delete of the code may have gone through with its answer lost: the
+      // code is its own when a repeat of that delete finds the record gone.
+      if (auto pending = FindRedeeming(lower)) {
+        auto record = bucket->CreateNewObj();
+        record->Set("_id", CloudJson(pending->id));
+        DeleteRewardCode(record, lower, *pending, true, onSuccess, onFail);
+        return;
+      }
       if (onFail) onFail(" no found code!");
       return;
     }
@@ -707,16 +819,16 @@ void CloudLoginManager::OpenRewardCode(const std::string& code, std::function<bo
       if (onFail) onFail(" unreadable code content!");
       return;
     }
+    if (!PlainId(record->Id())) {
+      if (onFail) onFail(" unreadable code record!");
+      return;
+    }
+    // Recorded before the delete is sent: an answer lost on the way, or a run that ends before it
+    // comes, leaves the device knowing which record it was taking.
+    const Redeeming found{record->Id(), *content};
+    RememberRedeeming(lower, found);
     // The code is this player's only when the delete went through: another player may be first.
-    record->Delete([record, text = *content, onSuccess, onFail](CloudObject* deleted, CloudRequestState& st) {
-      if (deleted && st.Result == CloudResult::Success) {
-        if (onSuccess) onSuccess(text);
-      } else if (st.ResponseCode == 404) {
-        if (onFail) onFail(" no found code!");
-      } else if (onFail) {
-        onFail("net error!" + std::string(CloudResultName(st.Result)));
-      }
-    });
+    DeleteRewardCode(record, lower, found, false, onSuccess, onFail);
   });
 }
 

@@ -3,6 +3,8 @@
 // the avatar cache.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/account/account_fixture.h"
 
 namespace lk_test {
@@ -167,6 +169,51 @@ TEST_F(CloudServicesTest, ACodeIsGrantedOnlyWhenItsDeleteWentThrough) {
     server_.ClearFaults();
     if (c.left) Answer([&](auto ok, auto fail) { login_->OpenRewardCode("once1", ok, fail); });
   }
+}
+
+// The delete of a found code goes through and its answer is lost: the device asks again, and the
+// record being gone then means its own delete took it. Granted once, also when the repeat's
+// answer is lost too and the player tries again after a restart, and when two attempts overlap.
+TEST_F(CloudServicesTest, ACodeWhoseDeleteAnswerIsLostIsGrantedOnce) {
+  const std::string route = ".*/buckets/RewardCode/objects/.*";
+  auto seed = [&] {
+    server_.ClearFaults();
+    ASSERT_TRUE(server_.Seed(lkcloud::Json{{"buckets", {{"RewardCode", {{{"code", "lost1"}, {"content", "{}"}}}}}}}));
+  };
+  auto open = [&] { return Answer([&](auto ok, auto fail) { login_->OpenRewardCode("LOST1", ok, fail); }); };
+
+  // The first answer lost: the repeat answers 404 and the code is granted.
+  seed();
+  server_.SetFault("DELETE", route, lkcloud::Fault{.loseReply = true, .times = 1});
+  EXPECT_EQ(open(), "ok:{}");
+  EXPECT_EQ(server_.ObjectCount("RewardCode"), 0u);
+  EXPECT_EQ(CountRequests("DELETE", "/buckets/RewardCode/objects/"), 2);
+  EXPECT_EQ(open(), "fail: no found code!");
+  EXPECT_FALSE(lk::DB::HasKey("RewardCodeRedeeming"));
+
+  // Both answers lost: nothing is granted yet, and the next attempt, in a new run, grants it.
+  seed();
+  server_.SetFault("DELETE", route, lkcloud::Fault{.loseReply = true, .times = 2});
+  EXPECT_EQ(open(), "fail:net error!ConnectionError");
+  EXPECT_EQ(server_.ObjectCount("RewardCode"), 0u);
+  Restart();
+  login_->AutoLogin("");
+  ASSERT_TRUE(WaitState(CloudLoginState::LoginSuccess));
+  EXPECT_EQ(open(), "ok:{}");
+  EXPECT_EQ(open(), "fail: no found code!");
+
+  // A second tap while the first attempt runs is refused; the first grants.
+  seed();
+  server_.SetFault("DELETE", route, lkcloud::Fault{.loseReply = true, .times = 1});
+  std::vector<std::string> answers;
+  auto ok = [&](const std::string& s) { answers.push_back("ok:" + s); };
+  auto fail = [&](const std::string& s) { answers.push_back("fail:" + s); };
+  login_->OpenRewardCode("LOST1", ok, fail);
+  login_->OpenRewardCode("lost1", ok, fail);
+  ASSERT_TRUE(PumpUntil([&] { return answers.size() == 2; }));
+  Settle(0.3);
+  EXPECT_EQ(answers, (std::vector<std::string>{"fail: the code is being redeemed!", "ok:{}"}));
+  EXPECT_EQ(open(), "fail: no found code!");
 }
 
 TEST_F(CloudServicesTest, RewardCodesWithoutALoginLogAndAnswerNothing) {

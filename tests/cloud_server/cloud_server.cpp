@@ -513,6 +513,12 @@ void CloudServer::Routes() {
         return;
       }
       fn(call);
+      if (fault.loseReply) {
+        // What the route did stays done; its answer never arrives.
+        res.body.clear();
+        res.status = 200;
+        res.set_content_provider(64, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
+      }
     };
     const std::string m = method;
     if (m == "GET") http_->Get(pattern, wrapped);

@@ -1,7 +1,8 @@
 // An in-memory server that speaks the cloud REST interface the game's client uses, on 127.0.0.1
 // at a free port. Tests start one per fixture; the cloud_test_server binary runs one to play
 // against. Test controls: a settable clock, JSON seeding, a log of every request, and faults per
-// route (status, dropped connection, delay, raw reply, revoked token).
+// route (status, dropped connection, delay, raw reply, revoked token, a reply lost after the route
+// ran).
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -38,6 +39,7 @@ struct LoggedRequest {
 struct Fault {
   int status = 0;                  // answer this status with an error body
   bool drop = false;               // close the connection before a complete reply
+  bool loseReply = false;          // the route runs, then the connection closes before its reply
   int delayMs = 0;                 // wait before answering (the route still runs)
   std::optional<std::string> raw;  // answer 200 with exactly this text
   bool revokedToken = false;       // the route sees the token as revoked: 401

@@ -257,6 +257,16 @@ TEST_F(CloudServerTest, FaultsAndRequestLog) {
   EXPECT_EQ(log[0].method, "GET");
   EXPECT_EQ(log[0].Header("KESTROVA-TOKEN"), token);
   EXPECT_EQ(log[3].body, "{}");
+
+  // A lost reply: what the route did stays done, and no answer arrives.
+  server_.SetBsonNull(false);
+  const size_t before = server_.ObjectCount("B");
+  lkcloud::Fault lose;
+  lose.loseReply = true;
+  server_.SetFault("POST", ".*/objects", lose);
+  auto lost = client_->Post(App("/buckets/B/objects").c_str(), Heads(token), "{}", "application/json");
+  EXPECT_FALSE(lost && lost->status == 201 && !lost->body.empty());
+  EXPECT_EQ(server_.ObjectCount("B"), before + 1);
 }
 
 }  // namespace
