@@ -54,6 +54,38 @@ bool IsWebUrl(std::string_view url) {
   return starts("http://") || starts("https://");
 }
 
+std::string LowerCase(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+// "scheme://host:port" of `url`, or of `relative` resolved against it; "" when it does not read.
+std::string OriginOf(const std::string& url, const std::string* relative = nullptr) {
+  CURLU* u = curl_url();
+  if (!u) return {};
+  std::string origin;
+  bool ok = curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+  // Set over a URL, a second URL is resolved against it, as the transfer would.
+  if (ok && relative) ok = curl_url_set(u, CURLUPART_URL, relative->c_str(), 0) == CURLUE_OK;
+  char* scheme = nullptr;
+  char* host = nullptr;
+  char* port = nullptr;
+  if (ok && curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+      curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+      curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK)
+    origin = LowerCase(scheme) + "://" + LowerCase(host) + ":" + port;
+  curl_free(scheme);
+  curl_free(host);
+  curl_free(port);
+  curl_url_cleanup(u);
+  return origin;
+}
+
+bool IsFollowedRedirect(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
 }  // namespace
 
 // The curl callbacks and Poll reach the request's private state through here.
@@ -73,10 +105,28 @@ struct WebAccess {
     // A status line starts the headers of a new answer (after a redirect or a 100 Continue).
     if (line.starts_with("HTTP/")) {
       r->responseHeaders_.clear();
+      r->hopStatus_ = 0;
+      if (auto space = line.find(' '); space != std::string_view::npos)
+        for (size_t i = space + 1; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
+          r->hopStatus_ = r->hopStatus_ * 10 + (line[i] - '0');
     } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
       std::string_view value = line.substr(colon + 1);
       while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-      r->responseHeaders_.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+      while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+      const std::string_view name = line.substr(0, colon);
+      // The transfer follows a redirect once this answer ends; one that would take the request's
+      // headers or body to another origin is stopped here, before anything is sent there.
+      if (r->keepOnOrigin_ && IsFollowedRedirect(r->hopStatus_) && EqualsNoCase(name, "Location")) {
+        char* current = nullptr;
+        curl_easy_getinfo(r->impl_->easy, CURLINFO_EFFECTIVE_URL, &current);
+        const std::string location(value);
+        const std::string target = OriginOf(current ? std::string(current) : r->url_, &location);
+        if (target.empty() || target != OriginOf(r->url_)) {
+          r->refusedOrigin_ = target.empty() ? std::string("(unreadable address)") : target;
+          return 0;  // ends the transfer
+        }
+      }
+      r->responseHeaders_.emplace_back(std::string(name), std::string(value));
     }
     return n;
   }
@@ -127,6 +177,7 @@ struct WebAccess {
       QueueCompletion(self);
       return;
     }
+    r.keepOnOrigin_ = !r.headers_.empty() || !r.uploadBody_.empty();
     r.impl_ = std::make_unique<WebRequest::Impl>();
     CURL* e = curl_easy_init();
     r.impl_->easy = e;
@@ -194,7 +245,13 @@ struct WebAccess {
     curl_easy_getinfo(r.impl_->easy, CURLINFO_RESPONSE_CODE, &status);
     r.responseCode_ = status;
     r.done_ = true;
-    if (code == CURLE_OK) {
+    if (!r.refusedOrigin_.empty()) {
+      r.result_ = WebResult::ProtocolError;
+      r.responseCode_ = r.hopStatus_;
+      r.error_ = "Redirect to another origin not followed: " + r.refusedOrigin_;
+      r.body_.clear();
+      Log::Warning("web: " + r.error_ + " (from " + OriginOf(r.url_) + ")");
+    } else if (code == CURLE_OK) {
       if (status >= 400) {
         r.result_ = WebResult::ProtocolError;
         r.error_ = "HTTP/" + std::to_string(status);

@@ -49,7 +49,10 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
   const WebHeaders& requestHeaders() const { return headers_; }
   const std::string& method() const { return method_; }
   const std::string& uploadBody() const { return uploadBody_; }
-  // Starts the transfer; it advances with web::Poll(). A second call does nothing.
+  // Starts the transfer; it advances with web::Poll(). A second call does nothing. Redirects are
+  // followed (at most 5, http and https only); a request that carries headers of its own or a
+  // body, where its credentials travel, follows them only on its own scheme, host and port: a
+  // redirect elsewhere ends it as a ProtocolError with the redirect's status, nothing sent there.
   WebRequest& SendWebRequest();
   // Stops a transfer in flight: it ends as a ConnectionError with the error "Request aborted".
   void Abort();
@@ -96,6 +99,9 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
   double connectTimeoutSeconds_ = 0;
   WebHeaders responseHeaders_;
   bool sent_ = false, done_ = false, completedRun_ = false;
+  bool keepOnOrigin_ = false;
+  long hopStatus_ = 0;          // status of the answer whose headers are arriving
+  std::string refusedOrigin_;   // where a redirect not followed pointed
   WebResult result_ = WebResult::InProgress;
   long responseCode_ = 0;
   std::string error_;

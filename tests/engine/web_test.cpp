@@ -2,6 +2,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "engine/web.h"
@@ -221,6 +222,98 @@ TEST(WebNoServer, BlankOrSchemelessAddressesFailWithoutNetwork) {
     EXPECT_EQ(req->result(), WebResult::ConnectionError);
     EXPECT_EQ(req->responseCode(), 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Redirects: one server answers /go with a redirect to /landed on the port of its "port" parameter
+// (none: a relative address); the other server (another port, so another origin) and the first
+// record what reaches them.
+class WebRedirectTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto redirect = [](const httplib::Request& req, httplib::Response& res) {
+      res.status = std::stoi(req.get_param_value("status"));
+      const std::string port = req.get_param_value("port");
+      res.set_header("Location", port.empty() ? std::string("/landed") : "http://127.0.0.1:" + port + "/landed");
+    };
+    origin_.http().Get("/go", redirect);
+    origin_.http().Post("/go", redirect);
+    auto record = [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(mu_);
+      seen_ += req.method + " token=" + req.get_header_value("kestrova-token") + " body=" + req.body + ";";
+      res.set_content("landed", "text/plain");
+    };
+    origin_.http().Get("/landed", record);
+    origin_.http().Post("/landed", record);
+    other_.http().Get("/landed", record);
+    other_.http().Post("/landed", record);
+    origin_.Start();
+    other_.Start();
+  }
+  std::string Seen() {
+    std::lock_guard lock(mu_);
+    return seen_;
+  }
+  std::mutex mu_;
+  std::string seen_;
+  lktest::WebTestServer origin_;
+  lktest::WebTestServer other_;
+};
+
+TEST_F(WebRedirectTest, CredentialsNeverFollowARedirectToAnotherOrigin) {
+  struct Case {
+    const char* what;
+    bool token;        // a token header
+    bool password;     // a login body
+    int status;
+    bool sameOrigin;   // the redirect stays on the scheme, host and port of the request
+    bool followed;
+    const char* seen;  // what reached a target
+  };
+  const Case cases[] = {
+      {"a token header, elsewhere", true, false, 302, false, false, ""},
+      {"a login body kept by 307, elsewhere", false, true, 307, false, false, ""},
+      {"a login body kept by 308, elsewhere", false, true, 308, false, false, ""},
+      {"a token header on the same origin", true, false, 302, true, true, "GET token=t0k body=;"},
+      {"a login body kept by 307 on the same origin", false, true, 307, true, true,
+       "POST token= body={\"password\":\"pw\"};"},
+      {"a plain request, elsewhere", false, false, 302, false, true, "GET token= body=;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      std::lock_guard lock(mu_);
+      seen_.clear();
+    }
+    const int port = (c.sameOrigin ? origin_ : other_).port();
+    const std::string url = origin_.Url("/go?status=" + std::to_string(c.status) + "&port=" + std::to_string(port));
+    auto req = c.password ? WebRequest::Post(url, R"({"password":"pw"})", "application/json") : WebRequest::Get(url);
+    if (c.token) req->SetRequestHeader("kestrova-token", "t0k");
+    req->SendWebRequest();
+    ASSERT_TRUE(lktest::PollUntilDone(*req));
+    EXPECT_EQ(Seen(), c.seen);
+    if (c.followed) {
+      EXPECT_EQ(req->result(), WebResult::Success);
+      EXPECT_EQ(req->text(), "landed");
+    } else {
+      // Not a success: the caller must not read the redirect's empty answer as its reply.
+      EXPECT_EQ(req->result(), WebResult::ProtocolError);
+      EXPECT_EQ(req->responseCode(), c.status);
+      EXPECT_NE(req->error().find("another origin"), std::string::npos) << req->error();
+      EXPECT_TRUE(req->text().empty());
+    }
+  }
+}
+
+TEST_F(WebRedirectTest, ARelativeRedirectStaysOnTheOrigin) {
+  auto req = WebRequest::Get(origin_.Url("/go?status=302"), {{"kestrova-token", "t0k"}});
+  req->SendWebRequest();
+  ASSERT_TRUE(lktest::PollUntilDone(*req));
+  EXPECT_EQ(req->result(), WebResult::Success);
+  EXPECT_EQ(Seen(), "GET token=t0k body=;");
 }
 
 }  // namespace
