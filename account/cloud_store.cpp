@@ -5,6 +5,7 @@
 #include "account/cloud_login_manager.h"
 #include "account/cloud_sync_manager.h"
 #include "cloud/cloud_bucket.h"
+#include "cloud/cloud_initializing.h"
 #include "cloud/cloud_query.h"
 #include "framework/app.h"
 #include "framework/db.h"
@@ -132,8 +133,14 @@ std::vector<GameVersion> GameInfo::ReadVersions(const CloudJson* field) {
 
 std::optional<GameInfoLists> GameInfo::ReadBody(std::string_view text) {
   if (text.empty()) return std::nullopt;
-  const std::string json = ZipHelper::GZipDecompressString(text);
-  if (json.empty()) return std::nullopt;
+  // Anyone may upload this body, and every player reads it: what it inflates to is bounded.
+  const size_t limit = CloudInitializing::Instance().Settings().maxInflatedBytes;
+  const std::string json = ZipHelper::GZipDecompressString(text, limit);
+  if (json.empty()) {
+    GameDebug::LogError("Cloud", "the game information body is damaged (it does not inflate to a text of at most " +
+                                     std::to_string(limit) + " bytes); its lists stay empty");
+    return std::nullopt;
+  }
   try {
     const CloudJson body = CloudParseReply(json);
     if (!body.is_object()) throw std::runtime_error("the body is not a JSON object");
@@ -181,6 +188,8 @@ void GameInfo::DownLoadBody(std::function<void()> callback, std::function<void()
       self->Notices = std::move(lists->Notices);
       self->UserPrices = std::move(lists->UserPrices);
       self->HasGetDataFromServer = true;
+    } else {
+      self->HasGetDataFromServer = false;
     }
     if (callback) callback();
   });

@@ -52,6 +52,9 @@ std::optional<CloudDeploymentSetting> CloudDeploymentSetting::FromJson(std::stri
     s.appKey = j["appKey"].get<std::string>();
   num("connectTimeout", s.connectTimeoutSeconds);
   num("requestTimeout", s.requestTimeoutSeconds);
+  if (j.contains("maxInflatedBytes") && j["maxInflatedBytes"].is_number_unsigned() &&
+      j["maxInflatedBytes"].get<uint64_t>() > 0)
+    s.maxInflatedBytes = static_cast<size_t>(j["maxInflatedBytes"].get<uint64_t>());
   ReadSites(j, "kestrovaSites", s.kestrovaSites);
   ReadSites(j, "kiiSites", s.kiiSites);
   return s;

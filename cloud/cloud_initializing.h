@@ -2,6 +2,7 @@
 // configured site, the application's id and key, the current access token, and the runner on
 // which every request task runs. Users, buckets and server-code entries copy it when they are made.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -10,6 +11,7 @@
 #include <string_view>
 
 #include "engine/task.h"
+#include "framework/zip_helper.h"
 
 namespace lk {
 
@@ -25,6 +27,8 @@ struct CloudDeploymentSetting {
   std::string defaultPassword;
   double connectTimeoutSeconds = 10;
   double requestTimeoutSeconds = 60;
+  // What a compressed body from the server may inflate to; past it the body counts as damaged.
+  size_t maxInflatedBytes = ZipHelper::kDefaultMaxInflatedBytes;
   std::map<std::string, std::string, std::less<>> kestrovaSites;  // own server, by site key
   std::map<std::string, std::string, std::less<>> kiiSites;
   // Command-line overrides (--cloud-url, --cloud-app-id): Init uses them in place of the site's

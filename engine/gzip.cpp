@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <climits>
+#include <string>
 
 namespace engine {
 
@@ -45,7 +46,7 @@ std::vector<uint8_t> GzipCompress(std::span<const uint8_t> data, int level) {
   return out;
 }
 
-bool GzipDecompress(std::span<const uint8_t> data, std::vector<uint8_t>& out, std::string* error) {
+bool GzipDecompress(std::span<const uint8_t> data, std::vector<uint8_t>& out, std::string* error, size_t maxOut) {
   out.clear();
   if (data.size() > UINT_MAX) return Fail(out, error, "gzip data too large", nullptr);
   z_stream zs{};
@@ -60,6 +61,12 @@ bool GzipDecompress(std::span<const uint8_t> data, std::vector<uint8_t>& out, st
     zs.avail_out = static_cast<uInt>(kChunk);
     const int rc = inflate(&zs, Z_NO_FLUSH);
     out.resize(done + (kChunk - zs.avail_out));
+    if (out.size() > maxOut) {
+      inflateEnd(&zs);
+      const bool res = Fail(out, error, "gzip data inflates past the limit", nullptr);
+      if (error) *error += " of " + std::to_string(maxOut) + " bytes";
+      return res;
+    }
     if (rc == Z_STREAM_END) {
       if (zs.avail_in == 0) {
         ok = true;

@@ -53,7 +53,7 @@ std::string ZipHelper::GZipCompressString(std::string_view rawString) {
   return engine::Base64Encode(Compress(std::span<const uint8_t>(p, rawString.size())));
 }
 
-std::string ZipHelper::GZipDecompressString(std::string_view zippedString) {
+std::string ZipHelper::GZipDecompressString(std::string_view zippedString, size_t maxInflatedBytes) {
   if (zippedString.empty()) return "";
   std::vector<uint8_t> zipped;
   if (!engine::Base64Decode(zippedString, zipped)) {
@@ -63,7 +63,7 @@ std::string ZipHelper::GZipDecompressString(std::string_view zippedString) {
   }
   std::vector<uint8_t> raw;
   std::string error;
-  if (!engine::GzipDecompress(zipped, raw, &error)) {
+  if (!engine::GzipDecompress(zipped, raw, &error, maxInflatedBytes)) {
     GameDebug::LogError(TAG, "GZipDecompressString: " + error);
     return "";
   }
@@ -72,10 +72,11 @@ std::string ZipHelper::GZipDecompressString(std::string_view zippedString) {
 
 std::vector<uint8_t> ZipHelper::Compress(std::span<const uint8_t> rawData) { return engine::GzipCompress(rawData, 6); }
 
-std::vector<uint8_t> ZipHelper::Decompress(std::span<const uint8_t> zippedData) {
+std::vector<uint8_t> ZipHelper::Decompress(std::span<const uint8_t> zippedData, size_t maxInflatedBytes) {
   std::vector<uint8_t> raw;
   std::string error;
-  if (!engine::GzipDecompress(zippedData, raw, &error)) GameDebug::LogError(TAG, "Decompress: " + error);
+  if (!engine::GzipDecompress(zippedData, raw, &error, maxInflatedBytes))
+    GameDebug::LogError(TAG, "Decompress: " + error);
   return raw;
 }
 

@@ -216,6 +216,35 @@ TEST_F(AccountFixture, TheBodyFillsItsListsAndALackingListIsEmpty) {
   EXPECT_FALSE(lk::GameInfo::ReadBody(lk::ZipHelper::GZipCompressString("[1,2]")));
 }
 
+TEST_F(AccountFixture, ABodyThatInflatesPastTheLimitIsDamaged) {
+  // A few kilobytes of spaces after the lists: within the JSON's rules, and past the limit.
+  const std::string lists = R"({"RewardCodes":[{"RewardCode":"BIG1"}]})";
+  const std::string past = lk::ZipHelper::GZipCompressString(lists + std::string(lk::ZipHelper::kDefaultMaxInflatedBytes, ' '));
+  EXPECT_LT(past.size(), 64u * 1024);
+  EXPECT_FALSE(lk::GameInfo::ReadBody(past));
+  EXPECT_EQ(CountLogged({"the game information body is damaged", "16777216 bytes"}), 1);
+
+  // The limit is a setting; the server's body is read with it.
+  auto settings = lk::CloudInitializing::Instance().Settings();
+  settings.maxInflatedBytes = 4096;
+  lk::CloudInitializing::Instance().SetSettings(settings);
+  const std::string body = lk::ZipHelper::GZipCompressString(lists + std::string(4096, ' '));
+  EXPECT_FALSE(lk::GameInfo::ReadBody(body));
+  ASSERT_TRUE(lk::GameInfo::ReadBody(lk::ZipHelper::GZipCompressString(lists + std::string(4096 - lists.size(), ' '))));
+  ASSERT_TRUE(server_.Seed(lkcloud::Json{{"bodies", {{std::string("GameInfoBucket/") + kInfoId, {{"contentType", "text/plain"}, {"text", body}}}}}}));
+  ASSERT_TRUE(StartAndLogin());
+  Settle(0.3);
+  bool done = false;
+  store_->GetGameInformation([&] { done = true; });
+  ASSERT_TRUE(PumpUntil([&] { return done; }));
+  EXPECT_FALSE(store_->GameInformation->HasGetDataFromServer);
+  EXPECT_TRUE(store_->GameInformation->RewardCodes.empty());
+  EXPECT_GE(CountLogged({"the game information body is damaged", "4096 bytes"}), 2);
+  EXPECT_EQ(lk::CloudDeploymentSetting::FromJson(R"({"maxInflatedBytes":1000})", "test")->maxInflatedBytes, 1000u);
+  for (const char* text : {R"({})", R"({"maxInflatedBytes":0})", R"({"maxInflatedBytes":-5})", R"({"maxInflatedBytes":"9"})"})
+    EXPECT_EQ(lk::CloudDeploymentSetting::FromJson(text, "test")->maxInflatedBytes, lk::ZipHelper::kDefaultMaxInflatedBytes) << text;
+}
+
 TEST_F(AccountFixture, TheVersionListReadsAsAnArrayOrItsTextAndOtherwiseIsEmpty) {
   const lk::CloudJson array = lk::CloudJson::parse(R"([{"LowVersion":100,"LatestVersion":130,"VersionChannel":""}])");
   EXPECT_EQ(lk::GameInfo::ReadVersions(&array).size(), 1u);

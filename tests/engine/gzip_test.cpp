@@ -45,4 +45,25 @@ TEST(Gzip, BadDataFailsWithReason) {
   }
 }
 
+TEST(Gzip, InflationStopsPastTheLimit) {
+  // Two members of 3000 bytes: the limit counts what all of them give.
+  auto data = engine::GzipCompress(Bytes(std::string(3000, 'a')));
+  const auto second = engine::GzipCompress(Bytes(std::string(3000, 'b')));
+  data.insert(data.end(), second.begin(), second.end());
+  struct Case {
+    size_t limit;
+    bool ok;
+  };
+  for (const Case c : {Case{6000, true}, Case{5999, false}, Case{3000, false}, Case{0, false}}) {
+    SCOPED_TRACE(c.limit);
+    std::vector<uint8_t> out;
+    std::string error;
+    EXPECT_EQ(engine::GzipDecompress(data, out, &error, c.limit), c.ok);
+    EXPECT_EQ(out.size(), c.ok ? 6000u : 0u);
+    if (!c.ok) {
+      EXPECT_NE(error.find("limit of " + std::to_string(c.limit) + " bytes"), std::string::npos) << error;
+    }
+  }
+}
+
 }  // namespace

@@ -59,6 +59,35 @@ TEST_F(ZipHelperTest, BadInputAnswersEmptyWithErrorLine) {
   }
 }
 
+TEST_F(ZipHelperTest, InflationStopsPastTheLimitWithAnErrorLine) {
+  // A few kilobytes that would inflate to anything: the default limit holds without being asked.
+  const size_t limit = ZipHelper::kDefaultMaxInflatedBytes;
+  EXPECT_EQ(limit, 16u * 1024 * 1024);
+  const std::string atLimit(limit, ' ');
+  const std::string past(limit + 1, ' ');
+  const std::string zippedPast = ZipHelper::GZipCompressString(past);
+  EXPECT_LT(zippedPast.size(), 64u * 1024);
+  EXPECT_EQ(ZipHelper::GZipDecompressString(zippedPast), "");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("<ZipHelper>"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("limit of 16777216 bytes"), std::string::npos) << errors[0];
+  EXPECT_EQ(ZipHelper::GZipDecompressString(ZipHelper::GZipCompressString(atLimit)).size(), limit);
+  const auto* raw = reinterpret_cast<const uint8_t*>(past.data());
+  EXPECT_TRUE(ZipHelper::Decompress(ZipHelper::Compress(std::span<const uint8_t>(raw, past.size()))).empty());
+  EXPECT_EQ(errors.size(), 2u);
+
+  // A limit of the caller's choosing.
+  struct Case {
+    size_t limit;
+    bool read;
+  };
+  const std::string zipped = ZipHelper::GZipCompressString(std::string(1000, 'x'));
+  for (const Case c : {Case{999, false}, Case{1000, true}, Case{0, false}}) {
+    SCOPED_TRACE(c.limit);
+    EXPECT_EQ(ZipHelper::GZipDecompressString(zipped, c.limit).size(), c.read ? 1000u : 0u);
+  }
+}
+
 TEST_F(ZipHelperTest, InvalidUtf8BecomesReplacementCharacter) {
   const uint8_t raw[] = {'a', 0xFF, 'b', 0xE4, 0xB8};
   const std::string zipped = engine::Base64Encode(ZipHelper::Compress(raw));
