@@ -715,7 +715,8 @@ void CloudLoginManager::DeleteOwnSave(Done onSuccess, Text onError) {
   }
   auto remove = [onSuccess, onError](std::shared_ptr<CloudObject> record) {
     record->Delete([record, onSuccess, onError](CloudObject* obj, CloudRequestState& state) {
-      if (obj && state.Result == CloudResult::Success) {
+      // A record already gone is deleted.
+      if ((obj && state.Result == CloudResult::Success) || state.ResponseCode == 404) {
         if (onSuccess) onSuccess();
       } else if (onError) {
         onError(std::string(CloudResultName(state.Result)));
@@ -830,6 +831,46 @@ void CloudLoginManager::OpenRewardCode(const std::string& code, std::function<bo
     // The code is this player's only when the delete went through: another player may be first.
     DeleteRewardCode(record, lower, found, false, onSuccess, onFail);
   });
+}
+
+void CloudLoginManager::DeleteAccount(const std::string& account, std::vector<AccountRecords> records, Done onSuccess,
+                                      Done onFailure) {
+  if (CurrLoginState != CloudLoginState::LoginSuccess || !CurrentUser) {
+    GameDebug::LogError(kTag, "the account cannot be deleted without a cloud login");
+    if (onFailure) onFailure();
+    return;
+  }
+  CloudInitializing::Instance().StartCoroutine(DeleteAccountRoutine(account, std::move(records), std::move(onSuccess),
+                                                                    std::move(onFailure)));
+}
+
+engine::Task CloudLoginManager::DeleteAccountRoutine(std::string account, std::vector<AccountRecords> records,
+                                                     Done onSuccess, Done onFailure) {
+  std::weak_ptr<CloudGameUser> user = CurrentUser;
+  auto fail = [onFailure](const std::string& why) {
+    GameDebug::LogError(kTag, "the account is not deleted: " + why);
+    if (onFailure) onFailure();
+  };
+  // The records go first: the server clear logs the account out, and a logged-out client can
+  // delete nothing of it.
+  for (const AccountRecords& part : records) {
+    auto answer = std::make_shared<std::optional<bool>>();
+    if (part.start)
+      part.start([answer](bool ok) {
+        if (!*answer) *answer = ok;
+      });
+    else
+      *answer = true;
+    const double deadline = engine::Clock::Get().UnscaledTime() + kAccountRecordsTimeout;
+    engine::WaitUntil answered{[answer, deadline] { return answer->has_value() || engine::Clock::Get().UnscaledTime() >= deadline; }};
+    co_await answered;
+    if (Instance != this) co_return;
+    if (!answer->has_value()) co_return fail(part.what + " did not answer in time");
+    if (!**answer) co_return fail(part.what + " could not be deleted");
+  }
+  if (CurrLoginState != CloudLoginState::LoginSuccess || !CurrentUser || user.lock() != CurrentUser)
+    co_return fail("the login changed while its records were deleted");
+  CurrentUser->Clear1(account, onSuccess, [fail] { fail("the server did not clear it"); });
 }
 
 void CloudLoginManager::SavePurchased(int32_t result, const std::string& receipt) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "account/cloud_records.h"
 #include "account/cloud_sync_manager.h"
@@ -20,6 +21,7 @@
 #include "engine/datetime.h"
 #include "engine/event.h"
 #include "engine/sprite.h"
+#include "engine/task.h"
 
 namespace lk {
 
@@ -116,6 +118,19 @@ class CloudLoginManager {
   void OpenRewardCode(const std::string& code, Text onSuccess, Text onFail) {
     OpenRewardCode(code, nullptr, std::move(onSuccess), std::move(onFail));
   }
+  // One set of the account's records that the account's deletion removes while the login still
+  // allows it: `start` deletes them and answers once, true when they went.
+  struct AccountRecords {
+    std::string what;
+    std::function<void(std::function<void(bool)>)> start;
+  };
+  // How long one record set's deletion may take before it counts as failed.
+  static constexpr float kAccountRecordsTimeout = 30.0f;
+  // Deletes the logged-in account: each record set in turn (the whole-save copy, the race
+  // records...), then the account's own data on the server (the server clear of `account`), which
+  // logs out. Exactly one callback answers, success only when every step went; a step that fails
+  // or does not answer in time stops the deletion there with an error line, the login kept.
+  void DeleteAccount(const std::string& account, std::vector<AccountRecords> records, Done onSuccess, Done onFailure);
   void SavePurchased(int32_t result, const std::string& receipt);
   void CreateIndex();
 
@@ -136,6 +151,8 @@ class CloudLoginManager {
   bool SyncAllowed() const;
   bool HasSocialLogin() const;
   std::shared_ptr<CloudGameUser> NewUser() const;
+  engine::Task DeleteAccountRoutine(std::string account, std::vector<AccountRecords> records, Done onSuccess,
+                                    Done onFailure);
 
   std::string m_defaultPwd;
   SyncMode m_syncMode;

@@ -1,6 +1,7 @@
 #include "app/cloud_account.h"
 
 #include <memory>
+#include <vector>
 
 #include "account/cloud_login_manager.h"
 #include "account/cloud_store.h"
@@ -47,13 +48,6 @@ bool SocialLogined() { return Social() && Social()->HasLogined(); }
 // The whole-save backup as the system windows, the map's popup queue and the level-up reach it.
 class BackupSeams : public lk::ICloudSave, public lk::IPopLoginPrompt {
  public:
-  void DeleteCloudData(const std::string& account, std::function<void(bool)> done) override {
-    if (Backup()) {
-      Backup()->DeleteCloudData(account, std::move(done));
-    } else if (done) {
-      done(true);
-    }
-  }
   void SocialLogin(int platform, std::function<void()> onSuccess, std::function<void()> onFail) override {
     if (!Social()) {
       if (onFail) onFail();
@@ -142,20 +136,26 @@ class AccountSeams : public lk::ICloudAccount,
       if (onFailure) onFailure();
       return;
     }
-    Login()->CurrentUser->Clear1(account, std::move(onSuccess), std::move(onFailure));
+    // The account's records elsewhere go while the login can still delete them.
+    std::vector<lk::CloudLoginManager::AccountRecords> records = {
+        {"the whole-save cloud copy",
+         [account](std::function<void(bool)> done) {
+           if (Backup()) Backup()->DeleteCloudData(account, std::move(done));
+           else done(true);
+         }},
+        {"the merge race records",
+         [](std::function<void(bool)> done) {
+           if (lk::MergeRaceManager::Instance) lk::MergeRaceManager::Instance->ClearData(std::move(done));
+           else done(true);
+         }},
+    };
+    Login()->DeleteAccount(account, std::move(records), std::move(onSuccess), std::move(onFailure));
   }
   // IBoardAccount
   bool IsLoginSuccess() override { return LoggedIn(); }
   void ClearServerData(const std::string& account, std::function<void()> onSuccess,
                        std::function<void()> onFailure) override {
     ClearUser(account, std::move(onSuccess), std::move(onFailure));
-  }
-  // The developer wipe deletes the cloud copy without waiting.
-  void DeleteCloudData(const std::string& account) override {
-    if (Backup()) Backup()->DeleteCloudData(account);
-  }
-  void MergeRaceClearData() override {
-    if (lk::MergeRaceManager::Instance) lk::MergeRaceManager::Instance->ClearData();
   }
   void RankingDebugRemoveUser() override {
     if (lk::RankingManager::Instance) lk::RankingManager::Instance->DebugRemoveUser();

@@ -14,20 +14,12 @@
 #include "shell/game_setting_loader.h"
 #include "shell/local_user.h"
 #include "shell/step_table.h"
-#include "shell/windows/cloud_login_seam.h"
 #include "shell/windows/state_ui_access.h"
 
 namespace {
 
-class RaceRecords : public lk::IRaceRecords, public lk::IRaceEventAnalytics {
+class RaceRecords : public lk::IRaceEventAnalytics {
  public:
-  void ClearData(std::function<void(bool)> done) override {
-    if (!lk::MergeRaceManager::Instance) {
-      if (done) done(false);
-      return;
-    }
-    lk::MergeRaceManager::Instance->ClearData(std::move(done));
-  }
   void SetUser_total_complete_race(int32_t value) override { lk::MergeEventAnalytics::SetUser_total_complete_race(value); }
 };
 
@@ -74,7 +66,6 @@ void RegisterMergeRace() {
     if (lk::MergeRaceManager::Instance) lk::MergeRaceManager::Instance->Update();
   });
   static RaceRecords records;
-  lk::Seam<lk::IRaceRecords>::Install(records);
   lk::Seam<lk::IRaceEventAnalytics>::Install(records);
   static RaceForHud hud;
   lk::Seam<lk::IHudMergeRace>::Install(hud);

@@ -169,7 +169,6 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"IHudRanking", K::Provided, "app/ranking_parts (RankingManager, UIRanking)"},
       {"IRankingAnalytics", K::Provided, "app/ranking_parts (MergeEventAnalytics)"},
       {"IHudDanceParty", K::Provided, "side_boards/dance_party_bridge (DancePartyManager)"},
-      {"IRaceRecords", K::Provided, "app/merge_race_parts (MergeRaceManager)"},
       {"IRaceEventAnalytics", K::Provided, "app/merge_race_parts (MergeEventAnalytics)"},
       {"ILevelUpContainerStore", K::Later, "progression ContainerStoreManager, made by the start managers"},
       {"IContainerStoreWindow", K::Later, "progression ContainerStoreManager, made by the start managers"},

@@ -118,11 +118,10 @@ class IBoardAccount {
   virtual ~IBoardAccount() = default;
   virtual bool IsLoginSuccess() = 0;  // CloudLoginManager state LoginSuccess
   virtual std::string Account() = 0;
-  // CloudGameUser.Clear1 with the current account.
+  // Deletes the account as the account deletion does: its whole-save cloud copy and race
+  // records, then its data on the server, which logs out; exactly one callback answers.
   virtual void ClearServerData(const std::string& account, std::function<void()> onSuccess,
                                std::function<void()> onFailure) = 0;
-  virtual void DeleteCloudData(const std::string& account) = 0;  // MergeSyncAdapter
-  virtual void MergeRaceClearData() = 0;
   virtual void RankingDebugRemoveUser() = 0;
 };
 LK_SEAM(IBoardAccount, "cloud account");

@@ -199,12 +199,8 @@ void GameUtils::ClearUserData() {
         BoardShell::SetIsClearingData(true);
         acc->ClearServerData(
             name,
-            [name] {
-              if (IBoardAccount* a = Seam<IBoardAccount>::Find()) {
-                a->DeleteCloudData(name);
-                a->MergeRaceClearData();
-                a->RankingDebugRemoveUser();
-              }
+            [] {
+              if (IBoardAccount* a = Seam<IBoardAccount>::Find()) a->RankingDebugRemoveUser();
               FinishWipe();
             },
             [] {

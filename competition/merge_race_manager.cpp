@@ -1119,14 +1119,31 @@ void MergeRaceManager::ClearData(std::function<void(bool)> onDone) {
   };
   auto pending = std::make_shared<Pending>();
   pending->done = std::move(onDone);
-  auto answered = [pending](CloudObject*, CloudRequestState& state) {
-    pending->ok = pending->ok && Succeeded(state);
+  // A record already gone is deleted: a deletion tried again after a partial one goes on.
+  auto answered = [pending](bool ok) {
+    pending->ok = pending->ok && ok;
     if (--pending->left == 0 && pending->done) pending->done(pending->ok);
   };
-  m_user->Delete(answered);
-  m_player->Delete(answered);
+  auto deleted = [answered](CloudObject*, CloudRequestState& state) {
+    answered(Succeeded(state) || state.ResponseCode == 404);
+  };
+  m_user->Delete(deleted);
+  m_player->Delete(deleted);
+  const std::string roomId = m_room->Id();
+  if (roomId == m_leftRoom) {
+    answered(true);  // the place was given back by an earlier try
+    return;
+  }
   m_room->count(m_room->count() - 1);
-  m_room->Save(answered);
+  std::weak_ptr<bool> alive = m_alive;
+  m_room->Save([this, alive, roomId, answered](CloudObject*, CloudRequestState& state) {
+    const bool ok = Succeeded(state);
+    if (auto held = alive.lock(); held && *held && m_room && m_room->Id() == roomId) {
+      if (ok) m_leftRoom = roomId;
+      else m_room->count(m_room->count() + 1);  // the next try lowers it from where it was
+    }
+    answered(ok);
+  });
 }
 
 }  // namespace lk

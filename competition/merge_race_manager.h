@@ -335,6 +335,7 @@ class MergeRaceManager {
   std::set<int32_t> m_refreshedScores;
   std::optional<PlayerCacheData> m_cacheData;
   std::string m_countedRoom;
+  std::string m_leftRoom;  // the room whose place the account's deletion gave back
   // One save-and-reload and one robot fill run at a time.
   bool m_refreshing = false;
   bool m_fillingRobots = false;

@@ -1,4 +1,4 @@
-// What the system windows need of the cloud account, the whole-save cloud copy and the merge race.
+// What the system windows need of the cloud account and the whole-save cloud copy.
 // Each seam left empty stands for a feature this build lacks; the windows then take the answer
 // written beside it.
 #pragma once
@@ -26,31 +26,22 @@ class ICloudLogin {
   // `onSuccess`. Anything else answers `onFail` with the reason. Without a login neither runs.
   virtual void OpenRewardCode(const std::string& code, std::function<bool(const std::string&)> check,
                               Text onSuccess, Text onFail) = 0;
-  // Deletes the account's data on the server and signs out; exactly one callback answers.
+  // Deletes the account: its whole-save cloud copy and race records while still signed in, then
+  // its data on the server, which signs out. Exactly one callback answers, success only when all
+  // of it went.
   virtual void ClearUser(const std::string& account, Done onSuccess, Done onFailure) = 0;
 };
 LK_SEAM(ICloudLogin, "cloud account");
 
-// The whole-save cloud copy. Unprovided: there is none to delete and no sign-in to start.
+// The whole-save cloud copy. Unprovided: no sign-in to start.
 class ICloudSave {
  public:
   virtual ~ICloudSave() = default;
-  // Deletes the account's cloud copy; `done` answers once, true when it went.
-  virtual void DeleteCloudData(const std::string& account, std::function<void(bool)> done) = 0;
   // Signs in with the social platform (2: Google Play Games); exactly one callback answers.
   virtual void SocialLogin(int platform, std::function<void()> onSuccess, std::function<void()> onFail) = 0;
   // Asks for a check whether the cloud copy should replace the local save.
   virtual void SetNeedSyncToClient(bool value, std::function<void(bool)> onSync) = 0;
 };
 LK_SEAM(ICloudSave, "whole-save cloud backup");
-
-// The merge race's own records. Unprovided: there are none to delete.
-class IRaceRecords {
- public:
-  virtual ~IRaceRecords() = default;
-  // Deletes the player's race records; `done` answers once, true when they went.
-  virtual void ClearData(std::function<void(bool)> done) = 0;
-};
-LK_SEAM(IRaceRecords, "merge race");
 
 }  // namespace lk

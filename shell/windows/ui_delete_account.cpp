@@ -141,7 +141,7 @@ void UIDeleteAccount::DeleteAccount() {
   const std::string account = cloud->Account();
   auto token = AliveToken();
   cloud->ClearUser(
-      account, [account] { OnCloudCleared(account); },
+      account, [] { OnCloudCleared(); },
       [this, token] {
         GlobalVars::IsClearingData = false;
         if (StillAlive(token, this)) SetActive(m_panelWaiting, false);
@@ -149,39 +149,11 @@ void UIDeleteAccount::DeleteAccount() {
       });
 }
 
-void UIDeleteAccount::OnCloudCleared(const std::string& account) {
-  // The toast and the quit wait until the cloud copy and the race records are gone, or the wait
-  // has run out; a deletion that failed or never answered is logged, the local wipe goes on.
-  struct Wait {
-    int pending = 2;
-    bool finished = false;
-  };
-  auto wait = std::make_shared<Wait>();
-  auto finish = [wait] {
-    if (wait->finished) return;
-    wait->finished = true;
-    WipeLocalData();
-    if (UIGameTips* tips = CurrentStateUI().Get<UIGameTips>()) tips->ShowTextTips("Delete Data Success!", kToastSeconds);
-    QuitLater(kCloudQuitDelay);
-  };
-  auto answered = [wait, finish](const char* what, bool ok) {
-    if (wait->finished) return;
-    if (!ok) GameDebug::LogError(kTag, std::string("the deletion of ") + what + " failed; the device is wiped all the same");
-    if (--wait->pending == 0) finish();
-  };
-  Timer::AddDelayFunc(kCloudDeleteTimeout, [wait, finish] {
-    if (wait->finished) return;
-    GameDebug::LogError(kTag, "the cloud deletions did not answer in time; the device is wiped all the same");
-    finish();
-  });
-  if (ICloudSave* save = Seam<ICloudSave>::Find())
-    save->DeleteCloudData(account, [answered](bool ok) { answered("the cloud save", ok); });
-  else
-    answered("the cloud save", true);
-  if (IRaceRecords* race = Seam<IRaceRecords>::Find())
-    race->ClearData([answered](bool ok) { answered("the race records", ok); });
-  else
-    answered("the race records", true);
+void UIDeleteAccount::OnCloudCleared() {
+  // The cloud copy and the race records went before the server clear; the device follows.
+  WipeLocalData();
+  if (UIGameTips* tips = CurrentStateUI().Get<UIGameTips>()) tips->ShowTextTips("Delete Data Success!", kToastSeconds);
+  QuitLater(kCloudQuitDelay);
 }
 
 }  // namespace lk

@@ -1,6 +1,6 @@
 // The account deletion: a second confirmation in which the player types a four-digit code shown on
-// screen, then the account's data on the server (with a cloud login), its whole-save cloud copy and
-// its race records are deleted, everything stored on the device is wiped and the game quits.
+// screen, then (with a cloud login) the account's whole-save cloud copy, its race records and its
+// data on the server are deleted, everything stored on the device is wiped and the game quits.
 #pragma once
 #include <functional>
 #include <memory>
@@ -18,8 +18,6 @@ class UIDeleteAccount : public UIWindow {
   static constexpr float kToastSeconds = 2.0f;
   static constexpr float kLocalQuitDelay = 1.0f;
   static constexpr float kCloudQuitDelay = 0.5f;
-  // How long the toast and the quit wait for the cloud copy's and the race records' deletions.
-  static constexpr float kCloudDeleteTimeout = 10.0f;
 
   // Drives the panel "PanelReconfirm": the question with the code, the input field, sure and cancel.
   class UIReconfirm {
@@ -58,7 +56,7 @@ class UIDeleteAccount : public UIWindow {
   static void WipeLocalData();
 
  private:
-  static void OnCloudCleared(const std::string& account);
+  static void OnCloudCleared();
 
   engine::Button* m_buttonSureDelete = nullptr;
   engine::Button* m_buttonCancelDelete = nullptr;

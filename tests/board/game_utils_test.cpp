@@ -32,8 +32,6 @@ struct FakeAccount : IBoardAccount {
     onSuccess = std::move(s);
     onFailure = std::move(f);
   }
-  void DeleteCloudData(const std::string& a) override { calls.push_back("DeleteCloudData " + a); }
-  void MergeRaceClearData() override { calls.push_back("MergeRaceClearData"); }
   void RankingDebugRemoveUser() override { calls.push_back("RankingDebugRemoveUser"); }
 };
 
@@ -209,8 +207,8 @@ TEST_F(GameUtilsTest, CloudWipeClearsTheServerFirstAndAFailureLeavesSavingOn) {
   GameUtils::ClearUserData();
   shell.boxRight();
   account.onSuccess();
-  EXPECT_EQ(account.calls, (std::vector<std::string>{"Clear1 acc1", "DeleteCloudData acc1", "MergeRaceClearData",
-                                                     "RankingDebugRemoveUser"}));
+  // The cloud copy and the race records went with the account, before its server clear.
+  EXPECT_EQ(account.calls, (std::vector<std::string>{"Clear1 acc1", "RankingDebugRemoveUser"}));
   EXPECT_TRUE(GlobalVars::IsClearingData);
   EXPECT_FALSE(DB::HasKey("UserCoin"));
   EXPECT_EQ(shell.tips, (std::vector<std::string>{"Delete Data Success!@2"}));

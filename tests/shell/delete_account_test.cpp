@@ -1,5 +1,6 @@
 // The account deletion over its shipped template: the confirmation code, wrong entries, cancel,
-// the local-only wipe and the cloud deletion that waits for its parts before it says so and quits.
+// the local-only wipe and the cloud deletion that waits for the account's deletion before it says
+// so and quits.
 #include <set>
 
 #include "engine/launch.h"
@@ -29,19 +30,6 @@ class FakeAccount : public lk::ICloudLogin {
     onSuccess = std::move(ok);
     onFailure = std::move(fail);
   }
-};
-
-class FakeCloudParts : public lk::ICloudSave, public lk::IRaceRecords {
- public:
-  std::function<void(bool)> saveDone, raceDone;
-  std::string deletedFor;
-  void DeleteCloudData(const std::string& account, std::function<void(bool)> done) override {
-    deletedFor = account;
-    saveDone = std::move(done);
-  }
-  void SocialLogin(int, std::function<void()>, std::function<void()>) override {}
-  void SetNeedSyncToClient(bool, std::function<void(bool)>) override {}
-  void ClearData(std::function<void(bool)> done) override { raceDone = std::move(done); }
 };
 
 class DeleteAccountTest : public SystemWindowTest {
@@ -141,50 +129,24 @@ TEST_F(DeleteAccountTest, WithoutACloudLoginTheDeviceIsWipedAndTheGameQuitsASeco
   EXPECT_TRUE(engine::QuitRequested());
 }
 
-TEST_F(DeleteAccountTest, ACloudDeletionSaysSoOnlyAfterItsPartsAnsweredThenQuitsHalfASecondLater) {
+// The account's cloud records and its server data go in the account's own deletion (tested
+// against a server where it is made); the window waits for its one answer.
+TEST_F(DeleteAccountTest, ACloudDeletionSaysSoOnlyAfterTheAccountWentThenQuitsHalfASecondLater) {
   FakeAccount account;
-  FakeCloudParts parts;
   lk::Seam<lk::ICloudLogin>::Override a(&account);
-  lk::Seam<lk::ICloudSave>::Override s(&parts);
-  lk::Seam<lk::IRaceRecords>::Override r(&parts);
   auto* w = OpenConfirmation();
   Type(w, w->Reconfirm()->Code());
   EXPECT_EQ(account.cleared, "player@example.org");
-  EXPECT_FALSE(Wiped()) << "nothing goes before the server has answered";
-  account.onSuccess();
-  EXPECT_EQ(parts.deletedFor, "player@example.org");
-  parts.saveDone(true);
   Run(1.0);
-  EXPECT_FALSE(Wiped()) << "the race records have not answered yet";
+  EXPECT_FALSE(Wiped()) << "nothing goes before the account's deletion has answered";
   EXPECT_EQ(Toast(), "");
-  parts.raceDone(false);
-  EXPECT_TRUE(HasLine(errors, "the race records failed"));
+  account.onSuccess();
   EXPECT_TRUE(Wiped());
   EXPECT_EQ(Toast(), "Delete Data Success!");
   Run(0.4);
   EXPECT_FALSE(engine::QuitRequested());
   Run(0.2);
   EXPECT_TRUE(engine::QuitRequested());
-}
-
-TEST_F(DeleteAccountTest, CloudPartsThatNeverAnswerAreWaitedForOnlyUntilTheTimeout) {
-  FakeAccount account;
-  FakeCloudParts parts;
-  lk::Seam<lk::ICloudLogin>::Override a(&account);
-  lk::Seam<lk::ICloudSave>::Override s(&parts);
-  lk::Seam<lk::IRaceRecords>::Override r(&parts);
-  auto* w = OpenConfirmation();
-  Type(w, w->Reconfirm()->Code());
-  account.onSuccess();
-  Run(UIDeleteAccount::kCloudDeleteTimeout - 0.5);
-  EXPECT_FALSE(Wiped());
-  Run(1.0);
-  EXPECT_TRUE(Wiped());
-  EXPECT_TRUE(HasLine(errors, "did not answer in time"));
-  // A late answer changes nothing more.
-  parts.saveDone(true);
-  parts.raceDone(true);
-  EXPECT_EQ(CountLines(errors, "did not answer in time"), 1);
 }
 
 TEST_F(DeleteAccountTest, AFailedServerDeletionKeepsEveryDataAndSavingGoesOn) {

@@ -11,7 +11,6 @@ class FakeSocial : public lk::ICloudSave {
   std::vector<int> logins;
   std::function<void()> onSuccess, onFail;
   std::vector<bool> syncAsked;
-  void DeleteCloudData(const std::string&, std::function<void(bool)>) override {}
   void SocialLogin(int platform, std::function<void()> ok, std::function<void()> fail) override {
     logins.push_back(platform);
     onSuccess = std::move(ok);
