@@ -78,7 +78,7 @@ engine::LegacyAnimation* BoxAnimation(engine::Button* box) {
   return box ? box->gameObject()->GetComponentInChildren<engine::LegacyAnimation>(true) : nullptr;
 }
 
-const std::string kRoomBundle = "room/room";
+const std::string kRoomBundlePrefix = "room/room";
 
 }  // namespace
 
@@ -370,7 +370,7 @@ void HudMenuBoard::RoomItem::RefreshView(int32_t index, bool finishObj) {
 void HudMenuBoard::OnViewRoom(int32_t roomIndex) {
   IHudRooms* rooms = Rooms();
   const int32_t id = rooms ? rooms->RoomId(roomIndex) : -1;
-  const std::string main = kRoomBundle + std::to_string(id);
+  const std::string main = kRoomBundlePrefix + std::to_string(id);
   if (id >= 0 && GameBundleManager::ExistInLocal(main) && GameBundleManager::ExistInLocal(main + "_initial")) {
     OnRoomChange(roomIndex);
     return;
@@ -381,7 +381,7 @@ void HudMenuBoard::OnViewRoom(int32_t roomIndex) {
 
 void HudMenuBoard::OnRoomChange(int32_t roomIndex) {
   IHudRooms* rooms = Rooms();
-  const std::string main = kRoomBundle + std::to_string(rooms ? rooms->RoomId(roomIndex) : -1);
+  const std::string main = kRoomBundlePrefix + std::to_string(rooms ? rooms->RoomId(roomIndex) : -1);
   if (GameBundleManager::IsDownloadingBundle(main) || GameBundleManager::IsDownloadingBundle(main + "_initial")) {
     GameServices::Get().ShowLocalizationTips("Tips_RoomPreLoading", 2.0f);
     return;

@@ -159,14 +159,14 @@ void DialogManager::PrepareLoadRoom(int32_t orderIndex) {
   if (!ModuleSwitch::IsOn(&ModuleSwitch::Dialog)) return;
   const DialogSettingData* data = DialogSettingData::Instance.get();
   if (!data || !data->FindGroupById(orderIndex + 1)) return;
-  if (State* map = MapStateIfEntered()) map->SubscribeBundle(kRoomBundle + std::to_string(orderIndex + 1), true);
+  if (State* map = MapStateIfEntered()) map->SubscribeBundle(kRoomBundlePrefix + std::to_string(orderIndex + 1), true);
 }
 
 void DialogManager::PrepareUnLoadRoom(int32_t orderIndex) {
   if (!ModuleSwitch::IsOn(&ModuleSwitch::Dialog)) return;
   const DialogSettingData* data = DialogSettingData::Instance.get();
   if (!data || !data->FindGroupById(orderIndex + 1)) return;
-  if (State* map = MapStateIfEntered()) map->UnLoadSubscribeBundle(kRoomBundle + std::to_string(orderIndex + 1), true);
+  if (State* map = MapStateIfEntered()) map->UnLoadSubscribeBundle(kRoomBundlePrefix + std::to_string(orderIndex + 1), true);
 }
 
 std::string DialogAudioManager::GetDialogAudiosBundle(GameLanguage language) {

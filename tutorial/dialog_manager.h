@@ -21,7 +21,7 @@ class DialogManager {
  public:
   static constexpr const char* kTag = "DialogManager";
   static constexpr const char* kKey = "Key_DialogGroup";
-  static constexpr const char* kRoomBundle = "dialogroom/room";
+  static constexpr const char* kRoomBundlePrefix = "dialogroom/room";
 
   using DialogGroup = DialogSettingData::DialogGroup;
   using TriggerType = DialogSettingData::TriggerType;
