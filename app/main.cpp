@@ -33,6 +33,10 @@ int main(int argc, char** argv) {
   cli.add_option("--gestures", options.gestures,
                  "file of scripted pointer steps (tap, drag, down, move, up, back; times in seconds)");
   cli.add_option("--frame-times", options.frameTimes, "write each frame's work in milliseconds and its image decodes to FILE");
+  cli.add_option("--sample-frames", options.sampleEvery,
+                 "developer option for tests: write every Nth frame to the --sample-dir folder as frame_NNNNNN.png")
+      ->check(CLI::NonNegativeNumber);
+  cli.add_option("--sample-dir", options.sampleDir, "folder of the frame samples");
   std::string openedFrom;
   cli.add_option("--opened-from", openedFrom, "open tag of the local notification the game was opened from");
   cli.add_flag("--enter-board", app::EnterBoardOnLoad, "enter the main board once the map has loaded");

@@ -791,6 +791,10 @@ RaycastHit UIRaycast(Scene& scene, const Camera& camera, Vector2 screenPoint) {
     }
     if (e.clipped && !e.clip.Contains(world.xy())) continue;
     Transform* t = gr->transform();
+    // A graphic scaled to nothing (a part shrunk away by its hide animation) covers no point; the
+    // inverse of its collapsed matrix would put every point on its pivot.
+    const Transform::Matrix& m = t->localToWorldMatrix();
+    if (std::fabs(m.m00 * m.m11 - m.m01 * m.m10) < 1e-12f) continue;
     Vector3 local = t->InverseTransformPoint({world.x, world.y, 0});
     if (!gr->HitTestLocal(local.xy())) continue;
     return {gr->gameObject(), gr};

@@ -1,6 +1,8 @@
 #include "engine/launch.h"
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -52,6 +54,13 @@ int Launch(Platform& platform, const LaunchOptions& options, const std::function
   if (boot) boot();
   int frame = 0;
   bool frameLimit = false;
+  const bool sampling = options.sampleEvery > 0 && !options.sampleDir.empty();
+  bool sampleFailed = false;
+  if (sampling) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.sampleDir, ec);
+    if (ec) Log::Error("frame sample folder " + options.sampleDir + " could not be made: " + ec.message());
+  }
   // Each frame's work in milliseconds and the images it decoded.
   std::vector<std::pair<float, uint64_t>> frameMs;
   while (true) {
@@ -71,11 +80,22 @@ int Launch(Platform& platform, const LaunchOptions& options, const std::function
     // frame would cost ten times the game's own work; the draw list is still built each frame so
     // headless runs walk the same scene code as the window.
     const bool lastFrame = g_quit || (options.frames > 0 && frame + 1 >= options.frames);
-    if (!platform.IsHeadless() || (lastFrame && !options.screenshot.empty())) {
+    const bool sample = sampling && frame % options.sampleEvery == 0;
+    if (!platform.IsHeadless() || sample || (lastFrame && !options.screenshot.empty())) {
       DrawFrame(platform.renderer());
     } else {
       static FrameDrawList list;
       BuildFrameDrawList(Scene::Main(), list);
+    }
+    if (sample) {
+      // Written at once on the frame: a slow frame, for tests only.
+      char name[32];
+      std::snprintf(name, sizeof name, "frame_%06d.png", frame);
+      const std::string path = (std::filesystem::path(options.sampleDir) / name).string();
+      if (!platform.SaveScreenshot(path, DrawFrame) && !sampleFailed) {
+        Log::Error("frame sample " + path + " could not be written");
+        sampleFailed = true;
+      }
     }
     // The frame's own work: presenting waits for the display's pace and is not counted.
     if (!options.frameTimes.empty())

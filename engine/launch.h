@@ -17,6 +17,10 @@ struct LaunchOptions {
   float fixedDt = 0;       // every frame lasts exactly this much game time; 0 measures real time
   std::string gestures;    // file of scripted pointer steps (ScriptedInput::Parse), fed as they fall due
   std::string frameTimes;  // file that gets each frame's work in milliseconds and its image decodes, one line per frame
+  // Developer option for tests: every `sampleEvery`-th frame (the first included) is written to
+  // `sampleDir` as frame_NNNNNN.png (the frame's index). 0 writes none.
+  int sampleEvery = 0;
+  std::string sampleDir;
 };
 
 // Runs `boot` once, then frames until the end; the process exit code (0, or 1 when the

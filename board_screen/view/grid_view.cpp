@@ -68,6 +68,18 @@ BagGridView::BagGridView(int32_t x, int32_t y, engine::Transform* parent) : x(x)
   Refresh();
 }
 
+namespace {
+// Board pictures have a hundred pixels per unit and the slot stands at the board's scale; a price
+// picture from a window atlas (one pixel per unit) is drawn at the size a board picture of its
+// pixels would have, not a hundred times larger.
+constexpr float kBoardPixelsPerUnit = 100;
+void DrawAtBoardScale(engine::SpriteRenderer* renderer) {
+  if (!renderer || !renderer->sprite) return;
+  const float f = renderer->sprite->pixelsPerUnit / kBoardPixelsPerUnit;
+  renderer->transform()->SetLocalScale({f, f, 1});
+}
+}  // namespace
+
 int32_t BagGridView::GetBagLockLevel(int32_t x, int32_t y) {
   auto* logic = MergeLogic::Instance;
   return logic ? logic->GetBagLockLevel(x, y) : 0;
@@ -86,6 +98,7 @@ void BagGridView::Refresh() {
     AppExtensions::SetActive(icon, true);
     const auto* lock = cfg ? cfg->GetBagLockItem(x, y) : nullptr;
     if (icon && lock) AppExtensions::SetSprite(icon, cfg->GetBagLockIcon(*lock));
+    DrawAtBoardScale(icon);
     AppExtensions::SetActive(lockIcon, false);
     AppExtensions::SetActive(lockTrans, true);
     AppExtensions::SetActive(price, true);
@@ -100,6 +113,7 @@ void BagGridView::Refresh() {
     AppExtensions::SetActive(lockIcon, true);
     if (lockIcon) {
       AppExtensions::SetSprite(lockIcon, cfg ? cfg->GetLockIcon(value) : std::string());
+      DrawAtBoardScale(lockIcon);
       lockIcon->SetAlpha(1);
     }
     AppExtensions::SetActive(lockTrans, false);

@@ -235,7 +235,13 @@ void UIMergeMenu::DecideTips() {
 void UIMergeMenu::ShowTips() {
   DecideTips();
   auto show = [](engine::GameObject* tip, bool need) {
-    if (!tip || !need) return;
+    if (!tip) return;
+    // A tip still shrinking from the last hide and not wanted now goes; its hide's end keeps
+    // every tip while tips show.
+    if (!need) {
+      tip->SetActive(false);
+      return;
+    }
     tip->SetActive(true);
     if (BoardViewQueries::HasAgile("UIMergeMenu_ShowTips")) AgileManager::Mode2("UIMergeMenu_ShowTips", tip).Play();
   };

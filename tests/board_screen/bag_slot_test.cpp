@@ -29,5 +29,43 @@ TEST_F(BagSlotTest, AnUnlockableSlotShowsTheRemainingPriceLowerPriceRuleIncluded
   EXPECT_EQ(slot->price->text(), "5");
 }
 
+// The slot stands at the board's scale: a price picture from a window atlas (one pixel per unit)
+// is drawn as large as a board picture of its pixels, not a hundred times that (a page of giant
+// coins); a board picture keeps its size.
+TEST_F(BagSlotTest, APricePictureFromAWindowAtlasIsDrawnAtTheBoardsScale) {
+  BundleAssets::SetSource(
+      [this](const std::string& n) -> engine::GameObject* {
+        auto it = templates.find(n);
+        return it == templates.end() ? nullptr : it->second;
+      },
+      [](const std::string& n) {
+        auto sp = std::make_shared<engine::Sprite>();
+        sp->name = n;
+        sp->rect = {0, 0, 96, 96};
+        sp->pixelsPerUnit = n.rfind("c_", 0) == 0 ? 1.0f : 100.0f;
+        return sp;
+      },
+      {});
+  struct Case {
+    MergeBagConfig::UnlockType type;
+    int32_t mergeId;
+  };
+  for (const Case& c : {Case{MergeBagConfig::UnlockType::ByMoney, 0}, Case{MergeBagConfig::UnlockType::ByCoin, 0},
+                        Case{MergeBagConfig::UnlockType::ByItem, 101}}) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    auto& lock = config->bagConfig.lockItems(1, 1);
+    lock.unlockType = c.type;
+    lock.mergeId = c.mergeId;
+    lock.price = 15;
+    logic->userMergeData->bagLockInfos(1, 1) = 1;
+    view->InitGame();
+    BagGridView* slot = view->GetBagGridView(1, 1);
+    ASSERT_TRUE(slot && slot->icon && slot->icon->sprite);
+    const engine::Sprite& sp = *slot->icon->sprite;
+    const float drawn = slot->icon->transform()->lossyScale().x * sp.rect.width / sp.pixelsPerUnit;
+    EXPECT_NEAR(drawn, 96, 0.5f);
+  }
+}
+
 }  // namespace
 }  // namespace lk::test

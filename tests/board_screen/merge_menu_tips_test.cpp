@@ -15,7 +15,10 @@
 #include "board_screen/windows/ui_merge_menu.h"
 #include "engine/ui_text.h"
 #include "shell/windows/state_ui_access.h"
+#include "board_screen/view/board_view_queries.h"
 #include "tests/board_screen/task_strip_fixture.h"
+#include "tests/ui/agile_player_support.h"
+#include "ui/agile_db.h"
 
 namespace lk::test {
 namespace {
@@ -103,6 +106,34 @@ class MergeMenuTipsTest : public TaskStripFixture {
   FakeMenuFeatures features;
   UIMergeMenu* menu = nullptr;
 };
+
+// A tip shrinking away when tips show again without it goes: its hide's end keeps every tip while
+// tips show, and left on at a scale of nothing it would take every tap on the board.
+TEST_F(MergeMenuTipsTest, ATipHiddenWhileTheNextTipsShowDoesNotStayOn) {
+  tables["TweenerScale"] =
+      R"({"values": [{"id": "grow", "duration": 0.2, "dely": 0, "type": 0, "scaleType": 5,
+                      "from": {"x": 0, "y": 0, "z": 1}, "to": {"x": 1, "y": 1, "z": 1}},
+                     {"id": "shrink", "duration": 0.2, "dely": 0, "type": 0, "scaleType": 5,
+                      "from": {"x": 1, "y": 1, "z": 1}, "to": {"x": 0, "y": 0, "z": 1}}]})";
+  tables["Agile"] = "{\"values\": [" + AgileRecord("UIMergeMenu_ShowTips", {"grow"}) + "," +
+                    AgileRecord("UIMergeMenu_HideTips", {"shrink"}) + "]}";
+  AgileDBRuntime::ResetForTests();
+  AgileDB::Load();
+  ASSERT_TRUE(BoardViewQueries::HasAgile("UIMergeMenu_HideTips"));
+  tips.deals = tips.energy = true;
+  menu->ShowTips();
+  ASSERT_TRUE(On(menu->m_shopTip));
+  Run(0.5f);
+  menu->HideTips(true);
+  Run(0.05f);
+  tips.deals = tips.energy = false;
+  tips.jewel = true;
+  menu->ShowTips();
+  ASSERT_TRUE(On(menu->m_masterTaskTip));
+  Run(0.5f);
+  EXPECT_FALSE(On(menu->m_shopTip)) << "the shop tip is not wanted any more";
+  EXPECT_TRUE(On(menu->m_masterTaskTip));
+}
 
 // Tips wait five seconds, show for three, and freeze while a popup is open; tips that were on
 // screen when it opened hide as soon as it closes.

@@ -202,6 +202,22 @@ TEST_F(DrawTest, RaycastFindsTopMostTargetAndRespectsGroupsAndMasks) {
   EXPECT_FALSE(UIRaycast(scene, camera, {10, 10}));
 }
 
+// A part shrunk to nothing by its hide animation (and left active) covers no point: the inverse
+// of its collapsed matrix would put every point of the screen on its pivot.
+TEST_F(DrawTest, RaycastMissesAGraphicScaledToNothing) {
+  GameObject* ui = Canvas("UI", 0);
+  GameObject* back = Img("Back", ui, {-500, -1000, 1000, 2000});
+  GameObject* tip = Img("Tip", ui, {300, -900, 120, 120});
+  const Vector2 onTip{540 + 360, 1200 - 840}, elsewhere{540 - 280, 1200 - 120};
+  EXPECT_EQ(UIRaycast(scene, camera, onTip).gameObject, tip);
+  EXPECT_EQ(UIRaycast(scene, camera, elsewhere).gameObject, back);
+  for (Vector3 scale : {Vector3{0, 0, 1}, Vector3{0, 0, 0}, Vector3{0, 1, 1}}) {
+    tip->transform()->SetLocalScale(scale);
+    EXPECT_EQ(UIRaycast(scene, camera, elsewhere).gameObject, back);
+    EXPECT_EQ(UIRaycast(scene, camera, onTip).gameObject, back);
+  }
+}
+
 // Between frames the hit test tests what the last frame showed; anything that changes the scene's
 // shape, and a graphic switched off in place, is seen at once.
 TEST_F(DrawTest, HitTestBetweenFramesFollowsEveryChangeOfTheScene) {
