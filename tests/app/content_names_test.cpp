@@ -88,7 +88,9 @@ TEST_F(ContentNames, EveryOptionalNameHasAReasonAndIsStillNamedAndAbsent) {
     });
     EXPECT_TRUE(named) << contentcheck::KindName(entry.kind) << " " << entry.name
                        << " is listed as optional but nothing names it any more";
-    Reference probe{entry.kind, entry.name, false, "", ""};
+    // A listed start of a built name is probed as one.
+    const bool prefix = !entry.name.empty() && entry.name.back() == '_';
+    Reference probe{entry.kind, entry.name, prefix, "", ""};
     EXPECT_FALSE(content_->Resolves(probe)) << contentcheck::KindName(entry.kind) << " " << entry.name
                                             << " is in the content now: it is no longer optional";
   }
