@@ -22,6 +22,17 @@ class HatLotteryPlay : public testsupport::GameRunTest {
     const auto c = Pixel(960, 1690);
     return c[0] > 140 && c[2] > 190 && c[1] < 150;
   }
+  // A player at the opening level whose day's first play was made: the next one costs the second
+  // entry price, and is drawn. The energy booster, open from this level, was introduced and
+  // offered today: the queue would bring them after the starter offer.
+  void PrepareSecondPlayOfTheDay() {
+    SetSavedInt("MergeLevel", 9);
+    SetSavedInt("HatLotteryPlayCount", 1);
+    SetSavedInt("FirstTimeHatLottery", 1);
+    SetSavedInt("UserDiamond", 100);
+    SetSavedInt("EnergyBoosterOpened", 1);
+    SetSavedInt("EnergyBooster_PopTip", 1);
+  }
 };
 
 // The starter offer the queue opens for a player of this level is closed (9.5 s); the hat button
@@ -39,15 +50,7 @@ TEST_F(HatLotteryPlay, APaidPlayFromTheHudIsChargedOncePaidOnceAndKeptAcrossARes
   ASSERT_TRUE(Play(testsupport::kLoginToMap, 300));
   EXPECT_FALSE(HatButtonShows()) << "closed below the opening level";
   EXPECT_EQ(Saved("HatLotteryPlayCount"), "0") << "the map's load started the day";
-  SetSavedInt("MergeLevel", 9);
-  // The day's first play was made: the next one costs the second entry price, and is drawn.
-  SetSavedInt("HatLotteryPlayCount", 1);
-  SetSavedInt("FirstTimeHatLottery", 1);
-  SetSavedInt("UserDiamond", 100);
-  // The energy booster, open from this level, introduced and offered today: the queue would bring
-  // them after the starter offer.
-  SetSavedInt("EnergyBoosterOpened", 1);
-  SetSavedInt("EnergyBooster_PopTip", 1);
+  PrepareSecondPlayOfTheDay();
 
   ASSERT_TRUE(Play(testsupport::kLoginToMap + "tap 9.5 800 1560\n", 660));
   EXPECT_TRUE(HatButtonShows());
@@ -80,12 +83,7 @@ TEST_F(HatLotteryPlay, APaidPlayFromTheHudIsChargedOncePaidOnceAndKeptAcrossARes
 // which hides after four seconds; the head's tip button brings it back.
 TEST_F(HatLotteryPlay, ThePlayWindowPreviewsTheComingLuckyRoundAndItsTipButtonShowsItAgain) {
   ASSERT_TRUE(Play(testsupport::kLoginToMap, 300));
-  SetSavedInt("MergeLevel", 9);
-  SetSavedInt("HatLotteryPlayCount", 1);
-  SetSavedInt("FirstTimeHatLottery", 1);
-  SetSavedInt("UserDiamond", 100);
-  SetSavedInt("EnergyBoosterOpened", 1);
-  SetSavedInt("EnergyBooster_PopTip", 1);
+  PrepareSecondPlayOfTheDay();
   // The preview board's panel, between its second and third reward.
   auto previewShows = [this] {
     const auto c = Pixel(540, 1300);
