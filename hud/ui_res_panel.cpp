@@ -31,11 +31,15 @@ constexpr const char* kInfiniteLoop = "Ani_InfinitePowerFlashloop";
 
 engine::Transform* TransOf(engine::Component* c) { return c ? c->transform() : nullptr; }
 
-void AnimateCounter(engine::Text* text, int32_t value) {
+// Counts `text` from the number it shows now to `value`. The panel keeps the number it last set
+// (`shown`) instead of reading its text back, so no text form can break the next count.
+void AnimateCounter(engine::Text* text, int64_t& shown, int32_t value) {
   if (!text) return;
-  const int32_t shown = AppExtensions::ToInt(text->text());
-  const float duration = std::abs(static_cast<int64_t>(value) - shown) < 2 ? 0.01f : 0.5f;
-  GameExtensions::DONumber(text, static_cast<float>(value), duration);
+  double from = static_cast<double>(shown);
+  NumberEffect::CurrentValue(text, from);  // mid-count: from where the count stands
+  const float duration = std::fabs(static_cast<double>(value) - from) < 2 ? 0.01f : 0.5f;
+  NumberEffect::DONumberFrom(text, from, static_cast<double>(value), duration);
+  shown = value;
 }
 
 void PopByName(const char* name) {
@@ -148,10 +152,14 @@ float UIResPanel::ExpFill() const {
 
 void UIResPanel::SetTexts() {
   const LocalUser& user = *LocalUser::Current;
-  if (diamondText) diamondText->SetText(std::to_string(user.Diamond));
-  if (coinText) coinText->SetText(std::to_string(user.Coins));
+  // At once: a count still running on a text would overwrite it on its next tick.
+  if (diamondText) GameExtensions::DONumber(diamondText, user.Diamond, 0);
+  if (coinText) GameExtensions::DONumber(coinText, user.Coins, 0);
   if (levelText) levelText->SetText(std::to_string(user.MergeLevel));
-  if (starText) starText->SetText(std::to_string(user.Star));
+  if (starText) GameExtensions::DONumber(starText, user.Star, 0);
+  m_shownDiamonds = user.Diamond;
+  m_shownCoins = user.Coins;
+  m_shownStars = user.Star;
   if (levelProgress) levelProgress->SetFillAmount(ExpFill());
 }
 
@@ -204,18 +212,20 @@ engine::Vector3 UIResPanel::GetRewardPos(MergeReward::RewardType type) const {
 
 engine::GameObject* UIResPanel::GetRewardObj(MergeReward::RewardType type) const { return IconOf(type); }
 
-void UIResPanel::OnDiamondChange(const MessageCenter::Values&) { AnimateCounter(diamondText, LocalUser::Current->Diamond); }
-void UIResPanel::OnCoinChange(const MessageCenter::Values&) { AnimateCounter(coinText, LocalUser::Current->Coins); }
-void UIResPanel::OnStarChange(const MessageCenter::Values&) { AnimateCounter(starText, LocalUser::Current->Star); }
+void UIResPanel::OnDiamondChange(const MessageCenter::Values&) {
+  AnimateCounter(diamondText, m_shownDiamonds, LocalUser::Current->Diamond);
+}
+void UIResPanel::OnCoinChange(const MessageCenter::Values&) { AnimateCounter(coinText, m_shownCoins, LocalUser::Current->Coins); }
+void UIResPanel::OnStarChange(const MessageCenter::Values&) { AnimateCounter(starText, m_shownStars, LocalUser::Current->Star); }
 
 void UIResPanel::RefreshHeart() {
   if (!Seam<IHudHearts>::Find()) return;
   const int32_t count = Seam<IHudHearts>::Find()->HeartCount();
   if (heartText) {
-    if (std::abs(count - tmp_heartCount) < 2)
-      GameExtensions::DONumber(heartText, static_cast<float>(count), 0);
+    if (std::abs(static_cast<int64_t>(count) - tmp_heartCount) < 2)
+      GameExtensions::DONumber(heartText, count, 0);
     else
-      GameExtensions::DONumber(heartText, static_cast<float>(count), 0.5f);
+      GameExtensions::DONumber(heartText, count, 0.5f);
   }
   tmp_heartCount = count;
 }

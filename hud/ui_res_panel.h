@@ -158,6 +158,8 @@ class UIResPanel : public UIWindowManager::UIWindow {
   std::deque<LevelChangeFillAnim> m_animQueue;
   int32_t m_lastLevel = 0;
   int32_t tmp_heartCount = 0;
+  // The numbers the counters were last set or counting to.
+  int64_t m_shownCoins = 0, m_shownDiamonds = 0, m_shownStars = 0;
   std::mt19937 random{RandomSeed ? RandomSeed : std::random_device{}()};
   bool m_handlersOn = false;
   bool m_heartHandlerOn = false;

@@ -1,9 +1,11 @@
 // The six currency operations with their messages, analytics and lifetime totals.
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "framework/app.h"
 #include "framework/db.h"
+#include "framework/game_debug.h"
 #include "framework/message_center.h"
 #include "framework/message_name.h"
 #include "shell/local_user.h"
@@ -65,9 +67,36 @@ int32_t RoomCost(IRoomCosts& rooms, int32_t index) {
   return static_cast<int32_t>(std::ceil(time * static_cast<float>(stars)));
 }
 
+constexpr int32_t kMaxCount = std::numeric_limits<int32_t>::max();
+
+int32_t SaturatingSum(int32_t a, int32_t b) {
+  const int64_t sum = static_cast<int64_t>(a) + b;
+  if (sum > kMaxCount) return kMaxCount;
+  if (sum < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(sum);
+}
+
+// Adds a gain of at least 1 to a balance, stopping at the most the balance can hold rather than
+// wrapping round to a negative one; answers what was really added. The first stop of each kind
+// in a run is logged.
+int32_t AddToBalance(int32_t& balance, int32_t count, const char* what, bool& logged) {
+  const int32_t before = balance;
+  balance = SaturatingSum(balance, count);
+  const int32_t added = balance - before;
+  if (added < count && !logged) {
+    logged = true;
+    GameDebug::Log("LocalUser", std::string(what) + " stop at " + std::to_string(kMaxCount) + "; " +
+                                    std::to_string(count - added) + " of a gain of " + std::to_string(count) +
+                                    " not added");
+  }
+  return added;
+}
+
+bool s_coinsFull = false, s_diamondsFull = false, s_starsFull = false;
+
 }  // namespace
 
-void LocalUser::AddTotal(std::string_view key, int32_t count) { DB::SetInt(key, DB::GetInt(key, 0) + count); }
+void LocalUser::AddTotal(std::string_view key, int32_t count) { DB::SetInt(key, SaturatingSum(DB::GetInt(key, 0), count)); }
 
 bool LocalUser::IsPaidDiamondSource(std::string_view source) {
   if (Contains(source, "Shop_Diamond") || Contains(source, "Shop_Package")) return true;
@@ -91,7 +120,8 @@ void LocalUser::RefreshUseStar(int32_t count) { Send(MessageName::ON_STAR_USE, c
 
 void LocalUser::AddCoin(int32_t count, std::string_view source, bool refresh) {
   if (count < 1) return;
-  Coins += count;
+  count = AddToBalance(Coins, count, "Coins", s_coinsFull);
+  if (count < 1) return;
   DB::SetInt(kUserCoin, Coins);
   if (refresh) RefreshAddCoin(0);
   AppCurrencyEvent("earn_virtual_currency", "Coins", count);
@@ -105,7 +135,8 @@ void LocalUser::AddCoin(int32_t count, std::string_view source, bool refresh) {
 
 void LocalUser::AddMoney(int32_t count, std::string_view source) {
   if (count < 1) return;
-  Diamond += count;
+  count = AddToBalance(Diamond, count, "Diamonds", s_diamondsFull);
+  if (count < 1) return;
   DB::SetInt(kUserDiamond, Diamond);
   AppCurrencyEvent("earn_virtual_currency", "Money", count);
   GAEvent("Resources:Get:TotalMoney", count);
@@ -114,12 +145,13 @@ void LocalUser::AddMoney(int32_t count, std::string_view source) {
   AddTotal("TotalGetDiamond", count);
   ResourceChange("Diamond", source, "Add", count, Diamond);
   TrackResource(ResourceType::Diamond, source, count, Diamond);
-  if (!IsPaidDiamondSource(source)) SetTotalGetFreeDiamond(m_totalGetFreeDiamond + count);
+  if (!IsPaidDiamondSource(source)) SetTotalGetFreeDiamond(SaturatingSum(m_totalGetFreeDiamond, count));
 }
 
 void LocalUser::AddStar(int32_t count, std::string_view source, bool refresh) {
   if (count < 1) return;
-  Star += count;
+  count = AddToBalance(Star, count, "Stars", s_starsFull);
+  if (count < 1) return;
   DB::SetInt(kUserStar, Star);
   if (refresh) RefreshAddStar(0);
   if (Seam<IWeekChallenge>::Find()) Seam<IWeekChallenge>::Find()->OnGetStar(count);
@@ -162,7 +194,7 @@ bool LocalUser::UseDiamond(int32_t count, std::string_view source) {
   }
   if (count == 0) return true;
   if (count < 0 && !App::DevelopMode()) return false;
-  SetPerDayUseDiamond(m_perDayUseDiamond + count);
+  SetPerDayUseDiamond(SaturatingSum(m_perDayUseDiamond, count));
   Diamond -= count;
   DB::SetInt(kUserDiamond, Diamond);
   RefreshUseDiamond(count);
@@ -171,7 +203,7 @@ bool LocalUser::UseDiamond(int32_t count, std::string_view source) {
   GAEvent("Resources:Cost:TotalMoney", count);
   GAEvent(PerSource("Resources:Cost:Money:", source), count);
   UploadUserData();
-  SetTotalSpendDiamond(m_totalSpendDiamond + count);
+  SetTotalSpendDiamond(SaturatingSum(m_totalSpendDiamond, count));
   AddTotal("TotalCostDiamond", count);
   ResourceChange("Diamond", source, "Use", count, Diamond);
   TrackResource(ResourceType::Diamond, source, -count, Diamond);

@@ -14,26 +14,20 @@ namespace lk {
 
 namespace {
 
-int32_t TruncateToInt(float v) {
+constexpr const char* kTag = "NumberEffect";
+// Beyond this a double no longer holds every whole number, and its digits would claim a precision
+// it does not have.
+constexpr double kWholeLimit = 9007199254740992.0;  // 2^53
+
+int64_t TruncateToInt64(double v) {
   if (std::isnan(v)) return 0;
-  if (v >= 2147483647.0f) return std::numeric_limits<int32_t>::max();
-  if (v <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(v);
+  if (v >= kWholeLimit) return static_cast<int64_t>(kWholeLimit);
+  if (v <= -kWholeLimit) return -static_cast<int64_t>(kWholeLimit);
+  return static_cast<int64_t>(v);
 }
 
-}  // namespace
-
-std::string NumberEffect::FormatGeneral(float value) {
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.7G", static_cast<double>(value));
-  std::string s(buf);
-  if (s == "-0") s = "0";
-  return s;
-}
-
-bool NumberEffect::TryParse(std::string_view text, float& out) {
+template <typename T>
+bool ParseNumber(std::string_view text, T& out) {
   auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
   while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
   while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
@@ -65,34 +59,65 @@ bool NumberEffect::TryParse(std::string_view text, float& out) {
   const char* b = clean.data();
   const char* e = b + clean.size();
   if (*b == '+') ++b;
-  float v = 0;
+  T v = 0;
   auto r = std::from_chars(b, e, v);
   if (r.ec != std::errc() || r.ptr != e) return false;
   out = v;
   return true;
 }
 
-void NumberEffect::NumberItem::SetData(engine::Text* t, float target, float dur, std::function<void()> complete) {
+}  // namespace
+
+std::string NumberEffect::FormatGeneral(float value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.7G", static_cast<double>(value));
+  std::string s(buf);
+  if (s == "-0") s = "0";
+  return s;
+}
+
+bool NumberEffect::TryParse(std::string_view text, float& out) { return ParseNumber(text, out); }
+bool NumberEffect::TryParse(std::string_view text, double& out) { return ParseNumber(text, out); }
+
+std::string NumberEffect::FinalText(double value) {
+  if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) < kWholeLimit)
+    return std::to_string(static_cast<int64_t>(value));
+  return FormatGeneral(static_cast<float>(value));
+}
+
+void NumberEffect::NumberItem::SetData(engine::Text* t, double target, float dur, std::function<void()> complete) {
+  double parsed = 0;
+  if (t && !TryParse(t->text(), parsed)) {
+    // Not a number to count from (a blank template, a label): the count starts at 0.
+    if (!t->text().empty()) GameDebug::Log(kTag, "text \"" + t->text() + "\" is not a number; counting from 0");
+    parsed = 0;
+  }
+  SetData(t, parsed, target, dur, std::move(complete));
+}
+
+void NumberEffect::NumberItem::SetData(engine::Text* t, double from, double target, float dur,
+                                       std::function<void()> complete) {
   text = engine::Ref<engine::Text>(t);
   targetValue = target;
   duration = dur;
   onComplete = std::move(complete);
-  float parsed = 0;
-  oldValue = t && TryParse(t->text(), parsed) ? parsed : 0;
+  oldValue = from;
   currentValue = oldValue;
   this->t = 0;
   ended_ = false;
 }
 
 void NumberEffect::NumberItem::OnUpdate() {
-  if (std::fabs(currentValue - targetValue) > 0.01f) {
+  if (std::fabs(currentValue - targetValue) > 0.01) {
     t += engine::Clock::Get().DeltaTime();
-    float p = duration > 0 ? std::clamp(t / duration, 0.0f, 1.0f) : 1.0f;
-    currentValue = oldValue + (targetValue - oldValue) * p;
-    if (engine::Text* tx = text.get()) tx->SetText(std::to_string(TruncateToInt(currentValue)));
+    const double p = duration > 0 ? std::clamp(static_cast<double>(t) / duration, 0.0, 1.0) : 1.0;
+    currentValue = p >= 1.0 ? targetValue : oldValue + (targetValue - oldValue) * p;
+    if (engine::Text* tx = text.get()) tx->SetText(std::to_string(TruncateToInt64(currentValue)));
     return;
   }
-  if (engine::Text* tx = text.get()) tx->SetText(FormatGeneral(targetValue));
+  if (engine::Text* tx = text.get()) tx->SetText(FinalText(targetValue));
   t = 0;
   // Marked first: a callback that retargets this text clears the mark and keeps the record.
   ended_ = true;
@@ -107,7 +132,25 @@ NumberEffect::NumberItem* NumberEffect::Find(uint32_t id) {
   return nullptr;
 }
 
-void NumberEffect::DONumber(engine::Text* text, float target, float duration, std::function<void()> onComplete) {
+void NumberEffect::DONumber(engine::Text* text, double target, float duration, std::function<void()> onComplete) {
+  Start(text, nullptr, target, duration, std::move(onComplete));
+}
+
+void NumberEffect::DONumberFrom(engine::Text* text, double from, double target, float duration,
+                                std::function<void()> onComplete) {
+  Start(text, &from, target, duration, std::move(onComplete));
+}
+
+bool NumberEffect::CurrentValue(const engine::Text* text, double& out) {
+  if (!text) return false;
+  NumberItem* item = Find(text->GetInstanceID());
+  if (!item || item->ended_) return false;
+  out = item->currentValue;
+  return true;
+}
+
+void NumberEffect::Start(engine::Text* text, const double* from, double target, float duration,
+                         std::function<void()> onComplete) {
   if (!text) {
     engine::Log::Error("NumberEffect.DONumber: no text to animate");
     return;
@@ -121,11 +164,15 @@ void NumberEffect::DONumber(engine::Text* text, float target, float duration, st
       running->onComplete = nullptr;
       FinishItem(id);
     }
-    text->SetText(FormatGeneral(target));
+    text->SetText(FinalText(target));
     return;
   }
+  auto set = [&](NumberItem* item) {
+    if (from) item->SetData(text, *from, target, duration, std::move(onComplete));
+    else item->SetData(text, target, duration, std::move(onComplete));
+  };
   if (running) {
-    running->SetData(text, target, duration, std::move(onComplete));
+    set(running);
     return;
   }
   NumberItem* item = nullptr;
@@ -137,7 +184,7 @@ void NumberEffect::DONumber(engine::Text* text, float target, float duration, st
     item = storage_.back().get();
   }
   item->id_ = id;
-  item->SetData(text, target, duration, std::move(onComplete));
+  set(item);
   showingItems.emplace_back(id, item);
 }
 

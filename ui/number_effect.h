@@ -26,14 +26,16 @@ class NumberEffect {
   class NumberItem {
    public:
     engine::Ref<engine::Text> text;
-    float oldValue = 0;
-    float targetValue = 0;
-    float currentValue = 0;
+    // Double precision: every 32-bit count is exact, so a counter lands on its number at any size.
+    double oldValue = 0;
+    double targetValue = 0;
+    double currentValue = 0;
     float duration = 0;
     float t = 0;
     std::function<void()> onComplete;
 
-    void SetData(engine::Text* text, float targetValue, float duration, std::function<void()> onComplete);
+    void SetData(engine::Text* text, double targetValue, float duration, std::function<void()> onComplete);
+    void SetData(engine::Text* text, double from, double targetValue, float duration, std::function<void()> onComplete);
     void OnUpdate();
 
    private:
@@ -43,9 +45,19 @@ class NumberEffect {
     bool ended_ = false;
   };
 
-  // Starts or retargets the animation of `text`. A duration of 0 or less writes the target at
-  // once, ends any animation running on the text (its callback dropped) and never runs onComplete.
-  static void DONumber(engine::Text* text, float target, float duration, std::function<void()> onComplete = nullptr);
+  // Starts or retargets the animation of `text`, counting from the number its text shows. A
+  // duration of 0 or less writes the target at once, ends any animation running on the text (its
+  // callback dropped) and never runs onComplete. A whole target ends as its digits ("10000000"),
+  // any other in the general float format.
+  static void DONumber(engine::Text* text, double target, float duration, std::function<void()> onComplete = nullptr);
+  // The same, counting from `from` rather than from the text: for owners that keep the number
+  // they show and never read it back from the text.
+  static void DONumberFrom(engine::Text* text, double from, double target, float duration,
+                           std::function<void()> onComplete = nullptr);
+  // The number a running animation of `text` shows now; false when none runs.
+  static bool CurrentValue(const engine::Text* text, double& out);
+  // The text a counter ends on: the digits of a whole number, else the general float format.
+  static std::string FinalText(double value);
   static void OnUpdate();
   static void FinishItem(uint32_t id);
 
@@ -62,9 +74,11 @@ class NumberEffect {
   // The invariant float form with optional sign, point, exponent and "," group separators in the
   // integer part; false when the text is not a number.
   static bool TryParse(std::string_view text, float& out);
+  static bool TryParse(std::string_view text, double& out);
 
  private:
   static NumberItem* Find(uint32_t id);
+  static void Start(engine::Text* text, const double* from, double target, float duration, std::function<void()> onComplete);
   static inline std::deque<NumberItem*> numberItemsPool;
   // Insertion order is the tick order.
   static inline std::vector<std::pair<uint32_t, NumberItem*>> showingItems;
@@ -75,7 +89,7 @@ class NumberEffect {
 // The text extension game code calls; forwards unchanged.
 class GameExtensions {
  public:
-  static void DONumber(engine::Text* target, float number, float duration, std::function<void()> onComplete = nullptr) {
+  static void DONumber(engine::Text* target, double number, float duration, std::function<void()> onComplete = nullptr) {
     NumberEffect::DONumber(target, number, duration, std::move(onComplete));
   }
 };

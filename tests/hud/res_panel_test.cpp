@@ -34,6 +34,45 @@ TEST_F(ResPanelTest, CountersStepOrCountUpToTheProfile) {
   }
 }
 
+// A counter that ends on a large number shows its digits, and the next count starts from it: the
+// panel never reads a number back from its own text. The last row is the most a count can hold.
+TEST_F(ResPanelTest, CountersShowWholeNumbersAtAnySizeAndKeepCounting) {
+  struct Case {
+    int32_t start, first, second;
+  };
+  const Case cases[] = {{10000000, 10000050, 10000100}, {16777216, 16777217, 16777300},
+                        {2147483000, 2147483600, 2147483647}};
+  auto* p = Panel();
+  for (const Case& c : cases) {
+    User().Coins = User().Diamond = User().Star = c.start;
+    p->RefreshAll();
+    EXPECT_EQ(Text(p->CoinText()), std::to_string(c.start));
+    for (int32_t value : {c.first, c.second}) {
+      User().Coins = User().Diamond = User().Star = value;
+      lk::LocalUser::RefreshAddCoin(0);
+      lk::LocalUser::RefreshAddDiamond(0);
+      lk::LocalUser::RefreshAddStar(0);
+      Run(0.6);
+      EXPECT_EQ(Text(p->CoinText()), std::to_string(value));
+      EXPECT_EQ(Text(p->DiamondText()), std::to_string(value));
+      EXPECT_EQ(Text(p->StarText()), std::to_string(value));
+    }
+  }
+  // A count started mid-way continues from where it stands.
+  User().Coins = 1000;
+  p->RefreshAll();
+  User().Coins = 2000;
+  lk::LocalUser::RefreshAddCoin(0);
+  Run(0.25);
+  const int32_t mid = std::stoi(Text(p->CoinText()));
+  User().Coins = 3000;
+  lk::LocalUser::RefreshAddCoin(0);
+  Run(1.0 / 60);
+  EXPECT_GE(std::stoi(Text(p->CoinText())), mid);
+  Run(0.6);
+  EXPECT_EQ(Text(p->CoinText()), "3000");
+}
+
 TEST_F(ResPanelTest, EachCurrencyMessageMovesItsOwnCounter) {
   auto* p = Panel();
   User().Diamond = 40;

@@ -118,6 +118,32 @@ TEST_F(CurrencyTest, AddsBelowOneChangeNothing) {
   EXPECT_EQ(User().Coins, 4);
 }
 
+// A gain stops at the most a balance holds instead of wrapping round to a negative balance: the
+// part that fits is added, saved and reported; a full balance takes nothing; spending still works.
+TEST_F(CurrencyTest, GainsStopAtTheLargestBalance) {
+  constexpr int32_t kMax = 2147483647;
+  User().Diamond = 2147483600;
+  User().AddMoney(100, "Shop_Diamond_100");
+  EXPECT_EQ(User().Diamond, kMax);
+  EXPECT_EQ(Written()["UserDiamond"], std::to_string(kMax));
+  EXPECT_TRUE(Logged("Res Diamond Shop_Diamond_100 Add 47 2147483647")) << ::testing::PrintToString(journal);
+  journal.clear();
+  User().AddMoney(5, "Ads");
+  EXPECT_EQ(User().Diamond, kMax);
+  EXPECT_TRUE(journal.empty()) << "nothing was added, nothing is reported";
+  EXPECT_TRUE(User().UseDiamond(10, "Skip"));
+  EXPECT_EQ(User().Diamond, kMax - 10);
+
+  User().Coins = kMax - 1;
+  User().AddCoin(1000, "Task", false);
+  EXPECT_EQ(User().Coins, kMax);
+  User().Star = kMax - 5;
+  User().AddStar(5, "Task", false);
+  User().AddStar(5, "Task", false);
+  EXPECT_EQ(User().Star, kMax);
+  EXPECT_EQ(Written()["UserStar"], std::to_string(kMax));
+}
+
 TEST_F(CurrencyTest, CoinGrantPathInOrder) {
   User().AddCoin(30, "", true);
   EXPECT_EQ(journal, (std::vector<std::string>{

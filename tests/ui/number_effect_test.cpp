@@ -124,6 +124,38 @@ TEST_F(NumberEffectTest, GeneralFormat) {
   for (auto& [v, s] : cases) EXPECT_EQ(NumberEffect::FormatGeneral(v), s) << v;
 }
 
+// A count ends on the digits of a whole number however large, so a later count can start from its
+// text; fractions keep the general form.
+TEST_F(NumberEffectTest, WholeTargetsEndAsTheirDigitsAtAnySize) {
+  const std::pair<double, const char*> cases[] = {
+      {10000000, "10000000"}, {12345678, "12345678"}, {2147483647, "2147483647"},
+      {-2147483648.0, "-2147483648"}, {12.5, "12.5"},
+  };
+  for (auto& [target, shown] : cases) {
+    NumberEffect::Reset();
+    text->SetText("0");
+    GameExtensions::DONumber(text, target, 0.1f);
+    for (int i = 0; i < 3; ++i) Tick(0.1);
+    EXPECT_EQ(text->text(), shown) << target;
+    GameExtensions::DONumber(text, target, 0);
+    EXPECT_EQ(text->text(), shown) << target;
+  }
+  // Counted on from a large number's text, and from a number the owner keeps.
+  text->SetText("10000000");
+  GameExtensions::DONumber(text, 10000050, 0.5f);
+  Tick(0.25);
+  EXPECT_EQ(text->text(), "10000025");
+  NumberEffect::DONumberFrom(text, 2147483000, 2147483600, 0.5f);
+  Tick(0.25);
+  EXPECT_EQ(text->text(), "2147483300");
+  double now = 0;
+  ASSERT_TRUE(NumberEffect::CurrentValue(text, now));
+  EXPECT_DOUBLE_EQ(now, 2147483300);
+  for (int i = 0; i < 3; ++i) Tick(0.25);
+  EXPECT_EQ(text->text(), "2147483600");
+  EXPECT_FALSE(NumberEffect::CurrentValue(text, now));
+}
+
 TEST_F(NumberEffectTest, CallbackMayRetargetItsOwnTextAndStartAnother) {
   auto* other = Obj("Other")->AddComponent<engine::Text>();
   text->SetText("0");
