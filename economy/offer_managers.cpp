@@ -67,6 +67,11 @@ void OfferManagers::OnProductBought(std::string_view productId) {
     const auto* gift = WeeklyGiftManager::Instance->TodayGift();
     if (gift && gift->productId == productId) WeeklyGiftManager::Instance->OnBought();
   }
+  if (ShopManager::IsLimited(productId)) {
+    // Sold out: its HUD button and its shop row go at once, not at the HUD's next refresh.
+    if (Seam<IHudManager>::Find()) Seam<IHudManager>::Find()->RefreshData();
+    OfferWindows::RefreshShopIfVisible();
+  }
   if (InfiniteRewardManager::Instance) {
     const auto& list = InfiniteRewardManager::Instance->rewardList;
     const int32_t step = InfiniteRewardManager::Instance->CurrentStep();
@@ -192,7 +197,9 @@ void FlashSalesManager::Init() {
         valid = true;
       }
     } catch (const std::exception& e) {
-      GameDebug::LogError("FlashSalesManager", std::string("unreadable ") + kDataKey + " rolled anew: " + e.what());
+      GameDebug::LogError("FlashSalesManager", std::string("unreadable ") + kDataKey + " rolled anew (the old one kept as " +
+                                                   kDataKey + "_Corrupt): " + e.what());
+      DB::SetString(std::string(kDataKey) + "_Corrupt", DB::GetString(kDataKey));
     }
   }
   if (!valid) Roll();

@@ -7,6 +7,8 @@
 #include "economy/piggy_bank_manager.h"
 #include "economy/shop_manager.h"
 #include "economy/shop_windows.h"
+#include "engine/ui_image.h"
+#include "framework/app_extensions.h"
 #include "framework/db.h"
 #include "services/kestrova_plugin.h"
 #include "shell/windows/state_ui_access.h"
@@ -14,17 +16,24 @@
 namespace lk {
 
 namespace {
+const MergeRewardList* GoodsOf(std::string_view productId) {
+  const auto* p = ShopSettingData::Instance ? ShopSettingData::Instance->Find(productId) : nullptr;
+  return p ? &p->goods : nullptr;
+}
+
+// The counts of the goods ("x300 x5"): their pictures stand beside them in the goods row.
 std::string GoodsText(std::string_view productId) {
   std::string out;
-  const auto* p = ShopSettingData::Instance ? ShopSettingData::Instance->Find(productId) : nullptr;
-  if (!p) return out;
-  for (const auto& r : p->goods) {
-    if (!r) continue;
-    if (!out.empty()) out += ' ';
-    out += r->GetRewardIcon() + r->GetCountStr();
-  }
+  if (const auto* goods = GoodsOf(productId))
+    for (const auto& r : *goods) {
+      if (!r) continue;
+      if (!out.empty()) out += ' ';
+      out += r->GetCountStr();
+    }
   return out;
 }
+
+constexpr float kGoodSize = 110, kGoodGap = 30, kCountHeight = 44;
 
 std::string PriceText(std::string_view productId) {
   if (productId.empty() || !KestrovaPlugin::purchase) return std::string();
@@ -41,8 +50,14 @@ UIWindowManager* Mgr() { return UIWindowManager::Instance; }
 
 void CloseShopPopup(UIWindow& window) {
   State::StateUI& ui = CurrentStateUI();
-  if (ui.CurrentPop() == &window) ui.ClosePop();
-  else window.Hide();
+  if (ui.CurrentPop() == &window) {
+    ui.ClosePop();
+    return;
+  }
+  // Waiting under a popup stacked over it (its own reward popup): off the stack, so it does not
+  // come back when that popup closes.
+  if (UIWindowManager::Instance) UIWindowManager::Instance->RemoveFromPopStack(&window);
+  window.Hide();
 }
 
 // ---- Base -----------------------------------------------------------------------------------------
@@ -63,8 +78,58 @@ void UIOfferWindow::Fill() {
   m_goods = GoodsText(id);
   m_time = TimeText();
   SetText(m_txtPrice, m_price);
-  SetText(m_txtGoods, m_goods);
   SetText(m_txtTime, m_time);
+  FillGoodsRow(id);
+}
+
+// One cell per good where the goods text stands: its picture and its count under it. The text
+// itself stays empty: the counts are in the cells.
+void UIOfferWindow::FillGoodsRow(const std::string& productId) {
+  SetText(m_txtGoods, std::string());
+  if (m_goodsRow) {
+    m_goodsRow->SetActive(false);
+    engine::Scene::Main().Destroy(m_goodsRow.get());
+    m_goodsRow = nullptr;
+  }
+  const MergeRewardList* goods = GoodsOf(productId);
+  engine::Transform* at = m_txtGoods ? m_txtGoods->transform() : nullptr;
+  if (!goods || goods->empty() || !at || !at->parent()) return;
+  engine::GameObject* row = engine::Scene::Main().Create("GoodsRow", at->parent());
+  row->transform()->SetIsRect(true);
+  row->transform()->SetAnchorMin(at->rect().anchorMin);
+  row->transform()->SetAnchorMax(at->rect().anchorMax);
+  row->transform()->SetPivot({0.5f, 0.5f});
+  row->transform()->SetAnchoredPosition(at->anchoredPosition());
+  m_goodsRow = row;
+  std::vector<const MergeReward*> shown;
+  for (const auto& r : *goods)
+    if (r) shown.push_back(r.get());
+  const float width = static_cast<float>(shown.size()) * (kGoodSize + kGoodGap) - kGoodGap;
+  row->transform()->SetSizeDelta({width, kGoodSize + kCountHeight});
+  for (size_t i = 0; i < shown.size(); ++i) {
+    engine::GameObject* cell = engine::Scene::Main().Create("Good" + std::to_string(i), row->transform());
+    engine::Transform* ct = cell->transform();
+    ct->SetIsRect(true);
+    ct->SetSizeDelta({kGoodSize, kGoodSize + kCountHeight});
+    ct->SetAnchoredPosition({-width / 2 + kGoodSize / 2 + static_cast<float>(i) * (kGoodSize + kGoodGap), 0});
+    engine::GameObject* icon = engine::Scene::Main().Create("Icon", ct);
+    icon->transform()->SetIsRect(true);
+    icon->transform()->SetSizeDelta({kGoodSize, kGoodSize});
+    icon->transform()->SetAnchoredPosition({0, kCountHeight / 2});
+    auto* image = icon->AddComponent<engine::Image>();
+    image->raycastTarget = false;
+    AppExtensions::SetSprite(image, shown[i]->GetRewardIcon());
+    engine::GameObject* count = engine::Scene::Main().Create("Count", ct);
+    count->transform()->SetIsRect(true);
+    count->transform()->SetSizeDelta({kGoodSize + kGoodGap, kCountHeight});
+    count->transform()->SetAnchoredPosition({0, -kGoodSize / 2});
+    auto* text = count->AddComponent<engine::Text>();
+    text->SetText(shown[i]->GetCountStr());
+    text->alignment = engine::TextAnchor::MiddleCenter;
+    text->fontSize = m_txtGoods->fontSize;
+    text->color = m_txtGoods->color;
+    text->raycastTarget = false;
+  }
 }
 
 void UIOfferWindow::OnPreShow() { Fill(); }
@@ -80,8 +145,10 @@ void UIOfferWindow::OnUpdate() {
 void UIOfferWindow::OnBuy() {
   const std::string id = ProductId();
   if (id.empty() || !ShopManager::Instance) return;
+  // The shop refuses an offer that is sold out or has an order under way.
   ShopManager::Instance->Buy(id, PurchaseSource(), [this](ShopManager::PurchaseOrder& o) {
-    if (o.state == ShopManager::OrderState::Complete && Activite()) CloseShopPopup(*this);
+    // Whatever stands over it by now (the order's reward popup): the window leaves with the sale.
+    if (o.state == ShopManager::OrderState::Complete) CloseShopPopup(*this);
   });
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/object.h"
 #include "engine/ui_text.h"
 #include "ui/ui_window.h"
 
@@ -35,9 +36,13 @@ class UIOfferWindow : public UIWindow {
   const std::string& ShownTime() const { return m_time; }
   const std::string& ShownPrice() const { return m_price; }
   const std::string& ShownGoods() const { return m_goods; }
+  // The row of goods pictures and counts; none for an offer without goods.
+  engine::GameObject* GoodsRow() const { return m_goodsRow.get(); }
 
  protected:
   void Fill();
+  void FillGoodsRow(const std::string& productId);
+  engine::Ref<engine::GameObject> m_goodsRow;
   engine::Text* m_txtTime = nullptr;
   engine::Text* m_txtPrice = nullptr;
   engine::Text* m_txtGoods = nullptr;

@@ -50,7 +50,57 @@ std::vector<std::shared_ptr<PurchaseSetting::IReward>> ShopManager::BuildGoods(s
   return goods;
 }
 
+bool ShopManager::IsLimited(std::string_view productId) {
+  if (productId.empty()) return false;
+  if (StartGiftSettingData::Instance && productId == StartGiftSettingData::Instance->productId) return true;
+  if (EnergyGiftSettingData::Instance && productId == EnergyGiftSettingData::Instance->productId) return true;
+  if (ShopSettingData::Instance &&
+      (productId == ShopSettingData::Instance->noviceGiftId || productId == ShopSettingData::Instance->battlePassId))
+    return true;
+  if (WeeklyGiftSettingData::Instance)
+    for (const auto& g : WeeklyGiftSettingData::Instance->gifts)
+      if (g.productId == productId) return true;
+  return false;
+}
+
+bool ShopManager::ForSale(std::string_view productId) {
+  if (!IsLimited(productId)) return true;
+  if (StartGiftSettingData::Instance && productId == StartGiftSettingData::Instance->productId &&
+      !StartGiftManager::CanBuy())
+    return false;
+  if (EnergyGiftSettingData::Instance && productId == EnergyGiftSettingData::Instance->productId &&
+      !EnergyGiftManager::CanBuy())
+    return false;
+  if (ShopSettingData::Instance) {
+    if (productId == ShopSettingData::Instance->noviceGiftId && !ShopSettingData::Instance->IsNoviceGiftActive())
+      return false;
+    if (productId == ShopSettingData::Instance->battlePassId && BattlePassManager::IsPaidUser()) return false;
+  }
+  if (WeeklyGiftSettingData::Instance)
+    for (const auto& g : WeeklyGiftSettingData::Instance->gifts) {
+      if (g.productId != productId) continue;
+      // Only today's gift, once a day.
+      const auto* today = WeeklyGiftManager::Instance ? WeeklyGiftManager::Instance->TodayGift() : nullptr;
+      return WeeklyGiftManager::IsActive() && today && today->productId == productId &&
+             !WeeklyGiftManager::Instance->BoughtToday();
+    }
+  return true;
+}
+
 bool ShopManager::Buy(std::string_view productId, std::string_view source, std::function<void(PurchaseOrder&)> onResult) {
+  const bool limited = IsLimited(productId);
+  if (limited && (m_ordering.count(productId) || !ForSale(productId))) {
+    // A second tap while the order runs, or an offer window still on screen after its sale.
+    GameDebug::Log(kTag, std::string("order of ") + std::string(productId) +
+                             (m_ordering.count(productId) ? " refused: an order of it is under way"
+                                                          : " refused: the offer is no longer for sale"));
+    PurchaseOrder ended;
+    ended.productId = std::string(productId);
+    ended.source = std::string(source);
+    ended.state = OrderState::Cancel;
+    if (onResult) onResult(ended);
+    return false;
+  }
   const auto* product = FindProduct(productId);
   PurchaseManager* pm = KestrovaPlugin::purchase.get();
   if (!product || !pm) {
@@ -66,7 +116,9 @@ bool ShopManager::Buy(std::string_view productId, std::string_view source, std::
   if (Seam<IEconomyProfile>::Find()) Seam<IEconomyProfile>::Find()->SetPurchaseSource(source);
   auto order = PurchaseManager::MakeOrder(productId, source);
   order->goods = BuildGoods(productId);
-  pm->BuyProduct(order, [this, onResult = std::move(onResult)](PurchaseOrder& o) {
+  if (limited) m_ordering.insert(std::string(productId));
+  pm->BuyProduct(order, [this, limited, id = std::string(productId), onResult = std::move(onResult)](PurchaseOrder& o) {
+    if (limited) m_ordering.erase(id);
     OnResult(o);
     if (onResult) onResult(o);
   });

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,12 @@ class ShopManager {
   void OnSupplement(PurchaseOrder& order);
   void OnRefillOrder(PurchaseOrder& order);
 
+  // Whether a product may be ordered now. The limited offers (the starter, novice, energy and
+  // weekly gifts and the battle-pass ticket) are not once sold out for good or for the day.
+  static bool ForSale(std::string_view productId);
+  // An offer with a limit: it sells one order at a time.
+  static bool IsLimited(std::string_view productId);
+
   // The goods of a product as order goods; empty for an unknown product.
   static std::vector<std::shared_ptr<PurchaseSetting::IReward>> BuildGoods(std::string_view productId);
   static bool WasGranted(std::string_view transactionId);
@@ -60,6 +67,8 @@ class ShopManager {
   void Grant(PurchaseOrder& order);
   static void RememberGranted(const std::string& transactionId);
 
+  // Limited offers with an order at the store: a second tap does not order them again.
+  std::set<std::string, std::less<>> m_ordering;
   PurchaseManager* m_subscribed = nullptr;
   uint64_t m_supplementHandle = 0, m_refillHandle = 0;
 };

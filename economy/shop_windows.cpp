@@ -7,6 +7,7 @@
 #include "economy/shop_manager.h"
 #include "engine/clock.h"
 #include "engine/prefab.h"
+#include "engine/ui_canvas.h"
 #include "engine/ui_image.h"
 #include "engine/ui_text.h"
 #include "framework/count_down_manager.h"
@@ -26,10 +27,12 @@ void SetActive(engine::Transform* root, const std::string& path, bool active) {
   if (engine::Transform* t = root->Find(path)) t->gameObject()->SetActive(active);
 }
 
-void Tip(const char* key) {
-  if (Seam<IGameTips>::Find()) Seam<IGameTips>::Find()->ShowTips(LocalizationManager::GetLocalizationStr(key));
-  else GameDebug::Log(kTag, key);
+void ShowTipText(const std::string& text) {
+  if (Seam<IGameTips>::Find()) Seam<IGameTips>::Find()->ShowTips(text);
+  else GameDebug::Log(kTag, text);
 }
+
+void Tip(const char* key) { ShowTipText(LocalizationManager::GetLocalizationStr(key)); }
 }  // namespace
 
 // ---- Out-of-energy window -------------------------------------------------------------------------
@@ -118,10 +121,21 @@ void UIGetMoreHeart::OnFree() {
 void UIGetMoreHeart::OnAds() {
   if (!KestrovaPlugin::Ads) return;
   const int32_t amount = AdsAmount();
-  KestrovaPlugin::Ads->ShowAds(kAdsPoint, [amount] {
+  const bool shown = KestrovaPlugin::Ads->ShowAds(kAdsPoint, [amount] {
     DB::SetInt(HeartManager::kWatchAdsTimeKey, DB::GetInt(HeartManager::kWatchAdsTimeKey, 0) + 1);
     if (amount > 0) HeartManager::AddHeart(amount, "GetMoreHeartAds", true);
   });
+  if (shown) return;
+  // No advert: the player is told why rather than left with a button that does nothing.
+  if (KestrovaPlugin::Ads->GetResult(kAdsPoint) == AdsAdapter::LevelErr) {
+    const auto unit = KestrovaPlugin::Ads->Setting->GetUnit(kAdsPoint);
+    std::string text = LocalizationManager::GetLocalizationStr("UI_UnlockAtLevel");
+    if (const size_t at = text.find("{0}"); at != std::string::npos)
+      text.replace(at, 3, std::to_string(unit ? unit->openLevel : 0));
+    ShowTipText(text);
+  } else {
+    Tip("UIMergeItemBar_NoAds");
+  }
 }
 
 void UIGetMoreHeart::OnBackKey() {
@@ -145,6 +159,8 @@ void UIShopView::Init(PopFrom from, engine::Transform* transform, AddClick addCl
   m_scroll = scrollObj->GetComponent<engine::ScrollRect>();
   if (!m_scroll) m_scroll = scrollObj->AddComponent<engine::ScrollRect>();
   m_scroll->horizontal = false;
+  // Rows scrolled out of the panel are neither drawn nor tapped.
+  if (!scrollObj->GetComponent<engine::RectMask2D>()) scrollObj->AddComponent<engine::RectMask2D>();
   Build();
 }
 
@@ -172,8 +188,12 @@ engine::Button* UIShopView::AddButton(engine::GameObject* section, const std::st
   text->alignment = engine::TextAnchor::MiddleCenter;
   text->raycastTarget = false;
   auto* b = o->AddComponent<engine::Button>();
-  if (m_addClick) m_addClick(b, std::move(action));
-  else b->onClick.Add(std::move(action));
+  auto tapped = [this, action = std::move(action)] {
+    m_lastTap = engine::Clock::Get().UnscaledTime();
+    action();
+  };
+  if (m_addClick) m_addClick(b, std::move(tapped));
+  else b->onClick.Add(std::move(tapped));
   return b;
 }
 
@@ -282,9 +302,22 @@ std::vector<std::string> UIShopView::Sections() const {
   return out;
 }
 
-void UIShopView::Refresh(bool /*extraView*/) { Build(); }
+bool UIShopView::Settling() const { return engine::Clock::Get().UnscaledTime() - m_lastTap < kSettleSeconds; }
+
+void UIShopView::Refresh(bool /*extraView*/) {
+  if (Settling()) {
+    m_rebuildDue = true;
+    return;
+  }
+  m_rebuildDue = false;
+  Build();
+}
 
 void UIShopView::Update() {
+  if (m_rebuildDue && !Settling()) {
+    m_rebuildDue = false;
+    Build();
+  }
   if (!m_flashTimeText || !CountDownManager::Instance) return;
   // The countdown keeps its text cached; only a changed text is written.
   const std::string& text = CountDownManager::Instance->GetCountDownStandardStr(

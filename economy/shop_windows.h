@@ -62,6 +62,7 @@ class UIShopView {
   static constexpr const char* kTimeTrace = "ShopTime";
 
   void Init(PopFrom from, engine::Transform* transform, AddClick addClick);
+  // Rebuilds the open sections; within a moment of a tap on a row, once the tap has settled.
   void Refresh(bool extraView = false);
   void Update();
   void SetTop();
@@ -81,7 +82,12 @@ class UIShopView {
   engine::Text* AddText(engine::GameObject* section, const std::string& name, const std::string& text);
   void LayOut();
   static constexpr float kRowWidth = 560, kButtonHeight = 96, kTextHeight = 56, kGap = 18;
+  // How long after a tap on a row the rows stay where they are: a rebuild asked for meanwhile (a
+  // claimed deal, a finished order) waits, so the second tap of a double tap lands on the row the
+  // first one hit rather than on the row that would have moved in under it.
+  static constexpr double kSettleSeconds = 0.5;
   void Build();
+  bool Settling() const;
 
   PopFrom m_from = PopFrom::UIShop;
   engine::Ref<engine::GameObject> m_root;
@@ -90,6 +96,8 @@ class UIShopView {
   engine::Ref<engine::Text> m_flashTimeText;
   std::string m_flashTime;
   AddClick m_addClick;
+  double m_lastTap = -1e9;
+  bool m_rebuildDue = false;
   static inline double m_openTime = -1;
 };
 

@@ -177,6 +177,13 @@ void UIWindowManager::ClosePop() {
   if (!restored->Activite()) restored->Show(true);
 }
 
+bool UIWindowManager::RemoveFromPopStack(UIWindow* window) {
+  auto it = std::find(m_stackPopWindows.begin(), m_stackPopWindows.end(), window);
+  if (!window || it == m_stackPopWindows.end()) return false;
+  m_stackPopWindows.erase(it);
+  return true;
+}
+
 std::string UIWindowManager::GetCurrentPopPath() const {
   std::string path;
   for (auto it = m_stackPopWindows.rbegin(); it != m_stackPopWindows.rend(); ++it) {

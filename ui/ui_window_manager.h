@@ -166,6 +166,10 @@ class UIWindowManager : public IWindowService {
   T* PopSub(T* window) { PopSubCore(window); return window; }
   void ClosePop() override;
   void ClearWindowStack() override { m_stackPopWindows.clear(); }
+  // Takes a popup waiting under the current one off the stack, so that it does not come back when
+  // the popups over it close (an offer sold while its reward popup stands over it). False when
+  // it was not waiting there.
+  bool RemoveFromPopStack(UIWindow* window);
   int WaittingToPopCount() const { return static_cast<int>(m_stackPopWindows.size()); }
   std::string GetCurrentPopPath() const;
   // The current popup, or none. Readable and settable.

@@ -46,6 +46,7 @@ class LevelUpFeaturesTest : public EconomyTest {
     lk::FlashSalesManager::Reset();
     lk::LocalUser::Current->MergeLevel = 0;
     lk::LocalUser::Current->MergeExp = 0;
+    lk::LocalUser::Current->WaittingShowLevelUp = false;  // would hold the popup queue of later tests
     lk::SeamRegistry::ResetAll();
     EconomyTest::TearDown();
   }

@@ -1,6 +1,7 @@
 // The out-of-energy window and the shop view, headless, from the shipped templates.
 #include "economy/offer_managers.h"
 #include "economy/offer_windows.h"
+#include "economy/shop_manager.h"
 #include "economy/shop_windows.h"
 #include "economy_fixture.h"
 #include "engine/bundle.h"
@@ -10,6 +11,8 @@
 #include "ui/ui_window_animation.h"
 #include "economy/piggy_bank_manager.h"
 #include "engine/input.h"
+#include "engine/ui_image.h"
+#include "framework/localization_manager.h"
 #include "hud/map_pop_manager.h"
 
 namespace econtest {
@@ -178,6 +181,48 @@ TEST_F(ShopWindowTest, TheAdvertGrantsOnlyWhenItCompletes) {
   lk::KestrovaPlugin::Ads.reset();
 }
 
+// The advert button tells why no advert plays: below the point's open level, the level it opens
+// at; otherwise, that no video is there now.
+TEST_F(ShopWindowTest, TheAdvertButtonWithoutAnAdvertSaysWhy) {
+  struct Tips : lk::IGameTips {
+    std::vector<std::string> shown;
+    void ShowTips(std::string_view text) override { shown.emplace_back(text); }
+  } tips;
+  lk::Seam<lk::IGameTips>::Replace(&tips);
+  struct Player : lk::IPluginPlayer {
+    Neighbours* n = nullptr;
+    int32_t MergeLevel() override { return n->mergeLevel; }
+  } player;
+  player.n = &n;
+  lk::Seam<lk::IPluginPlayer>::Replace(&player);
+  auto setting = std::make_shared<lk::AdsPlaySetting>();
+  setting->logicUnits.push_back({"GetMoreHeart", lk::AdType::Video, 2, 0, 0, 0});
+  auto provider = std::make_unique<lk::LocalAdsProvider>(0.01, "local");
+  auto* ads = provider.get();
+  lk::KestrovaPlugin::Ads = std::make_unique<lk::AdsAdapter>(setting, std::move(provider));
+  lk::KestrovaPlugin::Ads->Init();
+  auto* w = Heart();
+  n.mergeLevel = 1;
+  Click(w, "FreeUserView/BoardAds/AdsBtn");
+  // The shipped texts: "Unlocks at level {0}" and "No video right now. Try again later."
+  std::string atLevel = lk::LocalizationManager::GetLocalizationStr("UI_UnlockAtLevel");
+  if (const size_t at = atLevel.find("{0}"); at != std::string::npos) atLevel.replace(at, 3, "2");
+  ASSERT_EQ(tips.shown.size(), 1u);
+  EXPECT_EQ(tips.shown[0], atLevel);
+  n.mergeLevel = 2;
+  ads->mode = lk::LocalAdsProvider::Mode::NoFill;
+  Click(w, "FreeUserView/BoardAds/AdsBtn");
+  ASSERT_EQ(tips.shown.size(), 2u);
+  EXPECT_EQ(tips.shown[1], lk::LocalizationManager::GetLocalizationStr("UIMergeItemBar_NoAds"));
+  ads->mode = lk::LocalAdsProvider::Mode::Fill;
+  Click(w, "FreeUserView/BoardAds/AdsBtn");
+  EXPECT_EQ(tips.shown.size(), 2u) << "an advert that plays needs no tip";
+  lk::KestrovaPlugin::Ads->Update();
+  lk::Seam<lk::IGameTips>::Replace(nullptr);
+  lk::Seam<lk::IPluginPlayer>::Replace(nullptr);
+  lk::KestrovaPlugin::Ads.reset();
+}
+
 TEST_F(ShopWindowTest, TheShopViewBuildsItsOpenSections) {
   auto flash = std::make_shared<lk::FlashSalesSettingData>();
   flash->OpenFlashSalesLevel = 4;
@@ -336,6 +381,151 @@ TEST_F(ShopWindowTest, AClosedShopOrOfferWindowLetsThePopupQueueOpenItsNextEntry
     EXPECT_EQ(mgr_->CurrentPop, nullptr);
     EXPECT_TRUE(secondOpened);
   }
+}
+
+// A limited offer bought from its window over the shop: the reward popup stacks over the window
+// as in the game; the window leaves with the sale all the same, the shop comes back under the
+// reward popup instead of the offer, a second tap during the order orders nothing, the HUD hears
+// of the sale at once, and the window opened again sells nothing. The weekly gift sells once a day.
+TEST_F(ShopWindowTest, ALimitedOfferSellsOnceAndItsWindowLeavesUnderItsRewardPopup) {
+  const std::string kStarter = "com.kestrova.larkespire.startergift", kWeekly = "com.kestrova.larkespire.weekly";
+  auto catalogue = std::make_shared<lk::PurchaseSetting>();
+  catalogue->products = {{kStarter, "StarterGift", 4.99f, true}, {kWeekly, "RefillGift", 1.99f, true}};
+  lk::PurchaseSetting::Instance = catalogue;
+  auto diamonds = std::make_shared<lk::MergeReward>();
+  diamonds->type = lk::MergeReward::RewardType::Diamond;
+  diamonds->count = 50;
+  auto shopRecord = std::make_shared<lk::ShopSettingData>();
+  shopRecord->products = {{kStarter, "StarterGift", "Offer", {diamonds}, "StarterGift"},
+                          {kWeekly, "RefillGift", "Offer", {diamonds}, "RefillGift"}};
+  lk::ShopSettingData::Instance = shopRecord;
+  auto starter = std::make_shared<lk::StartGiftSettingData>();
+  starter->productId = kStarter;
+  starter->durationSeconds = 3600;
+  lk::StartGiftSettingData::Instance = starter;
+  auto weekly = std::make_shared<lk::WeeklyGiftSettingData>();
+  for (int d = 0; d < 7; ++d) weekly->gifts.push_back({"Refill", kWeekly});
+  lk::WeeklyGiftSettingData::Instance = weekly;
+  lk::StartGiftManager::Reset();
+  lk::StartGiftManager::StartCountDown();
+  lk::KestrovaPlugin::purchase->Prepare();
+  lk::ShopManager shop;
+
+  struct StackingPopup : lk::IRewardPopup {
+    lk::UIWindowManager* mgr = nullptr;
+    void ShowRewardPopup(const lk::MergeRewardList&, std::string_view) override {
+      mgr->PopSub<lk::UIEnergyBooster>();  // stands in for the reward popup
+    }
+  } rewardPopup;
+  rewardPopup.mgr = mgr_.get();
+  lk::Seam<lk::IRewardPopup>::Replace(&rewardPopup);
+  auto pump = [&] {
+    for (int i = 0; i < 20; ++i) {
+      engine::Clock::Get().Advance(0.05);
+      lk::KestrovaPlugin::purchase->Update();
+      SettleAll();
+    }
+  };
+  auto paid = [&] {
+    int sum = 0;
+    for (const auto& c : n.credits) sum += c.count;
+    return sum;
+  };
+
+  auto* shopWindow = Settle(mgr_->Pop<lk::UIShop>());
+  auto* gift = Settle(mgr_->PopSub<lk::UIStarterGift>());
+  ASSERT_NE(gift, nullptr);
+  ASSERT_TRUE(lk::StartGiftManager::CanBuy());
+  Click(gift, "BtnBuy");
+  Click(gift, "BtnBuy");  // the second tap of a double tap, while the store answers
+  pump();
+  EXPECT_EQ(paid(), 50);
+  EXPECT_EQ(lk::KestrovaPlugin::purchase->PurchaseCount(), 1);
+  EXPECT_FALSE(lk::StartGiftManager::CanBuy());
+  EXPECT_GE(n.hudRefreshes, 1) << "the HUD's starter button hides at once";
+  EXPECT_FALSE(gift->Activite());
+  ASSERT_TRUE(mgr_->IsActive<lk::UIEnergyBooster>());
+  mgr_->Get<lk::UIEnergyBooster>()->OnBackKey();  // the reward popup closes
+  SettleAll();
+  EXPECT_EQ(mgr_->CurrentPop, shopWindow) << "the window below the offer comes back, not the offer";
+  EXPECT_FALSE(gift->Activite());
+
+  gift = Settle(mgr_->PopSub<lk::UIStarterGift>());
+  Click(gift, "BtnBuy");
+  pump();
+  EXPECT_EQ(paid(), 50) << "a sold-out offer sells nothing";
+  EXPECT_EQ(lk::KestrovaPlugin::purchase->PurchaseCount(), 1);
+  gift->OnBackKey();
+  SettleAll();
+
+  // Once the starter gift is closed for good the weekly gift opens: one a day.
+  lk::WeeklyGiftManager weeklyGifts;
+  ASSERT_TRUE(lk::WeeklyGiftManager::IsActive());
+  auto buy = [&] {
+    shop.Buy(kWeekly, "UIWeeklyGift");
+    pump();
+    while (mgr_->IsActive<lk::UIEnergyBooster>()) {
+      mgr_->Get<lk::UIEnergyBooster>()->OnBackKey();
+      SettleAll();
+    }
+  };
+  buy();
+  buy();
+  EXPECT_EQ(paid(), 100);
+  ASSERT_TRUE(lk::App::StartPerDayLogic("Probe")) << "the daily resets run today";
+  weeklyGifts.PerDayLogic();  // the next day's reset
+  buy();
+  EXPECT_EQ(paid(), 150);
+
+  lk::Seam<lk::IRewardPopup>::Replace(&n);
+  lk::PurchaseSetting::Instance.reset();
+  lk::ShopSettingData::Instance.reset();
+  lk::StartGiftSettingData::Instance.reset();
+  lk::WeeklyGiftSettingData::Instance.reset();
+  lk::StartGiftManager::Reset();
+}
+
+// An offer window shows each good as its picture with its count under it, never as the picture's
+// name run into the count ("s_showdiamondx300").
+TEST_F(ShopWindowTest, OfferWindowsShowGoodsAsPicturesAndCounts) {
+  auto shopRecord = std::make_shared<lk::ShopSettingData>();
+  lk::MergeRewardList goods;
+  for (auto [type, count] : {std::pair{lk::MergeReward::RewardType::Diamond, 300}, {lk::MergeReward::RewardType::Heart, 100}}) {
+    auto r = std::make_shared<lk::MergeReward>();
+    r->type = type;
+    r->count = count;
+    goods.push_back(r);
+  }
+  shopRecord->products = {{"starter", "StarterGift", "Offer", goods, "StarterGift"}};
+  lk::ShopSettingData::Instance = shopRecord;
+  auto starter = std::make_shared<lk::StartGiftSettingData>();
+  starter->productId = "starter";
+  lk::StartGiftSettingData::Instance = starter;
+  auto* gift = Settle(mgr_->Pop<lk::UIStarterGift>());
+  ASSERT_NE(gift, nullptr);
+  EXPECT_EQ(gift->ShownGoods(), "x300 x100");
+  EXPECT_EQ(gift->transform()->Find("TxtGoods")->gameObject()->GetComponent<engine::Text>()->text(), "");
+  engine::GameObject* row = gift->GoodsRow();
+  ASSERT_NE(row, nullptr);
+  ASSERT_EQ(row->transform()->childCount(), 2);
+  for (int i = 0; i < 2; ++i) {
+    engine::Transform* cell = row->transform()->GetChild(i);
+    ASSERT_NE(cell->Find("Icon"), nullptr);
+    EXPECT_NE(cell->Find("Icon")->gameObject()->GetComponent<engine::Image>(), nullptr);
+    EXPECT_EQ(cell->Find("Count")->gameObject()->GetComponent<engine::Text>()->text(), i == 0 ? "x300" : "x100");
+  }
+  EXPECT_LT(row->transform()->GetChild(0)->anchoredPosition().x, row->transform()->GetChild(1)->anchoredPosition().x);
+  // Shown again, the row is rebuilt rather than doubled.
+  gift->OnBackKey();
+  SettleAll();
+  gift = Settle(mgr_->Pop<lk::UIStarterGift>());
+  EXPECT_EQ(gift->GoodsRow()->transform()->childCount(), 2);
+  int rows = 0;
+  for (engine::Transform* t : gift->GoodsRow()->transform()->parent()->children())
+    if (t->gameObject()->name() == "GoodsRow" && t->gameObject()->activeSelf()) ++rows;
+  EXPECT_EQ(rows, 1);
+  lk::ShopSettingData::Instance.reset();
+  lk::StartGiftSettingData::Instance.reset();
 }
 
 // A shop opened over another window gives it back when it closes.
