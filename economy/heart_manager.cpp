@@ -160,6 +160,7 @@ void HeartManager::LoadHeart() {
   totalBuyHeart = DB::GetInt(kTotalBuyKey, 0);
   totalAdsHeart = DB::GetInt(kTotalAdsKey, 0);
   CountDownManager* cd = Cd();
+  RestoreInfiniteEnergy();
   if (fresh) {
     economy::ResourceChange("Add", heartCount, "Default", heartCount);
   } else if (heartCount < MaxCount) {
@@ -243,12 +244,33 @@ void HeartManager::StartInfiniteEnergy() {
   const int32_t duration = MergeBaseSettingData::Instance ? MergeBaseSettingData::Instance->infiniteEnergyDuration : 0;
   if (cd && duration > 0) {
     const double left = Remaining(kInfiniteEnergy);
-    cd->StartCountDown(kInfiniteEnergy, (left > 0 ? left : 0.0) + duration, kLocal);
+    const double total = (left > 0 ? left : 0.0) + duration;
+    cd->StartCountDown(kInfiniteEnergy, total, kLocal);
+    DB::SetLong(kInfiniteEnergyEndKey, engine::Clock::Get().Now().AddSeconds(total).Ticks());
   } else {
     GameDebug::LogError(kTag, "infinite energy not started: no countdowns or no duration");
   }
-  if (Seam<IEconomyProfile>::Find()) Seam<IEconomyProfile>::Find()->SetUsedInfiniteHeart(true);
+  IEconomyProfile* profile = Seam<IEconomyProfile>::Find();
+  if (profile) profile->SetUsedInfiniteHeart(true);
   RefreshHeart();
+  // The item that started it has left the board: the board and the effect's end are saved in this
+  // step, before the countdown store writes its own copy. A kill in between would otherwise leave
+  // the item on the board with its energy running, to be used a second time.
+  if (profile) profile->SaveUserData();
+  else DB::Save();
+}
+
+void HeartManager::RestoreInfiniteEnergy() {
+  CountDownManager* cd = Cd();
+  if (!cd || !DB::HasKey(kInfiniteEnergyEndKey)) return;
+  const int64_t end = DB::GetLong(kInfiniteEnergyEndKey, 0);
+  const double left = engine::TimeSpan(end - engine::Clock::Get().Now().Ticks()).TotalSeconds();
+  if (left <= 0) {
+    DB::DeleteKey(kInfiniteEnergyEndKey);
+    return;
+  }
+  // The countdown store holds an older state than the save (its write was cut short).
+  if (Remaining(kInfiniteEnergy) < left - 1) cd->StartCountDown(kInfiniteEnergy, left, kLocal);
 }
 
 bool HeartManager::IsNewHeartRuleUser() {

@@ -30,6 +30,9 @@ class HeartManager {
   static constexpr const char* kHeartCountdown = "HeartCountdown";
   static constexpr const char* kHeartFullCountdown = "HeartFullCountdown";
   static constexpr const char* kInfiniteEnergy = "KeyInfiniteEnergy";
+  // The save's copy of the infinite energy's end (local ticks): written with the board that used
+  // the item, it brings the countdown back when the countdown store missed the last change.
+  static constexpr const char* kInfiniteEnergyEndKey = "InfiniteEnergyEnd";
   // Remote flag.
   static constexpr const char* kForceNewHeartRuleFlag = "ForceNewHeartRule";
   static constexpr const char* kPerDayFlag = "PerDayAnalyticsStartState";
@@ -78,6 +81,7 @@ class HeartManager {
   static void StartNextHeartCountdown();
   static void OnHeartCountdownEnd();
   static void ArmNotification();
+  static void RestoreInfiniteEnergy();
 
   static inline int32_t m_perDayUseHeart = 0;
   static inline bool m_dirty = false;

@@ -123,7 +123,9 @@ void AdsAdapter::OnShown(const AdsPlaySetting::LogicUnit& unit) {
   if (unit.cd > 0 && CountDownManager::Instance)
     CountDownManager::Instance->StartCountDown(kCdPrefix + unit.logicPoint, unit.cd,
                                                CountDownManager::CountDownType::LocalUTC);
-  prefs.Save();
+  // Through the writer, after the save a paying show handed to it: files are written in the order
+  // they were handed over, so a kill never leaves the count without its reward.
+  prefs.SaveLater();
 }
 
 bool AdsAdapter::ShowAds(std::function<void()> onComplete, const std::vector<std::string>& logicPoints) {
@@ -139,12 +141,16 @@ bool AdsAdapter::ShowAds(std::function<void()> onComplete, const std::vector<std
                         OnShowAdsFailed.Invoke(type, unit.logicPoint);
                         return;
                       }
-                      OnShown(unit);
                       // A rewarded ad pays only when watched to the end; an interstitial's
                       // callback runs when it closes.
-                      if (type == AdType::Video && outcome != AdShowOutcome::Completed) return;
-                      if (onComplete) onComplete();
-                      OnCompleteShowAds.Invoke(type, unit.logicPoint, revenue, media);
+                      if (type != AdType::Video || outcome == AdShowOutcome::Completed) {
+                        if (onComplete) onComplete();
+                        OnCompleteShowAds.Invoke(type, unit.logicPoint, revenue, media);
+                        // The reward is saved before the show is counted: a count saved alone
+                        // would spend the day's advert and lose what it paid.
+                        if (SaveRewards) SaveRewards();
+                      }
+                      OnShown(unit);
                     });
     return true;
   }

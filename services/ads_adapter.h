@@ -123,6 +123,9 @@ class AdsAdapter {
   AdsProvider& Provider() { return *provider_; }
   // Runs in UnTagPurchase when set.
   std::function<void()> unTagHook;
+  // Writes the game's save (the profile with what an advert paid); the game sets it. It runs after
+  // a paying show's callbacks and before the show is counted, so the reward reaches the disk first.
+  static inline std::function<void()> SaveRewards;
 
   engine::Event<void(AdType, const std::string&, double, const std::string&)> OnCompleteShowAds;
   // A show that failed (no callback ran).

@@ -52,8 +52,11 @@ void KestrovaPlugin::PrepareRegistration() {
 
   const int64_t today = now.Date().Ticks();
   int64_t last = 0;
-  DayGap = ParseStoredTicks(prefs.GetString(kLastStartDayKey, ""), last) ? static_cast<int32_t>((today - last) / engine::TimeSpan::kTicksPerDay) : 0;
-  prefs.SetString(kLastStartDayKey, std::to_string(today));
+  const bool known = ParseStoredTicks(prefs.GetString(kLastStartDayKey, ""), last);
+  DayGap = known ? static_cast<int32_t>((today - last) / engine::TimeSpan::kTicksPerDay) : 0;
+  // A clock set back keeps the day last started: otherwise setting it back and forth again would
+  // pass for a new day at every start and hand out the daily adverts anew.
+  if (!known || DayGap > 0) prefs.SetString(kLastStartDayKey, std::to_string(today));
   // The plugin's once-a-day bookkeeping: today's advert counts.
   if (DayGap > 0) prefs.DeleteKey(AdsAdapter::kDayCountKey);
 

@@ -4,6 +4,7 @@
 
 #include "engine/prefs.h"
 #include "services/kestrova_plugin.h"
+#include "shell/local_user.h"
 #include "shell/shell_seams.h"
 
 namespace lk {
@@ -66,10 +67,17 @@ HubAnalytics& Bridge() {
 
 }  // namespace
 
-void RegisterServicesWithShell() { Seam<IShellAnalytics>::Install(Bridge()); }
+void RegisterServicesWithShell() {
+  Seam<IShellAnalytics>::Install(Bridge());
+  // What an advert paid is in the profile: the profile's save carries it to the disk.
+  AdsAdapter::SaveRewards = [] {
+    if (LocalUser::Current) LocalUser::Current->SaveUserData();
+  };
+}
 
 void UnregisterServicesFromShell() {
   Seam<IShellAnalytics>::Withdraw(&Bridge());
+  AdsAdapter::SaveRewards = nullptr;
 }
 
 }  // namespace lk

@@ -261,6 +261,32 @@ TEST_F(HeartTest, InfiniteEnergySpendsNothing) {
   EXPECT_EQ(HeartManager::heartCount, 95);
 }
 
+// Using the item saves the profile (with the board the item left) in the same step, the effect's
+// end in it: a game killed before the countdown store wrote its copy gets the energy back from the
+// save, and a second item does not find the first still on the board.
+TEST_F(HeartTest, InfiniteEnergyIsSavedWithTheStepThatStartedIt) {
+  FreshLoad();
+  const int savesBefore = n.saves;
+  HeartManager::StartInfiniteEnergy();
+  EXPECT_EQ(n.saves, savesBefore + 1);
+  const int64_t end = lk::DB::GetLong(HeartManager::kInfiniteEnergyEndKey, 0);
+  EXPECT_EQ(end, engine::Clock::Get().Now().AddSeconds(900).Ticks());
+
+  // Killed 1 s later: the countdown store never wrote the countdown.
+  Frame(1);
+  Cd().RemoveCountDown(HeartManager::kInfiniteEnergy, lk::CountDownManager::CountDownType::Local);
+  Restart(0.5);
+  EXPECT_TRUE(HeartManager::HasInfiniteEnergy());
+  EXPECT_NEAR(CdLeft(HeartManager::kInfiniteEnergy), 900 - 1 - 30, 0.5);
+
+  // A countdown the store kept and the save agrees with is left as it is; an ended one is forgotten.
+  Restart(1);
+  EXPECT_NEAR(CdLeft(HeartManager::kInfiniteEnergy), 900 - 1 - 30 - 60, 0.5);
+  Restart(20);
+  EXPECT_FALSE(HeartManager::HasInfiniteEnergy());
+  EXPECT_FALSE(lk::DB::HasKey(HeartManager::kInfiniteEnergyEndKey));
+}
+
 TEST_F(HeartTest, TheNewHeartRule) {
   struct Case {
     const char* force;  // nullptr: flag absent (default 0)

@@ -2,6 +2,11 @@
 // ad-offer tracking.
 #include "services_fixture.h"
 
+#include <fstream>
+#include <stdexcept>
+
+#include "engine/durable_file.h"
+
 namespace {
 
 using lk::AdsAdapter;
@@ -153,6 +158,81 @@ TEST_F(AdsTest, DayGapClearsTodaysCounts) {
   Start();
   EXPECT_EQ(KestrovaPlugin::Ads->DayCount("Cnt"), 0);
   EXPECT_EQ(KestrovaPlugin::Ads->GetResult("Cnt"), AdsAdapter::Success);
+}
+
+// The clock set back a day and then forward again is the same day as before: today's counts stay
+// (each start moving back and forth would otherwise clear them). Only a real new day clears.
+TEST_F(AdsTest, AClockSetBackAndForwardKeepsTodaysCounts) {
+  ShowAndFinish("Cnt");
+  auto restart = [this](int days) {
+    engine::Clock::Get().SetUtcNow(engine::Clock::Get().UtcNow().AddDays(days));
+    KestrovaPlugin::Reset();
+    KestrovaPlugin::SetTaskHost(&runner_);
+    lk::CloudFlag::m_instance.reset();
+    Start();
+  };
+  restart(-1);
+  EXPECT_EQ(KestrovaPlugin::DayGap, -1);
+  EXPECT_EQ(KestrovaPlugin::Ads->DayCount("Cnt"), 1);
+  restart(1);
+  EXPECT_EQ(KestrovaPlugin::DayGap, 0) << "back on the day last started";
+  EXPECT_EQ(KestrovaPlugin::Ads->DayCount("Cnt"), 1);
+  EXPECT_EQ(KestrovaPlugin::Ads->GetResult("Cnt"), AdsAdapter::CountErr);
+  restart(1);
+  EXPECT_EQ(KestrovaPlugin::DayGap, 1);
+  EXPECT_EQ(KestrovaPlugin::Ads->DayCount("Cnt"), 0);
+}
+
+// A watched advert's reward is saved before the show is counted, through the one writer that keeps
+// the order files were handed over: whatever step of the writes a kill cuts, a count on the disk
+// has its reward beside it. A skipped video pays nothing and saves nothing, and is counted.
+TEST_F(AdsTest, AWatchedAdvertsRewardReachesTheDiskBeforeItsCount) {
+  std::vector<std::string> order;
+  lk::AdsAdapter::SaveRewards = [&] {
+    order.push_back("save paid=" + std::to_string(lk::DB::GetInt("AdPaid", 0)) +
+                    " count=" + std::to_string(KestrovaPlugin::Ads->DayCount("Vid")));
+    lk::DB::Save();
+  };
+  ASSERT_TRUE(KestrovaPlugin::Ads->ShowAds([&] {
+    lk::DB::SetInt("AdPaid", lk::DB::GetInt("AdPaid", 0) + 5);
+    order.push_back("paid");
+  }, {"Vid"}));
+  Frame();
+  EXPECT_EQ(order, (std::vector<std::string>{"paid", "save paid=5 count=0"}));
+  EXPECT_EQ(KestrovaPlugin::Ads->DayCount("Vid"), 1);
+
+  order.clear();
+  Provider().mode = lk::LocalAdsProvider::Mode::Skip;
+  ASSERT_TRUE(KestrovaPlugin::Ads->ShowAds([&] { order.push_back("paid"); }, {"Vid"}));
+  Frame();
+  EXPECT_TRUE(order.empty());
+  EXPECT_EQ(KestrovaPlugin::Ads->DayCount("Vid"), 2);
+  Provider().mode = lk::LocalAdsProvider::Mode::Fill;
+  ASSERT_TRUE(lk::DB::Flush());
+
+  // A new process: what the disk holds is all there is (the save store may restore its backup).
+  auto restart = [] {
+    engine::Prefs::UseFile(engine::Prefs::Get().path());
+    lk::DB::Init();
+    return std::make_pair(lk::DB::GetInt("AdPaid", 0), KestrovaPlugin::Ads->DayCount("Vid"));
+  };
+  ASSERT_EQ(restart(), std::make_pair(5, 2));
+  for (int killAt = 0; killAt <= 9; ++killAt) {
+    SCOPED_TRACE(killAt);
+    const auto start = restart();
+    int steps = 0;
+    engine::DurableFile::SetCrashHook([&](const char*) {
+      if (++steps > killAt) throw std::runtime_error("killed");
+    });
+    ASSERT_TRUE(KestrovaPlugin::Ads->ShowAds([] { lk::DB::SetInt("AdPaid", lk::DB::GetInt("AdPaid", 0) + 5); }, {"Vid"}));
+    Frame();
+    lk::DB::Flush();
+    engine::DurableFile::SetCrashHook({});
+    const auto after = restart();
+    const int paidShows = (after.first - start.first) / 5, countedShows = after.second - start.second;
+    EXPECT_GE(paidShows, countedShows) << "a count reached the disk without its reward";
+  }
+  lk::AdsAdapter::SaveRewards = nullptr;
 }
 
 TEST_F(AdsTest, PayerTagsAndGdpr) {
