@@ -224,11 +224,17 @@ void MergeLogic::SkipCd(int32_t normalCost, bool useFreeChance) {
   // A charge part is only skipped when one is pending; nothing is spent for an empty schedule.
   if (producer->autoContainerCd <= 0 && producer->containerCdPart.empty()) return;
   // A free skip is spent only while one is left, and never drives the count below zero.
-  if (normalCost == 0 && useFreeChance && profile && profile->FreeCDChance() > 0)
-    profile->SetFreeCDChance(profile->FreeCDChance() - 1);
+  const bool freeChanceLeft = profile && profile->FreeCDChance() > 0;
+  if (normalCost == 0 && useFreeChance && freeChanceLeft) profile->SetFreeCDChance(profile->FreeCDChance() - 1);
 
   int32_t spent = normalCost;
   if (producer->autoContainerCd <= 0) {
+    // A price of 0 stands for a free skip: with none left it buys nothing (the item bar never
+    // offers it then).
+    if (normalCost == 0 && useFreeChance && !freeChanceLeft) {
+      GameDebug::Log("MergeLogic", "a free cooldown skip was asked for with none left; refused");
+      return;
+    }
     if (!profile || !profile->UseDiamond(normalCost, "SkipCd")) {
       purchaseFailed("MainGameSkipCd");
       return;

@@ -61,14 +61,23 @@ void BattlePassManager::Load() {
   CurrentData.reset();
   if (!DB::HasKey(kDataKey)) return;
   const std::string text = DB::GetString(kDataKey);
+  bool replaced = false;
   try {
     CurrentData = KsJson::FromEngineJson<BattlePassData>(text);
   } catch (const std::exception& e) {
-    GameDebug::LogError(kTag, std::string("unreadable ") + kDataKey + " replaced by a fresh record: " + e.what());
-    CurrentData = std::make_shared<BattlePassData>();
+    GameDebug::LogError(kTag, std::string("unreadable ") + kDataKey + " replaced by a fresh record (the old one kept as " +
+                                  kDataKey + "_Corrupt): " + e.what());
+    DB::SetString(std::string(kDataKey) + "_Corrupt", text);
+    CurrentData.reset();
   }
-  if (!CurrentData) CurrentData = std::make_shared<BattlePassData>();
+  if (!CurrentData) {
+    CurrentData = std::make_shared<BattlePassData>();
+    replaced = true;
+  }
+  const std::string read = KsJson::ToEngineJson(*CurrentData);
   CurrentData->Normalise();
+  // What replaced or mended the record goes into the save too, not only into memory.
+  if (replaced || KsJson::ToEngineJson(*CurrentData) != read) Save();
 }
 
 void BattlePassManager::Save() const {

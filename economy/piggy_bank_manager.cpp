@@ -44,7 +44,9 @@ void PiggyBankManager::Load() {
   try {
     CurrentData = KsJson::FromEngineJson<PiggyBankData>(text);
   } catch (const std::exception& e) {
-    GameDebug::LogError(kTag, std::string("unreadable ") + kDataKey + " replaced by a fresh record: " + e.what());
+    GameDebug::LogError(kTag, std::string("unreadable ") + kDataKey + " replaced by a fresh record (the old one kept as " +
+                                  kDataKey + "_Corrupt): " + e.what());
+    DB::SetString(std::string(kDataKey) + "_Corrupt", text);
     CurrentData.reset();
   }
   if (!CurrentData) {
@@ -53,8 +55,12 @@ void PiggyBankManager::Load() {
   }
   const auto& s = PiggyBankSettingData::Instance;
   const int32_t last = s && !s->levels.empty() ? static_cast<int32_t>(s->levels.size()) - 1 : 0;
-  CurrentData->level = std::clamp(CurrentData->level, 0, last);
-  CurrentData->diamonds = std::max(CurrentData->diamonds, 0);
+  const int32_t level = std::clamp(CurrentData->level, 0, last), diamonds = std::max(CurrentData->diamonds, 0);
+  if (level != CurrentData->level || diamonds != CurrentData->diamonds) {
+    CurrentData->level = level;
+    CurrentData->diamonds = diamonds;
+    Store();
+  }
 }
 
 void PiggyBankManager::Store() const {

@@ -22,6 +22,17 @@ constexpr const char* kTag = "ShopManager";
 const ShopSettingData::ShopProduct* FindProduct(std::string_view productId) {
   return ShopSettingData::Instance ? ShopSettingData::Instance->Find(productId) : nullptr;
 }
+
+// An order that ends before it reaches the store: the caller hears of it as of any other end.
+bool EndBeforeTheStore(std::string_view productId, std::string_view source, PurchaseManager::OrderState state,
+                       const std::function<void(PurchaseManager::PurchaseOrder&)>& onResult) {
+  PurchaseManager::PurchaseOrder ended;
+  ended.productId = std::string(productId);
+  ended.source = std::string(source);
+  ended.state = state;
+  if (onResult) onResult(ended);
+  return false;
+}
 }  // namespace
 
 ShopManager::ShopManager() {
@@ -94,24 +105,14 @@ bool ShopManager::Buy(std::string_view productId, std::string_view source, std::
     GameDebug::Log(kTag, std::string("order of ") + std::string(productId) +
                              (m_ordering.count(productId) ? " refused: an order of it is under way"
                                                           : " refused: the offer is no longer for sale"));
-    PurchaseOrder ended;
-    ended.productId = std::string(productId);
-    ended.source = std::string(source);
-    ended.state = OrderState::Cancel;
-    if (onResult) onResult(ended);
-    return false;
+    return EndBeforeTheStore(productId, source, OrderState::Cancel, onResult);
   }
   const auto* product = FindProduct(productId);
   PurchaseManager* pm = KestrovaPlugin::purchase.get();
   if (!product || !pm) {
     GameDebug::LogError(kTag, std::string("order of ") + std::string(productId) +
                                   (product ? " refused: no purchase service" : " refused: not a shop product"));
-    PurchaseOrder ended;
-    ended.productId = std::string(productId);
-    ended.source = std::string(source);
-    ended.state = OrderState::Error;
-    if (onResult) onResult(ended);
-    return false;
+    return EndBeforeTheStore(productId, source, OrderState::Error, onResult);
   }
   if (Seam<IEconomyProfile>::Find()) Seam<IEconomyProfile>::Find()->SetPurchaseSource(source);
   auto order = PurchaseManager::MakeOrder(productId, source);

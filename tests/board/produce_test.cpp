@@ -206,8 +206,9 @@ TEST_F(ProduceTest, FreeSkipsAreSpentOnlyWhileOneIsLeftAndAnAdCostsNone) {
   EXPECT_EQ(n.freeCd, 0);
   EXPECT_TRUE(gen->containerCdPart.empty());
   gen->containerCdPart = {Now() + 600 * kSec};
-  logic->SkipCd(0);  // none left: never below zero
+  logic->SkipCd(0);  // none left: never below zero, and a skip priced 0 buys nothing
   EXPECT_EQ(n.freeCd, 0);
+  EXPECT_EQ(gen->containerCdPart.size(), 1u);
   // The ad's free end leaves the free skips alone.
   n.freeCd = 2;
   gen->containerCdPart = {Now() + 180 * kSec, Now() + 780 * kSec};

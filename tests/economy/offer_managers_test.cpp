@@ -190,6 +190,43 @@ TEST_F(OfferTest, PiggyBankFillsCapsDropsAndOffersALastChance) {
   EXPECT_TRUE(HasError("unreadable UserPiggyBankData"));
 }
 
+// A damaged offer record is replaced in the save as well as in memory (the next start would meet
+// the damage again otherwise), the damaged text set aside beside it.
+TEST_F(OfferTest, DamagedOfferRecordsAreReplacedInTheSave) {
+  n.activities["B001"] = n.activities["F005"] = true;
+  struct Case {
+    const char* key;
+    std::string damaged;
+    std::function<void()> load;
+  };
+  const Case cases[] = {
+      {BattlePassManager::kDataKey, R"({"level":"x"})", [] { BattlePassManager pass; }},
+      {BattlePassManager::kDataKey, R"({"level":99,"exp":-5})", [] { BattlePassManager pass; }},
+      {PiggyBankManager::kDataKey, R"({"level":"x"})", [] { PiggyBankManager bank; }},
+      {PiggyBankManager::kDataKey, R"({"level":40,"diamonds":-3,"endTime":0,"lastChance":false})",
+       [] { PiggyBankManager bank; }},
+      {FlashSalesManager::kDataKey, R"({"slots":"x"})", [] {
+         FlashSalesManager::Reset();
+         FlashSalesManager::Init();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.damaged);
+    const std::string corrupt = std::string(c.key) + "_Corrupt";
+    lk::DB::DeleteKey(corrupt);
+    lk::DB::SetString(c.key, c.damaged);
+    c.load();
+    const std::string saved = lk::DB::GetString(c.key);
+    EXPECT_NE(saved, c.damaged);
+    const auto record = nlohmann::json::parse(saved, nullptr, false);
+    ASSERT_TRUE(record.is_object()) << saved;
+    if (record.contains("level")) EXPECT_TRUE(record["level"].is_number_integer()) << saved;
+    // Only what did not read is set aside; a record mended in range is not damage.
+    if (c.damaged.find("\"x\"") != std::string::npos) EXPECT_EQ(lk::DB::GetString(corrupt), c.damaged);
+    else EXPECT_FALSE(lk::DB::HasKey(corrupt));
+  }
+}
+
 TEST_F(OfferTest, BattlePassLevelsBucketsAndRewards) {
   n.activities["B001"] = true;
   BattlePassManager pass;

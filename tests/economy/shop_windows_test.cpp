@@ -85,6 +85,16 @@ class ShopWindowTest : public EconomyTest {
   void SettleAll() {
     for (const auto& w : mgr_->GetUIWindows()) Settle(w.get());
   }
+  // The ad service with the energy window's point open at `openLevel`; its simulated provider.
+  lk::LocalAdsProvider* HeartWindowAds(int32_t openLevel) {
+    auto setting = std::make_shared<lk::AdsPlaySetting>();
+    setting->logicUnits.push_back({"GetMoreHeart", lk::AdType::Video, openLevel, 0, 0, 0});
+    auto provider = std::make_unique<lk::LocalAdsProvider>(0.01, "local");
+    auto* ads = provider.get();
+    lk::KestrovaPlugin::Ads = std::make_unique<lk::AdsAdapter>(setting, std::move(provider));
+    lk::KestrovaPlugin::Ads->Init();
+    return ads;
+  }
   UIGetMoreHeart* Heart() {
     auto* w = Settle(mgr_->Pop<UIGetMoreHeart>());
     EXPECT_NE(w, nullptr);
@@ -158,12 +168,7 @@ TEST_F(ShopWindowTest, TheFreeChanceGrantsTheAmountAndCloses) {
 }
 
 TEST_F(ShopWindowTest, TheAdvertGrantsOnlyWhenItCompletes) {
-  auto setting = std::make_shared<lk::AdsPlaySetting>();
-  setting->logicUnits.push_back({"GetMoreHeart", lk::AdType::Video, 0, 0, 0, 0});
-  auto provider = std::make_unique<lk::LocalAdsProvider>(0.01, "local");
-  auto* ads = provider.get();
-  lk::KestrovaPlugin::Ads = std::make_unique<lk::AdsAdapter>(setting, std::move(provider));
-  lk::KestrovaPlugin::Ads->Init();
+  auto* ads = HeartWindowAds(0);
   auto* w = Heart();
   HeartManager::heartCount = 0;
   ads->mode = lk::LocalAdsProvider::Mode::Skip;
@@ -195,12 +200,7 @@ TEST_F(ShopWindowTest, TheAdvertButtonWithoutAnAdvertSaysWhy) {
   } player;
   player.n = &n;
   lk::Seam<lk::IPluginPlayer>::Replace(&player);
-  auto setting = std::make_shared<lk::AdsPlaySetting>();
-  setting->logicUnits.push_back({"GetMoreHeart", lk::AdType::Video, 2, 0, 0, 0});
-  auto provider = std::make_unique<lk::LocalAdsProvider>(0.01, "local");
-  auto* ads = provider.get();
-  lk::KestrovaPlugin::Ads = std::make_unique<lk::AdsAdapter>(setting, std::move(provider));
-  lk::KestrovaPlugin::Ads->Init();
+  auto* ads = HeartWindowAds(2);
   auto* w = Heart();
   n.mergeLevel = 1;
   Click(w, "FreeUserView/BoardAds/AdsBtn");
