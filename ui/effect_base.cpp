@@ -78,8 +78,8 @@ EffectBase& EffectBase::OnComplete(std::function<void()> onComplete, float compl
                                    std::function<bool()> onCompleteCondition) {
   if (completeDely < 0) throw std::runtime_error("execTime 不能小于0!");
   if (!onComplete || !EffectManager::Instance) return *this;
-  EffectManager::Instance->AddCallback(
-      {Now() + GetDuration() + delay + completeDely, std::move(onComplete), std::move(onCompleteCondition)});
+  EffectManager::Instance->AddCallback({Now() + GetDuration() + delay + completeDely, std::move(onComplete),
+                                        std::move(onCompleteCondition), weak_from_this().lock()});
   return *this;
 }
 

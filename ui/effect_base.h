@@ -17,13 +17,17 @@
 
 namespace lk {
 
+class EffectBase;
+
 struct EffectCallback {
   float execTime = 0;  // game time at which it is due
   std::function<void()> callback;
   std::function<bool()> condition;  // none: always runs
+  // The effect whose completion this is. Completions capture what the effect was placed on, so
+  // one whose effect's target object has been destroyed by the time it is due is dropped, as a
+  // tween's callbacks are dropped with its target.
+  std::shared_ptr<const EffectBase> owner;
 };
-
-class EffectManager;
 
 // Made by EffectManager::CreateEffect and held by shared pointer (Play hands the manager one).
 class EffectBase : public std::enable_shared_from_this<EffectBase> {
@@ -50,13 +54,16 @@ class EffectBase : public std::enable_shared_from_this<EffectBase> {
   EffectBase& SetSyncPosition(bool value) { syncPosition = value; return *this; }
   EffectBase& SetLayer(int layer);
   // Due at now + duration + delay + completeDely, as they are at this call; runs whether or not
-  // the effect was stopped or recovered meanwhile. A negative delay throws.
+  // the effect was stopped or recovered meanwhile, unless the object the effect was placed on
+  // (SetTarget, before or after this call) has been destroyed by then. A negative delay throws.
   EffectBase& OnComplete(std::function<void()> onComplete, float completeDely = 0,
                          std::function<bool()> onCompleteCondition = nullptr);
   void Play();
   void Stop(bool immediate);
   void ForceRecovery();
   bool IsForceRecovery() const { return forceRecovery; }
+  // The effect was placed on an object that has been destroyed since.
+  bool TargetGone() const { return target.id() != 0 && !target.get(); }
   void SyncPosition();
 
   virtual void InitData() = 0;

@@ -76,6 +76,7 @@ void EffectManager::Update() {
       EffectCallback& cb = callbacks[i];
       if (now - cb.execTime < 0) continue;
       removeEffectCallbacks.push_back(i);
+      if (cb.owner && cb.owner->TargetGone()) continue;
       if (!cb.condition || cb.condition()) m_workingCallbacks.push_back(std::move(cb.callback));
     }
     const uint64_t generation = m_callbackGeneration;

@@ -100,6 +100,16 @@ BlockView::BlockView(engine::Transform* parent, const std::string& name) {
   currentLayer = -1;
 }
 
+BlockView::~BlockView() {
+  // A clone already gone (the scene cleared, or torn down at exit) leaves nothing to end.
+  engine::GameObject* root = m_root.get();
+  if (!root) return;
+  // Agile plays end as they end when a view is put away, while the view is still whole; then the
+  // clone goes, and with it every tween and effect completion tied to its objects.
+  root->SetActive(false);
+  engine::Scene::Main().DestroyImmediate(root);
+}
+
 void BlockView::Enable(engine::Transform* parent) {
   transform->SetParent(parent, false);
   transform->gameObject()->SetActive(true);

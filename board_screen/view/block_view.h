@@ -91,6 +91,12 @@ class BlockView {
   static inline float progressWidth = 0, progressHeight = 0;
 
   BlockView(engine::Transform* parent, const std::string& name);
+  // The clone goes with the view, at once: the tweens, agile plays and effect completions that
+  // captured the view are tied to the clone's objects and end with them, so none of them calls
+  // back into a view that is gone.
+  ~BlockView();
+  BlockView(const BlockView&) = delete;
+  BlockView& operator=(const BlockView&) = delete;
 
   void Enable(engine::Transform* parent);
   void Disable();

@@ -162,6 +162,36 @@ TEST_F(MergeViewTest, ExchangeIntoAnEmptyCellMovesOneViewAndSlidesBack) {
   EXPECT_EQ(moved->gameObject()->layer, 11);
 }
 
+TEST_F(MergeViewTest, AnItemViewFreedMidMergeTakesItsCloneAndNoCompletionReachesIt) {
+  // A board left right after a merge frees its item views while the merge's effect, the item's
+  // spring back into its cell and its flight still run: none of their completions may call back.
+  auto freed = std::make_unique<BlockView>(mergeRoot->transform(), BlockView::kTemplate);
+  auto kept = std::make_unique<BlockView>(mergeRoot->transform(), BlockView::kTemplate);
+  for (BlockView* v : {freed.get(), kept.get()}) {
+    v->mergeItem = std::make_shared<UserMergeData::MergeItem>(1, 1);
+    v->Enable(mergeRoot->transform());
+  }
+  int sprung = 0, landed = 0, effectEnded = 0;
+  const engine::Ref<engine::GameObject> clone(freed->gameObject());
+  for (BlockView* v : {freed.get(), kept.get()}) {
+    v->PlayMergeSuccess("Effect_MergeBlock_Show");
+    v->PlayEffect("Effect_ContainerToGenerate", true, [&] { ++effectEnded; });
+    v->MoveTo(Position(1, 0), [&] { ++sprung; });
+  }
+  freed->MoveFromTo(Position(0, 0), Position(2, 0), [&] { ++landed; }, nullptr, "");
+  Run(0.05f);
+  freed.reset();
+  EXPECT_EQ(clone.get(), nullptr) << "the clone went with its view";
+  // A flight ends when its view is put away, as when a board is cleared: at most once, at once.
+  const int landedWhenFreed = landed;
+  EXPECT_LE(landedWhenFreed, 1);
+  Run(2.0f);
+  EXPECT_EQ(sprung, 1) << "only the view still there sprang back";
+  EXPECT_EQ(effectEnded, 1) << "only the view still there saw its effect end";
+  EXPECT_EQ(landed, landedWhenFreed) << "nothing of the freed view calls back once it is gone";
+  EXPECT_FALSE(kept->IsPlayingEffect());
+}
+
 TEST_F(MergeViewTest, ADraggedItemStaysUnderTheFingerSeenThroughTheBoardCamera) {
   // As in the game: the board far from the map, seen by a camera of its own at another zoom.
   mergeRoot->transform()->SetLocalPosition({100000, 100000, 0});

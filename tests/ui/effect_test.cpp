@@ -278,6 +278,32 @@ TEST_F(EffectTest, RecoveryEffectDropsDelayedEffectsAndCallbacks) {
   EXPECT_FALSE(running->EffectObj()->activeSelf());
 }
 
+TEST_F(EffectTest, ACompletionWhoseTargetWasDestroyedIsDropped) {
+  // Completions capture what the effect was placed on: once that object is gone, theirs is too,
+  // whether it was placed before or after the completion was asked for, or went with a parent.
+  engine::GameObject* owner = engine::Scene::Main().Create("Owner");
+  engine::GameObject* part = engine::Scene::Main().Create("Part", owner->transform());
+  engine::GameObject* other = engine::Scene::Main().Create("Other");
+  std::vector<std::string> ran;
+  auto placedFirst = manager->CreateEffect<ParticleEffect>("Fx_Star");
+  placedFirst->SetTarget(owner, true, false);
+  placedFirst->OnComplete([&] { ran.push_back("placed first"); });
+  auto placedAfter = manager->CreateEffect<ParticleEffect>("Fx_Star");
+  placedAfter->OnComplete([&] { ran.push_back("placed after"); });
+  placedAfter->SetTarget(part, true, false);
+  auto elsewhere = manager->CreateEffect<ParticleEffect>("Fx_Star");
+  elsewhere->SetTarget(other, false, false);
+  elsewhere->OnComplete([&] { ran.push_back("elsewhere"); });
+  auto unplaced = manager->CreateEffect<ParticleEffect>("Fx_Star");
+  unplaced->OnComplete([&] { ran.push_back("unplaced"); });
+  for (auto* e : {placedFirst.get(), placedAfter.get(), elsewhere.get(), unplaced.get()}) e->Play();
+  Frames(10);
+  engine::Scene::Main().Destroy(owner);
+  Frames(60);
+  EXPECT_EQ(ran, (std::vector<std::string>{"elsewhere", "unplaced"}));
+  EXPECT_TRUE(manager->Callbacks().empty());
+}
+
 TEST_F(EffectTest, RecoveryUsesThePoolOfTheStateCurrentThen) {
   auto e = manager->CreateEffect<ParticleEffect>("Fx_Star");
   e->SetDuration(100.0f);
