@@ -235,7 +235,8 @@ void SubGameLogic::Update() {
         PopWindow(jewel ? "UIJewelMinerWin" : "UIMasterBuilderWin");
       else
         PopWindow(jewel ? "UIJewelMinerEventEnd" : "UIMasterBuilderEventEnd");
-      SubGameManager::SetFinished(Kind(), true);
+      // A won run was closed when it was paid; a run whose day ended closes here.
+      if (!SubGameManager::IsFinished(Kind())) SubGameManager::SetFinished(Kind(), true);
       userMergeData->ClearUserData();
       m_currentFlow = GameFlow::WaittingAction;
       break;

@@ -1,5 +1,5 @@
-// The free-item counts the run's goal is tested against, the goal itself, the flight of its items
-// into the sub-game's window, the resource items a double tap collects, and the sale and its undo.
+// The free-item counts the run's goal is tested against, the goal itself (paid and the run closed
+// in one step), the flight of its items into the sub-game's window, the resource items a double tap collects, and the sale and its undo.
 #include <algorithm>
 #include <map>
 
@@ -8,6 +8,7 @@
 #include "shell/local_user.h"
 #include "shell/shell_seams.h"
 #include "side_boards/sub_game_logic.h"
+#include "side_boards/sub_game_manager.h"
 
 namespace lk::sideboards {
 
@@ -89,6 +90,10 @@ void SubGameLogic::FinishTask() {
   for (const auto& c : task.collects) wanted.push_back(c->mergeId);
   const std::string name = Name(Kind());
   for (const auto& reward : task.rewards) reward->Accept(name);
+  // Paid, so the run is over in the save from here on: a save before the flights land must neither
+  // keep the board nor leave the run open for a second win.
+  SubGameManager::SetFinished(Kind(), true);
+  userMergeData->ClearUserData();
   ISubGameWindows* windows = Seam<ISubGameWindows>::Find();
   int32_t k = 0;
   for (int32_t x = 0; x < BlockCountX && !wanted.empty(); ++x)

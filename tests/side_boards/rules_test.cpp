@@ -282,7 +282,7 @@ TEST_F(RulesTest, TheFinalTaskPaysAtOnceFliesItsItemsInBoardOrderAndEndsTheRun) 
   for (auto& land : views.flights) land();
   EXPECT_EQ(board->GetFlow(), Flow::Win);
   board->SaveUserData();
-  EXPECT_TRUE(DB::HasKey("JewelMinerUserData"));
+  EXPECT_FALSE(DB::HasKey("JewelMinerUserData")) << "the run closed when it was paid";
   board->Update();
   EXPECT_EQ(windows.popped, std::vector<std::string>{"UIJewelMinerWin"});
   EXPECT_EQ(DB::GetInt("JewelMinerFinished"), 1);
@@ -292,6 +292,27 @@ TEST_F(RulesTest, TheFinalTaskPaysAtOnceFliesItsItemsInBoardOrderAndEndsTheRun) 
   pipeline.credited.clear();
   board->Update();
   EXPECT_TRUE(pipeline.credited.empty()) << "credited once";
+}
+
+TEST_F(RulesTest, ASaveWhileTheFinalItemsFlyKeepsTheRunPaidAndClosed) {
+  // A quit, a pause or the periodic save comes while the won run's items are still in the air.
+  Put(4, 2, 43, 3);
+  Put(1, 0, 43, 3);
+  Open();
+  board->Update();
+  ASSERT_EQ(views.flights.size(), 2u) << "the items fly";
+  EXPECT_EQ(pipeline.credited, std::vector<std::string>{"1x7 JewelMiner"});
+  board->SaveUserData();
+  EXPECT_EQ(DB::GetInt("JewelMinerFinished"), 1) << "the finished mark is in the same save as the payout";
+  EXPECT_FALSE(DB::HasKey("JewelMinerUserData")) << "no board is left to win again";
+  // The game is killed there; the next start finds the run closed and settles nothing.
+  board.reset();
+  views.flights.clear();
+  SubGameManager::Reset();
+  SubGameManager::OnEnterGame();
+  EXPECT_FALSE(SubGameManager::JoinedGame(SubGame::JewelMiner));
+  EXPECT_FALSE(SubGameManager::NeedPopTips(SubGame::JewelMiner));
+  EXPECT_EQ(pipeline.credited.size(), 1u) << "paid once";
 }
 
 TEST_F(RulesTest, ASecondBoardIsRefusedAndTheFirstKeepsPlaying) {
