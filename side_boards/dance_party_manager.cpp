@@ -321,6 +321,19 @@ void DancePartyManager::FinishOneTask() {
   if (!m_currentData) return;
   if (m_currentData->completeTaskCount < m_currentData->totalTaskCount) ++m_currentData->completeTaskCount;
   m_currentData->Save();
+  const bool allDone = m_currentData->totalTaskCount > 0 && m_currentData->completeTaskCount >= m_currentData->totalTaskCount;
+  if (!allDone || isFinishAllTask) return;
+  // The flag goes first: whatever follows, the final reward is paid once per run. A HUD closed
+  // before its progress bar has filled must not keep the reward from the player.
+  SetFinishAllTask(true);
+  Settings().DancePartyMaxReward.Accept("DancePartyFinal");
+  finalRewardToShow = true;
+}
+
+bool DancePartyManager::TakeFinalRewardToShow() {
+  const bool show = finalRewardToShow;
+  finalRewardToShow = false;
+  return show;
 }
 
 void DancePartyManager::SetFinishAllTask(bool flag) {

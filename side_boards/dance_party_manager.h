@@ -86,7 +86,11 @@ class DancePartyManager {
   // Merge id of the dance chain item a store level stands for.
   static int32_t StoreMergeId(int32_t level);
   float GetTaskProcess() const;
+  // One more step of the ladder, saved with the run; the last one pays the final reward at once,
+  // in the same save, and leaves it for the HUD to show.
   void FinishOneTask();
+  // The final reward was paid and the HUD has not shown it yet; true once.
+  bool TakeFinalRewardToShow();
   void SetFinishAllTask(bool flag);
   bool IsFinishAllTask() const { return isFinishAllTask; }
   std::string GetCountdownStr() const;
@@ -136,6 +140,7 @@ class DancePartyManager {
   MergeRewards gameAreaRewards;
   bool needPopStartGuide = false;
   bool isFinishAllTask = false;
+  bool finalRewardToShow = false;
   int32_t targetTaskCount = 0;
   std::optional<DicMergeIdInfo> dictItemCount;
   bool inited = false;

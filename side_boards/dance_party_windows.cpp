@@ -314,12 +314,10 @@ void UIDancingParty::MoveProcess(float target) {
 }
 
 void UIDancingParty::CheckTaskFinish() {
+  // The last step paid the final reward already; the filled ladder shows it and leaves the board.
   DancePartyManager* party = Party();
-  if (!party || party->GetTaskProcess() != 1.0f || party->IsFinishAllTask()) return;
-  // The flag goes first: whatever follows, the final reward is paid once per run.
-  party->SetFinishAllTask(true);
+  if (!party || !party->TakeFinalRewardToShow()) return;
   OnBackKey();
-  SubGameSettingData::Get().DancePartyMaxReward.Accept("DancePartyFinal");
   ShowRewardPopup(0, 4, true);
 }
 

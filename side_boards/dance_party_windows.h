@@ -56,6 +56,7 @@ class UIDancingParty : public UIWindow {
   void RefreshBtn(bool isAddMergeItem);
   void SetTaskItemIcon(int32_t n);
   void AddBasicItemToArea();
+  // Once the ladder's progress has filled after the last step: the paid final reward's popup.
   void CheckTaskFinish();
   void ClickCollectBtn();
   void ShowRewardInfo();

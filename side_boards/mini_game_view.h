@@ -100,7 +100,8 @@ class IDancePartyWindows {
   virtual void Pop(std::string_view windowName) = 0;
   // World position of the ladder's slot i (where a collected task item flies).
   virtual engine::Vector3 GetCollectPos(int32_t index) = 0;
-  // A task item has arrived at its slot: the ladder, the progress and the final reward check.
+  // A task item has arrived at its slot: the ladder and the progress move on (the last step's
+  // reward was paid at the step; the filled ladder shows it).
   virtual void PlayCollectAnim() = 0;
   virtual void SetCollectBtnActive(bool active, Position position) = 0;
   // The flight of a store item from the HUD's store button to `toPos` (world). The rules have already

@@ -190,6 +190,34 @@ TEST_F(DanceWindows, TheFinalRewardIsPaidOnceAndLeavesTheBoard) {
   EXPECT_EQ(pipeline.credited.size(), 1u);
 }
 
+TEST_F(DanceWindows, TheLastStepPaysTheFinalRewardEvenWhenTheHudClosesBeforeItsProgressFills) {
+  // Three steps done; the top of the chain stands free on the board for the fourth and last.
+  Put(2, 2, 60, 3);
+  StartParty();
+  for (int i = 0; i < 3; ++i) party->FinishOneTask();
+  Open();
+  UIDancingParty hud;
+  Bind(hud);
+  hud.OnPreShow();
+  ASSERT_EQ(board->GetFlow(), Flow::FinishTask);
+  Tick();
+  ASSERT_EQ(party->CurrentData()->completeTaskCount, 4);
+  EXPECT_EQ(pipeline.credited, std::vector<std::string>{"1:0x20 DancePartyFinal"}) << "paid at the step";
+  EXPECT_TRUE(party->IsFinishAllTask());
+  EXPECT_EQ(DB::GetInt(DancePartyManager::kFinishTaskKey, 0), 1) << "in the same save as the step";
+  // The close button, while the progress bar still fills.
+  hud.OnBackKey();
+  EXPECT_EQ(MiniGameLogic::Instance, nullptr);
+  Wait(1);
+  hud.OnUpdate();
+  EXPECT_EQ(pipeline.credited.size(), 1u);
+  // A later process finds the run finished and pays nothing more.
+  StartParty();
+  Open();
+  Tick(3);
+  EXPECT_EQ(pipeline.credited.size(), 1u);
+}
+
 TEST_F(DanceWindows, EveryWayOfClosingTheHudLeavesTheBoardOnce) {
   const struct {
     const char* path;
