@@ -33,18 +33,15 @@ class DevelopRankingPlay : public testsupport::OnlineGameRunTest {
                                            {"currentExp", 40},
                                            {"rewardClaimedIndex", nlohmann::json::array()},
                                            {"hasClaimRankingReward", false}};
-    const std::filesystem::path file = dir_ / "data" / "larkespire.save";
-    std::ifstream in(file);
-    auto save = nlohmann::json::parse(in, nullptr, false);
-    in.close();
+    nlohmann::json save = ReadSave();
     ASSERT_FALSE(save.is_discarded());
     save["values"]["MergeLevel"] = {{"t", "i32"}, {"v", 10}};
     save["values"]["WeekChallenge_PopTip"] = {{"t", "i32"}, {"v", 1}};
-    save["values"]["RankingUserData"] = {{"t", "str"}, {"v", record.dump()}};
+    SetRecord(save, "RankingUserData", record);
     save["values"]["DisplayName"] = {{"t", "str"}, {"v", "Marigold"}};
     save["values"]["HeadUrl"] = {{"t", "str"}, {"v", "portrait5"}};
     save["values"]["PopUIRanking_Date"] = {{"t", "i32"}, {"v", Start().day}};
-    std::ofstream(file) << save.dump();
+    WriteSave(save);
     // Developer mode, kept beside what the first run stored in the preferences.
     const std::filesystem::path prefsFile = dir_ / "data" / "prefs.json";
     std::ifstream p(prefsFile);
@@ -55,7 +52,7 @@ class DevelopRankingPlay : public testsupport::OnlineGameRunTest {
     std::ofstream(prefsFile) << prefs.dump();
   }
   int SavedPoints() const {
-    const auto record = nlohmann::json::parse(Saved("RankingUserData"), nullptr, false);
+    const auto record = SavedRecord("RankingUserData");
     return record.is_object() ? record.value("currentExp", -1) : -1;
   }
 };

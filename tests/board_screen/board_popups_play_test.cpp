@@ -26,15 +26,6 @@ class BoardPopupsPlay : public testsupport::GameRunTest {
   bool PlayInTheMorning(const std::string& gestures, int frames) {
     return GameRunTest::Play(gestures, frames, "--skip-intro --enter-board --start-time 2026-12-27T10:00:00");
   }
-  nlohmann::json ReadSave() const {
-    std::ifstream in(dir_ / "data" / "larkespire.save");
-    return nlohmann::json::parse(in, nullptr, false);
-  }
-  void WriteSave(const nlohmann::json& save) const { std::ofstream(dir_ / "data" / "larkespire.save") << save.dump(); }
-  static nlohmann::json Record(const nlohmann::json& save, const std::string& key) {
-    if (!save.contains("values") || !save["values"].contains(key)) return nlohmann::json();
-    return nlohmann::json::parse(save["values"][key]["v"].get<std::string>(), nullptr, false);
-  }
   // Board cells (x * 9 + y) that are empty and free.
   static std::vector<int> EmptyCells(const nlohmann::json& board) {
     std::vector<int> cells;

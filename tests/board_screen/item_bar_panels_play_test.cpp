@@ -41,17 +41,7 @@ class ItemBarPanelsPlay : public testsupport::GameRunTest {
   bool Play(const std::string& gestures, int frames) {
     return GameRunTest::Play(kLogin + gestures, frames, "--skip-intro --enter-board");
   }
-  nlohmann::json Save() const {
-    std::ifstream in(dir_ / "data" / "larkespire.save");
-    return nlohmann::json::parse(in, nullptr, false);
-  }
-  void WriteSave(const nlohmann::json& save) { std::ofstream(dir_ / "data" / "larkespire.save") << save.dump(); }
-  static nlohmann::json Board(const nlohmann::json& save) {
-    return nlohmann::json::parse(save["values"]["UserMergeData"]["v"].get<std::string>());
-  }
-  static void SetBoard(nlohmann::json& save, const nlohmann::json& board) {
-    save["values"]["UserMergeData"]["v"] = board.dump();
-  }
+  static void SetBoard(nlohmann::json& save, const nlohmann::json& board) { SetRecord(save, "UserMergeData", board); }
   static nlohmann::json& Cell(nlohmann::json& board, int x, int y) { return board["mergeItems"]["values"][x * 9 + y]; }
   static int CountGroup(const nlohmann::json& board, int group) {
     int n = 0;
@@ -60,7 +50,7 @@ class ItemBarPanelsPlay : public testsupport::GameRunTest {
   }
   // Puts a basket of the level-1 to level-2 chain of group 0 generators on an empty cell.
   void PutBasket(int x, int y) {
-    nlohmann::json save = Save();
+    nlohmann::json save = ReadSave();
     nlohmann::json board = Board(save);
     auto& cell = Cell(board, x, y);
     ASSERT_EQ(cell.value("groupId", -1), -1) << "an empty cell of the starting board";
@@ -79,14 +69,6 @@ class ItemBarPanelsPlay : public testsupport::GameRunTest {
     SetBoard(save, board);
     WriteSave(save);
   }
-  static nlohmann::json Record(const nlohmann::json& save, const char* key) {
-    if (!save["values"].contains(key)) return nlohmann::json();
-    return nlohmann::json::parse(save["values"][key]["v"].get<std::string>(), nullptr, false);
-  }
-  int Brightness(std::pair<float, float> at) const {
-    const auto p = Pixel(at.first, at.second);
-    return p[0] + p[1] + p[2];
-  }
 };
 
 // A tapped basket shows its stored generators: an entry picks the one it produces from, and the
@@ -96,14 +78,14 @@ TEST_F(ItemBarPanelsPlay, TheBasketPanelPicksAGeneratorAndOpensTheBasketWindow) 
   PutBasket(1, 6);
   ASSERT_TRUE(Play(Tap(6.0, CellOnScreen(1, 6)) + Tap(7.0, kBasketEntry1), 600));
   EXPECT_EQ(ErrorLines(), "");
-  nlohmann::json board = Board(Save());
+  nlohmann::json board = Board(ReadSave());
   ASSERT_EQ(board["containerBag"].size(), 1u);
   EXPECT_EQ(board["containerBag"][0]["curSelectIndex"], 1) << "the second entry was picked";
 
   const int generators = CountGroup(board, 0);
   ASSERT_TRUE(Play(Tap(6.0, CellOnScreen(1, 6)) + Tap(7.0, kRightButton) + Tap(8.5, kBasketWindowOut), 700));
   EXPECT_EQ(ErrorLines(), "");
-  board = Board(Save());
+  board = Board(ReadSave());
   EXPECT_EQ(board["containerBag"][0]["mergeItemList"].size(), 1u) << "one generator left the basket";
   EXPECT_EQ(CountGroup(board, 0), generators + 1) << "onto the board";
 }
@@ -112,7 +94,7 @@ TEST_F(ItemBarPanelsPlay, TheBasketPanelPicksAGeneratorAndOpensTheBasketWindow) 
 // the game keeps it; a second tap on the booster panel's switch turns it off again.
 TEST_F(ItemBarPanelsPlay, TheBoosterSwitchIsKeptInTheSave) {
   ASSERT_TRUE(Play("", 300));
-  nlohmann::json save = Save();
+  nlohmann::json save = ReadSave();
   // Boosters open once the main chapters are done.
   save["values"]["FinishMainChapter"] = {{"t", "i32"}, {"v", 1}};
   WriteSave(save);
@@ -150,7 +132,7 @@ TEST_F(ItemBarPanelsPlay, AClosedTabToastsAndKeepsTheBanner) {
 // A locked gift's block tip stands beside it with its unlock button, which starts the opening.
 TEST_F(ItemBarPanelsPlay, TheBlockTipUnlocksALockedGift) {
   ASSERT_TRUE(Play("", 300));
-  nlohmann::json save = Save();
+  nlohmann::json save = ReadSave();
   nlohmann::json board = Board(save);
   auto& cell = Cell(board, 1, 6);
   ASSERT_EQ(cell.value("groupId", -1), -1);
@@ -164,7 +146,7 @@ TEST_F(ItemBarPanelsPlay, TheBlockTipUnlocksALockedGift) {
   const std::pair<float, float> tipButton{at.first, at.second + 155};
   ASSERT_TRUE(Play(Tap(6.0, at) + Tap(7.0, tipButton), 600));
   EXPECT_EQ(ErrorLines(), "");
-  board = Board(Save());
+  board = Board(ReadSave());
   EXPECT_FALSE(Cell(board, 1, 6)["giftLock"].get<bool>()) << "unlocking from the tip";
 }
 
@@ -172,7 +154,7 @@ TEST_F(ItemBarPanelsPlay, TheBlockTipUnlocksALockedGift) {
 // and again only selects it and spends no diamond.
 TEST_F(ItemBarPanelsPlay, TappingARechargingGeneratorThriceTakesNoSkipAndSpendsNoDiamond) {
   ASSERT_TRUE(Play("", 300));
-  nlohmann::json save = Save();
+  nlohmann::json save = ReadSave();
   nlohmann::json board = Board(save);
   auto& generator = Cell(board, 1, 5);
   ASSERT_EQ(generator.value("groupId", -1), 3) << "the fresh board's first generator";
@@ -187,7 +169,7 @@ TEST_F(ItemBarPanelsPlay, TappingARechargingGeneratorThriceTakesNoSkipAndSpendsN
   ASSERT_TRUE(Play(Tap(6.0, at) + Tap(6.6, low) + Tap(7.2, low), 600));
   EXPECT_EQ(ErrorLines(), "");
   EXPECT_EQ(std::stoi(Saved("UserDiamond")), diamonds);
-  nlohmann::json later = Board(Save());
+  nlohmann::json later = Board(ReadSave());
   const auto& after = Cell(later, 1, 5);
   EXPECT_TRUE(after["products"].empty()) << "the generator still recharges: no skip, free or paid, was taken";
 }
@@ -197,7 +179,7 @@ TEST_F(ItemBarPanelsPlay, ACollectedPassItemFliesToThePassPanelAndItsPointsLandO
   ASSERT_TRUE(Play("", 300));
   SetSavedInt("MergeLevel", 6);
   ASSERT_TRUE(Play("", 300));
-  nlohmann::json save = Save();
+  nlohmann::json save = ReadSave();
   const nlohmann::json pass = Record(save, "UserBattlePassData");
   ASSERT_TRUE(pass.is_object()) << "the pass runs at level 6";
   const int level = pass["level"], exp = pass["exp"];
@@ -214,7 +196,7 @@ TEST_F(ItemBarPanelsPlay, ACollectedPassItemFliesToThePassPanelAndItsPointsLandO
   // A double tap uses the item; the run goes on well past its flight.
   ASSERT_TRUE(Play(Tap(6.0, CellOnScreen(1, 6)) + Tap(6.15, CellOnScreen(1, 6)), 720));
   EXPECT_EQ(ErrorLines(), "");
-  save = Save();
+  save = ReadSave();
   board = Board(save);
   EXPECT_EQ(Cell(board, 1, 6).value("groupId", -1), -1) << "the item was used";
   const nlohmann::json after = Record(save, "UserBattlePassData");

@@ -28,15 +28,7 @@ class ItemBarPlay : public testsupport::GameRunTest {
  protected:
   ItemBarPlay() : GameRunTest("item_bar_play") {}
   bool Play(const std::string& gestures, int frames) { return GameRunTest::Play(gestures, frames, "--skip-intro --enter-board"); }
-  nlohmann::json Save() const {
-    std::ifstream in(dir_ / "data" / "larkespire.save");
-    return nlohmann::json::parse(in, nullptr, false);
-  }
-  void WriteSave(const nlohmann::json& save) { std::ofstream(dir_ / "data" / "larkespire.save") << save.dump(); }
-  static nlohmann::json Board(const nlohmann::json& save) {
-    return nlohmann::json::parse(save["values"]["UserMergeData"]["v"].get<std::string>());
-  }
-  static void SetBoard(nlohmann::json& save, const nlohmann::json& board) { save["values"]["UserMergeData"]["v"] = board.dump(); }
+  static void SetBoard(nlohmann::json& save, const nlohmann::json& board) { SetRecord(save, "UserMergeData", board); }
   static nlohmann::json& Cell(nlohmann::json& board, const char* grid, int x, int y) { return board[grid]["values"][x * 9 + y]; }
   static int Coins(const nlohmann::json& save) { return save["values"]["UserCoin"]["v"].get<int>(); }
   static int Items(const nlohmann::json& board, const char* grid) {
@@ -44,23 +36,19 @@ class ItemBarPlay : public testsupport::GameRunTest {
     for (const auto& v : board[grid]["values"]) n += v.value("groupId", -1) >= 0;
     return n;
   }
-  int Brightness(std::pair<float, float> at) const {
-    const auto p = Pixel(at.first, at.second);
-    return p[0] + p[1] + p[2];
-  }
 };
 
 // A tapped item's panel sells it for its value, paid once; undo takes the coins back and returns
 // the item to its cell.
 TEST_F(ItemBarPlay, TheSellButtonPaysOnceAndUndoPutsTheItemBack) {
   ASSERT_TRUE(Play(kLogin, 300));
-  const int coins = Coins(Save());
-  nlohmann::json board = Board(Save());
+  const int coins = Coins(ReadSave());
+  nlohmann::json board = Board(ReadSave());
   ASSERT_EQ(Cell(board, "mergeItems", 0, 4)["groupId"], 1) << "the starting board's level-one Tools item";
 
   ASSERT_TRUE(Play(kLogin + Tap(6.0, CellOnScreen(0, 4)) + Tap(7.0, kLeftButton), 600));
   EXPECT_EQ(ErrorLines(), "");
-  nlohmann::json save = Save();
+  nlohmann::json save = ReadSave();
   board = Board(save);
   EXPECT_EQ(Cell(board, "mergeItems", 0, 4).value("groupId", -1), -1) << "sold";
   EXPECT_EQ(Coins(save), coins + 1) << "its sell value, paid once";
@@ -68,7 +56,7 @@ TEST_F(ItemBarPlay, TheSellButtonPaysOnceAndUndoPutsTheItemBack) {
   // Another cell of the same kind, sold and taken back in one session.
   ASSERT_EQ(Cell(board, "mergeItems", 0, 7)["groupId"], 1);
   ASSERT_TRUE(Play(kLogin + Tap(6.0, CellOnScreen(0, 7)) + Tap(7.0, kLeftButton) + Tap(8.0, kLeftButton), 660));
-  save = Save();
+  save = ReadSave();
   board = Board(save);
   EXPECT_EQ(Cell(board, "mergeItems", 0, 7)["groupId"], 1) << "undone";
   EXPECT_EQ(Coins(save), coins + 1) << "the undo took its coins back";
@@ -77,7 +65,7 @@ TEST_F(ItemBarPlay, TheSellButtonPaysOnceAndUndoPutsTheItemBack) {
 // A locked gift's panel starts its unlocking.
 TEST_F(ItemBarPlay, TheUnlockButtonStartsOpeningALockedGift) {
   ASSERT_TRUE(Play(kLogin, 300));
-  nlohmann::json save = Save();
+  nlohmann::json save = ReadSave();
   nlohmann::json board = Board(save);
   auto& cell = Cell(board, "mergeItems", 1, 6);
   ASSERT_EQ(cell.value("groupId", -1), -1) << "an empty cell of the starting board";
@@ -89,7 +77,7 @@ TEST_F(ItemBarPlay, TheUnlockButtonStartsOpeningALockedGift) {
 
   ASSERT_TRUE(Play(kLogin + Tap(6.0, CellOnScreen(1, 6)) + Tap(7.0, kRightButton), 600));
   EXPECT_EQ(ErrorLines(), "");
-  board = Board(Save());
+  board = Board(ReadSave());
   const auto& gift = Cell(board, "mergeItems", 1, 6);
   EXPECT_EQ(gift["groupId"], 35);
   EXPECT_FALSE(gift["giftLock"].get<bool>()) << "unlocking";
@@ -101,14 +89,14 @@ TEST_F(ItemBarPlay, TheUnlockButtonStartsOpeningALockedGift) {
 // leaves the board.
 TEST_F(ItemBarPlay, TheBagTakesADropOpensFromItsButtonAndTheBackButtonLeavesTheBoard) {
   ASSERT_TRUE(Play(kLogin, 300));
-  nlohmann::json save = Save();
+  nlohmann::json save = ReadSave();
   save["values"]["MergeLevel"] = {{"t", "i32"}, {"v", 4}};
   WriteSave(save);
   const int onBoard = Items(Board(save), "mergeItems");
 
   ASSERT_TRUE(Play(kLogin + Drag(6.0, CellOnScreen(0, 4), kBag), 500));
   EXPECT_EQ(ErrorLines(), "");
-  nlohmann::json board = Board(Save());
+  nlohmann::json board = Board(ReadSave());
   EXPECT_EQ(Items(board, "bagItems"), 1) << "the item went into the bag";
   EXPECT_EQ(Items(board, "mergeItems"), onBoard - 1);
   EXPECT_GT(Brightness(kBarPanel), 600) << "the board screen with its item bar";
@@ -123,7 +111,7 @@ TEST_F(ItemBarPlay, TheBagTakesADropOpensFromItsButtonAndTheBackButtonLeavesTheB
                        Tap(12.0, kBack),
                    900));
   EXPECT_EQ(ErrorLines(), "");
-  board = Board(Save());
+  board = Board(ReadSave());
   EXPECT_EQ(Items(board, "bagItems"), 0) << "the item came out of the bag";
   EXPECT_EQ(Items(board, "mergeItems"), onBoard);
   EXPECT_LT(Brightness(kBarPanel), 500) << "the item bar went with the board: the map is back";
@@ -132,10 +120,10 @@ TEST_F(ItemBarPlay, TheBagTakesADropOpensFromItsButtonAndTheBackButtonLeavesTheB
 // Below merge level 4 the bag stays locked: a drop on its button snaps back.
 TEST_F(ItemBarPlay, ALockedBagRefusesADrop) {
   ASSERT_TRUE(Play(kLogin, 300));
-  const int onBoard = Items(Board(Save()), "mergeItems");
+  const int onBoard = Items(Board(ReadSave()), "mergeItems");
   ASSERT_TRUE(Play(kLogin + Drag(6.0, CellOnScreen(0, 4), kBag) + Tap(8.0, kBag), 600));
   EXPECT_EQ(ErrorLines(), "");
-  nlohmann::json board = Board(Save());
+  nlohmann::json board = Board(ReadSave());
   EXPECT_EQ(Items(board, "bagItems"), 0);
   EXPECT_EQ(Items(board, "mergeItems"), onBoard);
   EXPECT_EQ(Cell(board, "mergeItems", 0, 4)["groupId"], 1);

@@ -17,11 +17,6 @@ class ItemHelpPlay : public testsupport::GameRunTest {
   bool Play(const std::string& gestures, int frames) {
     return GameRunTest::Play(gestures, frames, "--skip-intro --enter-board");
   }
-  nlohmann::json ReadSave() const {
-    std::ifstream in(dir_ / "data" / "larkespire.save");
-    return nlohmann::json::parse(in, nullptr, false);
-  }
-  void WriteSave(const nlohmann::json& save) const { std::ofstream(dir_ / "data" / "larkespire.save") << save.dump(); }
 
   static constexpr const char* kLogin = "tap 1.0 540 620\n";
   // The item bar's big help button, right of the panel's buttons.
@@ -32,7 +27,7 @@ TEST_F(ItemHelpPlay, TheHelpButtonOfAScissorsItemOpensItsExplanation) {
   ASSERT_TRUE(Play(kLogin, 300));
   auto save = ReadSave();
   ASSERT_FALSE(save.is_discarded());
-  auto board = nlohmann::json::parse(save["values"]["UserMergeData"]["v"].get<std::string>());
+  auto board = Board(save);
   // A pair of scissors (merge id 3100) on an unlocked cell.
   auto& cell = board["mergeItems"]["values"][3 * 9 + 8];
   cell["groupId"] = 31;

@@ -23,20 +23,17 @@ class LevelUpPlay : public testsupport::GameRunTest {
   // with an experience item (3 experience) on the empty cell (2, 7).
   void PrepareSave(int level, int exp) {
     ASSERT_TRUE(Play(kLogin, 400));
-    std::ifstream in(dir_ / "data" / "larkespire.save");
-    nlohmann::json save = nlohmann::json::parse(in, nullptr, false);
+    nlohmann::json save = ReadSave();
     ASSERT_FALSE(save.is_discarded());
-    auto& values = save["values"];
-    auto board = nlohmann::json::parse(values["UserMergeData"]["v"].get<std::string>());
+    auto board = Board(save);
     auto& cell = board["mergeItems"]["values"][2 * 9 + 7];
     ASSERT_EQ(cell["groupId"], -1);
     cell["groupId"] = 11;
     cell["mergeLevel"] = 1;
-    values["UserMergeData"]["v"] = board.dump();
-    values["MergeLevel"] = {{"t", "i32"}, {"v", level}};
-    values["MergeExp"] = {{"t", "i32"}, {"v", exp}};
-    in.close();
-    std::ofstream(dir_ / "data" / "larkespire.save") << save.dump();
+    SetRecord(save, "UserMergeData", board);
+    save["values"]["MergeLevel"] = {{"t", "i32"}, {"v", level}};
+    save["values"]["MergeExp"] = {{"t", "i32"}, {"v", exp}};
+    WriteSave(save);
     // The preference store keeps a backup of the save: both are put back for the next run.
     std::filesystem::copy(dir_ / "data", dir_ / "prepared", std::filesystem::copy_options::recursive);
   }

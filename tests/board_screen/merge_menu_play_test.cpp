@@ -20,10 +20,6 @@ class MergeMenuPlay : public testsupport::GameRunTest {
   bool Play(const std::string& gestures, int frames) {
     return GameRunTest::Play("tap 1.0 540 620\n" + gestures, frames, "--skip-intro --enter-board");
   }
-  int Brightness(std::pair<float, float> at) const {
-    const auto p = Pixel(at.first, at.second);
-    return p[0] + p[1] + p[2];
-  }
 };
 
 TEST_F(MergeMenuPlay, TheShopButtonOpensTheShop) {

@@ -43,11 +43,8 @@ class PlaySession : public testsupport::GameRunTest {
   }
   // The saved board, or none.
   bool ReadBoard(Cell (&board)[7][9]) {
-    std::ifstream in(dir_ / "data" / "larkespire.save");
-    const auto save = nlohmann::json::parse(in, nullptr, false);
-    if (save.is_discarded() || !save.contains("values") || !save["values"].contains("UserMergeData")) return false;
-    const auto data = nlohmann::json::parse(save["values"]["UserMergeData"]["v"].get<std::string>(), nullptr, false);
-    if (data.is_discarded()) return false;
+    const auto data = Board(ReadSave());
+    if (data.is_null() || data.is_discarded()) return false;
     const auto& values = data["mergeItems"]["values"];
     if (!values.is_array() || values.size() != 63) return false;
     for (int x = 0; x < 7; ++x)
@@ -57,32 +54,10 @@ class PlaySession : public testsupport::GameRunTest {
       }
     return true;
   }
-  nlohmann::json ReadSave() {
-    std::ifstream in(dir_ / "data" / "larkespire.save");
-    return nlohmann::json::parse(in, nullptr, false);
-  }
-  void WriteSave(const nlohmann::json& save) { std::ofstream(dir_ / "data" / "larkespire.save") << save.dump(); }
-  // A saved value kept as JSON text ("UserMergeData", "CurrentTasks"), parsed; null when missing.
-  static nlohmann::json Inner(const nlohmann::json& save, const std::string& key) {
-    if (!save.contains("values") || !save["values"].contains(key)) return nullptr;
-    return nlohmann::json::parse(save["values"][key]["v"].get<std::string>(), nullptr, false);
-  }
-  static int SavedInt(const nlohmann::json& save, const std::string& key) { return save["values"][key]["v"].get<int>(); }
-  // The summed colour of the last screenshot at a design point (x right, y up); the screenshot is
-  // the window's half-scale picture of the 1080 x 2400 design screen.
-  int Brightness(std::pair<float, float> design) {
-    engine::TextureData shot;
-    if (!engine::LoadImageFile((dir_ / "shot.png").string(), shot)) return -1;
-    const int px = static_cast<int>(design.first * shot.width / 1080);
-    const int py = static_cast<int>((2400 - design.second) * shot.height / 2400);
-    const uint8_t* p = &shot.rgba[(static_cast<size_t>(py) * shot.width + px) * 4];
-    return p[0] + p[1] + p[2];
-  }
   // Pixels of the screenshot that differ from `other`'s inside a design rectangle (y up).
   int Differing(const engine::TextureData& other, float x0, float y0, float x1, float y1) {
     engine::TextureData shot;
-    if (!engine::LoadImageFile((dir_ / "shot.png").string(), shot) || shot.width != other.width ||
-        shot.height != other.height)
+    if (!Screenshot(shot) || shot.width != other.width || shot.height != other.height)
       return -1;
     int n = 0;
     for (int py = static_cast<int>((2400 - y1) * shot.height / 2400); py < (2400 - y0) * shot.height / 2400; ++py)
@@ -163,17 +138,17 @@ TEST_F(PlaySession, TaskCardsHandInTheNextGroupArrivesAndTheGiftButtonPlacesItsR
   ASSERT_TRUE(Play(login + Tap(6.0, firstCardButton), 700));
   nlohmann::json save = ReadSave();
   ASSERT_FALSE(save.is_discarded());
-  EXPECT_EQ(Inner(save, "CurrentTasks"),
+  EXPECT_EQ(Record(save, "CurrentTasks"),
             nlohmann::json::parse(R"({"chapterId":1,"groups":[{"groupId":101,"preGroups":[],"tasks":[2]}],"finishGroups":[]})"));
   Cell b[7][9];
   ASSERT_TRUE(ReadBoard(b));
   EXPECT_EQ(b[0][7].groupId, -1) << "the handed-in item left the board";
   EXPECT_LT(Brightness(secondSlot), 150) << "one card is left on the strip";
-  const int coins = SavedInt(save, "UserCoin"), stars = SavedInt(save, "UserStar");
+  const int coins = Int(save, "UserCoin"), stars = Int(save, "UserStar");
 
   // Between runs the player gathers task 2's item at the empty (2, 7) and a level-2 Flower waits in
   // the gift queue.
-  nlohmann::json board = Inner(save, "UserMergeData");
+  nlohmann::json board = Record(save, "UserMergeData");
   auto& cell = board["mergeItems"]["values"][2 * 9 + 7];
   ASSERT_EQ(cell["groupId"], -1);
   cell["groupId"] = 1;
@@ -187,13 +162,13 @@ TEST_F(PlaySession, TaskCardsHandInTheNextGroupArrivesAndTheGiftButtonPlacesItsR
   // Task 2's card now stands first; handing it in finishes group 101 and opens group 102.
   ASSERT_TRUE(Play(login + Tap(6.0, firstCardButtonBesideGift) + Tap(10.0, giftButton), 900));
   save = ReadSave();
-  const auto tasksAfter = Inner(save, "CurrentTasks");
+  const auto tasksAfter = Record(save, "CurrentTasks");
   EXPECT_EQ(tasksAfter, nlohmann::json::parse(
                             R"({"chapterId":1,"groups":[{"groupId":102,"preGroups":[101],"tasks":[3,4]}],"finishGroups":[101]})"));
-  EXPECT_EQ(SavedInt(save, "UserCoin"), coins + 30);
-  EXPECT_EQ(SavedInt(save, "UserStar"), stars + 5);
+  EXPECT_EQ(Int(save, "UserCoin"), coins + 30);
+  EXPECT_EQ(Int(save, "UserStar"), stars + 5);
   EXPECT_GT(Brightness(secondSlot), 300) << "the next group's two cards stand on the strip";
-  board = Inner(save, "UserMergeData");
+  board = Record(save, "UserMergeData");
   EXPECT_TRUE(board["rewardItems"].empty()) << "the gift button placed its reward";
   int flowersAfter = 0, toolsOfLevel3 = 0;
   for (const auto& v : board["mergeItems"]["values"]) {
@@ -206,7 +181,7 @@ TEST_F(PlaySession, TaskCardsHandInTheNextGroupArrivesAndTheGiftButtonPlacesItsR
   // A restart keeps the progress and shows the same cards.
   ASSERT_TRUE(Play(login, 400));
   save = ReadSave();
-  EXPECT_EQ(Inner(save, "CurrentTasks"), tasksAfter);
+  EXPECT_EQ(Record(save, "CurrentTasks"), tasksAfter);
   EXPECT_GT(Brightness(secondSlot), 300);
 }
 
@@ -217,12 +192,12 @@ TEST_F(PlaySession, TheCoinButtonOpensTheShopAndAPackIsBought) {
   const std::pair<float, float> middle = CellOnScreen(1, 3);
   ASSERT_TRUE(Play("tap 1.0 540 620\n", 400));
   const int before = Brightness(middle);
-  const int diamonds = SavedInt(ReadSave(), "UserDiamond");
+  const int diamonds = Int(ReadSave(), "UserDiamond");
   // The purchase's reward popup waits for a tap, then the shop is back.
   ASSERT_TRUE(Play("tap 1.0 540 620\ntap 6.0 540 2260\ntap 8.0 540 1540\ntap 11.0 540 600\n", 1000));
   EXPECT_LT(before, 300) << "an empty board cell";
   EXPECT_GT(Brightness(middle), 600) << "the shop's panel";
-  EXPECT_EQ(SavedInt(ReadSave(), "UserDiamond"), diamonds + 100);
+  EXPECT_EQ(Int(ReadSave(), "UserDiamond"), diamonds + 100);
 }
 
 // The energy button opens the energy window; its first offer trades diamonds for hearts, and its
@@ -230,11 +205,11 @@ TEST_F(PlaySession, TheCoinButtonOpensTheShopAndAPackIsBought) {
 TEST_F(PlaySession, TheEnergyWindowTradesDiamondsForHearts) {
   ASSERT_TRUE(Play("tap 1.0 540 620\n", 300));
   nlohmann::json save = ReadSave();
-  const int hearts = SavedInt(save, "HeartCount"), diamonds = SavedInt(save, "UserDiamond");
+  const int hearts = Int(save, "HeartCount"), diamonds = Int(save, "UserDiamond");
   ASSERT_TRUE(Play("tap 1.0 540 620\ntap 6.0 350 2260\ntap 8.0 540 1250\ntap 10.0 800 1560\n", 800));
   save = ReadSave();
-  EXPECT_EQ(SavedInt(save, "HeartCount"), hearts + 30);
-  EXPECT_EQ(SavedInt(save, "UserDiamond"), diamonds - 20);
+  EXPECT_EQ(Int(save, "HeartCount"), hearts + 30);
+  EXPECT_EQ(Int(save, "UserDiamond"), diamonds - 20);
   EXPECT_LT(Brightness(CellOnScreen(1, 3)), 300) << "the window closed";
 }
 
@@ -279,7 +254,7 @@ TEST_F(PlaySession, AGeneratorWithoutEnergyOpensTheEnergyWindow) {
   Cell after[7][9];
   ASSERT_TRUE(ReadBoard(after));
   EXPECT_EQ(Items(after), Items(before)) << "nothing was produced";
-  EXPECT_EQ(SavedInt(ReadSave(), "HeartCount"), 0);
+  EXPECT_EQ(Int(ReadSave(), "HeartCount"), 0);
   EXPECT_GT(Brightness(CellOnScreen(1, 3)), 600) << "the energy window's panel";
 }
 
@@ -307,11 +282,7 @@ TEST_F(PlaySession, RandomTouchesNeitherFailNorLogErrorsAndTheBoardIsSaved) {
   ASSERT_TRUE(Play(g, static_cast<int>(t * 60) + 120));
   Cell b[7][9];
   EXPECT_TRUE(ReadBoard(b));
-  std::ifstream log(dir_ / "log.txt");
-  std::string line, errors;
-  while (std::getline(log, line))
-    if (line.rfind("[error]", 0) == 0) errors += line + "\n";
-  EXPECT_EQ(errors, "");
+  EXPECT_EQ(ErrorLines(), "");
 }
 
 // Logging in and reaching the board finds every seam the build should provide in place, and names
@@ -345,13 +316,13 @@ TEST_F(PlaySession, TheFirstLaunchShowsTheIntroOnceAndItsSkipButtonWorksAtOnce) 
   EXPECT_LT(intro, 200) << "the intro's dark image";
   auto save = ReadSave();
   ASSERT_FALSE(save.is_discarded());
-  EXPECT_EQ(SavedInt(save, "WatchedStartVideo"), 1) << "marked before the clip plays";
+  EXPECT_EQ(Int(save, "WatchedStartVideo"), 1) << "marked before the clip plays";
   EXPECT_FALSE(save["values"].contains("OpenAppCount")) << "the game has not started yet";
 
   ASSERT_TRUE(Play("", 60, ""));
   EXPECT_GT(Brightness(behind), intro + 200) << "the second launch is in the start scene";
   save = ReadSave();
-  EXPECT_EQ(SavedInt(save, "OpenAppCount"), 1);
+  EXPECT_EQ(Int(save, "OpenAppCount"), 1);
 
   // A fresh player who taps the skip button (top right) at once.
   fs::remove_all(dir_ / "data");
@@ -359,8 +330,8 @@ TEST_F(PlaySession, TheFirstLaunchShowsTheIntroOnceAndItsSkipButtonWorksAtOnce) 
   ASSERT_TRUE(Play("tap 0.2 930 2235\n", 60, ""));
   EXPECT_GT(Brightness(behind), intro + 200);
   save = ReadSave();
-  EXPECT_EQ(SavedInt(save, "WatchedStartVideo"), 1);
-  EXPECT_EQ(SavedInt(save, "OpenAppCount"), 1);
+  EXPECT_EQ(Int(save, "WatchedStartVideo"), 1);
+  EXPECT_EQ(Int(save, "OpenAppCount"), 1);
 }
 
 // The clip ends by itself after its eight seconds and the game starts.
@@ -368,8 +339,8 @@ TEST_F(PlaySession, TheIntroLeavesForTheStartSceneWhenItsClipEnds) {
   ASSERT_TRUE(Play("", 9 * 60, ""));
   const auto save = ReadSave();
   ASSERT_FALSE(save.is_discarded());
-  EXPECT_EQ(SavedInt(save, "WatchedStartVideo"), 1);
-  EXPECT_EQ(SavedInt(save, "OpenAppCount"), 1);
+  EXPECT_EQ(Int(save, "WatchedStartVideo"), 1);
+  EXPECT_EQ(Int(save, "OpenAppCount"), 1);
 }
 
 // The boot scene's frame-rate read-out: shown from the start in a developer build, top left;
@@ -377,7 +348,7 @@ TEST_F(PlaySession, TheIntroLeavesForTheStartSceneWhenItsClipEnds) {
 TEST_F(PlaySession, TheFrameLoggerShowsTheRateTopLeftInADeveloperBuild) {
   ASSERT_TRUE(Play("", 120));
   engine::TextureData player;
-  ASSERT_TRUE(engine::LoadImageFile((dir_ / "shot.png").string(), player));
+  ASSERT_TRUE(Screenshot(player));
   fs::remove_all(dir_ / "data");
   fs::create_directories(dir_ / "data");
   std::ofstream(dir_ / "data" / "prefs.json") << R"({"DevelopMode": 1})";

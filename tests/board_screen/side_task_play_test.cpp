@@ -22,23 +22,11 @@ class SideTaskPlay : public testsupport::GameRunTest {
   bool Play(const std::string& gestures, int frames) {
     return GameRunTest::Play(gestures, frames, "--skip-intro --enter-board");
   }
-  nlohmann::json ReadSave() {
-    std::ifstream in(dir_ / "data" / "larkespire.save");
-    return nlohmann::json::parse(in, nullptr, false);
-  }
-  void WriteSave(const nlohmann::json& save) { std::ofstream(dir_ / "data" / "larkespire.save") << save.dump(); }
-  static nlohmann::json Inner(const nlohmann::json& save, const std::string& key) {
-    if (!save.contains("values") || !save["values"].contains(key)) return nullptr;
-    return nlohmann::json::parse(save["values"][key]["v"].get<std::string>(), nullptr, false);
-  }
-  static void SetInner(nlohmann::json& save, const std::string& key, const nlohmann::json& value) {
-    save["values"][key] = {{"t", "str"}, {"v", value.dump()}};
-  }
   // The centre of the green hand-in button within the task strip's band of the last screenshot,
   // in design pixels (y up); x < 0 when no such button shows.
   std::pair<float, float> HandInButton() const {
     engine::TextureData shot;
-    if (!engine::LoadImageFile((dir_ / "shot.png").string(), shot)) return {-1, -1};
+    if (!Screenshot(shot)) return {-1, -1};
     double sx = 0, sy = 0;
     int n = 0;
     for (int py = 0; py < shot.height; ++py) {
@@ -68,13 +56,13 @@ TEST_F(SideTaskPlay, AtChapterThreeTheCarDrivesInIsHandedInLeavesAndItsBoardCoun
   // The player has reached merge level 7 and main chapter 3, whose first group asks for Flowers,
   // Pastry and Tools.
   save["values"]["MergeLevel"] = {{"t", "i32"}, {"v", 7}};
-  SetInner(save, "CurrentTasks",
+  SetRecord(save, "CurrentTasks",
            nlohmann::json::parse(R"({"chapterId":3,"groups":[{"groupId":301,"preGroups":[],"tasks":[9,10]}],)"
                                  R"("finishGroups":[101,102,201,202]})"));
   WriteSave(save);
   ASSERT_TRUE(Play(login, 400)) << Log();
   save = ReadSave();
-  const nlohmann::json side = Inner(save, "SubTaskDataNew");
+  const nlohmann::json side = Record(save, "SubTaskDataNew");
   ASSERT_TRUE(side.is_object()) << Log();
   EXPECT_TRUE(side["PlayedEnter"].get<bool>()) << "the car drove in";
   EXPECT_EQ(side["finishedCount"], 0);
@@ -85,7 +73,7 @@ TEST_F(SideTaskPlay, AtChapterThreeTheCarDrivesInIsHandedInLeavesAndItsBoardCoun
   EXPECT_EQ(side["taskItem"]["rewards"][0]["mergeId"], 2100) << "the day's first side task pays the first reward";
 
   // Between runs the player gathers one of each asked item in empty cells.
-  nlohmann::json board = Inner(save, "UserMergeData");
+  nlohmann::json board = Record(save, "UserMergeData");
   auto& cells = board["mergeItems"]["values"];
   size_t next = 0;
   for (const auto& need : asks) {
@@ -96,19 +84,19 @@ TEST_F(SideTaskPlay, AtChapterThreeTheCarDrivesInIsHandedInLeavesAndItsBoardCoun
     cells[next]["mergeLevel"] = id % 100;
     cells[next]["lockLevel"] = 0;
   }
-  SetInner(save, "UserMergeData", board);
+  SetRecord(save, "UserMergeData", board);
   WriteSave(save);
 
   // The car stands on the strip with its slots checked off and its hand-in button lit.
   ASSERT_TRUE(Play(login, 400));
   const auto button = HandInButton();
   ASSERT_GE(button.first, 0) << "the car's hand-in button shows";
-  EXPECT_TRUE(Inner(ReadSave(), "SubTaskDataNew")["PlayedEnter"].get<bool>()) << "no second entrance is due";
+  EXPECT_TRUE(Record(ReadSave(), "SubTaskDataNew")["PlayedEnter"].get<bool>()) << "no second entrance is due";
 
   // Handing in: the items fly to the car, it drives away and the next side task waits.
   ASSERT_TRUE(Play(login + Tap(6.0, button), 900)) << Log();
   save = ReadSave();
-  const nlohmann::json after = Inner(save, "SubTaskDataNew");
+  const nlohmann::json after = Record(save, "SubTaskDataNew");
   EXPECT_EQ(after["finishedCount"], 1);
   EXPECT_TRUE(after["taskItem"]["collects"].empty());
   EXPECT_FALSE(after["PlayedEnter"].get<bool>());
@@ -120,10 +108,10 @@ TEST_F(SideTaskPlay, AtChapterThreeTheCarDrivesInIsHandedInLeavesAndItsBoardCoun
         n += v["groupId"] == need["mergeId"].get<int>() / 100 && v["mergeLevel"] == need["mergeId"].get<int>() % 100;
     return n;
   };
-  EXPECT_EQ(countAsked(Inner(save, "UserMergeData")), countAsked(board) - static_cast<int>(asks.size()))
+  EXPECT_EQ(countAsked(Record(save, "UserMergeData")), countAsked(board) - static_cast<int>(asks.size()))
       << "one of each asked item left the board";
   bool rewarded = false;
-  const nlohmann::json boardAfter = Inner(save, "UserMergeData");
+  const nlohmann::json boardAfter = Record(save, "UserMergeData");
   for (const auto& r : boardAfter["rewardItems"]) rewarded = rewarded || r["mergeId"] == 2100;
   EXPECT_TRUE(rewarded) << "the first reward joined the gift queue";
   // The board's countdown to the next side task runs (the countdowns live in the preferences).

@@ -140,33 +140,62 @@ class GameRunTest : public ::testing::Test {
       if (line.rfind("[error]", 0) == 0) errors += line + "\n";
     return errors;
   }
+  // The save file of the data folder: the one the last run wrote when it quit, and the one the
+  // next run starts from.
+  std::filesystem::path SaveFile() const { return dir_ / "data" / "larkespire.save"; }
+  // The whole save as the last run left it; a discarded value when there is none or it is damaged.
+  nlohmann::json ReadSave() const {
+    std::ifstream in(SaveFile());
+    return nlohmann::json::parse(in, nullptr, false);
+  }
+  // Replaces the save the next run starts from.
+  void WriteSave(const nlohmann::json& save) const { std::ofstream(SaveFile()) << save.dump(); }
+  // Edits the save the next run starts from: `edit` gets its "values" object.
+  template <typename Edit>
+  void EditSave(Edit edit) {
+    auto save = ReadSave();
+    ASSERT_FALSE(save.is_discarded()) << "no save to edit";
+    edit(save["values"]);
+    WriteSave(save);
+  }
+  // A record the save keeps as JSON text ("UserMergeData", "CurrentTasks"), parsed; null when the
+  // save has none, a discarded value when its text is damaged.
+  static nlohmann::json Record(const nlohmann::json& save, const std::string& key) {
+    if (!save.is_object() || !save.contains("values") || !save["values"].contains(key)) return nullptr;
+    const auto& v = save["values"][key]["v"];
+    if (!v.is_string()) return nlohmann::json::value_t::discarded;
+    return nlohmann::json::parse(v.get<std::string>(), nullptr, false);
+  }
+  // Stores `record` as the JSON text record `key` of `save`.
+  static void SetRecord(nlohmann::json& save, const std::string& key, const nlohmann::json& record) {
+    save["values"][key] = {{"t", "str"}, {"v", record.dump()}};
+  }
+  // The saved board ("UserMergeData") of `save`, parsed.
+  static nlohmann::json Board(const nlohmann::json& save) { return Record(save, "UserMergeData"); }
+  // An integer value of `save`; the key must be there.
+  static int Int(const nlohmann::json& save, const std::string& key) { return save["values"][key]["v"].get<int>(); }
   // A value of the save the game wrote when it quit, as text, or "".
   std::string Saved(const std::string& key) const {
-    std::ifstream in(dir_ / "data" / "larkespire.save");
-    const auto save = nlohmann::json::parse(in, nullptr, false);
+    const auto save = ReadSave();
     if (save.is_discarded() || !save.contains("values") || !save["values"].contains(key)) return "";
     const auto& v = save["values"][key]["v"];
     return v.is_string() ? v.get<std::string>() : v.dump();
   }
+  // The JSON text record `key` of the save the game wrote when it quit, parsed; a discarded value
+  // when the save has none or its text is damaged.
+  nlohmann::json SavedRecord(const std::string& key) const { return nlohmann::json::parse(Saved(key), nullptr, false); }
+  // An integer value of the save the game wrote when it quit; -1 when it is not there.
+  int SavedInt(const std::string& key) const {
+    const std::string v = Saved(key);
+    return v.empty() ? -1 : std::atoi(v.c_str());
+  }
   // Writes an int value into the save the next run starts from.
   void SetSavedInt(const std::string& key, int value) {
-    const std::filesystem::path file = dir_ / "data" / "larkespire.save";
-    std::ifstream in(file);
-    auto save = nlohmann::json::parse(in, nullptr, false);
-    in.close();
-    ASSERT_FALSE(save.is_discarded());
-    save["values"][key] = {{"t", "i32"}, {"v", value}};
-    std::ofstream(file) << save.dump();
+    EditSave([&](nlohmann::json& values) { values[key] = {{"t", "i32"}, {"v", value}}; });
   }
   // Writes a text value into the save the next run starts from.
   void SetSavedString(const std::string& key, const std::string& value) {
-    const std::filesystem::path file = dir_ / "data" / "larkespire.save";
-    std::ifstream in(file);
-    auto save = nlohmann::json::parse(in, nullptr, false);
-    in.close();
-    ASSERT_FALSE(save.is_discarded());
-    save["values"][key] = {{"t", "str"}, {"v", value}};
-    std::ofstream(file) << save.dump();
+    EditSave([&](nlohmann::json& values) { values[key] = {{"t", "str"}, {"v", value}}; });
   }
   // Every analytics line the game wrote (the event logs in the data folder).
   std::string Events() const {
@@ -186,14 +215,28 @@ class GameRunTest : public ::testing::Test {
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
     return n;
   }
+  // The last run's screenshot: the window's picture of the 1080 x 2400 design screen (at half
+  // scale); false without one.
+  bool Screenshot(engine::TextureData& shot) const {
+    return engine::LoadImageFile((dir_ / "shot.png").string(), shot) && shot.width > 0 && shot.height > 0;
+  }
   // The colour of the last screenshot at a design point (x right, y up); all -1 without one.
   std::array<int, 3> Pixel(float x, float y) const {
     engine::TextureData shot;
-    if (!engine::LoadImageFile((dir_ / "shot.png").string(), shot)) return {-1, -1, -1};
+    if (!Screenshot(shot)) return {-1, -1, -1};
+    return PixelOf(shot, x, y);
+  }
+  // The colour of `shot` at a design point (x right, y up).
+  static std::array<int, 3> PixelOf(const engine::TextureData& shot, float x, float y) {
     const int px = static_cast<int>(x * shot.width / 1080);
     const int py = static_cast<int>((2400 - y) * shot.height / 2400);
     const uint8_t* p = &shot.rgba[(static_cast<size_t>(py) * shot.width + px) * 4];
     return {p[0], p[1], p[2]};
+  }
+  // The summed colour of the last screenshot at a design point; -3 without one.
+  int Brightness(std::pair<float, float> design) const {
+    const auto p = Pixel(design.first, design.second);
+    return p[0] + p[1] + p[2];
   }
 
   std::filesystem::path binary_, content_, dir_;

@@ -79,7 +79,7 @@ TEST_F(RankingPlay, AFreshPlayerGetsTheShippedScheduleSeasonAndSeesItBeforeEarni
   PrepareSeason(false);
   ASSERT_TRUE(PlayOnline("tap 1.0 540 620\nback 150.0\nback 170.0\ntap 200.0 960 745\n", 13000));
   const std::string log = Log();
-  const auto record = nlohmann::json::parse(Saved("RankingUserData"), nullptr, false);
+  const auto record = SavedRecord("RankingUserData");
   ASSERT_TRUE(record.is_object()) << log;
   EXPECT_EQ(record["hasActive"], true);
   EXPECT_TRUE(record["Identifier"] == "Garden" || record["Identifier"] == "Harbor") << record.dump();

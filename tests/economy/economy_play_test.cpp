@@ -131,7 +131,7 @@ TEST_F(OfferPlay, ADamagedBattlePassRecordIsReplacedInTheSave) {
   AtLevelFive();
   SetSavedString("UserBattlePassData", R"({"level":"x"})");
   ASSERT_TRUE(PlayBoard(kLogin, 300)) << Log();
-  const auto record = nlohmann::json::parse(Saved("UserBattlePassData"), nullptr, false);
+  const auto record = SavedRecord("UserBattlePassData");
   ASSERT_TRUE(record.is_object()) << Saved("UserBattlePassData");
   EXPECT_TRUE(record["level"].is_number_integer());
   EXPECT_EQ(Saved("UserBattlePassData_Corrupt"), R"({"level":"x"})");

@@ -21,10 +21,6 @@ class BalloonPlay : public testsupport::GameRunTest {
  protected:
   BalloonPlay() : GameRunTest("balloon_play") {}
   bool PlayBoard(const std::string& gestures, int frames) { return Play(gestures, frames, "--skip-intro --enter-board"); }
-  nlohmann::json ReadSave() const {
-    std::ifstream in(dir_ / "data" / "larkespire.save");
-    return nlohmann::json::parse(in, nullptr, false);
-  }
   // A played save at merge level 7 with `diamonds`; balloons may fly 20 s into the process.
   void Prepare(int diamonds = 500) {
     ASSERT_TRUE(PlayBoard(kLogin, 300));
@@ -32,7 +28,7 @@ class BalloonPlay : public testsupport::GameRunTest {
     ASSERT_FALSE(save.is_discarded());
     save["values"]["MergeLevel"] = {{"t", "i32"}, {"v", 7}};
     save["values"]["UserDiamond"] = {{"t", "i32"}, {"v", diamonds}};
-    std::ofstream(dir_ / "data" / "larkespire.save") << save.dump();
+    WriteSave(save);
     std::ofstream(dir_ / "data" / "remote_flags.json") << nlohmann::json{{"HotAirBalloonInitCD", "20"}}.dump();
     fs::copy(dir_ / "data", dir_ / "prepared", fs::copy_options::recursive);
   }
@@ -58,9 +54,8 @@ class BalloonPlay : public testsupport::GameRunTest {
   std::string Pending() const {
     const auto save = ReadSave();
     std::string out;
-    if (save.is_discarded() || !save["values"].contains("UserMergeData")) return out;
-    const auto board = nlohmann::json::parse(save["values"]["UserMergeData"]["v"].get<std::string>(), nullptr, false);
-    if (board.is_discarded() || !board.contains("rewardItems")) return out;
+    const auto board = Board(save);
+    if (!board.is_object() || !board.contains("rewardItems")) return out;
     for (const auto& r : board["rewardItems"]) out += (out.empty() ? "" : ", ") + std::to_string(r.value("mergeId", 0));
     return out;
   }
@@ -78,7 +73,7 @@ TEST_F(BalloonPlay, ABalloonFliesWhenDueItsBasketOpensTheOfferAndBuyingPaysOnceI
   ASSERT_GE(flight.at, 20.0) << "no balloon before the remote 20 s\n" << Log();
   EXPECT_LT(flight.at, 26.0);
   EXPECT_NE(flight.task, 0);
-  const auto served = nlohmann::json::parse(ReadSave()["values"]["HotAirBalloonAppearedTaskId"]["v"].get<std::string>());
+  const auto served = SavedRecord("HotAirBalloonAppearedTaskId");
   EXPECT_EQ(served["values"], nlohmann::json::array({flight.task}));
   EXPECT_EQ(ErrorLines(), "");
 

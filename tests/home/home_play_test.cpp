@@ -24,36 +24,14 @@ namespace {
 class HomePlay : public testsupport::GameRunTest {
  protected:
   HomePlay() : GameRunTest("home_play") {}
-
-  // Changes the save the last run wrote: `edit` gets its "values" object.
-  template <typename Edit>
-  void EditSave(Edit edit) {
-    const fs::path file = dir_ / "data" / "larkespire.save";
-    std::ifstream in(file);
-    auto save = nlohmann::json::parse(in, nullptr, false);
-    in.close();
-    ASSERT_FALSE(save.is_discarded());
-    edit(save["values"]);
-    std::ofstream(file) << save.dump();
-  }
-  int SavedInt(const std::string& key) const {
-    const std::string v = Saved(key);
-    return v.empty() ? -1 : std::stoi(v);
-  }
-
 };
 
 TEST_F(HomePlay, AFreshSaveGetsItsRoomOrderAndTheMapShowsTheFirstRoom) {
   ASSERT_TRUE(Play(testsupport::kLoginToMap, 400));
   EXPECT_EQ(Saved("RoomABCDETest"), "2");
   EXPECT_EQ(Saved("UserLocalRoomOrder"), R"({"orders":[1,2,3]})");
-  const std::string log = Log();
-  std::istringstream lines(log);
-  std::string line, errors;
-  while (std::getline(lines, line))
-    if (line.rfind("[error]", 0) == 0) errors += line + "\n";
-  EXPECT_EQ(errors, "");
-  EXPECT_EQ(log.find("seam IRoomCosts"), std::string::npos);
+  EXPECT_EQ(ErrorLines(), "");
+  EXPECT_EQ(Log().find("seam IRoomCosts"), std::string::npos);
 }
 
 TEST_F(HomePlay, AfterLoginTheMapDrawsTheFirstRoomWithItsBaseObject) {
@@ -74,14 +52,11 @@ TEST_F(HomePlay, AfterLoginTheMapDrawsTheFirstRoomWithItsBaseObject) {
 TEST_F(HomePlay, BuiltFurnitureIsDrawnInItsSlotWhenTheMapLoads) {
   // A first run makes the save; slots 1 and 4 are then recorded as built, as a build would.
   ASSERT_TRUE(Play("tap 1.0 540 620\n", 200));
-  {
-    std::ifstream in(dir_ / "data" / "larkespire.save");
-    auto save = nlohmann::json::parse(in);
-    save["values"]["UserRoomData0"] = {
+  EditSave([](nlohmann::json& values) {
+    values["UserRoomData0"] = {
         {"t", "str"},
         {"v", R"({"roomId":1,"furnitures":[{"furnitureId":1,"currentObjId":1},{"furnitureId":4,"currentObjId":1}]})"}};
-    std::ofstream(dir_ / "data" / "larkespire.save") << save.dump();
-  }
+  });
   ASSERT_TRUE(Play(testsupport::kLoginToMap, 400));
   EXPECT_EQ(ErrorLines(), "");
   const float s = 2400.0f / 2340;

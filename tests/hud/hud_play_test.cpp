@@ -25,33 +25,9 @@ class HudPlay : public testsupport::GameRunTest {
   HudPlay() : GameRunTest("hud_play") {}
   // The group id at board cell (x, y) of the saved board; -2 when there is no saved board.
   int SavedGroup(int x, int y) {
-    std::ifstream in(dir_ / "data" / "larkespire.save");
-    const auto save = nlohmann::json::parse(in, nullptr, false);
-    if (save.is_discarded() || !save.contains("values") || !save["values"].contains("UserMergeData")) return -2;
-    const auto data = nlohmann::json::parse(save["values"]["UserMergeData"]["v"].get<std::string>(), nullptr, false);
-    if (data.is_discarded()) return -2;
-    return data["mergeItems"]["values"][x * 9 + y].value("groupId", -1);
-  }
-  // The summed colour of the last screenshot at a design point (x right, y up); -3 without one.
-  int Brightness(std::pair<float, float> design) {
-    const auto p = Pixel(design.first, design.second);
-    return p[0] + p[1] + p[2];
-  }
-  void SetSavedString(const std::string& key, const std::string& value) {
-    const fs::path file = dir_ / "data" / "larkespire.save";
-    std::ifstream in(file);
-    auto save = nlohmann::json::parse(in, nullptr, false);
-    in.close();
-    ASSERT_FALSE(save.is_discarded());
-    save["values"][key] = {{"t", "str"}, {"v", value}};
-    std::ofstream(file) << save.dump();
-  }
-  // An integer of the saved game as the last run left it; -1 when it is not there.
-  int SavedInt(const std::string& key) {
-    std::ifstream in(dir_ / "data" / "larkespire.save");
-    const auto save = nlohmann::json::parse(in, nullptr, false);
-    if (save.is_discarded() || !save.contains("values") || !save["values"].contains(key)) return -1;
-    return save["values"][key]["v"].get<int>();
+    const auto board = Board(ReadSave());
+    if (board.is_null() || board.is_discarded()) return -2;
+    return board["mergeItems"]["values"][x * 9 + y].value("groupId", -1);
   }
 };
 

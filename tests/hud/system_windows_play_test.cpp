@@ -20,40 +20,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SystemWindowsPlay : public ::testing::Test {
+class SystemWindowsPlay : public testsupport::GameRunTest {
  protected:
-  void SetUp() override {
-    binary_ = fs::path(LK_BUILD_DIR) / "app" / "larkespire";
-    content_ = fs::path(LK_BUILD_DIR) / "content";
-    if (!fs::exists(binary_) || !fs::exists(content_)) GTEST_SKIP() << "the game binary is not built";
-    dir_ = fs::temp_directory_path() / ("lk_sysw_play_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "data");
-  }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-  bool Play(const std::string& gestures, int frames) {
-    const fs::path script = dir_ / "gestures.txt";
-    std::ofstream(script) << gestures;
-    const std::string cmd = testsupport::GameCommand(binary_, content_, dir_ / "data", frames, "--skip-intro --skip-tutorial") +
-                            " --gestures " + script.string() + " --screenshot " +
-                            (dir_ / "shot.png").string() + " > " +
-                            (dir_ / "log.txt").string() + " 2>&1";
-    return std::system(cmd.c_str()) == 0;
-  }
+  SystemWindowsPlay() : GameRunTest("sysw_play") {}
   static nlohmann::json ReadJson(const fs::path& path) {
     std::ifstream in(path);
     return nlohmann::json::parse(in, nullptr, false);
-  }
-  // An integer of the save store; -1 when it is not there.
-  int SavedInt(const std::string& key) {
-    const auto save = ReadJson(dir_ / "data" / "larkespire.save");
-    if (save.is_discarded() || !save.contains("values") || !save["values"].contains(key)) return -1;
-    const auto& v = save["values"][key]["v"];
-    if (v.is_number_integer()) return v.get<int>();
-    if (v.is_string()) return std::atoi(v.get<std::string>().c_str());
-    return -1;
   }
   int PrefInt(const std::string& key) {
     const auto prefs = ReadJson(dir_ / "data" / "prefs.json");
@@ -67,31 +39,9 @@ class SystemWindowsPlay : public ::testing::Test {
       }
     return -1;
   }
-  std::string Log() {
-    std::ifstream in(dir_ / "log.txt");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-  std::string ErrorLines() {
-    std::ifstream log(dir_ / "log.txt");
-    std::string line, errors;
-    while (std::getline(log, line))
-      if (line.rfind("[error]", 0) == 0) errors += line + "\n";
-    return errors;
-  }
-  // The colour of the last screenshot at a design point (x right, y up), as r, g, b.
-  std::array<int, 3> ColourAt(int x, int y) {
-    engine::TextureData shot;
-    if (!engine::LoadImageFile((dir_ / "shot.png").string(), shot)) return {-1, -1, -1};
-    const int px = x * shot.width / 1080, py = (2400 - y) * shot.height / 2400;
-    const uint8_t* p = &shot.rgba[(static_cast<size_t>(py) * shot.width + px) * 4];
-    return {p[0], p[1], p[2]};
-  }
   static std::string Tap(double t, int x, int y) {
     return "tap " + std::to_string(t) + " " + std::to_string(x) + " " + std::to_string(y) + "\n";
   }
-  fs::path binary_, content_, dir_;
 };
 
 // Design-screen points (y up): the login window's play button, two quick swipes from the main page
@@ -138,10 +88,10 @@ TEST_F(SystemWindowsPlay, TheSaveProgressButtonOpensThePromptWhoseSignInFailsWit
   // the login panel shows green, the failed panel its plain background.
   constexpr int kSaveBtn = 1340, kGoogle = 960, kGoogleRightEnd = 800;
   ASSERT_TRUE(Play(kLogin + ToSettings(7.0) + Tap(9.5, 540, kSaveBtn), 700));
-  const auto login = ColourAt(kGoogleRightEnd, kGoogle);
+  const auto login = Pixel(kGoogleRightEnd, kGoogle);
   EXPECT_GT(login[1], login[0] + 60) << "the Google button";
   ASSERT_TRUE(Play(kLogin + ToSettings(7.0) + Tap(9.5, 540, kSaveBtn) + Tap(11.0, 540, kGoogle), 800));
-  const auto failed = ColourAt(kGoogleRightEnd, kGoogle);
+  const auto failed = Pixel(kGoogleRightEnd, kGoogle);
   EXPECT_GT(failed[0], failed[1]) << "the failed panel";
   EXPECT_EQ(ErrorLines(), "");
 }
@@ -162,10 +112,10 @@ TEST_F(SystemWindowsPlay, APlayerFromBeforeThisVersionGetsTheLineChangeNoticeOnT
   EXPECT_EQ(SavedInt("WaittingLineChangeNotice"), 0) << "a new player never sees it";
 
   // The same save as an earlier version's player left it.
-  auto save = ReadJson(dir_ / "data" / "larkespire.save");
-  save["values"]["VersionNewUser"] = {{"t", "i32"}, {"v", 0}};
-  save["values"].erase("WaittingLineChangeNotice");
-  std::ofstream(dir_ / "data" / "larkespire.save") << save.dump();
+  EditSave([](nlohmann::json& values) {
+    values["VersionNewUser"] = {{"t", "i32"}, {"v", 0}};
+    values.erase("WaittingLineChangeNotice");
+  });
   fs::remove(dir_ / "data" / "larkespire.save.bak");
   // The notice's button in the middle of the screen, then the back key.
   ASSERT_TRUE(Play(kLogin + Tap(8.0, 540, 1000) + "back 9.0\n", 700));

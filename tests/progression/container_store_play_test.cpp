@@ -19,16 +19,6 @@ class ContainerStorePlay : public testsupport::GameRunTest {
   bool Play(const std::string& gestures, int frames) {
     return GameRunTest::Play(std::string(kLogin) + gestures, frames, "--skip-intro --enter-board");
   }
-  nlohmann::json ReadSave() const {
-    std::ifstream in(dir_ / "data" / "larkespire.save");
-    return nlohmann::json::parse(in, nullptr, false);
-  }
-  void WriteSave(const nlohmann::json& save) const { std::ofstream(dir_ / "data" / "larkespire.save") << save.dump(); }
-  static nlohmann::json Record(const nlohmann::json& save, const std::string& key) {
-    if (!save.contains("values") || !save["values"].contains(key)) return nlohmann::json();
-    return nlohmann::json::parse(save["values"][key]["v"].get<std::string>(), nullptr, false);
-  }
-  static int Int(const nlohmann::json& save, const std::string& key) { return save["values"][key]["v"].get<int>(); }
   // Board cells holding the first chain's top generator (group 0, level 4).
   static int TopGenerators(const nlohmann::json& save) {
     int n = 0;

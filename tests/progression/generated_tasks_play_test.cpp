@@ -26,15 +26,6 @@ class GeneratedTasksPlay : public testsupport::GameRunTest {
     return GameRunTest::Play(gestures, frames, "--skip-intro --enter-board");
   }
 
-  nlohmann::json ReadSave() const {
-    std::ifstream in(dir_ / "data" / "larkespire.save");
-    return nlohmann::json::parse(in, nullptr, false);
-  }
-  void WriteSave(const nlohmann::json& save) const { std::ofstream(dir_ / "data" / "larkespire.save") << save.dump(); }
-  static nlohmann::json Record(const nlohmann::json& save, const std::string& key) {
-    if (!save.contains("values") || !save["values"].contains(key)) return nlohmann::json();
-    return nlohmann::json::parse(save["values"][key]["v"].get<std::string>(), nullptr, false);
-  }
   // The ids of the generated tasks the source holds in the save.
   std::set<int> HeldIds() const {
     std::set<int> ids;

@@ -20,15 +20,6 @@ class OldChainPlay : public testsupport::GameRunTest {
   bool Play(const std::string& gestures, int frames) {
     return GameRunTest::Play(gestures, frames, "--skip-intro --enter-board");
   }
-  nlohmann::json ReadSave() const {
-    std::ifstream in(dir_ / "data" / "larkespire.save");
-    return nlohmann::json::parse(in, nullptr, false);
-  }
-  void WriteSave(const nlohmann::json& save) const { std::ofstream(dir_ / "data" / "larkespire.save") << save.dump(); }
-  static nlohmann::json Record(const nlohmann::json& save, const std::string& key) {
-    if (!save.contains("values") || !save["values"].contains(key)) return nlohmann::json();
-    return nlohmann::json::parse(save["values"][key]["v"].get<std::string>(), nullptr, false);
-  }
   // The shipped chain record under the old rule, with the toolbox chain (group 0) retiring from
   // level 1 and followed by the pottery wheel (group 15).
   void SwitchToTheOldRule() {

@@ -17,19 +17,6 @@ class PinataPlay : public testsupport::GameRunTest {
  protected:
   PinataPlay() : GameRunTest("pinata_play") {}
 
-  nlohmann::json ReadSave() const {
-    std::ifstream in(dir_ / "data" / "larkespire.save");
-    return nlohmann::json::parse(in, nullptr, false);
-  }
-  void WriteSave(const nlohmann::json& save) const { std::ofstream(dir_ / "data" / "larkespire.save") << save.dump(); }
-  static nlohmann::json Inner(const nlohmann::json& save, const std::string& key) {
-    if (!save.contains("values") || !save["values"].contains(key)) return nullptr;
-    return nlohmann::json::parse(save["values"][key]["v"].get<std::string>(), nullptr, false);
-  }
-  static void SetInner(nlohmann::json& save, const std::string& key, const nlohmann::json& value) {
-    save["values"][key] = {{"t", "str"}, {"v", value.dump()}};
-  }
-  static int Int(const nlohmann::json& save, const std::string& key) { return save["values"][key]["v"].get<int>(); }
   static nlohmann::json Task(int id, int mergeId, int type) {
     return {{"id", id},
             {"rewards", {{{"type", 0}, {"count", 1}, {"mergeId", 0}, {"fixedOrder", false}, {"products", nlohmann::json::array()}}}},
@@ -49,13 +36,13 @@ class PinataPlay : public testsupport::GameRunTest {
     nlohmann::json held = nlohmann::json::array();
     if (heldTask) {
       held.push_back(Task(20001, 101, 5));
-      SetInner(save, "NewInfiniteTaskData",
+      SetRecord(save, "NewInfiniteTaskData",
                {{"taskItems", {{{"item", Task(10001, 107, 3)}}, {{"item", Task(10002, 407, 3)}}}},
                 {"currentRandomTargetGroup", nlohmann::json::array()},
                 {"currentId", 2}});
       save["values"]["CheckChangeChain"] = {{"t", "i32"}, {"v", 1}};
     }
-    SetInner(save, "SpContainerTaskData",
+    SetRecord(save, "SpContainerTaskData",
              {{"currentSpContainer", 1},
               {"taskItem", held},
               {"finishedContainers", nlohmann::json::array()},
@@ -92,7 +79,7 @@ TEST_F(PinataPlay, TheHudsEventButtonOpensTheEventWindowWhosePlayButtonEntersThe
   const auto from = CellOnScreen(0, 4), to = CellOnScreen(0, 6);
   ASSERT_TRUE(Play(testsupport::kLoginToMap + Tap(6.0, kEventButton) + Tap(8.0, kWindowButton) + Drag(10.0, from, to), 800));
   EXPECT_FALSE(PanelShows());
-  const auto board = Inner(ReadSave(), "UserMergeData");
+  const auto board = Record(ReadSave(), "UserMergeData");
   ASSERT_TRUE(board.is_object());
   EXPECT_EQ(board["mergeItems"]["values"][0 * 9 + 4].value("groupId", -1), -1) << "the board was played";
 }
@@ -106,7 +93,7 @@ TEST_F(PinataPlay, AnEventTaskHandedInPaysItsTargetOnceAndTheRewardStaysPaidAfte
   ASSERT_TRUE(GameRunTest::Play("tap 1.0 540 620\n" + Tap(6.0, kFirstCard), 600, "--skip-intro --enter-board"));
   EXPECT_TRUE(PanelShows()) << "the event window opened at the target";
   save = ReadSave();
-  auto event = Inner(save, "SpContainerTaskData");
+  auto event = Record(save, "SpContainerTaskData");
   EXPECT_EQ(event["finishedTaskCount"], 10);
   EXPECT_EQ(event["gotReward"], nlohmann::json::array({0}));
   EXPECT_TRUE(event["taskItem"].empty());
@@ -121,7 +108,7 @@ TEST_F(PinataPlay, AnEventTaskHandedInPaysItsTargetOnceAndTheRewardStaysPaidAfte
   save = ReadSave();
   EXPECT_EQ(Int(save, "UserCoin"), coins + 200);
   EXPECT_EQ(Int(save, "UserDiamond"), diamonds + 10);
-  EXPECT_EQ(Inner(save, "SpContainerTaskData")["gotReward"], nlohmann::json::array({0}));
+  EXPECT_EQ(Record(save, "SpContainerTaskData")["gotReward"], nlohmann::json::array({0}));
 }
 
 TEST_F(PinataPlay, CollectingTheReachedBoxShowsItsGiftBoxAndPaysNothingMore) {

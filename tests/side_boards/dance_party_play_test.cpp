@@ -25,9 +25,8 @@ class DancePartyPlay : public testsupport::GameRunTest {
     SetSavedInt("WeekChallenge_PopTip", 1);
     SetSavedInt("EnergyBooster_PopTip", 1);
   }
-  nlohmann::json SavedJson(const std::string& key) const { return nlohmann::json::parse(Saved(key), nullptr, false); }
   std::vector<int> Store() const {
-    const auto run = SavedJson("DPGameData");
+    const auto run = SavedRecord("DPGameData");
     if (run.is_discarded() || !run.contains("levelAndCount")) return {};
     return run["levelAndCount"].get<std::vector<int>>();
   }
@@ -41,11 +40,11 @@ TEST_F(DancePartyPlay, TheHudsDanceButtonOpensTheBoardWhoseLayoutIsSavedAtTheQui
   const std::string log = Log();
   EXPECT_NE(log.find("Dance party: the board opens"), std::string::npos) << log;
   EXPECT_EQ(Store(), (std::vector<int>{1, 1, 1, 2})) << "a new run with the basic items";
-  const auto board = SavedJson("DancePartyUserData");
+  const auto board = SavedRecord("DancePartyUserData");
   ASSERT_FALSE(board.is_discarded()) << "the open board was saved when the game quit";
   const auto& producer = board["mergeItems"]["values"][3 * 9 + 5];
   EXPECT_EQ(producer.value("groupId", -1), 66) << "the layout's automatic producer";
-  const auto counts = SavedJson("DanceParty_DicMergeItem");
+  const auto counts = SavedRecord("DanceParty_DicMergeItem");
   ASSERT_TRUE(counts.is_object());
   EXPECT_TRUE(counts.contains("6600")) << counts.dump();
   EXPECT_EQ(ErrorLines(), "");

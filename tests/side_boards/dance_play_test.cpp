@@ -44,14 +44,14 @@ class DanceFloorPlay : public testsupport::GameRunTest {
   }
   // The merge id at dance cell (x, y) of the saved board; -1 for an empty cell, -2 without a board.
   int SavedDanceItem(int x, int y) const {
-    const auto board = nlohmann::json::parse(Saved("DancePartyUserData"), nullptr, false);
+    const auto board = SavedRecord("DancePartyUserData");
     if (board.is_discarded() || !board.contains("mergeItems")) return -2;
     const auto& cell = board["mergeItems"]["values"][x * 9 + y];
     const int group = cell.is_null() ? -1 : cell.value("groupId", -1);
     return group < 0 ? -1 : group * 100 + cell.value("mergeLevel", 0);
   }
   std::vector<int> SavedStore() const {
-    const auto run = nlohmann::json::parse(Saved("DPGameData"), nullptr, false);
+    const auto run = SavedRecord("DPGameData");
     if (run.is_discarded() || !run.contains("levelAndCount")) return {-1};
     return run["levelAndCount"].get<std::vector<int>>();
   }

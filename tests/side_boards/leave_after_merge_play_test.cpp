@@ -83,7 +83,7 @@ class LeaveAfterMergePlay : public testsupport::GameRunTest, public ::testing::W
   }
   // The merge id saved at a cell of the board; -1 for an empty cell, -2 without a saved board.
   int SavedCell(const SideBoard& b, int index) const {
-    const auto board = nlohmann::json::parse(Saved(b.savedKey), nullptr, false);
+    const auto board = SavedRecord(b.savedKey);
     if (board.is_discarded() || !board.contains("mergeItems")) return -2;
     const auto& cell = board["mergeItems"]["values"][index];
     const int group = cell.is_object() ? cell.value("groupId", -1) : -1;

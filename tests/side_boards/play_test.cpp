@@ -60,23 +60,11 @@ class SideBoardPlay : public testsupport::GameRunTest {
   }
   // The merge id at jewel-miner cell (x, y) of the saved board; -1 for an empty cell, -2 without a board.
   int SavedJewelItem(int x, int y) {
-    const std::string text = Saved("JewelMinerUserData");
-    const auto board = nlohmann::json::parse(text, nullptr, false);
-    if (text.empty() || board.is_discarded()) return -2;
+    const auto board = SavedRecord("JewelMinerUserData");
+    if (board.is_discarded()) return -2;
     const auto& cell = board["mergeItems"]["values"][x * 9 + y];
     const int group = cell.value("groupId", -1);
     return group < 0 ? -1 : group * 100 + cell.value("mergeLevel", 0);
-  }
-  // Edits the save the next run starts from.
-  template <typename Edit>
-  void EditSave(Edit edit) {
-    const std::filesystem::path file = dir_ / "data" / "larkespire.save";
-    std::ifstream in(file);
-    auto save = nlohmann::json::parse(in, nullptr, false);
-    in.close();
-    ASSERT_FALSE(save.is_discarded());
-    edit(save["values"]);
-    std::ofstream(file) << save.dump();
   }
   // Edits cell (x, y) of the saved jewel-miner board.
   template <typename Edit>
@@ -86,10 +74,6 @@ class SideBoardPlay : public testsupport::GameRunTest {
       edit(board["mergeItems"]["values"][x * 9 + y]);
       values["JewelMinerUserData"]["v"] = board.dump();
     });
-  }
-  int SavedInt(const std::string& key) const {
-    const std::string v = Saved(key);
-    return v.empty() ? -1 : std::stoi(v);
   }
   static bool Cream(std::array<int, 3> c) { return c[0] > 210 && c[1] > 195 && c[2] > 165 && c[0] > c[2] + 25; }
   // Login, the arrival popups closed, a swipe to the side-game page and its jewel-miner button
@@ -165,7 +149,7 @@ TEST_F(SideBoardPlay, TheItemBarSkipsASelectedGeneratorsCooldownForDiamonds) {
   ASSERT_TRUE(Play(EnterJewelMiner() + Tap(19.5, JewelCell(3, 4)) + Tap(21.0, kSkipButton), 1380, kOptions));
   EXPECT_EQ(ErrorLines(), "");
   EXPECT_LT(SavedInt("UserDiamond"), 100) << "the skip was paid";
-  const auto board = nlohmann::json::parse(Saved("JewelMinerUserData"));
+  const auto board = SavedRecord("JewelMinerUserData");
   EXPECT_TRUE(board["mergeItems"]["values"][3 * 9 + 4]["containerCdPart"].empty()) << "the charge came at once";
 }
 
@@ -233,7 +217,7 @@ TEST_F(SideBoardPlay, TheMasterBuilderOnItsDayIsFramedPlayedAndSettledOnce) {
   SetSavedInt("MergeLevel", 13);
   ASSERT_TRUE(Play(EnterMasterBuilder() + Drag(19.5, BuilderCell(1, 4), BuilderCell(2, 4)), 1260, monday));
   EXPECT_EQ(ErrorLines(), "");
-  const auto board = nlohmann::json::parse(Saved("MasterBuilderUserData"), nullptr, false);
+  const auto board = SavedRecord("MasterBuilderUserData");
   ASSERT_FALSE(board.is_discarded());
   const auto& cells = board["mergeItems"]["values"];
   EXPECT_EQ(cells[1 * 9 + 4].value("groupId", 0), -1) << "the dragged block left its cell";

@@ -124,17 +124,13 @@ TEST_F(TimedPlay, TheLevelUpInvitesToTheTimedMergeUntilItIsPlayedAndThePlayButto
   // One build short of the next level, with the rating asked and today's hat lottery and
   // infinite-reward offers already seen (they would come first).
   auto prepare = [this](int playTime) {
-    const std::filesystem::path file = dir_ / "data" / "larkespire.save";
-    std::ifstream in(file);
-    auto save = nlohmann::json::parse(in, nullptr, false);
-    in.close();
-    ASSERT_FALSE(save.is_discarded());
-    for (const auto& [key, value] : std::vector<std::pair<std::string, int>>{
-             {"MergeLevel", 12}, {"MergeExp", 107}, {"UserStar", 100}, {"RatedUser", 1}, {"StartGiftClosed", 1},
-             {"WeeklyGift_PopTip", 1}, {"WeekChallenge_PopTip", 1}, {"EnergyBooster_PopTip", 1}, {"UIHatLottery_Poped", 1},
-             {"InfiniteRewardPoped", 1}, {"TimeMergePlayTime", playTime}, {"TimeMergeWindowPoped", 0}})
-      save["values"][key] = {{"t", "i32"}, {"v", value}};
-    std::ofstream(file) << save.dump();
+    EditSave([playTime](nlohmann::json& values) {
+      for (const auto& [key, value] : std::vector<std::pair<std::string, int>>{
+               {"MergeLevel", 12}, {"MergeExp", 107}, {"UserStar", 100}, {"RatedUser", 1}, {"StartGiftClosed", 1},
+               {"WeeklyGift_PopTip", 1}, {"WeekChallenge_PopTip", 1}, {"EnergyBooster_PopTip", 1}, {"UIHatLottery_Poped", 1},
+               {"InfiniteRewardPoped", 1}, {"TimeMergePlayTime", playTime}, {"TimeMergeWindowPoped", 0}})
+        values[key] = {{"t", "i32"}, {"v", value}};
+    });
   };
   // A build completes the level; a tap on the level-up window hands over to the guide, whose play
   // button (540, 900) turns the HUD to the side-game page; the back key closes the offer the map's

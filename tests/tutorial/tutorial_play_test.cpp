@@ -31,7 +31,7 @@ class TutorialPlay : public testsupport::GameRunTest {
     int groupId = -1, mergeLevel = 0;
   };
   Item SavedCell(int x, int y) const {
-    const auto data = nlohmann::json::parse(Saved("UserMergeData"), nullptr, false);
+    const auto data = SavedRecord("UserMergeData");
     if (data.is_discarded()) return {};
     const auto& v = data["mergeItems"]["values"][x * 9 + y];
     return {v.value("groupId", -1), v.value("mergeLevel", 0)};
