@@ -26,6 +26,7 @@
 #include "shell/windows/ui_game_tips.h"
 #include "shell/step_table.h"
 #include "shell/map_state.h"
+#include "tutorial/finger_manager.h"
 #include "ui/ui_window_manager.h"
 
 namespace app {
@@ -105,7 +106,9 @@ engine::Transform* BoardScreenParts::MenuBagButton() {
 void BoardScreenParts::MenuSetBagImg() {
   if (auto* menu = Loaded<lk::UIMergeMenu>()) menu->SetBagImg();
 }
-void BoardScreenParts::HideAllFinger() {}
+void BoardScreenParts::HideAllFinger() {
+  if (lk::FingerManager* fingers = lk::FingerManager::Instance()) fingers->HideAllFinger();
+}
 
 namespace {
 // The strip while its window exists.
@@ -185,7 +188,7 @@ class BoardScreens : public lk::IBoardScreens {
   void ShowEnergyBoosterTip() override { lk::UIEnergyBoosterInfo::ShowTip(); }
   void RebackBalloon() override { BoardParts().RebackBalloon(); }
 };
-// The menu's bag button for the baskets' flights; the basket panel of the bar is not in this build.
+// The menu's bag button for the baskets' flights, and the bar's basket panel.
 class BasketWindows : public lk::IBasketWindows {
  public:
   engine::Vector3 GetBagBtnPos() override { return BoardParts().MenuGetBagBtnPos(); }

@@ -1,7 +1,7 @@
-// The board screen's neighbours as this build has them: the board's windows by class name through
-// the current state's UI, the currency panel's fly-ins, the energy booster's switch and the
-// toast, the task strip, the item bar, the side menu and the hot-air balloon. Managers this build
-// does not have yet (the hint fingers) are skipped; the map HUD hides while a board is open.
+// The board screen's neighbours: the board's windows by class name through the current state's
+// UI, the currency panel's fly-ins, the energy booster's switch and the toast, the task strip, the
+// item bar, the side menu, the hint fingers and the hot-air balloon; the map HUD hides while a
+// board is open.
 #pragma once
 #include <functional>
 #include <string>

@@ -20,6 +20,7 @@
 #include "app/seam_plan.h"
 #include "app/story_dialogs.h"
 #include "app/timed_merge_parts.h"
+#include "timed_merge/board_geometry.h"
 #include "app/ranking_parts.h"
 #include "competition/ranking_settings.h"
 #include "app/board_events.h"
@@ -54,6 +55,7 @@
 #include "economy/level_up_features.h"
 #include "economy/hud_bridge.h"
 #include "economy/shell_bridge.h"
+#include "economy/tutorial_bridge.h"
 #include "economy/shop_manager.h"
 #include "hud/board_bridge.h"
 #include "hud/game_reward_manager.h"
@@ -457,6 +459,7 @@ void RegisterGame() {
   lk::RegisterProgressionWithShell();
   lk::RegisterBoardWithHud();
   lk::RegisterEconomyWithHud();
+  lk::RegisterEconomyWithTutorial();
   lk::RegisterHomeWithShell();
   lk::RegisterEventsWithShell();
   lk::RegisterAnalyticsWithShell();
@@ -507,6 +510,7 @@ void RegisterGame() {
   lk::Seam<lk::IRewardCodeRewards>::Install(rewardCodeRewards);
   RegisterHudPages();
   lk::sideboards::RegisterSideBoards();
+  lk::RegisterSideBoardGeometry();
   lk::sideboards::RegisterDancePartyScreens();
   RegisterStoryDialogs();
   RegisterTimedMergeParts();

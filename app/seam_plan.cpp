@@ -81,6 +81,7 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"IBoardTutorialStep", K::Provided, "app/tutorial_parts (FtueManager.GetCurrentBehaviour)"},
       {"ITutorialSequence", K::Provided, "app/tutorial_parts (FtueManager.IsRunning)"},
       {"IHintFingers", K::Provided, "app/tutorial_parts (FingerManager)"},
+      {"ITutorialEconomy", K::Provided, "economy/tutorial_bridge (DailyRewardManager, UIShop, UIEnergyBoosterInfo, UIGetMoreHeart)"},
       // The board's neighbours.
       {"IBoardHearts", K::Provided, "economy/board_road_bridge (HeartManager)"},
       {"IBoardProfile", K::Provided, "economy/board_road_bridge (LocalUser)"},
@@ -144,13 +145,13 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       // The side boards.
       {"ISubGames", K::Provided, "side_boards/side_boards_bridge (SubGameManager, SubGameLogic)"},
       {"ISubGameBoard", K::Provided, "side_boards/side_boards_bridge (SubGameLogic)"},
-      {"IBoardSideBoards", K::Provided, "side_boards/side_boards_bridge (SubGameLogic, MiniGameLogic; the timed board does not answer it yet)"},
+      {"IBoardSideBoards", K::Provided, "timed_merge/board_geometry (TimeMergeLogic, SubGameLogic, MiniGameLogic)"},
       {"ISideBoardQuery", K::Provided, "side_boards/side_boards_bridge (SubGameLogic)"},
       {"IBoardChains", K::Provided, "progression/chains/board_chains (ChainManager, ItemManualManager, NewInfiniteTaskManager)"},
       {"IItemManual", K::Provided, "app/progression_parts (ItemManualManager)"},
       {"IDisuseChainPopups", K::Provided, "app/progression_parts (UIMaxContainer, UINewChain)"},
       {"ISideTaskSource", K::Provided, "progression/tasks/sub_task_manager (SubTaskManager)"},
-      {"IBoardEvents", K::Provided, "app/board_events (each seasonal feature answers its own group; features not built answer neutrally)"},
+      {"IBoardEvents", K::Provided, "app/board_events (each seasonal feature answers its own group)"},
       // Seams whose neutral answer is what this build does.
       {"IBoardDialogs", K::Neutral, "the shell's message box and toast of the current state, and the app's quit"},
       {"IBasketFlightPlayer", K::Neutral, "the board's own pooled flights"},
@@ -158,8 +159,10 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"IMainTaskBundles", K::Neutral, "the game's bundle manager"},
       {"IHeartNotification", K::Neutral, "NotificationTool.SetHeartMaxMinutes"},
       {"IBoardLaterRules", K::Neutral, "the loaded bubble settings"},
-      {"IBoardBlockMover", K::Neutral, "a material lands at once (the item view flight is not wired)"},
-      // Features not built yet.
+
+      // Features not built yet. Until the flight exists a translator's material lands at once.
+      {"IBoardBlockMover", K::Absent, "the translator's material flight (BlockView.MoveFromTo)"},
+      // Provided once their owners exist.
       {"IChainContainerStore", K::Later, "progression ContainerStoreManager, made by the start managers"},
       {"IChainInfiniteTasks", K::Later, "progression NewInfiniteTaskManager, once the main chapters are finished"},
       {"IInfiniteDifficultTime", K::Later, "progression NewInfiniteTaskManager, once the main chapters are finished"},

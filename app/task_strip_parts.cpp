@@ -15,6 +15,7 @@
 #include "board_screen/windows/task_strip_seams.h"
 #include "board_screen/windows/ui_level_up.h"
 #include "board_screen/windows/ui_merge_item_bar.h"
+#include "board_screen/windows/ui_merge_menu.h"
 #include "board_screen/windows/ui_merge_task.h"
 #include "economy/battle_pass_manager.h"
 #include "economy/heart_manager.h"
@@ -177,8 +178,8 @@ class HudStrip : public lk::IHudTaskStrip {
   void ShowLevelUp(std::function<void()> onHideOver) override { lk::UILevelUp::Open(std::move(onHideOver)); }
 };
 
-// What the level-up window asks of the reward pipeline, the HUD and the offers. Of the board's
-// buttons only the task strip's reward button exists in this build.
+// What the level-up window asks of the reward pipeline, the HUD, the offers and the board's
+// buttons.
 class LevelUpNeighbours : public lk::ILevelUpNeighbours {
  public:
   void FinishRewards() override {
@@ -189,6 +190,9 @@ class LevelUpNeighbours : public lk::ILevelUpNeighbours {
       strip->RefreshGiftBtn(false);
       strip->RefreshPiggyBankBoard();
     }
+    auto* ui = lk::UIWindowManager::Instance;
+    if (ui && ui->HasLoad<lk::UIMergeItemBar>()) ui->Get<lk::UIMergeItemBar>()->RefreshBpTab();
+    if (ui && ui->HasLoad<lk::UIMergeMenu>()) ui->Get<lk::UIMergeMenu>()->RefreshContainerStore();
   }
   void ShowHud() override {
     if (!lk::HudManager::IsAcitve()) lk::HudManager::Show(nullptr);

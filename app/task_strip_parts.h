@@ -1,8 +1,7 @@
-// The task strip's neighbours as this build has them: the currency panel's icons, the energy
-// store, the piggy bank and its full window, flash sales and the level-up flag; the reward
-// pipeline's view of the strip (gift button). Features this build does not have yet (side
-// buttons, item bar, chain window, tutorial, race, ranking, extra stars, daily reward, level-up
-// window) keep the strip's neutral answers.
+// The task strip's neighbours: the currency panel's icons, the energy store, the piggy bank and
+// its full window, flash sales, the task daily reward, the ranking, the chain window, the item bar
+// and the tutorial; the reward pipeline's view of the strip (gift button); what the level-up
+// window asks of the board's buttons, the HUD and the offers.
 #pragma once
 
 namespace app {

@@ -2,7 +2,9 @@
 
 #include "board/board_seams.h"
 #include "board/main_road_seams.h"
+#include "board/merge_logic.h"
 #include "board_screen/view/board_screen_seams.h"
+#include "board_screen/view/merge_view_normal.h"
 #include "board_screen/windows/ui_new_container.h"
 #include "economy/battle_pass_manager.h"
 #include "economy/economy_seams.h"
@@ -149,9 +151,9 @@ class BoardAnalytics : public IBoardAnalytics {
   }
 };
 
-// The board's windows that this build has: the new-generator popups, the energy window when
-// production finds no energy, the 2 s toast of a refused action, and the item bar and side menu
-// through the board screen. The dance-party effect is not built yet; its call shows nothing.
+// The board's windows: the new-generator popups, the energy window when production finds no
+// energy, the 2 s toast of a refused action, the item bar and side menu through the board screen,
+// and the main board view's flight of a dance-party item out of its generator's cell.
 class BoardWindows : public IBoardWindows {
  public:
   void PopNewContainer(bool first, int32_t groupId, int32_t mergeLevel) override {
@@ -182,7 +184,11 @@ class BoardWindows : public IBoardWindows {
   void ShowTips(std::string_view key) override {
     if (UIGameTips* tips = CurrentStateUI().Get<UIGameTips>()) tips->ShowLocalizationTips(key, kToastSeconds);
   }
-  void PlayCollectDancePartyItemEffect(int32_t, int32_t) override {}
+  void PlayCollectDancePartyItemEffect(int32_t x, int32_t y) override {
+    MergeLogic* board = MergeLogic::Instance;
+    if (auto* view = board ? dynamic_cast<MergeViewNormal*>(board->mergeView.get()) : nullptr)
+      view->PlayCollectDancePartyItemEffect(x, y);
+  }
   static constexpr float kToastSeconds = 2.0f;
 
  private:

@@ -33,11 +33,8 @@ class HudHearts : public IHudHearts {
   std::string GetInfiniteEnergyStr() override { return HeartManager::GetInfiniteEnergyStr(); }
 };
 
-// The extra-star offer is not part of this build: the star button always opens the no-star window.
 class HudOffers : public IHudOffers {
  public:
-  bool ExtraStarActive() override { return false; }
-  void PopExtraStar() override {}
   void PopShop() override {
     if (auto* ui = UIWindowManager::Instance) ui->Pop<UIShop>();
   }

@@ -79,9 +79,10 @@ class WeekChallengeHooks : public IWeekChallenge, public IPopWeekChallenge {
   void Pop() override { CurrentStateUI().Pop<UIWeekChallenge>(); }
 };
 
-// The HUD's extra-star button follows the event alone.
+// The HUD's extra-star button and the currency panel's star button follow the event alone.
 class ExtraStarForHud : public IHudExtraStar {
  public:
+  bool IsActive() override { return ExtraStarManager::IsActive(); }
   bool IsTimeActive() override { return ExtraStarManager::IsTimeActive(); }
   std::string GetTimeStr() override { return ExtraStarManager::GetTimeStr(); }
   void Pop() override { CurrentStateUI().Pop<UIExtraStar>(); }

@@ -80,6 +80,9 @@ LK_SEAM(IHudRanking, "season ranking");
 class IHudExtraStar {
  public:
   virtual ~IHudExtraStar() = default;
+  // The event runs: the currency panel's star button opens its window.
+  virtual bool IsActive() = 0;
+  // The HUD's button shows.
   virtual bool IsTimeActive() = 0;
   virtual std::string GetTimeStr() = 0;
   virtual void Pop() = 0;  // UIExtraStar

@@ -74,12 +74,10 @@ class IHudTaskStrip {
   virtual void ShowLevelUp(std::function<void()> onHideOver) = 0;
 };
 
-// The offers and events the currency panel opens.
+// The offers the currency panel opens.
 class IHudOffers {
  public:
   virtual ~IHudOffers() = default;
-  virtual bool ExtraStarActive() = 0;
-  virtual void PopExtraStar() = 0;
   virtual void PopShop() = 0;
   virtual void PopGetMoreHeart() = 0;
 };

@@ -14,6 +14,7 @@
 #include "framework/game_debug.h"
 #include "framework/message_name.h"
 #include "framework/state.h"
+#include "hud/hud_feature_seams.h"
 #include "hud/hud_seams.h"
 #include "hud/ui_merge_level.h"
 #include "shell/global_vars.h"
@@ -48,8 +49,8 @@ void PopByName(const char* name) {
   if (!w && state)
     if (IHudWindows* maker = Seam<IHudWindows>::Find()) w = maker->MakeWindow(name);
   if (!w && UIWindowManager::Instance && state) {
-    // A window this build does not have yet (the level and star windows): the tap does nothing.
-    // Not an error line: error lines are written in every build and are read as faults.
+    // A window nobody makes (a build without the home): the tap does nothing. Not an error
+    // line: error lines are written in every build and are read as faults.
     GameDebug::Log(UIResPanel::kTag, std::string("Window ") + name + " is not registered");
     return;
   }
@@ -320,8 +321,8 @@ void UIResPanel::OnTap(int traceKind) {
       }
       break;
     case IHudScreen::TraceBtnType::Star:
-      if (Seam<IHudOffers>::Find() && Seam<IHudOffers>::Find()->ExtraStarActive())
-        Seam<IHudOffers>::Find()->PopExtraStar();
+      if (IHudExtraStar* extraStar = Seam<IHudExtraStar>::Find(); extraStar && extraStar->IsActive())
+        extraStar->Pop();
       else
         PopByName("UINoStar");
       break;

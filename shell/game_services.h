@@ -56,7 +56,7 @@ class IGameServices {
   // Passes the player's consent to personalised adverts to the advert service.
   virtual void SendAcceptGdpr() {}
 
-  // ---- Cloud client and account (absent until those features exist)
+  // ---- Cloud client and account
   virtual void InitCloudClient(std::string_view appId, std::string_view site, bool isDebug) {}
   virtual void AutoLogin() {}
   virtual bool CloudLoginSuccess() { return false; }

@@ -27,7 +27,6 @@ namespace {
 SubGame Game(int32_t subGame) { return static_cast<SubGame>(subGame); }
 bool ValidGame(int32_t subGame) { return subGame == 0 || subGame == 1; }
 bool SubGamePlayingNow() { return SubGameLogic::Instance && SubGameLogic::Instance->IsPlaying(); }
-bool MiniGamePlayingNow() { return MiniGameLogic::Instance && MiniGameLogic::Instance->IsPlaying(); }
 
 class SubGames : public ISubGames {
  public:
@@ -51,25 +50,6 @@ class SubGameBoardState : public ISubGameBoard {
   bool HasSubGameLogic() override { return SubGameLogic::Instance != nullptr; }
 };
 
-class SideBoardGeometry : public IBoardSideBoards {
- public:
-  int32_t TimeMergeFlow() override { return -1; }
-  bool SubGamePlaying() override { return SubGamePlayingNow(); }
-  bool MiniGamePlaying() override { return MiniGamePlayingNow(); }
-  float GetXPos(Board board, float x) override {
-    if (board == Board::SubGame) return SubGameLogic::GetXPos(x);
-    return board == Board::MiniGame ? MiniGameLogic::GetXPos(x) : 0;
-  }
-  float GetYPos(Board board, float y) override {
-    if (board == Board::SubGame) return SubGameLogic::GetYPos(y);
-    return board == Board::MiniGame ? MiniGameLogic::GetYPos(y) : 0;
-  }
-  engine::Vector3 GameAreaOffset(Board board) override {
-    if (board == Board::SubGame) return SubGameLogic::GameAreaOffset();
-    return board == Board::MiniGame ? MiniGameLogic::GameAreaOffset() : engine::Vector3{};
-  }
-};
-
 class SideBoardLocks : public ISideBoardQuery {
  public:
   std::optional<std::string> PlayingSubGameLockIcon(int32_t lockLevel) const override {
@@ -83,11 +63,9 @@ class SideBoardLocks : public ISideBoardQuery {
 void RegisterSideBoards() {
   static SubGames games;
   static SubGameBoardState board;
-  static SideBoardGeometry geometry;
   static SideBoardLocks locks;
   Seam<ISubGames>::Install(games);
   Seam<ISubGameBoard>::Install(board);
-  Seam<IBoardSideBoards>::Install(geometry);
   Seam<ISideBoardQuery>::Install(locks);
   SubGameBoardView::Register();
   ProvideSubGameWindows();

@@ -8,6 +8,8 @@
 #include "board/merge_task_manager.h"
 #include "board_screen/view/board_screen_seams.h"
 #include "board_screen/windows/ui_container_bag.h"
+#include "board_screen/windows/ui_item_help.h"
+#include "board_screen/windows/ui_merge_item_bar.h"
 #include "board_screen/windows/ui_merge_task.h"
 #include "board_screen/windows/ui_pinata_party.h"
 #include "engine/camera_component.h"
@@ -21,17 +23,15 @@
 #include "hud/hud_seams.h"
 #include "shell/shell_seams.h"
 #include "tutorial/finger_manager.h"
+#include "tutorial/tutorial_seams.h"
 #include "ui/ui_window_manager.h"
 
 namespace lk {
 
 namespace {
 
-// A step whose window or panel is not in this build ends at once, so the tutorial goes on.
-void NotInThisBuild(std::string_view step, std::string_view what, GoOn& goOn) {
-  GameDebug::Log(FtueManager::TAG, std::string(step) + ": " + std::string(what) + " is not in this build; the step ends");
-  SafeCall::Call(goOn);
-}
+// What a step asks of the economy, when the economy is there to answer.
+ITutorialEconomy* Economy() { return Seam<ITutorialEconomy>::Find(); }
 
 std::string Format(const std::string& pattern, const std::string& arg) {
   std::string out = pattern;
@@ -228,16 +228,21 @@ void SortUIMergeTask::Execute(GoOn goOn) {
 }
 
 void OpenShopView::Execute(GoOn goOn) {
-  NotInThisBuild(ClassName(), "the shop view's scroll to top", goOn);
+  if (ITutorialEconomy* economy = Economy()) economy->ShopViewToTop();
+  SafeCall::Call(goOn);
 }
 void PopBoosterInfo::Execute(GoOn goOn) {
-  NotInThisBuild(ClassName(), "the energy-booster explanation window", goOn);
+  if (ITutorialEconomy* economy = Economy()) economy->ShowBoosterInfoTutorial();
+  SafeCall::Call(goOn);
 }
 void ChangeBoosterMode::Execute(GoOn goOn) {
-  NotInThisBuild(ClassName(), "the item bar", goOn);
+  if (State* state = App::Instance ? App::Instance->CurentState() : nullptr)
+    if (UIMergeItemBar* bar = state->UI().Get<UIMergeItemBar>()) bar->FTUEChangeBooster();
+  SafeCall::Call(goOn);
 }
 void FirstNoHeart::Execute(GoOn goOn) {
-  NotInThisBuild(ClassName(), "the free chance of the energy window", goOn);
+  if (ITutorialEconomy* economy = Economy()) economy->GiveFreeHeartChance();
+  SafeCall::Call(goOn);
 }
 void PopSpContainerInfo::Execute(GoOn goOn) {
   if (UIWindowManager::Instance) UIPinataInfo::ShowFTUEMode();
@@ -253,7 +258,18 @@ void HideUnlockContainerStore::Execute(GoOn goOn) {
 }
 
 void PopTutorial::Execute(GoOn goOn) {
-  NotInThisBuild(ClassName(), "the item tutorial window", goOn);
+  // Goes on at once: the window is the player's to close.
+  State* state = App::Instance ? App::Instance->CurentState() : nullptr;
+  if (UITutorial* window = state ? state->UI().Get<UITutorial>() : nullptr) {
+    window->SetType(static_cast<int32_t>(type));
+    if (type == TutorialType::Item) {
+      UserMergeData::MergeItem item;
+      MergeDataManager::ParseMergeId(itemId, item.groupId, item.mergeLevel);
+      window->SetItem(item);
+    }
+    state->UI().Pop(window);
+  }
+  SafeCall::Call(goOn);
 }
 
 void ShowDialog::Execute(GoOn goOn) {
@@ -262,7 +278,10 @@ void ShowDialog::Execute(GoOn goOn) {
     DialogManager::Instance->ShowFtueDialog(groupId, index, [goOn]() mutable { SafeCall::Call(goOn); });
     return;
   }
-  NotInThisBuild(ClassName(), "the story dialog window (group " + std::to_string(groupId) + ", no dialog manager)", goOn);
+  // Without a dialog manager there is no dialog to wait for.
+  GameDebug::Log(FtueManager::TAG, std::string(ClassName()) + ": no story dialog window for group " +
+                                       std::to_string(groupId) + " (no dialog manager); the step ends");
+  SafeCall::Call(goOn);
 }
 
 void StopTaskLoopAgile::Execute(GoOn goOn) {

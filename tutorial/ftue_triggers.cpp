@@ -1,17 +1,22 @@
 #include <string>
 
+#include "board/config/merge_data_manager.h"
 #include "board/merge_logic.h"
 #include "board/merge_task_manager.h"
 #include "board_screen/view/block_view.h"
 #include "board_screen/windows/ui_merge_task.h"
+#include "board_screen/windows/ui_sub_task_car.h"
 #include "framework/app.h"
 #include "framework/state.h"
 #include "home/user_room_manager.h"
 #include "hud/hud_manager.h"
 #include "hud/hud_seams.h"
+#include "progression/store/container_store_manager.h"
 #include "shell/local_user.h"
 #include "shell/map_state.h"
+#include "shell/setting_records.h"
 #include "tutorial/ftue_steps.h"
+#include "tutorial/tutorial_seams.h"
 #include "ui/ui_window_manager.h"
 
 // Triggers run on every idle map frame for every unfinished tutorial: they only read state and
@@ -104,8 +109,12 @@ bool EnterBagTrigger::Validate() {
   return MapReady() && BoardPlaying() && !CurrentPop() && MergeLogic::Instance->IsBagOpen();
 }
 
-// The daily deals are not in this build: today's free energy is never offered.
-bool DailyRewardTrigger::Validate() { return false; }
+bool DailyRewardTrigger::Validate() {
+  if (!MapReady() || !BoardPlaying() || CurrentPop() || WindowShown("UILoading")) return false;
+  if (LocalUser::Current && LocalUser::Current->WaittingShowLevelUp) return false;
+  ITutorialEconomy* economy = Seam<ITutorialEconomy>::Find();
+  return economy && economy->DailyFreeEnergyOffered();
+}
 
 bool EnergyUseUp::Validate() {
   if (!MapReady() || !MergeLogic::Instance || WindowShown("UILoading") || !BoardPlaying()) return false;
@@ -132,13 +141,23 @@ bool CloseTrigger::Validate() { return false; }
 bool ContainerBagOnStackTrigger::Validate() {
   if (!MapReady() || !BoardPlaying() || !HasEmptyCell()) return false;
   UIMergeTask* strip = TaskStrip();
-  // The task strip has no side-task car in this build: it is never showing.
   if (!strip || !strip->rewardBtnShowed) return false;
+  if (strip->subTaskCar && strip->subTaskCar->IsShowing) return false;
   auto& pending = MergeLogic::Instance->GetRewardItems();
   return !pending.empty() && pending.front() && pending.front()->mergeId == 5400;
 }
 
-// The container store is not in this build: it is never active.
-bool ContainerStoreTrigger::Validate() { return false; }
+// Not tied to the map state: triggers are only evaluated from its update.
+bool ContainerStoreTrigger::Validate() {
+  if (!ContainerStoreManager::Instance || !ContainerStoreManager::Instance->IsActive()) return false;
+  if (!BoardPlaying() || MergeLogic::Instance->IsBagOpen() || CurrentPop()) return false;
+  const auto chains = ChainSettingData::Instance;
+  if (!chains) return false;
+  if (!chains->isNewRule) return true;
+  if (chains->chainTree.empty() || !MergeDataManager::Instance) return false;
+  // The first chain's top generator, on the board or in the bag.
+  const int32_t group = chains->chainTree.front().containerGroupId;
+  return MergeLogic::Instance->HasMergeItem(MergeDataManager::GetMergeId(group, MergeDataManager::Instance->GetGroupMaxLevel(group)));
+}
 
 }  // namespace lk

@@ -41,8 +41,7 @@ TEST_F(HudBridgeTest, EnergyCreditsAndReadsGoToTheHeartStore) {
   EXPECT_FALSE(hearts.GetInfiniteEnergyStr().empty());
 }
 
-TEST_F(HudBridgeTest, NoExtraStarOfferSoTheStarButtonFallsBackToTheNoStarWindow) {
-  EXPECT_FALSE(lk::Seam<lk::IHudOffers>::Find()->ExtraStarActive());
+TEST_F(HudBridgeTest, TheCurrencyPanelsOffersSkipTheirWindowsWithoutAWindowManager) {
   // Without a window manager the pops are skipped rather than crashing.
   lk::Seam<lk::IHudOffers>::Find()->PopShop();
   lk::Seam<lk::IHudOffers>::Find()->PopGetMoreHeart();

@@ -17,6 +17,7 @@
 #include "framework/state.h"
 #include "framework/timer.h"
 #include "hud/game_reward_manager.h"
+#include "hud/hud_feature_seams.h"
 #include "hud/hud_seams.h"
 #include "hud/res_fly_anim.h"
 #include "shell/global_vars.h"
@@ -42,7 +43,8 @@ class Neighbours : public lk::IHudHearts,
                    public lk::IHudBoard,
                    public lk::IHudScreen,
                    public lk::IHudTaskStrip,
-                   public lk::IHudOffers {
+                   public lk::IHudOffers,
+                   public lk::IHudExtraStar {
  public:
   std::vector<std::string> journal;
   int32_t hearts = 10;
@@ -90,8 +92,10 @@ class Neighbours : public lk::IHudHearts,
   void RefreshGiftBtn(bool hideImg) override { Rec(std::string("RefreshGiftBtn ") + (hideImg ? "true" : "false")); }
   void ShowLevelUp(std::function<void()>) override { Rec("ShowLevelUp"); }
 
-  bool ExtraStarActive() override { return extraStar; }
-  void PopExtraStar() override { Rec("Pop UIExtraStar"); }
+  bool IsActive() override { return extraStar; }
+  bool IsTimeActive() override { return extraStar; }
+  std::string GetTimeStr() override { return "1d"; }
+  void Pop() override { Rec("Pop UIExtraStar"); }
   void PopShop() override { Rec("Pop UIShop"); }
   void PopGetMoreHeart() override { Rec("Pop UIGetMoreHeart"); }
 };
@@ -115,6 +119,7 @@ class HudTest : public wintest::WindowTest {
     lk::Seam<lk::IHudScreen>::Replace(&n);
     lk::Seam<lk::IHudTaskStrip>::Replace(&n);
     lk::Seam<lk::IHudOffers>::Replace(&n);
+    lk::Seam<lk::IHudExtraStar>::Replace(&n);
     app = std::make_unique<TestApp>();
     lk::App::Instance = app.get();
     app->SetState(&state);

@@ -1,6 +1,8 @@
 // The play rules on one fixture board: fever points, drain, pause and end; where productions land,
 // quick taps and fever taps, a full board; touches that swap and merge; the fever's extra merge;
 // and the collection of goals with the task queue.
+#include "board/game_utils.h"
+#include "timed_merge/board_geometry.h"
 #include "timed_fixture.h"
 
 namespace timedtest {
@@ -112,6 +114,20 @@ TEST_F(BoardTest, TouchesPickTheCellUnderTheFingerAndOffTheBoardNone) {
   EXPECT_EQ(run.GetBlockByBoardPoint(0, 600), Position::UnAvailablePos);
   EXPECT_FLOAT_EQ(run.GetXPos(0), -337.5f);
   EXPECT_FLOAT_EQ(run.GetYPos(7), -472.5f + 135 * 7);
+}
+
+// The board's shared helpers (the item views' flights) place a cell of the timed board where the
+// run has it while the run plays, and nowhere once it has gone.
+TEST_F(BoardTest, TheSharedBoardGeometryFollowsTheTimedBoardWhileItPlays) {
+  lk::SeamScope scope;
+  lk::RegisterSideBoardGeometry();
+  auto& run = Run();
+  ASSERT_EQ(run.GetFlow(), Flow::Playing);
+  EXPECT_FLOAT_EQ(lk::GameUtils::GetXPos(3), run.GetXPos(3));
+  EXPECT_FLOAT_EQ(lk::GameUtils::GetYPos(5), run.GetYPos(5));
+  EXPECT_FLOAT_EQ(lk::GameUtils::AreaOffset().y, lk::TimeMergeLogic::GameAreaOffset.y);
+  lk::TimeMergeLogic::DropInstance();
+  EXPECT_FLOAT_EQ(lk::GameUtils::GetXPos(3), 0);
 }
 
 TEST_F(BoardTest, ProductionsLandNearestTheGeneratorAndAFullBoardSaysSo) {

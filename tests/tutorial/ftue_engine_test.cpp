@@ -12,6 +12,8 @@
 #include "tutorial/ftue_factory.h"
 #include "tutorial/ftue_manager.h"
 #include "tutorial/ftue_steps.h"
+#include "tutorial/tutorial_seams.h"
+#include "board_screen/windows/ui_item_help.h"
 
 namespace {
 
@@ -371,4 +373,56 @@ TEST_F(FtueEngine, ThePinataStepPopsTheIntroductionAndGoesOnAtOnce) {
   EXPECT_EQ(done, 1);
   ASSERT_NE(mgr->CurrentPop, nullptr);
   EXPECT_EQ(mgr->CurrentPop->GetUIName(), "UIPinataInfo");
+}
+
+namespace {
+
+// The economy as the tutorial's steps and triggers see it, writing what they ask.
+struct RecordingEconomy : lk::ITutorialEconomy {
+  std::vector<std::string> calls;
+  bool freeEnergy = false;
+  bool DailyFreeEnergyOffered() override { return freeEnergy; }
+  void ShopViewToTop() override { calls.push_back("ShopViewToTop"); }
+  void ShowBoosterInfoTutorial() override { calls.push_back("ShowBoosterInfoTutorial"); }
+  void GiveFreeHeartChance() override { calls.push_back("GiveFreeHeartChance"); }
+};
+
+}  // namespace
+
+TEST_F(FtueEngine, TheShopBoosterAndEnergyStepsActThroughTheEconomyAndGoOnAtOnce) {
+  struct Case {
+    std::unique_ptr<FtueManager::IFtueBehaviour> step;
+    const char* call;
+  };
+  Case cases[] = {{std::make_unique<lk::OpenShopView>(), "ShopViewToTop"},
+                  {std::make_unique<lk::PopBoosterInfo>(), "ShowBoosterInfoTutorial"},
+                  {std::make_unique<lk::FirstNoHeart>(), "GiveFreeHeartChance"}};
+  for (Case& c : cases) {
+    // Without the economy the step still goes on, once.
+    int done = 0;
+    c.step->Execute([&] { ++done; });
+    EXPECT_EQ(done, 1) << c.call;
+    RecordingEconomy economy;
+    lk::Seam<lk::ITutorialEconomy>::Override provided(&economy);
+    c.step->Execute([&] { ++done; });
+    EXPECT_EQ(done, 2) << c.call;
+    EXPECT_EQ(economy.calls, std::vector<std::string>{c.call});
+  }
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(FtueEngine, TheItemTutorialStepPopsTheWindowForItsItemAndGoesOnAtOnce) {
+  std::ifstream in(std::string(LK_SOURCE_DIR) + "/content/ui/ui_tutorial/UITutorial.prefab");
+  nlohmann::json window = nlohmann::json::parse(in);
+  for (auto& c : window["components"])
+    if (c["type"] == "UIWindowAnimation") c = {{"type", "FakeWindowAnimation"}, {"layerType", c.value("layerType", 0)}};
+  AddTemplateJson("UITutorial", window);
+  lk::PopTutorial step;
+  step.type = lk::PopTutorial::TutorialType::OpenTreasure;
+  int done = 0;
+  step.Execute([&] { ++done; });
+  EXPECT_EQ(done, 1);
+  ASSERT_NE(mgr->CurrentPop, nullptr);
+  EXPECT_EQ(mgr->CurrentPop->GetUIName(), "UITutorial");
+  EXPECT_EQ(static_cast<lk::UITutorial*>(mgr->CurrentPop)->Type(), lk::UITutorial::kTreasure);
 }
