@@ -108,6 +108,8 @@ class LocalizationManager {
 
   // Entries in the current map (tests and diagnostics).
   static size_t Count() { return m_LocalizationData.size(); }
+  // Whether the loaded table has a text for `key` (nothing is loaded or logged for it).
+  static bool HasKey(std::string_view key) { return m_LocalizationData.find(key) != m_LocalizationData.end(); }
   // Back to the state of a fresh process (tests).
   static void Reset();
 

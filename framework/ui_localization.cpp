@@ -78,4 +78,47 @@ void UILocalization::Register() {
       });
 }
 
+std::unique_ptr<engine::Component> TemplateText::Clone() const {
+  auto c = std::make_unique<TemplateText>();
+  c->key = key;
+  c->enabled = enabled;
+  return c;
+}
+
+void TemplateText::Follow(std::string textKey) {
+  key = std::move(textKey);
+  RefreshText();
+  if (m_listening) return;
+  m_onLanguageChange = MessageCenter::MessageNoParam(this, &TemplateText::RefreshText);
+  MessageCenter::AddListener(MessageName::ON_LANGUAGE_CHANGE, m_onLanguageChange);
+  m_listening = true;
+}
+
+void TemplateText::OnDestroy() {
+  if (!m_listening) return;
+  MessageCenter::RemoveListener(MessageName::ON_LANGUAGE_CHANGE, m_onLanguageChange);
+  m_listening = false;
+}
+
+void TemplateText::RefreshText() {
+  auto* text = gameObject()->GetComponent<engine::Text>();
+  if (!text || key.empty()) return;
+  // The first time the text is still the key; later it is what this wrote, unless code wrote since.
+  if (text->text() != (m_written.empty() ? key : m_written)) return;
+  if (!LocalizationManager::HasKey(key)) return;
+  m_written = LocalizationManager::GetLocalizationStr(key);
+  text->SetText(m_written);
+}
+
+void LocalizeTemplateTexts(engine::GameObject* root) {
+  if (!root || LocalizationManager::Count() == 0) return;
+  for (engine::Text* text : root->GetComponentsInChildren<engine::Text>(true)) {
+    engine::GameObject* g = text->gameObject();
+    const std::string& t = text->text();
+    if (t.empty() || !LocalizationManager::HasKey(t)) continue;
+    if (g->GetComponent<UILocalization>() || g->GetComponent<TemplateText>()) continue;
+    g->AddComponent<TemplateText>()->Follow(t);
+  }
+}
+
 }  // namespace lk

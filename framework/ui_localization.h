@@ -35,4 +35,28 @@ class UILocalization : public engine::Component {
   bool m_listening = false;
 };
 
+// A template text that is a text key, as the window's template wrote it: the text of the key in
+// the current language from the window's creation, and again after each language change while the
+// text is still the one it wrote (a text the window's own code set since is the code's).
+class TemplateText : public engine::Component {
+ public:
+  std::string key;
+
+  const char* TypeName() const override { return "TemplateText"; }
+  std::unique_ptr<engine::Component> Clone() const override;
+  void OnDestroy() override;
+  // Writes the key's text and follows the language from now on.
+  void Follow(std::string textKey);
+  void RefreshText();
+
+ private:
+  std::string m_written;
+  MessageCenter::MessageNoParam m_onLanguageChange;
+  bool m_listening = false;
+};
+
+// Every text under `root` (inactive ones included) whose text is a key of the loaded table gets
+// a TemplateText; texts that already follow a key (UILocalization) are left alone.
+void LocalizeTemplateTexts(engine::GameObject* root);
+
 }  // namespace lk

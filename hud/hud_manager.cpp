@@ -20,6 +20,7 @@
 #include "framework/game_debug.h"
 #include "framework/localization_manager.h"
 #include "framework/scene_object_pool.h"
+#include "framework/ui_localization.h"
 #include "framework/screen_adaption.h"
 #include "framework/state.h"
 #include "framework/timer.h"
@@ -119,6 +120,8 @@ void HudManager::Create() {
     return;
   }
   m_hud = hud;
+  // The HUD is no window: its template's key texts are localised here, before its parts write.
+  LocalizeTemplateTexts(hud);
   engine::Transform* root = hud->transform();
   if (UIWindowManager::Instance)
     root->SetParent(UIWindowManager::Instance->LayerRoot(IWindowAnimation::LayerType::Normal), false);

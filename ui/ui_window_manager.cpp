@@ -6,6 +6,7 @@
 #include "framework/app_extensions.h"
 #include "framework/game_debug.h"
 #include "framework/scene_object_pool.h"
+#include "framework/ui_localization.h"
 
 namespace lk {
 
@@ -110,6 +111,8 @@ UIWindowManager::UIWindow* UIWindowManager::Register(std::unique_ptr<WindowObjec
                                                      const std::string& name, engine::GameObject* fromTemplate) {
   auto* window = static_cast<UIWindow*>(made.get());
   try {
+    // Before the window's own creation code, which may write over them.
+    LocalizeTemplateTexts(obj);
     OnWindowCreate.Invoke(obj);
     window->Bind(obj, name, m_camera);
   } catch (...) {

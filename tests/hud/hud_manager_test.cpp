@@ -19,6 +19,9 @@
 #include "framework/app_extensions.h"
 #include "framework/flow_manager.h"
 #include "framework/screen_adaption.h"
+#include "framework/localization_manager.h"
+#include "framework/message_center.h"
+#include "framework/message_name.h"
 #include "framework/text_asset_source.h"
 #include "hud/hud_manager.h"
 #include "hud/page_view.h"
@@ -613,6 +616,32 @@ TEST_F(HudManagerTest, PageChangesCallTheirPagesAndTheSubGamePageShowsWithTheHud
   const auto since = Since(mark);
   EXPECT_EQ(CountLines(since, "SubGameBoard.Hide"), 1);
   EXPECT_EQ(CountLines(since, "SubGameBoard.Show"), 1);
+}
+
+// The HUD's labels are text keys of its template: they show the player's language from the
+// HUD's creation and change with a language change (they stayed English).
+TEST_F(HudManagerTest, TheLabelsFollowTheLanguage) {
+  auto use = [](std::string items) {
+    lk::TextAssetSource::Install([items](std::string_view name) -> std::optional<lk::TextAsset> {
+      if (name != "English") return std::nullopt;
+      return lk::TextAsset{"English", R"({"LocalizationItems": [)" + items + "]}"};
+    });
+    lk::LocalizationManager::Load();
+  };
+  use(R"({"Key": "UIHud_Play", "Value": "Jouer"}, {"Key": "UIHud_Home", "Value": "Accueil"})");
+  Create();
+  auto text = [](const char* path) {
+    engine::Transform* t = HudManager::m_hud->transform()->Find(path);
+    return t ? t->gameObject()->GetComponent<engine::Text>()->text() : std::string("(missing)");
+  };
+  EXPECT_EQ(text("HUDUIWindow/Contents/MainBoard/Mid/ButtonStart/StartText"), "Jouer");
+  EXPECT_EQ(text("BottomGroup/Btn3/Text"), "Accueil");
+  use(R"({"Key": "UIHud_Play", "Value": "Play"}, {"Key": "UIHud_Home", "Value": "Home"})");
+  lk::MessageCenter::SendMessage(lk::MessageName::ON_LANGUAGE_CHANGE);
+  EXPECT_EQ(text("HUDUIWindow/Contents/MainBoard/Mid/ButtonStart/StartText"), "Play");
+  EXPECT_EQ(text("BottomGroup/Btn3/Text"), "Home");
+  lk::TextAssetSource::Install(nullptr);
+  lk::LocalizationManager::Reset();
 }
 
 TEST_F(HudManagerTest, TraceClickSendsTheCodeWithTheTraceUser) {
