@@ -111,6 +111,8 @@ void BuildStartScene() {
   Stretched("PopUp", ui->transform());
   // Buttons that stand over board cells while a popup is up (the dance party's collect button).
   Stretched("ActivityCanvas", ui->transform());
+  // The boards' tap hints at window parts, over every window.
+  Stretched("HintHands", ui->transform());
   // The frame-rate read-out in the top left corner, over the windows; hidden while ShowFPS is off.
   engine::Transform* fps = engine::Scene::Main().Create("FPSLogger", ui->transform())->transform();
   fps->SetIsRect(true);

@@ -111,6 +111,10 @@ class HintFingers : public lk::IHintFingers {
     if (lk::FingerManager* f = lk::FingerManager::Instance()) f->PlayFingerDrag(from, to, std::move(onComplete));
     else if (onComplete) onComplete();
   }
+  void PlayClickFingerOverWindows(engine::Vector3 worldPos, Callback onComplete) override {
+    if (lk::FingerManager* f = lk::FingerManager::Instance())
+      f->PlayClickFingerOverWindows(worldPos, std::move(onComplete));
+  }
 };
 
 void SavePlayer() {
@@ -155,6 +159,20 @@ void RegisterTutorialParts() {
   });
   lk::ShellTables::Conditions().Register("FtueManager.IsRunning", [] {
     return lk::FtueManager::Instance && lk::FtueManager::Instance->IsRunning();
+  });
+  // A popup opens the tutorial that waits for it: the map, which otherwise starts tutorials only
+  // with no popup up, may charge one whose window trigger names the popup on screen.
+  lk::ShellTables::Conditions().Register("FtueManager.WaitsForCurrentPop", [] {
+    lk::FtueManager* ftues = lk::FtueManager::Instance;
+    lk::UIWindowManager* windows = lk::UIWindowManager::Instance;
+    if (!ftues || !windows || !windows->CurrentPop) return false;
+    const std::string& pop = windows->CurrentPop->Name;
+    for (const auto& f : ftues->Ftues()) {
+      if (!f || ftues->IsFinishedFTUE(f->id)) continue;
+      for (const auto& t : f->Triggers)
+        if (const auto* ui = dynamic_cast<const lk::UITrigger*>(t.get()); ui && ui->WindowName == pop) return true;
+    }
+    return false;
   });
   // The shell's tutorial gates: clicks outside the tutorial's overlay wait while a tutorial is
   // chosen but not started, and paid orders are granted only with no tutorial in progress.

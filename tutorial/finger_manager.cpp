@@ -31,14 +31,18 @@ engine::GameObject* FingerManager::ClickHand() const { return Alive(m_fingerClic
 engine::GameObject* FingerManager::DoubleClickHand() const {
   return Alive(m_fingerDoubleClick) ? m_fingerDoubleClick : nullptr;
 }
+engine::GameObject* FingerManager::WindowClickHand() const {
+  return Alive(m_fingerClickWindow) ? m_fingerClickWindow : nullptr;
+}
 
 void FingerManager::Play(engine::GameObject*& hand, const char* templ, const char* agile, Action& slot,
-                         Action onComplete, bool move, engine::Vector3 from, engine::Vector3 to) {
+                         Action onComplete, bool move, engine::Vector3 from, engine::Vector3 to,
+                         engine::Transform* parent) {
   slot = std::move(onComplete);
   if (!Alive(hand)) {
     hand = nullptr;
     State* state = App::Instance ? App::Instance->CurentState() : nullptr;
-    if (state) hand = state->Pool().CreatePrefab(templ, nullptr, SceneObjectPool::CacheLevel::NoRelease);
+    if (state) hand = state->Pool().CreatePrefab(templ, parent, SceneObjectPool::CacheLevel::NoRelease);
   }
   unsigned& token = move ? m_dragPlay : (&slot == &m_clickCallBack ? m_clickPlay : m_doublePlay);
   const unsigned mine = ++token;
@@ -64,6 +68,8 @@ void FingerManager::PlayFingerDrag(engine::Vector3 from, engine::Vector3 to, Act
 }
 
 void FingerManager::PlayClickFinger(engine::Vector3 startPos, Action onComplete) {
+  // One tap hand shows at a time: the window one stays where it is no more.
+  if (engine::GameObject* other = WindowClickHand(); other && other->activeSelf()) other->SetActive(false);
   Play(m_fingerClick, kClickTemplate, "FtueFingerClick", m_clickCallBack, std::move(onComplete), false, startPos,
        startPos);
 }
@@ -73,8 +79,16 @@ void FingerManager::PlayDoubleClickFinger(engine::Vector3 startPos, Action onCom
        false, startPos, startPos);
 }
 
+void FingerManager::PlayClickFingerOverWindows(engine::Vector3 startPos, Action onComplete) {
+  engine::GameObject* layer = engine::Scene::Main().FindByName(kWindowLayer);
+  if (!layer) return PlayClickFinger(startPos, std::move(onComplete));
+  if (engine::GameObject* other = ClickHand(); other && other->activeSelf()) other->SetActive(false);
+  Play(m_fingerClickWindow, kClickWindowTemplate, "FtueFingerClick", m_clickCallBack, std::move(onComplete), false,
+       startPos, startPos, layer->transform());
+}
+
 void FingerManager::HideAllFinger() {
-  for (engine::GameObject* hand : {DragHand(), ClickHand(), DoubleClickHand()})
+  for (engine::GameObject* hand : {DragHand(), ClickHand(), DoubleClickHand(), WindowClickHand()})
     if (hand && hand->activeSelf()) hand->SetActive(false);
   // The animations still running end later and must find nothing to call.
   ++m_dragPlay;

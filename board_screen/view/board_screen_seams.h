@@ -71,6 +71,10 @@ class IHintFingers {
   virtual void PlayClickFinger(engine::Vector3 worldPos, Callback onComplete) = 0;
   virtual void PlayDoubleClickFinger(engine::Vector3 worldPos, Callback onComplete) = 0;
   virtual void PlayFingerDrag(engine::Vector3 from, engine::Vector3 to, Callback onComplete) = 0;
+  // A tap hint at a window part (a button of the task strip), drawn above the windows.
+  virtual void PlayClickFingerOverWindows(engine::Vector3 worldPos, Callback onComplete) {
+    PlayClickFinger(worldPos, std::move(onComplete));
+  }
 };
 LK_SEAM(IHintFingers, "tutorial hint hands");
 

@@ -137,7 +137,8 @@ bool MergeViewNormal::CheckMergeContainer() { return CheckPairQueue(mergeContain
 bool MergeViewNormal::PlayButtonFinger(engine::Vector3 worldPos) {
   m_playingHelp = true;
   auto done = SafeCall::Once([this] { EndHelp(); });
-  if (auto* fingers = Fingers()) fingers->PlayClickFinger(worldPos, done);
+  // The buttons are window parts: the hand draws above the windows, not under them.
+  if (auto* fingers = Fingers()) fingers->PlayClickFingerOverWindows(worldPos, done);
   else done();
   return true;
 }
