@@ -200,6 +200,17 @@ void BuildEffectMaker::BuildEffect::Refresh(engine::GameObject* effectObj) const
   }
 }
 
+// An entry names the maker's own object by its name or by the template's: the room display names
+// a furniture's object "Obj<id>_<template>".
+bool BuildEffectMaker::NamesMaker(const std::string& part) const {
+  const std::string& own = gameObject()->name();
+  if (part == own) return true;
+  if (own.rfind("Obj", 0) != 0) return false;
+  size_t i = 3;
+  while (i < own.size() && own[i] >= '0' && own[i] <= '9') ++i;
+  return i > 3 && i < own.size() && own[i] == '_' && own.compare(i + 1, std::string::npos, part) == 0;
+}
+
 void BuildEffectMaker::PlayEffect() {
   if (!EffectManager::Instance) return;
   engine::Transform* layer = RoomManager::GetEffectDepthLayer();
@@ -207,7 +218,7 @@ void BuildEffectMaker::PlayEffect() {
     auto effect = EffectManager::Instance->CreateEffect<ParticleEffect>(kEffect);
     entry.Refresh(effect->EffectObj());
     engine::Transform* parent = transform();
-    if (!entry.parent.empty() && entry.parent != gameObject()->name()) {
+    if (!entry.parent.empty() && !NamesMaker(entry.parent)) {
       parent = AppExtensions::FindTransform(transform(), entry.parent);
       if (!parent) {
         GameDebug::LogError("BuildEffectMaker", gameObject()->name() + " has no part " + entry.parent +

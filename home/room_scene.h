@@ -120,6 +120,9 @@ class BuildEffectMaker : public engine::Component {
   // One build effect per entry, placed at its parent, then moved under the room's effect layer
   // keeping where it is.
   void PlayEffect();
+
+ private:
+  bool NamesMaker(const std::string& part) const;
 };
 
 // The durations and easing of the map camera's zoom onto a furniture and back.

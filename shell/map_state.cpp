@@ -407,7 +407,8 @@ void MapState::OnUnLoad() {
 void MapState::TryStartTutorial() {
   if (Ask().Ask("FtueManager.IsRunning", false)) return;
   if (UIWindowManager* m = UIWindowManager::Instance)
-    if (m->CurrentPop && m->CurrentPop->Name != "UIGetMoreHeart") return;
+    if (m->CurrentPop && m->CurrentPop->Name != "UIGetMoreHeart" && !Ask().Ask("FtueManager.WaitsForCurrentPop", false))
+      return;
   if (Ask().Ask("MergeSyncAdapter.IsWaitingSync", false)) return;
   if (m_needCheckEnterRoomDialog) return;
   // The popup queue may pop its next window when asked, so it is asked last, every frame in which

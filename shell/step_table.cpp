@@ -149,9 +149,10 @@ std::vector<std::string> ShellTables::AskedConditions() {
   // The shell's own questions, one line each where it asks them (a test reads the sources and
   // keeps this list complete).
   std::vector<std::string> names = {
-      "DancePartyManager.IsActive", "FlashSalesManager.IsActive", "FtueManager.IsRunning", "Input.TabKeyDown",
-      "MapPopManager.NeedPopWindow", "MergeBaseSettingData.Loaded", "MergeSyncAdapter.IsWaitingSync",
-      "StartGiftManager.IsActive", "Tutorial.ChosenNotStarted", "Tutorial.Exists", "Tutorial.InProgress"};
+      "DancePartyManager.IsActive", "FlashSalesManager.IsActive", "FtueManager.IsRunning",
+      "FtueManager.WaitsForCurrentPop", "Input.TabKeyDown", "MapPopManager.NeedPopWindow",
+      "MergeBaseSettingData.Loaded", "MergeSyncAdapter.IsWaitingSync", "StartGiftManager.IsActive",
+      "Tutorial.ChosenNotStarted", "Tutorial.Exists", "Tutorial.InProgress"};
   auto add = [&names](std::string_view condition) {
     if (condition.empty() || MapState::AnswersItself(condition)) return;
     if (std::find(names.begin(), names.end(), condition) == names.end()) names.emplace_back(condition);

@@ -33,6 +33,14 @@ namespace {
 // What a step asks of the economy, when the economy is there to answer.
 ITutorialEconomy* Economy() { return Seam<ITutorialEconomy>::Find(); }
 
+// The button a tutorial presses for the player: the marked object's own, or the first under it
+// (a build window's slot is marked as a whole and its button is its picture's).
+engine::Button* MarkedButton(engine::GameObject* marked) {
+  if (!marked) return nullptr;
+  if (auto* own = marked->GetComponent<engine::Button>()) return own;
+  return marked->GetComponentInChildren<engine::Button>();
+}
+
 std::string Format(const std::string& pattern, const std::string& arg) {
   std::string out = pattern;
   for (size_t at = out.find("{0}"); at != std::string::npos; at = out.find("{0}", at + arg.size()))
@@ -343,7 +351,7 @@ void WaitingClick::PressMarker(FtueObjectTag* tag) {
   SafeCall::Call(m_goOn);
   UIWindowManager::SetLockAllEvent(false);
   HudManager::SetFtueLock(false);
-  if (auto* button = tag->gameObject()->GetComponent<engine::Button>()) button->onClick.Invoke();
+  if (auto* button = MarkedButton(tag->gameObject())) button->onClick.Invoke();
   UIWindowManager::SetLockAllEvent(true);
   HudManager::SetFtueLock(true);
   tag->SetEnabled(false);
@@ -397,7 +405,7 @@ void WaitingClickFurniture::OnTap(const engine::Gesture& gesture) {
     Finish();
     UIWindowManager::SetLockAllEvent(false);
     HudManager::SetFtueLock(false);
-    if (auto* button = tag->gameObject()->GetComponent<engine::Button>()) button->onClick.Invoke();
+    if (auto* button = MarkedButton(tag->gameObject())) button->onClick.Invoke();
     UIWindowManager::SetLockAllEvent(true);
     HudManager::SetFtueLock(true);
     tag->SetEnabled(false);

@@ -1,5 +1,6 @@
 // The grow animation of a furniture style (its parts from back to front) and the build effects
 // placed around it.
+#include "engine/log.h"
 #include "engine/particle.h"
 #include "room_scene_fixture.h"
 
@@ -161,6 +162,31 @@ TEST_F(BuildEffectTest, EachEntryBurstsAtItsPartScaledByItsSizeAndStaysInTheEffe
   // The effect does not follow the furniture.
   obj->transform()->SetLocalPosition({400, 400, 0});
   EXPECT_FLOAT_EQ(fx[0]->transform()->position().x, at.x);
+}
+
+// The room display names a built furniture's object "Obj<id>_<template>"; an entry that names
+// the template names the maker's own object, not a part to look for below it (which logged a
+// false error at every build).
+TEST_F(BuildEffectTest, AnEntryNamingTheTemplateOfARenamedFurnitureBurstsAtTheFurniture) {
+  engine::GameObject* obj = engine::Scene::Main().Create("Obj1_room1_f1_s1", room->transform());
+  obj->transform()->SetLocalPosition({100, 50, 0});
+  auto* maker = obj->AddComponent<BuildEffectMaker>();
+  BuildEffectMaker::BuildEffect self;
+  self.parent = "room1_f1_s1";
+  BuildEffectMaker::BuildEffect missing;
+  missing.parent = "f1_s1";  // only the end of the template's name: a part, and there is none
+  maker->effectList = {self, missing};
+  std::vector<std::string> errors;
+  auto before = engine::Log::SetSink([&](engine::LogLevel level, std::string_view line) {
+    if (level == engine::LogLevel::Error) errors.emplace_back(line);
+  });
+  maker->PlayEffect();
+  engine::Log::SetSink(before);
+  const auto fx = Effects();
+  ASSERT_EQ(fx.size(), 2u);
+  EXPECT_FLOAT_EQ(fx[0]->transform()->position().x, obj->transform()->position().x);
+  ASSERT_EQ(errors.size(), 1u) << "only the part that is not there is an error";
+  EXPECT_NE(errors[0].find("has no part f1_s1"), std::string::npos) << errors[0];
 }
 
 TEST_F(BuildEffectTest, AFurnitureWithoutAMakerGetsTheRoomsDefaultBurst) {
