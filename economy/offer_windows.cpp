@@ -85,15 +85,21 @@ void UIOfferWindow::Fill() {
 // One cell per good where the goods text stands: its picture and its count under it. The text
 // itself stays empty: the counts are in the cells.
 void UIOfferWindow::FillGoodsRow(const std::string& productId) {
+  static const MergeRewardList kNone;
+  const MergeRewardList* goods = GoodsOf(productId);
+  FillGoodsRow(goods ? *goods : kNone);
+}
+
+void UIOfferWindow::FillGoodsRow(const MergeRewardList& goodsList) {
   SetText(m_txtGoods, std::string());
   if (m_goodsRow) {
     m_goodsRow->SetActive(false);
     engine::Scene::Main().Destroy(m_goodsRow.get());
     m_goodsRow = nullptr;
   }
-  const MergeRewardList* goods = GoodsOf(productId);
+  const MergeRewardList* goods = &goodsList;
   engine::Transform* at = m_txtGoods ? m_txtGoods->transform() : nullptr;
-  if (!goods || goods->empty() || !at || !at->parent()) return;
+  if (goods->empty() || !at || !at->parent()) return;
   engine::GameObject* row = engine::Scene::Main().Create("GoodsRow", at->parent());
   row->transform()->SetIsRect(true);
   row->transform()->SetAnchorMin(at->rect().anchorMin);
@@ -160,6 +166,11 @@ std::string UIStarterGift::ProductId() {
   return StartGiftSettingData::Instance ? StartGiftSettingData::Instance->productId : std::string();
 }
 std::string UIStarterGift::TimeText() { return StartGiftManager::GetTimeStr(); }
+// Shown once, the map's queue leaves the offer alone until the next day's reset.
+void UIStarterGift::OnPreShow() {
+  UIOfferWindow::OnPreShow();
+  StartGiftManager::SetPopedToday();
+}
 
 std::string UINoviceGift::ProductId() {
   return ShopSettingData::Instance ? ShopSettingData::Instance->noviceGiftId : std::string();
@@ -214,8 +225,13 @@ std::string UIPiggyBank::TimeText() {
 void UIPiggyBank::OnPreShow() {
   UIOfferWindow::OnPreShow();
   if (PiggyBankManager::Instance) {
-    m_goods = std::to_string(PiggyBankManager::Instance->CurrentData ? PiggyBankManager::Instance->CurrentData->diamonds : 0);
-    SetText(m_txtGoods, m_goods);
+    // The bank's goods are the diamonds saved in it: one diamond cell with their count.
+    const int32_t saved = PiggyBankManager::Instance->CurrentData ? PiggyBankManager::Instance->CurrentData->diamonds : 0;
+    m_goods = std::to_string(saved);
+    auto diamonds = std::make_shared<MergeReward>();
+    diamonds->type = MergeReward::RewardType::Diamond;
+    diamonds->count = saved;
+    FillGoodsRow(MergeRewardList{diamonds});
   }
   DB::SetInt(PiggyBankManager::kPopTipKey, 1);
 }

@@ -9,6 +9,7 @@
 
 #include "engine/object.h"
 #include "engine/ui_text.h"
+#include "board/config/merge_reward.h"
 #include "ui/ui_window.h"
 
 namespace lk {
@@ -42,6 +43,7 @@ class UIOfferWindow : public UIWindow {
  protected:
   void Fill();
   void FillGoodsRow(const std::string& productId);
+  void FillGoodsRow(const MergeRewardList& goods);
   engine::Ref<engine::GameObject> m_goodsRow;
   engine::Text* m_txtTime = nullptr;
   engine::Text* m_txtPrice = nullptr;
@@ -54,6 +56,7 @@ class UIStarterGift : public UIOfferWindow {
   std::string GetUIName() override { return "UIStarterGift"; }
   std::string ProductId() override;
   std::string TimeText() override;
+  void OnPreShow() override;
 };
 
 class UINoviceGift : public UIOfferWindow {

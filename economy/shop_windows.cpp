@@ -79,10 +79,14 @@ void UIGetMoreHeart::FillBoard() {
     if (engine::Transform* t = root->Find(m_board + path))
       if (auto* txt = t->gameObject()->GetComponent<engine::Text>()) txt->SetText(text);
   };
+  // Counts read as the reward cells do ("x30" under the energy picture); the price stands beside
+  // its diamond, and a free purchase shows its free button alone.
   set("/BoardBuy/TxtPrice", m_priceText);
-  set("/BoardBuy/TxtCount", std::to_string(b.buyCount));
-  set("/BoardAds/TxtCount1", std::to_string(b.adsCount1));
-  set("/BoardAds/TxtCount2", std::to_string(b.adsCount2));
+  set("/BoardBuy/TxtCount", "x" + std::to_string(b.buyCount));
+  set("/BoardAds/TxtCount1", "x" + std::to_string(b.adsCount1));
+  set("/BoardAds/TxtCount2", "x" + std::to_string(b.adsCount2));
+  SetActive(root, m_board + "/BoardBuy/TxtPrice", !m_free);
+  SetActive(root, m_board + "/BoardBuy/ImgDiamond", !m_free);
 }
 
 void UIGetMoreHeart::OnPreShow() { FillBoard(); }

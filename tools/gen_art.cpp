@@ -13,7 +13,8 @@
 //   "icons": [{"name", "size", "shape", "color", "glyph"}]}]}
 // An atlas's optional "pixelsPerUnit" (default 1) is the texture pixels per world unit of its
 // sprites, for sprites drawn on scaled-up world objects.
-// Shapes: circle, square, diamond, triangle, hexagon, star.
+// Shapes: circle, square, diamond, triangle, hexagon, star; for icons also the gift boxes gift,
+// giftopen (without its lid) and giftlid.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -246,11 +247,42 @@ Art Panel(const json& p, bool button, Fonts& fonts) {
   return a;
 }
 
+// A gift box in its colour, tied with a light ribbon: "gift" closed, "giftopen" the box without
+// its lid (its dark inside showing), "giftlid" the lid alone.
+void GiftBox(Canvas& c, const std::string& shape, Rgba color) {
+  const int size = c.w();
+  auto box = [](float x0, float y0, float x1, float y1) {
+    return [=](float u, float v) { return u >= x0 && u <= x1 && v >= y0 && v <= y1; };
+  };
+  const Rgba dark = Shade(color, 0.6f), ribbon{255, 240, 200, 255};
+  if (shape != "giftlid") {
+    c.Fill(0, 0, size, size, dark, box(-0.72f, -0.2f, 0.72f, 0.9f));
+    c.Fill(0, 0, size, size, color, box(-0.64f, -0.12f, 0.64f, 0.82f));
+    c.Fill(0, 0, size, size, ribbon, box(-0.1f, -0.12f, 0.1f, 0.82f));
+  }
+  if (shape == "giftopen") {
+    c.Fill(0, 0, size, size, Shade(color, 0.35f), box(-0.64f, -0.12f, 0.64f, 0.02f));
+    return;
+  }
+  c.Fill(0, 0, size, size, dark, box(-0.85f, -0.5f, 0.85f, -0.15f));
+  c.Fill(0, 0, size, size, Shade(color, 1.15f), box(-0.78f, -0.43f, 0.78f, -0.22f));
+  c.Fill(0, 0, size, size, ribbon, box(-0.1f, -0.5f, 0.1f, -0.15f));
+  for (float side : {-1.0f, 1.0f})
+    c.Fill(0, 0, size, size, ribbon, [side](float u, float v) {
+      const float x = u - side * 0.22f, y = v + 0.66f;
+      return x * x + y * y <= 0.17f * 0.17f;
+    });
+}
+
 Art Icon(const json& p, Fonts& fonts) {
   const int size = p.value("size", 64);
   const Rgba color = ParseColor(p.value("color", json()), Rgba{240, 190, 50, 255});
   Art a{p.value("name", std::string()), Canvas(size, size)};
   const std::string shape = p.value("shape", std::string("circle"));
+  if (shape == "gift" || shape == "giftopen" || shape == "giftlid") {
+    GiftBox(a.canvas, shape, color);
+    return a;
+  }
   a.canvas.Fill(0, 0, size, size, Shade(color, 0.6f), Shape(shape, 0.95f));
   a.canvas.Fill(0, 0, size, size, color, Shape(shape, 0.8f));
   DrawText(a.canvas, fonts, p.value("glyph", std::string()), size / 2, Rgba{255, 255, 255, 255}, size / 2, size / 2);

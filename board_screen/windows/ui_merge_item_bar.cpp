@@ -351,6 +351,8 @@ void UIMergeItemBar::CreateItemBoard() {
   textOpenPrice = Find<engine::Text>("TextOpenPrice");
   buttonSkipCd = Find<engine::Button>("ButtonSkipCd");
   textSkipPrice = Find<engine::Text>("TextSkipPrice");
+  imageSkipDiamond = Find<engine::Image>("ImageSkipDiamond");
+  imageOpenDiamond = Find<engine::Image>("ImageOpenDiamond");
   buttonSell = Find<engine::Button>("ButtonSell");
   textSellPrice = Find<engine::Text>("TextSellPrice");
   buttonWatchAd = Find<engine::Button>("ButtonWatchAD");
@@ -769,6 +771,9 @@ void UIMergeItemBar::SetButton(BtnType t, const std::string& btnContent, const s
   ShowPart(buttonInfoBig, in({B::Tutorial, B::SellAndTutorial}));
   ShowPart(buttonBooster, in({B::Booster, B::SellAndBooster}));
   if (in({B::Booster, B::SellAndBooster})) RefreshBoosterBoard(false);
+  // A price of 0 is written as the word "free": only a paid skip or opening shows its diamond.
+  ShowPart(imageSkipDiamond ? imageSkipDiamond->transform() : nullptr, m_price > 0);
+  ShowPart(imageOpenDiamond ? imageOpenDiamond->transform() : nullptr, m_price > 0);
   if (btnContent.empty()) return;
   switch (t) {
     case B::OpenNow: Write(textOpenPrice, btnContent); break;

@@ -246,6 +246,10 @@ class UIMergeItemBar : public UIWindowManager::UIWindow {
   engine::Text* textOpenPrice = nullptr;
   engine::Button* buttonSkipCd = nullptr;
   engine::Text* textSkipPrice = nullptr;
+  // The diamonds beside a paid skip's and a paid opening's price ("ImageSkipDiamond",
+  // "ImageOpenDiamond"); a free one shows its word alone.
+  engine::Image* imageSkipDiamond = nullptr;
+  engine::Image* imageOpenDiamond = nullptr;
   engine::Button* buttonSell = nullptr;
   engine::Text* textSellPrice = nullptr;
   engine::Button* buttonWatchAd = nullptr;

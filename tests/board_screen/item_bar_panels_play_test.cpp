@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -151,27 +152,51 @@ TEST_F(ItemBarPanelsPlay, TheBlockTipUnlocksALockedGift) {
 }
 
 // A recharging generator's speed-up stands beside it, never over it: tapping the generator again
-// and again only selects it and spends no diamond.
+// and again, anywhere on its cell, only selects it and spends nothing, whether the skip would be a
+// free one or cost diamonds. The skip is bought by its own button in the tip.
 TEST_F(ItemBarPanelsPlay, TappingARechargingGeneratorThriceTakesNoSkipAndSpendsNoDiamond) {
-  ASSERT_TRUE(Play("", 300));
-  nlohmann::json save = ReadSave();
-  nlohmann::json board = Board(save);
-  auto& generator = Cell(board, 1, 5);
-  ASSERT_EQ(generator.value("groupId", -1), 3) << "the fresh board's first generator";
-  generator["products"] = nlohmann::json::array();
-  generator["containerCdPart"] = {Start().Ticks() + 30 * 60 * 10'000'000LL};
-  SetBoard(save, board);
-  WriteSave(save);
-  const int diamonds = std::stoi(Saved("UserDiamond"));
-  // Taps anywhere on the cell: its middle, and a little below it where the tip's button once stood.
-  const auto at = CellOnScreen(1, 5);
-  const std::pair<float, float> low{at.first, at.second - 30};
-  ASSERT_TRUE(Play(Tap(6.0, at) + Tap(6.6, low) + Tap(7.2, low), 600));
-  EXPECT_EQ(ErrorLines(), "");
-  EXPECT_EQ(std::stoi(Saved("UserDiamond")), diamonds);
-  nlohmann::json later = Board(ReadSave());
-  const auto& after = Cell(later, 1, 5);
-  EXPECT_TRUE(after["products"].empty()) << "the generator still recharges: no skip, free or paid, was taken";
+  struct Case {
+    const char* name;
+    int freeSkips;
+  };
+  for (const Case c : {Case{"a free skip on offer", 3}, Case{"a skip for diamonds", 0}}) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir_ / "data");
+    std::filesystem::create_directories(dir_ / "data");
+    ASSERT_TRUE(Play("", 300));
+    nlohmann::json save = ReadSave();
+    nlohmann::json board = Board(save);
+    auto& generator = Cell(board, 1, 5);
+    ASSERT_EQ(generator.value("groupId", -1), 3) << "the fresh board's first generator";
+    generator["products"] = nlohmann::json::array();
+    generator["containerCdPart"] = {Start().Ticks() + 30 * 60 * 10'000'000LL};
+    SetBoard(save, board);
+    save["values"]["FreeCDChance"] = {{"t", "i32"}, {"v", c.freeSkips}};
+    WriteSave(save);
+    const int diamonds = std::stoi(Saved("UserDiamond"));
+    // Its middle, a little below it where the tip's button once stood, and its top edge, next to
+    // the tip.
+    const auto at = CellOnScreen(1, 5);
+    const std::pair<float, float> low{at.first, at.second - 30}, high{at.first, at.second + 60};
+    ASSERT_TRUE(Play(Tap(6.0, at) + Tap(6.6, low) + Tap(7.2, high), 600));
+    EXPECT_EQ(ErrorLines(), "");
+    EXPECT_EQ(std::stoi(Saved("UserDiamond")), diamonds);
+    EXPECT_EQ(Saved("FreeCDChance"), std::to_string(c.freeSkips));
+    nlohmann::json later = Board(ReadSave());
+    EXPECT_TRUE(Cell(later, 1, 5)["products"].empty()) << "the generator still recharges: no skip was taken";
+
+    // The tip's own button above the cell takes the skip.
+    const std::pair<float, float> tipButton{at.first, at.second + 155};
+    ASSERT_TRUE(Play(Tap(6.0, at) + Tap(7.0, tipButton), 600));
+    later = Board(ReadSave());
+    EXPECT_FALSE(Cell(later, 1, 5)["products"].empty()) << "the skip refilled the generator";
+    if (c.freeSkips > 0) {
+      EXPECT_EQ(std::stoi(Saved("UserDiamond")), diamonds);
+      EXPECT_EQ(Saved("FreeCDChance"), std::to_string(c.freeSkips - 1));
+    } else {
+      EXPECT_LT(std::stoi(Saved("UserDiamond")), diamonds);
+    }
+  }
 }
 
 // The battle pass opens at merge level 6; a level-one pass item is worth 3 points.

@@ -76,6 +76,11 @@ class ItemBarTest : public TaskStripFixture {
     logic->m_selectPos = p;
     bar->SetSelectPos(p, false);
   }
+  // A text below one of the bar's buttons, by name.
+  static const engine::Text* Label(const engine::Button* button, const char* name) {
+    engine::Transform* t = button ? button->transform()->Find(name) : nullptr;
+    return t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
+  }
   static int64_t In(double seconds) {
     return GlobalVars::TimeUtcNow().Ticks() + static_cast<int64_t>(seconds * engine::TimeSpan::kTicksPerSecond);
   }
@@ -161,6 +166,8 @@ TEST_F(ItemBarTest, EachKindOfCellGetsItsPanelButtonsAndCountdown) {
   EXPECT_EQ(bar->m_curType, Bar::BtnType::Sell);
   EXPECT_EQ(TextOf(bar->textSellPrice), "+" + std::to_string(price));
   EXPECT_EQ(TextOf(bar->textLevel), "UIMergeItemBar_Level");
+  // The button names its action above the coin and the price ("+4" alone said nothing).
+  EXPECT_EQ(TextOf(Label(bar->buttonSell, "TextSellLabel")), "UI_Btn_Sell");
 }
 
 TEST_F(ItemBarTest, WithTheBagOpenAnEmptySlotOfLockLevelOneOffersItsUnlock) {
@@ -186,6 +193,11 @@ TEST_F(ItemBarTest, TheSamePriceStaysForTheSameCellAndIsRecomputedAfterAnotherCe
   Select({4, 0});
   const int32_t first = bar->m_price;
   EXPECT_EQ(first, logic->GetContainerTimePrice(cooling->containerCdPart.front()));
+  // A paid skip says so: its button names the skip and shows the diamond beside the price.
+  ASSERT_GT(first, 0);
+  EXPECT_EQ(TextOf(bar->textSkipPrice), std::to_string(first));
+  EXPECT_EQ(TextOf(Label(bar->buttonSkipCd, "TextSkipLabel")), "UIMergeItemBar_SkipBtn");
+  EXPECT_TRUE(bar->imageSkipDiamond->gameObject()->activeSelf());
   const int64_t tick = bar->timeTick;
   cooling->containerCdPart = {In(600)};
   Select({4, 0});
@@ -242,6 +254,8 @@ TEST_F(ItemBarTest, AFreeSkipChanceMakesTheSkipFreeWithoutAnAd) {
   EXPECT_EQ(bar->m_price, 0);
   EXPECT_NE(bar->m_curType, Bar::BtnType::SkipCdAndWatchAd);
   EXPECT_EQ(TextOf(bar->textSkipPrice), "UI_Btn_Free");
+  EXPECT_EQ(TextOf(Label(bar->buttonSkipCd, "TextSkipLabel")), "UIMergeItemBar_SkipBtn");
+  EXPECT_FALSE(bar->imageSkipDiamond->gameObject()->activeSelf()) << "a free skip shows no diamond";
   EXPECT_EQ(ads.Count("track SkipCD"), 0);
   bar->SkipCd();
   EXPECT_EQ(profile.freeChances, 0);

@@ -10,9 +10,14 @@
 #include "framework/scene_object_pool.h"
 #include "ui/ui_window_animation.h"
 #include "economy/piggy_bank_manager.h"
+#include <fstream>
+#include <map>
+#include <sstream>
 #include "engine/input.h"
 #include "engine/ui_image.h"
 #include "framework/localization_manager.h"
+#include "framework/text_asset_source.h"
+#include "framework/ui_localization.h"
 #include "hud/map_pop_manager.h"
 
 namespace econtest {
@@ -526,6 +531,111 @@ TEST_F(ShopWindowTest, OfferWindowsShowGoodsAsPicturesAndCounts) {
   EXPECT_EQ(rows, 1);
   lk::ShopSettingData::Instance.reset();
   lk::StartGiftSettingData::Instance.reset();
+}
+
+// The energy window and every offer window say what they are and what their buttons do, in the
+// player's language: a title, labelled buy (or free) and advert buttons, and a close button. The
+// energy window shows its counts under the energy picture and its price beside the diamond.
+TEST_F(ShopWindowTest, EnergyAndOfferWindowsShowATitleAndLabelledButtonsInEnglishAndFrench) {
+  for (const char* b : {"ui/ui_energygift", "ui/ui_discount", "ui/ui_weeklygift", "ui/ui_battlepass", "ui/ui_infinitereward"}) {
+    auto bundle = engine::AssetBundle::LoadFromFile(std::string(LK_BUILD_DIR) + "/content/" + b + ".bundle");
+    ASSERT_TRUE(bundle) << b;
+    bundles_.push_back(bundle);
+  }
+  struct Window {
+    const char* name;
+    std::function<lk::UIWindow*()> pop;
+    std::vector<std::string> labels;  // paths of the texts that must read as localised words
+  };
+  const std::vector<Window> windows = {
+      {"UIGetMoreHeart", [this] { return mgr_->Pop<UIGetMoreHeart>(); },
+       {"TxtTitle", "FreeUserView/BoardBuy/BuyBtn/TxtBuy", "FreeUserView/BoardBuy/FreeBtn/TxtFree",
+        "FreeUserView/BoardAds/AdsBtn/TxtAds", "PaidUserView/BoardBuy/BuyBtn/TxtBuy", "PaidUserView/BoardAds/AdsBtn/TxtAds"}},
+      {"UIStarterGift", [this] { return mgr_->Pop<lk::UIStarterGift>(); }, {"TxtTitle", "BtnBuy/TxtBuy"}},
+      {"UINoviceGift", [this] { return mgr_->Pop<lk::UINoviceGift>(); }, {"TxtTitle", "BtnBuy/TxtBuy"}},
+      {"UIEnergyGift", [this] { return mgr_->Pop<lk::UIEnergyGift>(); }, {"TxtTitle", "BtnBuy/TxtBuy"}},
+      {"UIDiscountTip", [this] { return mgr_->Pop<lk::UIDiscountTip>(); }, {"TxtTitle", "BtnBuy/TxtBuy"}},
+      {"UIWeeklyGift", [this] { return mgr_->Pop<lk::UIWeeklyGift>(); }, {"TxtTitle", "BtnBuy/TxtBuy"}},
+      {"UIBattlePass", [this] { return mgr_->Pop<lk::UIBattlePass>(); }, {"TxtTitle", "BtnBuy/TxtBuy"}},
+      {"UIBattlePassTicket", [this] { return mgr_->Pop<lk::UIBattlePassTicket>(); }, {"TxtTitle", "BtnBuy/TxtBuy"}},
+      {"UIPiggyBank", [this] { return mgr_->Pop<lk::UIPiggyBank>(); }, {"TxtTitle", "BtnBuy/TxtBuy"}},
+      {"UIPiggyBankBuy", [this] { return mgr_->Pop<lk::UIPiggyBankBuy>(); }, {"TxtTitle", "BtnBuy/TxtBuy"}},
+      {"UIPiggyBankFull", [this] { return mgr_->Pop<lk::UIPiggyBankFull>(); }, {"TxtTitle", "BtnBuy/TxtBuy"}},
+      {"UIInfiniteReward", [this] { return mgr_->Pop<lk::UIInfiniteReward>(); }, {"TxtTitle", "BtnBuy/TxtBuy"}},
+      {"UIEnergyBooster", [this] { return mgr_->Pop<lk::UIEnergyBooster>(); }, {"TxtTitle", "BtnBuy/TxtBuy"}},
+      {"UIEnergyBoosterInfo", [this] { return mgr_->Pop<lk::UIEnergyBoosterInfo>(); }, {"TxtTitle", "BtnBuy/TxtBuy"}},
+  };
+  for (const char* language : {"lang_en/English", "lang_fr/French"}) {
+    SCOPED_TRACE(language);
+    std::ifstream in(std::string(LK_SOURCE_DIR) + "/content/language/" + language + ".txt");
+    std::stringstream table;
+    table << in.rdbuf();
+    std::map<std::string, std::string> words;
+    const nlohmann::json parsed = nlohmann::json::parse(table.str());
+    for (const auto& item : parsed["LocalizationItems"]) words[item["Key"].get<std::string>()] = item["Value"].get<std::string>();
+    // The table is the one the game reads: every window made from here on is made in it.
+    lk::TextAssetSource::Install([text = table.str()](std::string_view name) -> std::optional<lk::TextAsset> {
+      if (name != "English") return std::nullopt;
+      return lk::TextAsset{"English", text};
+    });
+    lk::LocalizationManager::Load();
+    mgr_.reset();
+    mgr_ = std::make_unique<lk::UIWindowManager>();
+    mgr_->InitLayer(ui_);
+    for (const auto& w : windows) {
+      SCOPED_TRACE(w.name);
+      lk::UIWindow* window = Settle(w.pop());
+      ASSERT_NE(window, nullptr);
+      for (const std::string& path : w.labels) {
+        engine::Transform* t = window->transform()->Find(path);
+        ASSERT_NE(t, nullptr) << path;
+        auto* key = t->gameObject()->GetComponent<lk::TemplateText>();
+        ASSERT_NE(key, nullptr) << path << " is a text key of the template";
+        ASSERT_TRUE(words.count(key->key)) << key->key;
+        EXPECT_EQ(t->gameObject()->GetComponent<engine::Text>()->text(), words[key->key]) << path;
+      }
+      engine::Transform* close = window->transform()->Find("BtnClose");
+      ASSERT_NE(close, nullptr);
+      EXPECT_NE(close->gameObject()->GetComponent<engine::Button>(), nullptr);
+      EXPECT_TRUE(close->gameObject()->activeSelf());
+      mgr_->ClosePop();
+      SettleAll();
+    }
+  }
+  // The energy window's goods and price: pictures beside the counts (the content check sees that
+  // their sprites resolve).
+  auto* heart = Heart();
+  auto text = [&](const std::string& path) { return heart->transform()->Find(path)->gameObject()->GetComponent<engine::Text>()->text(); };
+  EXPECT_EQ(text("FreeUserView/BoardBuy/TxtCount"), "x30");
+  EXPECT_EQ(text("FreeUserView/BoardBuy/TxtPrice"), "20");
+  EXPECT_EQ(text("FreeUserView/BoardAds/TxtCount1"), "x10");
+  EXPECT_EQ(text("FreeUserView/BoardAds/TxtCount2"), "x5");
+  for (const char* picture : {"FreeUserView/BoardBuy/ImgEnergy", "FreeUserView/BoardBuy/ImgDiamond", "FreeUserView/BoardAds/ImgEnergy1"}) {
+    auto* image = heart->transform()->Find(picture)->gameObject()->GetComponent<engine::Image>();
+    EXPECT_NE(image, nullptr) << picture;
+    EXPECT_TRUE(Active(heart, picture)) << picture;
+  }
+  // A free refill shows its free button without a diamond price.
+  heart->SetFreeChance();
+  EXPECT_FALSE(Active(heart, "FreeUserView/BoardBuy/ImgDiamond"));
+  EXPECT_TRUE(Active(heart, "FreeUserView/BoardBuy/FreeBtn"));
+  lk::TextAssetSource::Install(nullptr);
+  lk::LocalizationManager::Reset();
+}
+
+// The map's queue opens the starter offer once a day: the window's showing marks the day, and the
+// daily reset clears the mark (it opened on every start of the game).
+TEST_F(ShopWindowTest, TheStarterOfferMarksItsDayWhenShown) {
+  lk::StartGiftManager::PredayLogic();
+  EXPECT_FALSE(lk::StartGiftManager::PopedToday());
+  auto* gift = Settle(mgr_->Pop<lk::UIStarterGift>());
+  ASSERT_NE(gift, nullptr);
+  EXPECT_TRUE(lk::StartGiftManager::PopedToday());
+  gift->OnBackKey();
+  SettleAll();
+  EXPECT_TRUE(lk::StartGiftManager::PopedToday()) << "closing keeps the mark";
+  lk::StartGiftManager::PredayLogic();
+  EXPECT_FALSE(lk::StartGiftManager::PopedToday());
 }
 
 // A shop opened over another window gives it back when it closes.
