@@ -102,7 +102,7 @@ MergeSyncAdapter::~MergeSyncAdapter() {
 
 void MergeSyncAdapter::Init() {
   std::weak_ptr<MergeSyncAdapter*> self = m_self;
-  GameServices::Get().SubscribeAfterBuySuccess([self] {
+  GameServices::Get<IPluginHub>().SubscribeAfterBuySuccess([self] {
     if (auto alive = self.lock()) (*alive)->OnAfterBuySuccess();
   });
   if (CloudLoginManager::Instance)

@@ -5,12 +5,14 @@
 #include "analytics/ab_test_manager.h"
 #include "analytics/analytics_settings.h"
 #include "analytics/debug_switch.h"
+#include "analytics/event_analytics_utils.h"
 #include "analytics/merge_event_analytics.h"
 #include "analytics/ui_develop.h"
 #include "engine/input.h"
 #include "framework/app.h"
 #include "hud/setting_seams.h"
 #include "framework/count_down_manager.h"
+#include "shell/game_services.h"
 #include "shell/game_setting_loader.h"
 #include "shell/larkespire_app.h"
 #include "shell/map_state.h"
@@ -42,6 +44,18 @@ class DevelopPanel : public ISettingDevelop {
       CurrentStateUI().Pop<UIDevelop>();
   }
 };
+
+// The events the application class and the login window send, and the flush before a pause.
+class EventsForShell : public IGameEventAnalytics {
+ public:
+  void TrackFirstClickEnter() override { MergeEventAnalytics::Track_first_click_enter(); }
+  void TrackLogout(int32_t playTime) override {
+    MergeEventAnalytics::Track_logout(playTime);
+    MergeEventAnalytics::Sdk().OnQuit();
+  }
+  int32_t UnlockChainCount() override { return EventAnalyticsUtils::GetUnlockChainCount(); }
+  void FlushForPause() override { MergeEventAnalytics::Sdk().Flush(); }
+};
 }  // namespace
 
 void RegisterAnalyticsWithShell() {
@@ -70,6 +84,8 @@ void RegisterAnalyticsWithShell() {
   map.Register("MergeEventAnalytics.Track_first_enter_map", [] { MergeEventAnalytics::Track_first_enter_map(); });
   map.Register("MergeEventAnalytics.OnLogin", [] { MergeEventAnalytics::OnLogin(); });
 
+  static EventsForShell events;
+  Seam<IGameEventAnalytics>::Install(events);
   static DevelopPanel panel;
   Seam<ISettingDevelop>::Install(panel);
   MapState::Steps().Register("UIDevelop.Toggle", [] { DevelopPanel::Toggle(); });

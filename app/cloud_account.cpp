@@ -169,20 +169,6 @@ AccountSeams& Seams() {
 
 }  // namespace
 
-void CloudAutoLogin() {
-  if (!Login()) return;
-  // Without a server there is nobody to log in to: the account stays signed out.
-  if (lk::CloudInitializing::Instance().Url.empty()) {
-    engine::Log::Info("Cloud login: no server is configured, the game plays offline");
-    return;
-  }
-  Login()->AutoLogin("");
-}
-bool CloudLoginSuccess() { return LoggedIn(); }
-std::string CloudAccountName() { return Login() ? Login()->Account : std::string(); }
-bool CloudSyncDataToClient() { return Login() && Login()->SyncDataToClient(); }
-int CloudSocialPlatform() { return SocialLogined() ? Social()->AdapterLogining() : -1; }
-
 void RegisterCloudAccount() {
   // Each of these answers as "not logged in" until the login manager exists.
   AccountSeams& seams = Seams();
@@ -209,7 +195,9 @@ void RegisterCloudAccount() {
   init.Register("CloudLoginManager.OnLoginStateChange", [] {
     if (!Login()) return;
     if (Social())
-      Social()->OnLoginSuccess.Add([] { engine::Log::Info("Social login: signed in, cloud account " + CloudAccountName()); });
+      Social()->OnLoginSuccess.Add([] {
+        engine::Log::Info("Social login: signed in, cloud account " + (Login() ? Login()->Account : std::string()));
+      });
     // Whether the run got its account is worth a line in every log; nothing secret is in it.
     Login()->OnLoginStateChange.Add([](lk::CloudLoginState state) {
       engine::Log::Info("Cloud login: " + std::string(lk::CloudLoginStateName(state)));

@@ -13,6 +13,9 @@
 
 #include "app/board_road_shell.h"
 #include "app/cloud_account.h"
+#include "account/cloud_client_bridge.h"
+#include "competition/shell_bridge.h"
+#include "tutorial/room_loading_bridge.h"
 #include "app/balloon_parts.h"
 #include "app/board_screen_parts.h"
 #include "app/hud_pages.h"
@@ -100,214 +103,6 @@
 namespace app {
 
 namespace {
-
-class Services : public lk::IGameServices {
- public:
-  using P = lk::KestrovaPlugin;
-
-  void TrackFirstClickEnter() override { lk::MergeEventAnalytics::Track_first_click_enter(); }
-  void TrackLogout(int32_t playTime) override {
-    lk::MergeEventAnalytics::Track_logout(playTime);
-    lk::MergeEventAnalytics::Sdk().OnQuit();
-  }
-  int32_t UnlockChainCount() override { return lk::EventAnalyticsUtils::GetUnlockChainCount(); }
-  std::optional<int32_t> OpenLevel(std::string_view feature) override {
-    if (feature == "Ranking" && lk::RankingSettingData::Instance) return lk::RankingSettingData::Instance->openLevel;
-    return std::nullopt;
-  }
-
-  void PreparePlugin(bool withAds) override { P::Prepare(withAds); }
-  void InitTraceAnalytics() override {
-    if (P::TAAnalytics) P::TAAnalytics->Init();
-  }
-  void SetPluginDevelopMode(bool developMode) override { P::DevelopMode = developMode; }
-  void SetPluginTaskHost() override { P::SetTaskHost(&engine::TaskRunner::Main()); }
-  void InitCloudClient(std::string_view appId, std::string_view site, bool isDebug) override {
-    auto settings = lk::CloudDeploymentSetting::Load();
-    settings.urlOverride = CloudUrl;
-    settings.appIdOverride = CloudAppId;
-    const std::string id = settings.appId.empty() ? std::string(appId) : settings.appId;
-    const std::string where = settings.site.empty() ? std::string(site) : settings.site;
-    auto& cloud = lk::CloudInitializing::Instance();
-    cloud.SetSettings(std::move(settings));
-    lk::CloudInitializing::Init([](engine::Task t) { lk::App::StartTaskWork(std::move(t)); }, id, where);
-    cloud.IsDebug = isDebug;
-    // Which server the run talks to is worth a line in every log; nothing secret is in it.
-    engine::Log::Info("Cloud client: site " + cloud.Site + ", server " +
-                      (cloud.Url.empty() ? std::string("none (offline)") : cloud.Url) + ", app " + cloud.AppID);
-  }
-  void AutoLogin() override { CloudAutoLogin(); }
-  bool CloudLoginSuccess() override { return app::CloudLoginSuccess(); }
-  std::string CloudAccountId() override { return CloudAccountName(); }
-  SocialLogin SocialLoginState() override {
-    const int platform = CloudSocialPlatform();
-    if (platform < 0) return SocialLogin::None;
-    return platform == 2 ? SocialLogin::GooglePlay : SocialLogin::Other;
-  }
-  bool SyncDataToClient() override { return CloudSyncDataToClient(); }
-  void SetupPurchaseRecovery(std::function<bool()> condition) override {
-    // The shop manager takes every paid order and subscribes its own recovery handlers to the
-    // purchase manager. It lives to the end of the process: it unsubscribes from the plugin hub's
-    // purchase manager, whose static lifetime ends in another translation unit.
-    if (!lk::ShopManager::Instance) new lk::ShopManager();
-    if (P::purchase) P::purchase->m_supplementCondition = std::move(condition);
-  }
-  void StartIpLookup() override {
-    if (P::IpDetector) P::IpDetector->GetUserIpInformation();
-  }
-  std::string CountryCode() override { return P::IpDetector ? P::IpDetector->GetCountryCode() : ""; }
-  std::string PackageName() override {
-    auto s = lk::KestrovaPluginSetting::Instance;
-    return s ? s->GetPackageName() : "";
-  }
-  std::string UserServiceUrl() override {
-    auto s = lk::KestrovaPluginSetting::Instance;
-    return s ? s->GetUserServiceUrl() : "";
-  }
-  std::string PrivacyPolicyUrl() override {
-    auto s = lk::KestrovaPluginSetting::Instance;
-    return s ? s->GetPrivacyPolicyUrl() : "";
-  }
-  void TraceKey(std::string_view key) override {
-    if (P::TAAnalytics) P::TAAnalytics->TraceKey(key);
-  }
-  void AttributionEvent(std::string_view name) override {
-    if (P::AF) P::AF->LogEvent(name, {});
-  }
-  void SetAppUserProperty(std::string_view name, std::string_view value) override {
-    if (P::AppAnalytics) P::AppAnalytics->SetUserProperty(name, value);
-  }
-  void ReportException(std::string_view text) override {
-    if (P::AppAnalytics) P::AppAnalytics->ReportException(text);
-  }
-  void NotifyAppPause(bool pause) override {
-    if (P::TAAnalytics) P::TAAnalytics->NotifyAppPause(pause);
-    // What the event analytics holds reaches the disk and the collector before the game may be
-    // stopped in the background.
-    if (pause) lk::MergeEventAnalytics::Sdk().Flush();
-  }
-  std::string LoginType() override {
-    return P::TAAnalytics ? std::to_string(static_cast<int32_t>(P::TAAnalytics->GetLoginType())) : "0";
-  }
-  void GuestLogin(std::string_view device) override {
-    if (P::TAAnalytics) P::TAAnalytics->GuestLogin(device);
-  }
-  void GooglePlayLogin(std::string_view account, std::string_view token) override {
-    if (P::TAAnalytics) P::TAAnalytics->CommonLogin(lk::TAAnalytics::LoginType::GooglePlay, account, token);
-  }
-  int32_t PurchaseCount() override { return P::purchase ? P::purchase->PurchaseCount() : 0; }
-  std::optional<int64_t> LastPurchaseTicks() override {
-    if (!P::purchase || P::purchase->PurchaseCount() < 1) return std::nullopt;
-    return P::purchase->LastPurchaseTime().Ticks();
-  }
-  void SubscribeAfterBuySuccess(std::function<void()> hook) override {
-    if (P::purchase) P::purchase->OnAfterBuySuccess.Add([hook](lk::PurchaseManager::PurchaseOrder&) { hook(); });
-  }
-  void TagPurchaseForAds() override {
-    if (P::Ads) P::Ads->TagPurchase();
-  }
-  void PluginUpdate() override { P::Update(); }
-  void OpenURL(std::string_view url) override { engine::Url::Open(url); }
-  void SendAcceptGdpr() override {
-    if (lk::KestrovaPlugin::Ads) lk::KestrovaPlugin::Ads->SendAcceptGdpr();
-  }
-
-  // The shared dialogs of the current state: its toast window and its message box, with the
-  // texts given as localisation keys.
-  void ShowLocalizationTips(std::string_view key, float seconds) override {
-    if (auto* tips = lk::CurrentStateUI().Get<lk::UIGameTips>()) tips->ShowLocalizationTips(key, seconds);
-    else lk::GameDebug::LogError("GameServices", "no toast window for " + std::string(key));
-  }
-  void ShowMessageBox(std::string_view title, std::string_view text, std::string_view left, std::string_view right,
-                      std::function<void()> onRight) override {
-    auto* box = lk::CurrentStateUI().Get<lk::UIMessageBox>();
-    if (!box) {
-      lk::GameDebug::LogError("GameServices", "no message box window for " + std::string(title));
-      return;
-    }
-    using L = lk::LocalizationManager;
-    box->SetTitle(L::GetLocalizationStr(title))
-        ->SetTips(L::GetLocalizationStr(text))
-        ->SetLeftButton(nullptr, L::GetLocalizationStr(left))
-        ->SetRightButton(std::move(onRight), L::GetLocalizationStr(right));
-    box->ShowMessage();
-  }
-
-  int32_t CurrentHearts() override { return lk::HeartManager::heartCount; }
-  std::optional<DiscountRule> Discount() override {
-    auto d = lk::DiscountSettingData::Instance;
-    if (!d) return std::nullopt;
-    return DiscountRule{d->purchaseCountLimit, d->unpaidUserDay, d->noPurchaseDay};
-  }
-  int32_t PerDayUseHeart() override { return lk::HeartManager::PerDayUseHeart(); }
-  void SetPerDayUseHeart(int32_t value) override { lk::HeartManager::SetPerDayUseHeart(value); }
-
-  int32_t CurrentChapterId() override {
-    return lk::MergeTaskManager::Instance ? lk::MergeTaskManager::Instance->GetCurrentChapterId() : 0;
-  }
-  void SendContainerBasket() override {
-    if (lk::MergeLogic::Instance) lk::MergeLogic::Instance->SendContainerBasket();
-  }
-  int32_t EmptyAreaCount() override { return lk::MergeLogic::Instance ? lk::MergeLogic::Instance->GetEmptyAreaCount() : 0; }
-  void AcceptMergeItemReward(int32_t mergeId, const std::vector<std::pair<int32_t, int32_t>>& products,
-                             std::string_view source) override {
-    lk::MergeReward reward;
-    reward.type = lk::MergeReward::RewardType::MergeItem;
-    reward.count = 1;
-    reward.mergeId = mergeId;
-    for (const auto& [id, value] : products) {
-      auto item = std::make_shared<lk::MergeData::ProductItem>();
-      item->mergeId = id;
-      item->value = value;
-      reward.products.push_back(std::move(item));
-    }
-    reward.Accept(source);
-  }
-  void AcceptDiamondsWithPopup(int32_t count, std::string_view source) override {
-    lk::MergeReward reward;
-    reward.type = lk::MergeReward::RewardType::Diamond;
-    reward.count = count;
-    reward.Accept(source);
-    if (lk::GameRewardManager::Instance) lk::GameRewardManager::Instance->Show(lk::UIWindowManager::WindowMode::Pop);
-  }
-
-  // The rooms: their bundles and atlases for the map state, and the room order.
-  void LoadRoomAtlas(int32_t roomIndex) override { lk::RoomManager::LoadRoomAtlas(roomIndex); }
-  void PrepareLoadRoom(int32_t roomIndex) override {
-    lk::RoomManager::PrepareLoadRoom(roomIndex);
-    lk::DialogManager::PrepareLoadRoom(roomIndex);
-  }
-  void PrepareUnLoadRoom(int32_t roomIndex) override {
-    lk::RoomManager::PrepareUnLoadRoom(roomIndex);
-    lk::DialogManager::PrepareUnLoadRoom(roomIndex);
-  }
-  // The room's story: its enter-room entry, once the loading window has gone.
-  void TriggerOnEnterRoom(int32_t roomIndex) override {
-    if (lk::DialogManager::Instance) lk::DialogManager::Instance->TriggerOnEnterRoom(roomIndex);
-  }
-  std::string DialogAudiosBundle() override {
-    return lk::DialogAudioManager::GetDialogAudiosBundle(lk::LocalizationManager::CurLanguage());
-  }
-  void EnterAvaliableRoom(int32_t roomIndex) override {
-    if (lk::UserRoomManager::Instance) lk::UserRoomManager::Instance->EnterAvaliableRoom(roomIndex, true);
-  }
-  int32_t GetRoomId(int32_t orderIndex) override { return lk::RoomOrderManager::GetRoomId(orderIndex); }
-  bool IsInPackageRoom(int32_t roomId) override { return lk::RoomProjectSettingData::IsInPackageRoom(roomId); }
-
-  // The start-up loading screen has gone: the HUD takes taps again.
-  void HudUnLockEvent() override {
-    if (lk::HudManager::isCreate) lk::HudManager::UnLockEvent();
-  }
-
-  std::vector<std::string> RemoteBundles() override {
-    auto s = lk::MergeBaseSettingData::Instance;
-    return s ? s->remoteBundle : std::vector<std::string>{};
-  }
-  int32_t MaxRoomCount() override {
-    auto s = lk::MergeBaseSettingData::Instance;
-    return s ? s->maxRoomCount : 1;
-  }
-};
 
 std::unique_ptr<lk::MergeDataManager> g_mergeData;
 std::unique_ptr<lk::MergeLogic> g_mergeLogic;
@@ -449,9 +244,10 @@ class PopAds : public lk::IPopAds {
 }  // namespace
 
 void RegisterGame() {
-  static Services services;
-  lk::Seam<lk::IGameServices>::Install(services);
   lk::RegisterServicesWithShell();
+  lk::RegisterCloudClient(CloudUrl, CloudAppId);
+  lk::RegisterRoomLoading();
+  lk::RegisterCompetitionWithShell();
   lk::RegisterBoardWithShell();
   lk::RegisterEconomyWithShell();
   lk::RegisterLevelUpFeatures();

@@ -14,7 +14,13 @@ using K = SeamPlanEntry::Kind;
 const std::vector<SeamPlanEntry>& SeamPlan() {
   static const std::vector<SeamPlanEntry> plan = {
       // Profile, shell and services.
-      {"IGameServices", K::Provided, "app/game_services (Services)"},
+      {"IPluginHub", K::Provided, "services/shell_bridge (KestrovaPlugin and its facades)"},
+      {"ICloudClient", K::Provided, "account/cloud_client_bridge (CloudInitializing, CloudLoginManager, SocialLoginManager)"},
+      {"IShellEconomy", K::Provided, "economy/shell_bridge (HeartManager, DiscountSettingData, ShopManager)"},
+      {"IRoomLoading", K::Provided, "tutorial/room_loading_bridge (RoomManager, RoomOrderManager, DialogManager)"},
+      {"IGameRewards", K::Provided, "hud/shell_bridge (MergeLogic, MergeTaskManager, MergeReward, GameRewardManager, HudManager)"},
+      {"IGameEventAnalytics", K::Provided, "analytics/analytics_bridge (MergeEventAnalytics)"},
+      {"IFeatureOpenLevels", K::Provided, "competition/shell_bridge (RankingSettingData)"},
       {"IShellAnalytics", K::Provided, "services/shell_bridge (the plugin hub's analytics)"},
       {"IHeartStore", K::Provided, "economy/shell_bridge (HeartManager)"},
       {"IBaseSettings", K::Provided, "board/shell_bridge (MergeBaseSettingData)"},

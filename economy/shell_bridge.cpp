@@ -9,6 +9,9 @@
 #include "economy/heart_manager.h"
 #include "economy/offer_managers.h"
 #include "economy/piggy_bank_manager.h"
+#include "economy/shop_manager.h"
+#include "services/kestrova_plugin.h"
+#include "shell/game_services.h"
 #include "shell/game_setting_loader.h"
 #include "shell/global_vars.h"
 #include "shell/local_user.h"
@@ -63,6 +66,27 @@ class ToastsForEconomy : public IGameTips {
     if (UIGameTips* tips = CurrentStateUI().Get<UIGameTips>()) tips->ShowTextTips(text, kSeconds);
   }
   static constexpr float kSeconds = 2.0f;
+};
+
+// The energy, the discount rules and the shop's purchase recovery, as the application class and
+// the states ask for them.
+class EconomyForShell : public IShellEconomy {
+ public:
+  void SetupPurchaseRecovery(std::function<bool()> condition) override {
+    // The shop manager takes every paid order and subscribes its own recovery handlers to the
+    // purchase manager. It lives to the end of the process: it unsubscribes from the plugin hub's
+    // purchase manager, whose static lifetime ends in another translation unit.
+    if (!ShopManager::Instance) new ShopManager();
+    if (KestrovaPlugin::purchase) KestrovaPlugin::purchase->m_supplementCondition = std::move(condition);
+  }
+  int32_t CurrentHearts() override { return HeartManager::heartCount; }
+  std::optional<DiscountRule> Discount() override {
+    auto d = DiscountSettingData::Instance;
+    if (!d) return std::nullopt;
+    return DiscountRule{d->purchaseCountLimit, d->unpaidUserDay, d->noPurchaseDay};
+  }
+  int32_t PerDayUseHeart() override { return HeartManager::PerDayUseHeart(); }
+  void SetPerDayUseHeart(int32_t value) override { HeartManager::SetPerDayUseHeart(value); }
 };
 
 // The offer managers the start state and the map state make, tick and reset. Each lives to the end
@@ -146,6 +170,8 @@ void RegisterEconomyWithShell() {
   static SwitchesForEconomy switches;
   static HeartsForShell hearts;
   static ToastsForEconomy toasts;
+  static EconomyForShell economy;
+  Seam<IShellEconomy>::Install(economy);
   Seam<IGameTips>::Install(toasts);
   Seam<IEconomyProfile>::Install(profile);
   Seam<IModuleSwitch>::Install(switches);

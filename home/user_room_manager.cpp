@@ -14,7 +14,7 @@
 #include "home/room_data.h"
 #include "home/room_manager.h"
 #include "home/room_order_manager.h"
-#include "shell/game_services.h"
+#include "shell/windows/shared_dialogs.h"
 #include "shell/local_user.h"
 #include "shell/map_state.h"
 #include "shell/shell_seams.h"
@@ -344,7 +344,7 @@ void UserRoomManager::OnRoomChange(int32_t orderIndex) {
   const int32_t id = RoomOrderManager::GetRoomId(orderIndex);
   if (GameBundleManager::IsDownloadingBundle(RoomManager::MainBundle(id)) ||
       GameBundleManager::IsDownloadingBundle(RoomManager::InitialBundle(id))) {
-    GameServices::Get().ShowLocalizationTips("Tips_RoomPreLoading", 2.0f);
+    ShowLocalizationTips("Tips_RoomPreLoading", 2.0f);
     return;
   }
   LocalUser& user = *LocalUser::Current;

@@ -22,7 +22,7 @@
 #include "hud/hud_seams.h"
 #include "hud/page_view.h"
 #include "hud/ui_res_panel.h"
-#include "shell/game_services.h"
+#include "shell/windows/shared_dialogs.h"
 #include "shell/local_user.h"
 #include "shell/merge_project_setting.h"
 #include "shell/module_switch.h"
@@ -383,7 +383,7 @@ void HudMenuBoard::OnRoomChange(int32_t roomIndex) {
   IHudRooms* rooms = Rooms();
   const std::string main = kRoomBundlePrefix + std::to_string(rooms ? rooms->RoomId(roomIndex) : -1);
   if (GameBundleManager::IsDownloadingBundle(main) || GameBundleManager::IsDownloadingBundle(main + "_initial")) {
-    GameServices::Get().ShowLocalizationTips("Tips_RoomPreLoading", 2.0f);
+    ShowLocalizationTips("Tips_RoomPreLoading", 2.0f);
     return;
   }
   CurrentStateUI().ClosePop();

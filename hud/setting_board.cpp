@@ -40,7 +40,7 @@ void GA(const char* event) {
   if (IShellAnalytics* a = Seam<IShellAnalytics>::Find()) a->GALogEvent(event);
 }
 
-bool HasLogined() { return GameServices::Get().SocialLoginState() != IGameServices::SocialLogin::None; }
+bool HasLogined() { return GameServices::Get<ICloudClient>().SocialLoginState() != ICloudClient::SocialLogin::None; }
 
 // A window of a feature this build may not have: its tap is logged when nobody opens it.
 template <typename I>

@@ -2,10 +2,17 @@
 
 #include <memory>
 
+#include "board/config/merge_reward.h"
+#include "board/config/merge_settings.h"
+#include "board/merge_logic.h"
+#include "board/merge_task_manager.h"
 #include "hud/activity_manager.h"
+#include "hud/game_reward_manager.h"
+#include "hud/hud_manager.h"
 #include "hud/map_pop_manager.h"
 #include "hud/per_day_logic_manager.h"
 #include "shell/map_state.h"
+#include "shell/game_services.h"
 #include "shell/merge_project_setting.h"
 #include "shell/step_table.h"
 
@@ -15,9 +22,56 @@ namespace {
 // Made once by the start state and kept to the end of the process.
 std::unique_ptr<ActivityManager> g_activities;
 std::unique_ptr<RemindDotManager> g_remindDots;
+
+// The board, its rewards and the map HUD as the states and the system screens ask for them.
+class BoardRewards : public IGameRewards {
+ public:
+  int32_t CurrentChapterId() override {
+    return MergeTaskManager::Instance ? MergeTaskManager::Instance->GetCurrentChapterId() : 0;
+  }
+  void SendContainerBasket() override {
+    if (MergeLogic::Instance) MergeLogic::Instance->SendContainerBasket();
+  }
+  int32_t EmptyAreaCount() override { return MergeLogic::Instance ? MergeLogic::Instance->GetEmptyAreaCount() : 0; }
+  void AcceptMergeItemReward(int32_t mergeId, const std::vector<std::pair<int32_t, int32_t>>& products,
+                             std::string_view source) override {
+    MergeReward reward;
+    reward.type = MergeReward::RewardType::MergeItem;
+    reward.count = 1;
+    reward.mergeId = mergeId;
+    for (const auto& [id, value] : products) {
+      auto item = std::make_shared<MergeData::ProductItem>();
+      item->mergeId = id;
+      item->value = value;
+      reward.products.push_back(std::move(item));
+    }
+    reward.Accept(source);
+  }
+  void AcceptDiamondsWithPopup(int32_t count, std::string_view source) override {
+    MergeReward reward;
+    reward.type = MergeReward::RewardType::Diamond;
+    reward.count = count;
+    reward.Accept(source);
+    if (GameRewardManager::Instance) GameRewardManager::Instance->Show(UIWindowManager::WindowMode::Pop);
+  }
+  std::vector<std::string> RemoteBundles() override {
+    auto s = MergeBaseSettingData::Instance;
+    return s ? s->remoteBundle : std::vector<std::string>{};
+  }
+  int32_t MaxRoomCount() override {
+    auto s = MergeBaseSettingData::Instance;
+    return s ? s->maxRoomCount : 1;
+  }
+  // The start-up loading screen has gone: the HUD takes taps again.
+  void HudUnLockEvent() override {
+    if (HudManager::isCreate) HudManager::UnLockEvent();
+  }
+};
 }  // namespace
 
 void RegisterHudWithShell() {
+  static BoardRewards rewards;
+  Seam<IGameRewards>::Install(rewards);
   StepTable& managers = ShellTables::StartManagers();
   managers.Register("ActivityManager", [] {
     if (ActivityManager::Instance) return;

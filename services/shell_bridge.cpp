@@ -3,7 +3,11 @@
 #include <map>
 
 #include "engine/prefs.h"
+#include "engine/task.h"
+#include "engine/url_opener.h"
 #include "services/kestrova_plugin.h"
+#include "services/kestrova_plugin_setting.h"
+#include "shell/game_services.h"
 #include "shell/local_user.h"
 #include "shell/shell_seams.h"
 
@@ -65,10 +69,84 @@ HubAnalytics& Bridge() {
   return bridge;
 }
 
+// What the application class and the system screens ask of the hub's facades.
+class PluginHub : public IPluginHub {
+ public:
+  using P = KestrovaPlugin;
+  void PreparePlugin(bool withAds) override { P::Prepare(withAds); }
+  void InitTraceAnalytics() override {
+    if (P::TAAnalytics) P::TAAnalytics->Init();
+  }
+  void SetPluginDevelopMode(bool developMode) override { P::DevelopMode = developMode; }
+  void SetPluginTaskHost() override { P::SetTaskHost(&engine::TaskRunner::Main()); }
+  void StartIpLookup() override {
+    if (P::IpDetector) P::IpDetector->GetUserIpInformation();
+  }
+  std::string CountryCode() override { return P::IpDetector ? P::IpDetector->GetCountryCode() : ""; }
+  std::string PackageName() override {
+    auto s = KestrovaPluginSetting::Instance;
+    return s ? s->GetPackageName() : "";
+  }
+  std::string UserServiceUrl() override {
+    auto s = KestrovaPluginSetting::Instance;
+    return s ? s->GetUserServiceUrl() : "";
+  }
+  std::string PrivacyPolicyUrl() override {
+    auto s = KestrovaPluginSetting::Instance;
+    return s ? s->GetPrivacyPolicyUrl() : "";
+  }
+  void TraceKey(std::string_view key) override {
+    if (P::TAAnalytics) P::TAAnalytics->TraceKey(key);
+  }
+  void AttributionEvent(std::string_view name) override {
+    if (P::AF) P::AF->LogEvent(name, {});
+  }
+  void SetAppUserProperty(std::string_view name, std::string_view value) override {
+    if (P::AppAnalytics) P::AppAnalytics->SetUserProperty(name, value);
+  }
+  void ReportException(std::string_view text) override {
+    if (P::AppAnalytics) P::AppAnalytics->ReportException(text);
+  }
+  void NotifyAppPause(bool pause) override {
+    if (P::TAAnalytics) P::TAAnalytics->NotifyAppPause(pause);
+  }
+  std::string LoginType() override {
+    return P::TAAnalytics ? std::to_string(static_cast<int32_t>(P::TAAnalytics->GetLoginType())) : "0";
+  }
+  void GuestLogin(std::string_view device) override {
+    if (P::TAAnalytics) P::TAAnalytics->GuestLogin(device);
+  }
+  void GooglePlayLogin(std::string_view account, std::string_view token) override {
+    if (P::TAAnalytics) P::TAAnalytics->CommonLogin(TAAnalytics::LoginType::GooglePlay, account, token);
+  }
+  int32_t PurchaseCount() override { return P::purchase ? P::purchase->PurchaseCount() : 0; }
+  std::optional<int64_t> LastPurchaseTicks() override {
+    if (!P::purchase || P::purchase->PurchaseCount() < 1) return std::nullopt;
+    return P::purchase->LastPurchaseTime().Ticks();
+  }
+  void SubscribeAfterBuySuccess(std::function<void()> hook) override {
+    if (P::purchase) P::purchase->OnAfterBuySuccess.Add([hook](PurchaseManager::PurchaseOrder&) { hook(); });
+  }
+  void TagPurchaseForAds() override {
+    if (P::Ads) P::Ads->TagPurchase();
+  }
+  void PluginUpdate() override { P::Update(); }
+  void OpenURL(std::string_view url) override { engine::Url::Open(url); }
+  void SendAcceptGdpr() override {
+    if (P::Ads) P::Ads->SendAcceptGdpr();
+  }
+};
+
+PluginHub& Hub() {
+  static PluginHub hub;
+  return hub;
+}
+
 }  // namespace
 
 void RegisterServicesWithShell() {
   Seam<IShellAnalytics>::Install(Bridge());
+  Seam<IPluginHub>::Install(Hub());
   // What an advert paid is in the profile: the profile's save carries it to the disk.
   AdsAdapter::SaveRewards = [] {
     if (LocalUser::Current) LocalUser::Current->SaveUserData();
@@ -77,6 +155,7 @@ void RegisterServicesWithShell() {
 
 void UnregisterServicesFromShell() {
   Seam<IShellAnalytics>::Withdraw(&Bridge());
+  Seam<IPluginHub>::Withdraw(&Hub());
   AdsAdapter::SaveRewards = nullptr;
 }
 

@@ -1,8 +1,10 @@
 // What the application class, the two states and the system screens ask of the features above the
-// shell: the mobile-services hub, the energy and shop, the rooms, the tutorial, the board, the cloud
-// account and the event analytics. The binary installs one implementation that forwards to the
-// real features it has (Seam<IGameServices>); every operation of the base answers neutrally, which is
-// what a build without that feature gets. Design and app-analytics events and traces go through
+// shell, one interface per owner: the mobile-services hub, the cloud client, the energy and shop,
+// the rooms with their story dialogs, the board with its rewards and the map HUD, the game's event
+// analytics and the features' open levels. Each owner provides its interface from the lowest
+// folder that sees everything it forwards to (see docs/engine.md); every operation of a base
+// answers neutrally, which is what a build without that owner gets: ask through
+// `GameServices::Get<I>()`. Design and app-analytics events and traces go through
 // Seam<IShellAnalytics>::Find().
 #pragma once
 #include <cstdint>
@@ -17,19 +19,16 @@
 
 namespace lk {
 
-class IGameServices {
+// The mobile-services hub: adverts, purchases, traces and attribution, the IP lookup, the
+// platform's links.
+class IPluginHub {
  public:
-  virtual ~IGameServices() = default;
-
-  // ---- Mobile-services hub
+  virtual ~IPluginHub() = default;
   virtual void PreparePlugin(bool withAds) {}
   virtual void InitTraceAnalytics() {}
   virtual void SetPluginDevelopMode(bool developMode) {}
   // The hub starts its multi-frame tasks on the main task runner from here on.
   virtual void SetPluginTaskHost() {}
-  // Purchase recovery: grants of paid but never granted orders and rebuilt pending orders go to
-  // the shop; `supplementCondition` says when a grant may run.
-  virtual void SetupPurchaseRecovery(std::function<bool()> supplementCondition) {}
   virtual void StartIpLookup() {}
   virtual std::string CountryCode() { return ""; }
   virtual std::string PackageName() { return ""; }
@@ -55,8 +54,13 @@ class IGameServices {
   virtual void OpenURL(std::string_view url) {}
   // Passes the player's consent to personalised adverts to the advert service.
   virtual void SendAcceptGdpr() {}
+};
+LK_SEAM(IPluginHub, "the mobile-services hub");
 
-  // ---- Cloud client and account
+// The cloud client and its account login.
+class ICloudClient {
+ public:
+  virtual ~ICloudClient() = default;
   virtual void InitCloudClient(std::string_view appId, std::string_view site, bool isDebug) {}
   virtual void AutoLogin() {}
   virtual bool CloudLoginSuccess() { return false; }
@@ -67,8 +71,16 @@ class IGameServices {
   virtual std::string CloudAccountId() { return ""; }
   // True when a field-level download from the cloud started.
   virtual bool SyncDataToClient() { return false; }
+};
+LK_SEAM(ICloudClient, "the cloud account");
 
-  // ---- Energy and offers
+// The energy store, the offers' rules and the shop's purchase recovery.
+class IShellEconomy {
+ public:
+  virtual ~IShellEconomy() = default;
+  // Purchase recovery: grants of paid but never granted orders and rebuilt pending orders go to
+  // the shop; `supplementCondition` says when a grant may run.
+  virtual void SetupPurchaseRecovery(std::function<bool()> supplementCondition) {}
   virtual int32_t CurrentHearts() { return 0; }
   struct DiscountRule {
     int32_t purchaseCountLimit = 0;
@@ -80,8 +92,13 @@ class IGameServices {
   virtual int32_t PerDayUseHeart() { return 0; }
   virtual void SetPerDayUseHeart(int32_t value) {}
   virtual std::optional<int32_t> BattlePassLogIndex() { return std::nullopt; }
+};
+LK_SEAM(IShellEconomy, "energy and shop");
 
-  // ---- Rooms and dialogs
+// The rooms' bundles, atlases and order, and the story dialogs that come with a room.
+class IRoomLoading {
+ public:
+  virtual ~IRoomLoading() = default;
   virtual void LoadRoomAtlas(int32_t roomIndex) {}
   virtual void PrepareLoadRoom(int32_t roomIndex) {}
   virtual void PrepareUnLoadRoom(int32_t roomIndex) {}
@@ -91,8 +108,13 @@ class IGameServices {
   virtual int32_t GetRoomId(int32_t orderIndex) { return -1; }
   virtual bool IsInPackageRoom(int32_t roomId) { return false; }
   virtual std::string DialogAudiosBundle() { return ""; }
+};
+LK_SEAM(IRoomLoading, "the home and its story dialogs");
 
-  // ---- Board
+// The main board, the reward pipeline and the map HUD.
+class IGameRewards {
+ public:
+  virtual ~IGameRewards() = default;
   virtual int32_t CurrentChapterId() { return 0; }
   virtual void SendContainerBasket() {}
   // One merge-item reward: the gift box `mergeId` holding `products` (merge id, value), accepted
@@ -108,30 +130,41 @@ class IGameServices {
   // The board's remote pre-download list.
   virtual std::vector<std::string> RemoteBundles() { return {}; }
   virtual int32_t MaxRoomCount() { return 1; }
-
-  // ---- HUD, shared dialogs
+  // The start-up loading screen has gone: the HUD takes taps again.
   virtual void HudUnLockEvent() {}
-  virtual void ShowLocalizationTips(std::string_view key, float seconds) {}
-  // The shared message box with a title, a text and two buttons (localisation keys); the left
-  // button hides the box, the right one runs `onRight`.
-  virtual void ShowMessageBox(std::string_view title, std::string_view text, std::string_view left,
-                              std::string_view right, std::function<void()> onRight) {}
+};
+LK_SEAM(IGameRewards, "the board and the reward pipeline");
 
-  // ---- Event analytics
+// The game's own event analytics.
+class IGameEventAnalytics {
+ public:
+  virtual ~IGameEventAnalytics() = default;
   virtual void TrackFirstClickEnter() {}
   virtual void TrackLogout(int32_t playTime) {}
   virtual int32_t UnlockChainCount() { return 0; }
+  // What the analytics holds reaches the disk and the collector before the game may be stopped
+  // in the background.
+  virtual void FlushForPause() {}
+};
+LK_SEAM(IGameEventAnalytics, "event analytics");
 
-  // ---- Feature open levels for the level-gated bundle fetch; none when the feature is absent.
+// Feature open levels for the level-gated bundle fetch; none when the feature is absent.
+class IFeatureOpenLevels {
+ public:
+  virtual ~IFeatureOpenLevels() = default;
   virtual std::optional<int32_t> OpenLevel(std::string_view feature) { return std::nullopt; }
 };
-
-LK_SEAM(IGameServices, "the binary's feature services");
+LK_SEAM(IFeatureOpenLevels, "the seasonal features");
 
 class GameServices {
  public:
-  // The provided implementation, else the neutral base.
-  static IGameServices& Get();
+  // The provided implementation of `I`, else its neutral base.
+  template <class I>
+  static I& Get() {
+    static I neutral;
+    I* provided = Seam<I>::Find();
+    return provided ? *provided : neutral;
+  }
 };
 
 }  // namespace lk

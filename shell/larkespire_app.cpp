@@ -139,23 +139,22 @@ void LarkespireApp::OnInit(AppLoader* loader) {
   engine::Host::Get().targetFrameRate = 60;
 
   GameDebug::CloseLog = !DevelopMode();
-  IGameServices& services = GameServices::Get();
-  services.SetPluginDevelopMode(DevelopMode());
-  services.PreparePlugin(true);
-  services.InitTraceAnalytics();
+  GameServices::Get<IPluginHub>().SetPluginDevelopMode(DevelopMode());
+  GameServices::Get<IPluginHub>().PreparePlugin(true);
+  GameServices::Get<IPluginHub>().InitTraceAnalytics();
 
   if (DB::GetInt(kClearedFlashSale, 0) == 0) {
     engine::Prefs::Get().DeleteKey(kFlashSaleOverride);
     DB::SetInt(kClearedFlashSale, 1);
   }
 
-  services.SetPluginTaskHost();
-  services.SetupPurchaseRecovery(&LarkespireApp::SupplementCondition);
-  services.StartIpLookup();
+  GameServices::Get<IPluginHub>().SetPluginTaskHost();
+  GameServices::Get<IShellEconomy>().SetupPurchaseRecovery(&LarkespireApp::SupplementCondition);
+  GameServices::Get<IPluginHub>().StartIpLookup();
 
   MergeProjectSetting::Instance = KsSetting::RuntimeLoadOrDefaults<MergeProjectSetting>();
   if (auto project = MergeProjectSetting::GetCurrent()) Name = project->name;
-  packageName = services.PackageName();
+  packageName = GameServices::Get<IPluginHub>().PackageName();
 
   engine::TweenManager::Main().SetCapacity(200, 50);
   LocalizationManager::Init(GameLanguage::English);
@@ -165,14 +164,14 @@ void LarkespireApp::OnInit(AppLoader* loader) {
   // The cloud client is the cloud feature's; a build without it leaves the call unanswered.
   {
     auto project = MergeProjectSetting::GetCurrent();
-    services.InitCloudClient(project ? project->logicServerGPId : std::string(), "us", DevelopMode());
+    GameServices::Get<ICloudClient>().InitCloudClient(project ? project->logicServerGPId : std::string(), "us", DevelopMode());
   }
 
   StartTaskWork(StartGame());
   m_startTime = GlobalVars::TimeNow();
 
-  services.TraceKey("T01");
-  services.AttributionEvent("af_open");
+  GameServices::Get<IPluginHub>().TraceKey("T01");
+  GameServices::Get<IPluginHub>().AttributionEvent("af_open");
   AppEvent("session_start");
 }
 
@@ -196,7 +195,7 @@ engine::Task LarkespireApp::InitGameBundleManager() {
   std::string best;
   std::vector<std::string> backups;
   if (auto project = MergeProjectSetting::GetCurrent()) {
-    KsProject::CDNResult cdn = project->GetBestCDN(GameServices::Get().CountryCode());
+    KsProject::CDNResult cdn = project->GetBestCDN(GameServices::Get<IPluginHub>().CountryCode());
     best = cdn.bestCdnUrl;
     backups = cdn.backupCdnUrls;
   }
@@ -226,7 +225,7 @@ void LarkespireApp::OnGetUpgradeResult(GameBundleManager::UpgradeResult result) 
   if (result != R::HotUpgrade && result != R::ForceUpgrade && result != R::ForceAndHotUpgrade) return;
   GA("Bundle_NeedUpgrade");
   AppEvent("Bundle:NeedUpgrade");
-  GameServices::Get().SetAppUserProperty("BundleVersion", std::to_string(GameBundleManager::LocalBundleVersionNum()));
+  GameServices::Get<IPluginHub>().SetAppUserProperty("BundleVersion", std::to_string(GameBundleManager::LocalBundleVersionNum()));
 }
 
 void LarkespireApp::OnForceUpgradeDownLoadProgress(IBundleRequestState& request, float progress) {
@@ -287,7 +286,7 @@ void LarkespireApp::RegisterShellSteps() {
     if (EffectManager::Instance) EffectManager::Instance->Update();
   });
   t.Register("UIMask.Update", [] { UIMask::Update(); });
-  t.Register("KestrovaPlugin.Update", [] { GameServices::Get().PluginUpdate(); });
+  t.Register("KestrovaPlugin.Update", [] { GameServices::Get<IPluginHub>().PluginUpdate(); });
 }
 
 bool LarkespireApp::OnWindowStateValidate(UIWindow*) { return CurentState() && CurentState()->IsComplete(); }
@@ -384,7 +383,8 @@ void LarkespireApp::OnPause(int) {
   GlobalVars::RefreshPlayTime();
   GameDebug::Log("KestrovaPlayTime", "Set play time success! OnPause");
   if (!IsEditorMode()) LocalUser::Current->SaveUserData();
-  GameServices::Get().NotifyAppPause(true);
+  GameServices::Get<IPluginHub>().NotifyAppPause(true);
+  GameServices::Get<IGameEventAnalytics>().FlushForPause();
   GameDebug::Log("MergeApp", "OnPause");
 }
 
@@ -394,7 +394,7 @@ void LarkespireApp::OnResume(int) {
   GameDebug::Log("KestrovaPlayTime", "Set play time success! OnResume");
   if (ConfigLoaded() && CurentState() && CurentState()->IsComplete()) {
     GameAudioManager::UnPause(0);
-    GameServices::Get().NotifyAppPause(false);
+    GameServices::Get<IPluginHub>().NotifyAppPause(false);
     GlobalVars::UnloadUnUseAssets();
     GameDebug::Log("MergeApp", "OnResume");
   }
@@ -404,7 +404,7 @@ void LarkespireApp::OnQuit() {
   // The seconds since the last resume or check are not counted yet: the logout carries the run's
   // whole play time.
   if (ConfigLoaded()) GlobalVars::RefreshPlayTime();
-  GameServices::Get().TrackLogout(GlobalVars::PlayTime);
+  GameServices::Get<IGameEventAnalytics>().TrackLogout(GlobalVars::PlayTime);
   if (ConfigLoaded()) LocalUser::Current->SaveUserData();
 }
 

@@ -36,7 +36,7 @@ void Snapshot(const std::string& stem, int32_t n, bool withApp = true) {
   if (withApp) AppEvent(stem + "_" + std::to_string(n));
 }
 bool LevelRule(std::string_view feature) {
-  std::optional<int32_t> open = GameServices::Get().OpenLevel(feature);
+  std::optional<int32_t> open = GameServices::Get<IFeatureOpenLevels>().OpenLevel(feature);
   return open && LocalUser::Current->MergeLevel >= *open - 2;
 }
 ConditionTable& Ask() { return ShellTables::Conditions(); }
@@ -183,7 +183,7 @@ void MapState::SubscribeBundles() {
     }
   }
   GameBundleManager::RegisterPreDownloadRule("RemoteBundles", [] {
-    std::vector<std::string> list = GameServices::Get().RemoteBundles();
+    std::vector<std::string> list = GameServices::Get<IGameRewards>().RemoteBundles();
     const bool enabled = !list.empty();
     return std::make_pair(enabled, std::move(list));
   });
@@ -203,11 +203,11 @@ void MapState::OnMapStateStart(bool isFirst) {
   auto onShown = [this, isFirst] {
     if (!isFirst) OnStateReload();
     if (App::Instance) App::Instance->UnLoad<StartState>();
-    if (GameServices::Get().SyncDataToClient()) {
+    if (GameServices::Get<ICloudClient>().SyncDataToClient()) {
       m_roomIndex = LocalUser::Current->AvailableRoomIndex;
       GameDebug::Log(Name(), "server data has sync to client!");
     }
-    GameServices::Get().PrepareLoadRoom(m_roomIndex);
+    GameServices::Get<IRoomLoading>().PrepareLoadRoom(m_roomIndex);
     LoadSubscribeBundles();
   };
   if (!loading) {
@@ -221,18 +221,17 @@ void MapState::OnMapStateStart(bool isFirst) {
 }
 
 std::vector<std::string> MapState::NextRoomBundles() {
-  IGameServices& services = GameServices::Get();
   const int32_t next = LocalUser::Current->AvailableRoomIndex + 1;
-  if (next >= services.MaxRoomCount()) return {};
-  const int32_t roomId = services.GetRoomId(next);
-  if (roomId < 0 || services.IsInPackageRoom(roomId)) return {};
+  if (next >= GameServices::Get<IGameRewards>().MaxRoomCount()) return {};
+  const int32_t roomId = GameServices::Get<IRoomLoading>().GetRoomId(next);
+  if (roomId < 0 || GameServices::Get<IRoomLoading>().IsInPackageRoom(roomId)) return {};
   const std::string room = "room/room" + std::to_string(roomId);
   GameDebug::Log("PreloadBundle", "Add Preload Next Room Bundle: room" + std::to_string(roomId));
   return {room, room + "_initial"};
 }
 
 void MapState::OnStateReload() {
-  if (m_roomIndex != m_oldRoomIndex) GameServices::Get().PrepareUnLoadRoom(m_oldRoomIndex);
+  if (m_roomIndex != m_oldRoomIndex) GameServices::Get<IRoomLoading>().PrepareUnLoadRoom(m_oldRoomIndex);
   GameBundleManager::RegisterPreDownloadRule("NextRoom", [] { return std::make_pair(true, NextRoomBundles()); });
   Steps().RunOne("HudManager.PageTo2");
 }
@@ -271,22 +270,20 @@ void MapState::GrantUpgradeCompensation() {
   if (level <= 10) return;
   GlobalVars::WaittingPopUpgradeRewardWindow = true;
   const std::vector<int32_t> levels = CompensationLevels(level);
-  IGameServices& services = GameServices::Get();
   for (size_t i = 0; i < kCompensationGroups.size(); ++i) {
     std::vector<std::pair<int32_t, int32_t>> products;
     for (int32_t k : levels) products.emplace_back(kCompensationGroups[i] * 100 + k, 1);
-    services.AcceptMergeItemReward(kCompensationBoxes[i], products, "UpgradeReward");
+    GameServices::Get<IGameRewards>().AcceptMergeItemReward(kCompensationBoxes[i], products, "UpgradeReward");
   }
-  services.RewardsFinished();
+  GameServices::Get<IGameRewards>().RewardsFinished();
 }
 
 engine::Task MapState::OnLoadComplete() {
   const bool first = isFirstLoad;
   StepTable& steps = Steps();
-  IGameServices& services = GameServices::Get();
 
   m_needCheckEnterRoomDialog = true;
-  services.LoadRoomAtlas(m_roomIndex);
+  GameServices::Get<IRoomLoading>().LoadRoomAtlas(m_roomIndex);
   if (first) {
     SetBar(0.91f);
     co_await engine::NextFrame{};
@@ -306,15 +303,15 @@ engine::Task MapState::OnLoadComplete() {
     steps.RunOne("HeartManager.LoadHeart");
     steps.RunOne("HudManager.Create");
     if (DB::GetInt("RemoveAD", 0) == 1 || (Seam<IShellAnalytics>::Find() && Seam<IShellAnalytics>::Find()->TotalPurchase() > 0))
-      services.TagPurchaseForAds();
+      GameServices::Get<IPluginHub>().TagPurchaseForAds();
     steps.RunOne("InfiniteRewardManager");
     steps.RunOne("SubGameManager.OnEnterGame");
     if (Ask().Ask("StartGiftManager.IsActive", false)) steps.RunOne("StartGiftManager.StartCountDown");
     GrantUpgradeCompensation();
-    if (!GlobalVars::GotBasketUser() && services.CurrentChapterId() > 5) services.SendContainerBasket();
+    if (!GlobalVars::GotBasketUser() && GameServices::Get<IGameRewards>().CurrentChapterId() > 5) GameServices::Get<IGameRewards>().SendContainerBasket();
     if (!m_purchaseHooked) {
       m_purchaseHooked = true;
-      services.SubscribeAfterBuySuccess([this] { OnAfterBuySuccess(); });
+      GameServices::Get<IPluginHub>().SubscribeAfterBuySuccess([this] { OnAfterBuySuccess(); });
     }
     TryLoadBundle();
     SetBar(0.96f);
@@ -323,7 +320,7 @@ engine::Task MapState::OnLoadComplete() {
     steps.RunOne("UIFtue.Create");
     steps.RunOne("UIResPanel.ShowPanel");
     steps.RunOne("Notices");
-    services.EnterAvaliableRoom(m_roomIndex);
+    GameServices::Get<IRoomLoading>().EnterAvaliableRoom(m_roomIndex);
     steps.RunOne("HudManager.Show");
     steps.RunOne("MapPopManager.CheckPopWindow");
     steps.RunOne("UIPreGameTips.Unload");
@@ -331,7 +328,7 @@ engine::Task MapState::OnLoadComplete() {
     co_await engine::NextFrame{};
   } else {
     if (m_isReload) steps.RunOne("UIMergeItemBar.Reloaded");
-    services.EnterAvaliableRoom(m_roomIndex);
+    GameServices::Get<IRoomLoading>().EnterAvaliableRoom(m_roomIndex);
   }
 
   LocalUser::RefreshAddCoin(0);
@@ -358,7 +355,7 @@ engine::Task MapState::OnLoadComplete() {
     }
     steps.RunOne("MergeEventAnalytics.OnLogin");
   }
-  if (services.SyncDataToClient()) GameDebug::Log(Name(), "server data has sync to client!");
+  if (GameServices::Get<ICloudClient>().SyncDataToClient()) GameDebug::Log(Name(), "server data has sync to client!");
   if (GlobalVars::ReleaseUnusedAssets) GlobalVars::ReleaseUnusedAssets();
   co_await engine::NextFrame{};
 }
@@ -399,7 +396,7 @@ void MapState::TryLoadBundle() {
 void MapState::OnUnLoad() {
   Steps().RunOne("MergeLogic.UnloadGame");
   Steps().RunOne("UserRoomManager.ClearFurnitures");
-  GameServices::Get().PrepareUnLoadRoom(m_roomIndex);
+  GameServices::Get<IRoomLoading>().PrepareUnLoadRoom(m_roomIndex);
   Pool().Dispose();
   if (GlobalVars::ReleaseUnusedAssets) GlobalVars::ReleaseUnusedAssets();
 }
@@ -426,7 +423,7 @@ void MapState::OnUpdate() {
     UIWindow* loading = m ? m->Get("UILoading") : nullptr;
     if (!loading || !loading->Activite()) {
       m_needCheckEnterRoomDialog = false;
-      GameServices::Get().TriggerOnEnterRoom(m_roomIndex);
+      GameServices::Get<IRoomLoading>().TriggerOnEnterRoom(m_roomIndex);
     }
   }
   TryStartTutorial();
@@ -513,12 +510,11 @@ int32_t MapState::UserLevelBucket(int32_t level) {
   return 101;
 }
 
-void MapState::LogAreaEmpty() { Snapshot("EmptyAreaCount", AreaEmptyBucket(GameServices::Get().EmptyAreaCount())); }
+void MapState::LogAreaEmpty() { Snapshot("EmptyAreaCount", AreaEmptyBucket(GameServices::Get<IGameRewards>().EmptyAreaCount())); }
 
 void MapState::LogYesterdayEnergyCost() {
-  IGameServices& s = GameServices::Get();
-  Snapshot("PerDayUseHeart", EnergyCostBucket(s.PerDayUseHeart()));
-  s.SetPerDayUseHeart(0);
+  Snapshot("PerDayUseHeart", EnergyCostBucket(GameServices::Get<IShellEconomy>().PerDayUseHeart()));
+  GameServices::Get<IShellEconomy>().SetPerDayUseHeart(0);
 }
 
 void MapState::LogRemainDiamond() { Snapshot("DiamondInventory", RemainDiamondBucket(LocalUser::Current->Diamond)); }
@@ -529,17 +525,16 @@ void MapState::LogSpendDiamond() {
 }
 
 void MapState::LogBagUnlockProgress() {
-  Snapshot("BagUnlockCount", BagUnlockBucket(GameServices::Get().BagUnlockCount()));
+  Snapshot("BagUnlockCount", BagUnlockBucket(GameServices::Get<IGameRewards>().BagUnlockCount()));
 }
 
 void MapState::LogBattlePassLevel() {
-  if (std::optional<int32_t> index = GameServices::Get().BattlePassLogIndex()) Snapshot("BattlePassLevel", *index);
+  if (std::optional<int32_t> index = GameServices::Get<IShellEconomy>().BattlePassLogIndex()) Snapshot("BattlePassLevel", *index);
 }
 
 void MapState::LogLastPurchaseTime() {
-  IGameServices& s = GameServices::Get();
-  std::optional<int64_t> last = s.LastPurchaseTicks();
-  if (s.PurchaseCount() < 1 || !last) return;
+  std::optional<int64_t> last = GameServices::Get<IPluginHub>().LastPurchaseTicks();
+  if (GameServices::Get<IPluginHub>().PurchaseCount() < 1 || !last) return;
   const int64_t days = static_cast<int64_t>((GlobalVars::TimeNow() - engine::DateTime(*last)).TotalDays());
   const int32_t n = LastPurchaseBucket(days);
   if (n >= 0) Snapshot("PurchaseIntervalPerday", n);

@@ -99,7 +99,7 @@ void StartState::SubscribeBundles() {
   };
   for (std::string_view b : kBaseBundles) subscribeOnce(std::string(b));
   subscribeOnce(LocalizationManager::GetLanguageBundle(LocalizationManager::CurLanguage()));
-  const std::string voice = GameServices::Get().DialogAudiosBundle();
+  const std::string voice = GameServices::Get<IRoomLoading>().DialogAudiosBundle();
   if (voice.find_first_not_of(" \t") != std::string::npos) subscribeOnce(voice);
 }
 
@@ -113,10 +113,9 @@ void StartState::OnSubscribeBundleLoadComplete(const std::string& bundle, int, i
 void StartState::OnLoadingUpdate() {
   if (!UIMainLoading::Instance) return;
   const float progress = GameBundleManager::GetProgress(BundleState::Local);
-  IGameServices& services = GameServices::Get();
-  if (progress > 0 && lastProgress == 0) services.TraceKey("T011");
-  else if (progress >= 0.4f && lastProgress < 0.4f) services.TraceKey("T011B");
-  else if (progress >= 1.0f && lastProgress < 1.0f) services.TraceKey("T011E");
+  if (progress > 0 && lastProgress == 0) GameServices::Get<IPluginHub>().TraceKey("T011");
+  else if (progress >= 0.4f && lastProgress < 0.4f) GameServices::Get<IPluginHub>().TraceKey("T011B");
+  else if (progress >= 1.0f && lastProgress < 1.0f) GameServices::Get<IPluginHub>().TraceKey("T011E");
   lastProgress = progress;
   UIMainLoading::Instance->SetProcess(progress);
 }
@@ -155,9 +154,7 @@ engine::Task StartState::OnLoadComplete() {
   ShellTables::StartManagers().Run();
   ServiceSteps().RunOne("SeamCheck");
   co_await engine::NextFrame{};
-
-  IGameServices& services = GameServices::Get();
-  services.AutoLogin();
+  GameServices::Get<ICloudClient>().AutoLogin();
   if (App::Instance) App::Instance->RefreshAppLanuchInfo();
   CheckDiscountUser();
   if (UIMainLoading::Instance) {
@@ -203,11 +200,10 @@ void StartState::DailyBookkeeping() {
 }
 
 void StartState::CheckDiscountUser() {
-  IGameServices& services = GameServices::Get();
-  std::optional<IGameServices::DiscountRule> rule = services.Discount();
+  std::optional<IShellEconomy::DiscountRule> rule = GameServices::Get<IShellEconomy>().Discount();
   if (!rule) return;
-  const int32_t count = services.PurchaseCount();
-  const std::optional<int64_t> last = services.LastPurchaseTicks();
+  const int32_t count = GameServices::Get<IPluginHub>().PurchaseCount();
+  const std::optional<int64_t> last = GameServices::Get<IPluginHub>().LastPurchaseTicks();
   int64_t daysSince = 0;
   if (last) daysSince = static_cast<int64_t>((GlobalVars::TimeNow() - engine::DateTime(*last)).TotalDays());
   bool discount;

@@ -183,13 +183,3 @@ void ShellTables::ClearAll() {
 }
 
 }  // namespace lk
-
-#include "shell/game_services.h"
-
-namespace lk {
-IGameServices& GameServices::Get() {
-  static IGameServices neutral;
-  IGameServices* services = Seam<IGameServices>::Find();
-  return services ? *services : neutral;
-}
-}  // namespace lk

@@ -217,7 +217,7 @@ void MainTaskManager::FinishTask(int32_t id) {
       StartNewChapter();
       if (MainChaptersFinished()) return;
       if (m_userData.chapterId > kBasketAfterChapter && !GlobalVars::GotBasketUser())
-        GameServices::Get().SendContainerBasket();
+        GameServices::Get<IGameRewards>().SendContainerBasket();
     }
   }
   if (MainChaptersFinished()) return;

@@ -9,6 +9,7 @@
 #include "framework/localization_manager.h"
 #include "framework/timer.h"
 #include "shell/game_services.h"
+#include "shell/windows/shared_dialogs.h"
 #include "shell/local_user.h"
 #include "shell/shell_seams.h"
 
@@ -52,7 +53,7 @@ void UILoading::OnCreate() {
 
 void UILoading::SetPhoto(engine::Image* image, int orderIndex) {
   if (!image) return;
-  const int32_t roomId = GameServices::Get().GetRoomId(orderIndex);
+  const int32_t roomId = GameServices::Get<IRoomLoading>().GetRoomId(orderIndex);
   image->SetSprite(GameBundleManager::GetSprite("m_room" + std::to_string(roomId)));
 }
 
@@ -208,9 +209,8 @@ UILoading* UILoading::SetDuration(float seconds) {
 void UILoading::OnHelp() {
   if (m_helpSent) return;
   m_helpSent = true;
-  IGameServices& services = GameServices::Get();
-  services.ReportException(GameBundleManager::DumpInfo("Country Code:" + services.CountryCode()));
-  services.ShowLocalizationTips("UILoading_DownloadRoomIssue", 20.0f);
+  GameServices::Get<IPluginHub>().ReportException(GameBundleManager::DumpInfo("Country Code:" + GameServices::Get<IPluginHub>().CountryCode()));
+  ShowLocalizationTips("UILoading_DownloadRoomIssue", 20.0f);
   if (m_helpBtn) {
     m_helpBtn->interactable = false;
     if (auto* img = m_helpBtn->gameObject()->GetComponent<engine::Image>())
@@ -219,14 +219,13 @@ void UILoading::OnHelp() {
 }
 
 void UILoading::OnSkip() {
-  GameServices::Get().ShowMessageBox("UI_Btn_SkipDownload", "SkipDownload_Tip", "UIBuild_Back", "UI_Btn_Confirm",
+  ShowMessageBox("UI_Btn_SkipDownload", "SkipDownload_Tip", "UIBuild_Back", "UI_Btn_Confirm",
                                      [this] { ConfirmSkip(); });
 }
 
 void UILoading::ConfirmSkip() {
-  IGameServices& services = GameServices::Get();
   for (int32_t index = LocalUser::Current->AvailableRoomIndex; index >= 0; --index) {
-    const std::string room = "room/room" + std::to_string(services.GetRoomId(index));
+    const std::string room = "room/room" + std::to_string(GameServices::Get<IRoomLoading>().GetRoomId(index));
     if (GameBundleManager::ExistInLocal(room) && GameBundleManager::ExistInLocal(room + "_initial")) {
       LocalUser::Current->SetFixedViewRoomIndex(index);
       Timer::AddDelayFunc(0.5f, [] { engine::RequestQuit(); });

@@ -19,9 +19,8 @@ void Trace(std::string_view key, const IShellAnalytics::TraceValues& values) {
 }
 
 void LoginEvent(std::string_view name) {
-  IGameServices& services = GameServices::Get();
-  services.TraceKey(name);
-  services.AttributionEvent(name);
+  GameServices::Get<IPluginHub>().TraceKey(name);
+  GameServices::Get<IPluginHub>().AttributionEvent(name);
   if (Seam<IShellAnalytics>::Find()) Seam<IShellAnalytics>::Find()->AppLogEvent(name, {});
 }
 }  // namespace
@@ -45,9 +44,8 @@ void UILogin::OnCreate() {
     else buttonPrivacy = button;
     if (!button) return;
     AddClickEvent(button, [service] {
-      IGameServices& s = GameServices::Get();
-      const std::string url = service ? s.UserServiceUrl() : s.PrivacyPolicyUrl();
-      if (!IsBlank(url)) s.OpenURL(url);
+      const std::string url = service ? GameServices::Get<IPluginHub>().UserServiceUrl() : GameServices::Get<IPluginHub>().PrivacyPolicyUrl();
+      if (!IsBlank(url)) GameServices::Get<IPluginHub>().OpenURL(url);
     });
   };
   bindLink("ButtonService", true);
@@ -70,13 +68,12 @@ void UILogin::OnWindowShowOver() {
 }
 
 void UILogin::OnLogin() {
-  IGameServices& services = GameServices::Get();
-  services.TrackFirstClickEnter();
+  GameServices::Get<IGameEventAnalytics>().TrackFirstClickEnter();
   if (UIWindowManager::Instance) UIWindowManager::Instance->Hide<UILogin>(this);
   if (App::Instance) App::Instance->ChangeState(std::make_unique<MapState>(-1));
   if (m_loginBtn) m_loginBtn->interactable = false;
 
-  const std::string loginType = services.LoginType();
+  const std::string loginType = GameServices::Get<IPluginHub>().LoginType();
   Trace("T03", {{"I", loginType}});
 
   auto& prefs = engine::Prefs::Get();
@@ -86,21 +83,21 @@ void UILogin::OnLogin() {
     if (times + 1 == 1) LoginEvent("T_LoginA");
     else if (times + 1 == 5) LoginEvent("T_LoginB");
   }
-  services.AttributionEvent("af_login");
+  GameServices::Get<IPluginHub>().AttributionEvent("af_login");
 
-  const IGameServices::SocialLogin social = services.SocialLoginState();
-  if (social == IGameServices::SocialLogin::GooglePlay) {
-    std::string token = services.PlayGamesToken();
+  const ICloudClient::SocialLogin social = GameServices::Get<ICloudClient>().SocialLoginState();
+  if (social == ICloudClient::SocialLogin::GooglePlay) {
+    std::string token = GameServices::Get<ICloudClient>().PlayGamesToken();
     if (token.empty()) GameDebug::Log("UILogin", "Google Token is null");
-    GameDebug::Log("UILogin", "Google Login Success,Account: " + services.CloudAccountId());
-    services.GooglePlayLogin(services.CloudAccountId(), token);
+    GameDebug::Log("UILogin", "Google Login Success,Account: " + GameServices::Get<ICloudClient>().CloudAccountId());
+    GameServices::Get<IPluginHub>().GooglePlayLogin(GameServices::Get<ICloudClient>().CloudAccountId(), token);
   } else {
     const std::string device = Seam<IShellAnalytics>::Find() ? Seam<IShellAnalytics>::Find()->DeviceId() : std::string();
-    GameDebug::Log("UILogin", std::string(social == IGameServices::SocialLogin::Other
+    GameDebug::Log("UILogin", std::string(social == ICloudClient::SocialLogin::Other
                                               ? "Google No Login,Guest login,Account: "
                                               : "Google Login Fail,Guest login,Account: ") +
                                   device);
-    services.GuestLogin(device);
+    GameServices::Get<IPluginHub>().GuestLogin(device);
   }
 
   LocalUser& user = *LocalUser::Current;
@@ -113,8 +110,8 @@ void UILogin::OnLogin() {
                 {"B1", std::to_string(user.Diamond)},
                 {"SN", std::to_string(user.Star)},
                 {"RN", std::to_string(user.AvailableRoomIndex)},
-                {"LN", std::to_string(services.CurrentHearts())},
-                {"CN", std::to_string(services.UnlockChainCount())},
+                {"LN", std::to_string(GameServices::Get<IShellEconomy>().CurrentHearts())},
+                {"CN", std::to_string(GameServices::Get<IGameEventAnalytics>().UnlockChainCount())},
                 {"F", first ? "1" : "0"}});
   GameDebug::Log("TA Trace Login", "打点T0F了");
   if (Seam<IShellAnalytics>::Find()) Seam<IShellAnalytics>::Find()->AppLogEvent("login", {});

@@ -67,7 +67,7 @@ void UIMainLoading::OnLoadComplete() {
 
 void UIMainLoading::Destory() {
   isShow = false;
-  GameServices::Get().HudUnLockEvent();
+  GameServices::Get<IGameRewards>().HudUnLockEvent();
   engine::GameObject* obj = transform.get();
   transform = nullptr;
   m_progress = nullptr;

@@ -51,7 +51,7 @@ void UIPrivacyPolicy::OnPreShow() {
 void UIPrivacyPolicy::OnAccept() {
   if (isGdpr) {
     DB::SetInt(kConsentKey, 1);
-    GameServices::Get().SendAcceptGdpr();
+    GameServices::Get<IPluginHub>().SendAcceptGdpr();
   }
   ClosePop();
 }

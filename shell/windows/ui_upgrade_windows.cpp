@@ -27,7 +27,7 @@ void UILineChangeNotice::OnBackKey() { OnGet(); }
 void UILineChangeNotice::OnGet() {
   if (m_granted) return;
   m_granted = true;
-  GameServices::Get().AcceptDiamondsWithPopup(kDiamonds, "UpgradeReward");
+  GameServices::Get<IGameRewards>().AcceptDiamondsWithPopup(kDiamonds, "UpgradeReward");
 }
 
 }  // namespace lk

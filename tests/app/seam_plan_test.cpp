@@ -15,6 +15,7 @@
 #include "framework/seams.h"
 #include "shell/game_services.h"
 #include "shell/step_table.h"
+#include "shell/windows/shared_dialogs.h"
 #include "shell/windows/state_ui_access.h"
 #include "shell/windows/ui_game_tips.h"
 #include "shell/windows/ui_message_box.h"
@@ -191,15 +192,14 @@ class GameServicesTest : public wintest::WindowTest {
 };
 
 TEST_F(GameServicesTest, ToastMessageBoxAndLinksReachTheirWindows) {
-  lk::IGameServices& services = lk::GameServices::Get();
-  services.ShowLocalizationTips("UILoading_DownloadRoomIssue", 20.0f);
+  lk::ShowLocalizationTips("UILoading_DownloadRoomIssue", 20.0f);
   auto* tips = lk::CurrentStateUI().Get<lk::UIGameTips>();
   ASSERT_NE(tips, nullptr);
   EXPECT_TRUE(tips->gameObject()->activeSelf());
 
   bool confirmed = false;
-  services.ShowMessageBox("UI_Btn_SkipDownload", "SkipDownload_Tip", "UIBuild_Back", "UI_Btn_Confirm",
-                          [&] { confirmed = true; });
+  lk::ShowMessageBox("UI_Btn_SkipDownload", "SkipDownload_Tip", "UIBuild_Back", "UI_Btn_Confirm",
+                     [&] { confirmed = true; });
   auto* box = lk::CurrentStateUI().Get<lk::UIMessageBox>();
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(box->gameObject()->activeSelf());
@@ -209,9 +209,9 @@ TEST_F(GameServicesTest, ToastMessageBoxAndLinksReachTheirWindows) {
 
   std::vector<std::string> opened;
   auto previous = engine::Url::SetRecorder([&](const std::string& url) { opened.push_back(url); });
-  services.OpenURL("https://example.org/help");
-  services.OpenURL("javascript:alert(1)");
-  services.OpenURL("file:///etc/passwd");
+  lk::GameServices::Get<lk::IPluginHub>().OpenURL("https://example.org/help");
+  lk::GameServices::Get<lk::IPluginHub>().OpenURL("javascript:alert(1)");
+  lk::GameServices::Get<lk::IPluginHub>().OpenURL("file:///etc/passwd");
   engine::Url::SetRecorder(previous);
   EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/help"});
 }

@@ -65,7 +65,7 @@ inline std::vector<SlotSpec> PlainSlots(int32_t n) {
   return out;
 }
 
-class Recorder : public lk::IGameRewardManager, public lk::IRoomAnalytics, public lk::IGameServices {
+class Recorder : public lk::IGameRewardManager, public lk::IRoomAnalytics {
  public:
   std::vector<std::string>* journal = nullptr;
   void Rec(const std::string& s) { journal->push_back(s); }
@@ -76,9 +76,6 @@ class Recorder : public lk::IGameRewardManager, public lk::IRoomAnalytics, publi
   lk::IGameRewardManager& BoxId(int32_t) override { return *this; }
   void SetUser_total_room(int32_t c) override { Rec("User total_room=" + std::to_string(c)); }
   void Track_Unlock_room(int32_t n) override { Rec("Unlock_room room_num=" + std::to_string(n)); }
-  void ShowLocalizationTips(std::string_view key, float seconds) override {
-    Rec("Tips " + std::string(key) + " " + std::to_string(static_cast<int>(seconds)));
-  }
 };
 
 class HomeTest : public shelltest::ShellTest {
@@ -102,7 +99,6 @@ class HomeTest : public shelltest::ShellTest {
     rec.journal = &journal;
     lk::Seam<lk::IGameRewardManager>::Replace(&rec);
     lk::Seam<lk::IRoomAnalytics>::Replace(&rec);
-    lk::Seam<lk::IGameServices>::Replace(&rec);
     lk::RoomManager::Reset();
     lk::RoomOrderManager::Reset();
   }

@@ -51,7 +51,7 @@ class Audio : public lk::GameAudioManager::IAudioController {
   void Update() override {}
 };
 
-class Windows : public lk::IGameServices,
+class Windows : public lk::ICloudClient,
                 public lk::ISettingLinks,
                 public lk::IShellAnalytics {
  public:
@@ -100,7 +100,7 @@ class SettingBoardTest : public HudWindowTest {
     lk::HudManager::ResetForTests();
     lk::SettingBoard::ResetForTests();
     lk::GameAudioManager::Init(std::make_unique<Audio>());
-    lk::Seam<lk::IGameServices>::Replace(&w);
+    lk::Seam<lk::ICloudClient>::Replace(&w);
     lk::Seam<lk::ISettingLinks>::Replace(&w);
     lk::Seam<lk::IShellAnalytics>::Replace(&w);
     lk::Seam<lk::ISettingDevelop>::Replace(&dev);

@@ -80,7 +80,7 @@ std::string ConfigText(const Chapters& chapters) {
 }
 
 // The neighbours the main source talks to, recording what they are told.
-class Neighbours : public IShellAnalytics, public IGameServices, public IMainTaskBundles, public IMergeTaskChains {
+class Neighbours : public IShellAnalytics, public IGameRewards, public IMainTaskBundles, public IMergeTaskChains {
  public:
   struct AppEvent {
     std::string name;
@@ -142,7 +142,7 @@ class MainTaskTest : public ::testing::Test {
     LocalUser::Current->MergeLevel = 8;
     App::LT = 3;
     Seam<IShellAnalytics>::Replace(&n);
-    Seam<IGameServices>::Replace(&n);
+    Seam<IGameRewards>::Replace(&n);
     Seam<IMainTaskBundles>::Replace(&n);
     Seam<IMergeTaskChains>::Replace(&n);
     MergeTaskManager::BoardEngineExists = [] { return false; };
@@ -170,7 +170,7 @@ class MainTaskTest : public ::testing::Test {
     MergeTaskManager::BoardEngineExists = nullptr;
     Seam<IMergeTaskChains>::Replace(nullptr);
     Seam<IMainTaskBundles>::Replace(nullptr);
-    Seam<IGameServices>::Replace(nullptr);
+    Seam<IGameRewards>::Replace(nullptr);
     Seam<IShellAnalytics>::Replace(nullptr);
     ChainSettingData::Instance.reset();
     App::LT = 1;

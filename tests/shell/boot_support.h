@@ -62,7 +62,13 @@
 namespace boottest {
 
 // The neighbours above the shell, recording what the shell asks of them.
-class FakeServices : public lk::IGameServices {
+class FakeServices : public lk::IPluginHub,
+                     public lk::ICloudClient,
+                     public lk::IShellEconomy,
+                     public lk::IRoomLoading,
+                     public lk::IGameRewards,
+                     public lk::IGameEventAnalytics,
+                     public lk::IFeatureOpenLevels {
  public:
   std::vector<std::string>* journal = nullptr;
   std::map<int32_t, int32_t> roomIds;  // room order index -> room id (the index itself when absent)
@@ -89,15 +95,6 @@ class FakeServices : public lk::IGameServices {
   void AttributionEvent(std::string_view name) override { Rec("AF " + std::string(name)); }
   void ReportException(std::string_view text) override { Rec("Exception " + std::string(text)); }
   std::string CountryCode() override { return country; }
-  void ShowLocalizationTips(std::string_view key, float seconds) override {
-    Rec("Tips " + std::string(key) + " " + std::to_string(static_cast<int>(seconds)));
-  }
-  void ShowMessageBox(std::string_view title, std::string_view, std::string_view, std::string_view,
-                      std::function<void()> onRight) override {
-    Rec("MessageBox " + std::string(title));
-    confirm = std::move(onRight);
-  }
-  std::function<void()> confirm;
   void GuestLogin(std::string_view device) override { Rec("GuestLogin " + std::string(device)); }
   void InitCloudClient(std::string_view appId, std::string_view site, bool) override {
     Rec("Cloud.Init " + std::string(appId) + " " + std::string(site));
@@ -132,6 +129,17 @@ class FakeServices : public lk::IGameServices {
   void RewardsFinished() override { Rec("RewardsFinished"); }
   bool SyncDataToClient() override { return syncStarted; }
   void TrackLogout(int32_t t) override { Rec("logout " + std::to_string(t)); }
+
+  // Provides every interface above through this one object.
+  void ProvideAll() {
+    lk::Seam<lk::IPluginHub>::Replace(this);
+    lk::Seam<lk::ICloudClient>::Replace(this);
+    lk::Seam<lk::IShellEconomy>::Replace(this);
+    lk::Seam<lk::IRoomLoading>::Replace(this);
+    lk::Seam<lk::IGameRewards>::Replace(this);
+    lk::Seam<lk::IGameEventAnalytics>::Replace(this);
+    lk::Seam<lk::IFeatureOpenLevels>::Replace(this);
+  }
 };
 
 // Builds the start scene as the binary does.
@@ -197,7 +205,7 @@ class BootTest : public ::testing::Test {
     neighbours.journal = &journal;
     services.journal = &journal;
     lk::Seam<lk::IShellAnalytics>::Replace(&neighbours);
-    lk::Seam<lk::IGameServices>::Replace(&services);
+    services.ProvideAll();
     lk::LarkespireApp::RegisterShellSteps();
     lk::StartState::RegisterShellManagers();
     engine::Log::SetSink([this](engine::LogLevel level, std::string_view t) {
@@ -231,7 +239,6 @@ class BootTest : public ::testing::Test {
     lk::UIWindowAnimation::DefaultAnimation.clear();
     lk::ShellTables::ClearAll();
     lk::SeamRegistry::ResetAll();
-    lk::Seam<lk::IGameServices>::Replace(nullptr);
     lk::GlobalVars::ResetState();
     lk::LocalUser::Current->ResetState();
     lk::LocalUser::ClearSaveParticipants();

@@ -1,6 +1,9 @@
 // The map loading window on its shipped template: room photos, the 15-s help and skip, the help
 // report, the skip confirmation, the minimum display time and its callbacks.
 #include "tests/shell/boot_support.h"
+#include "shell/windows/state_ui_access.h"
+#include "shell/windows/ui_game_tips.h"
+#include "shell/windows/ui_message_box.h"
 
 namespace {
 
@@ -65,15 +68,17 @@ TEST_F(LoadingWindow, HelpReportsOncePerShowingWithTheCountryAndATip) {
   journal.clear();
   loading->OnHelp();
   loading->OnHelp();
-  ASSERT_EQ(journal.size(), 2u);
+  ASSERT_EQ(journal.size(), 1u);
   EXPECT_EQ(journal[0].rfind("Exception Country Code:DE", 0), 0u) << journal[0];
-  EXPECT_EQ(journal[1], "Tips UILoading_DownloadRoomIssue 20");
+  auto* tips = lk::CurrentStateUI().Get<lk::UIGameTips>();
+  ASSERT_NE(tips, nullptr);
+  EXPECT_TRUE(tips->gameObject()->activeSelf()) << "the download tip";
   EXPECT_FALSE(loading->HelpButton()->interactable);
   lk::UIWindowManager::Instance->HideWithoutAnim<lk::UILoading>(loading);
   loading->ShowLoading();
   EXPECT_TRUE(loading->HelpButton()->interactable);
   loading->OnHelp();
-  EXPECT_EQ(journal.size(), 4u);
+  EXPECT_EQ(journal.size(), 2u);
 }
 
 TEST_F(LoadingWindow, ConfirmingTheSkipFixesTheViewOnTheNewestLocalRoomAndQuitsLater) {
@@ -81,10 +86,12 @@ TEST_F(LoadingWindow, ConfirmingTheSkipFixesTheViewOnTheNewestLocalRoomAndQuitsL
   services.roomIds = {{2, 102}, {1, 101}, {0, 1}};  // room 1 ships with the game
   loading->ShowLoading();
   loading->OnSkip();
-  ASSERT_TRUE(services.confirm);
-  EXPECT_EQ(Count("MessageBox UI_Btn_SkipDownload"), 1);
+  auto* box = lk::CurrentStateUI().Get<lk::UIMessageBox>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->gameObject()->activeSelf());
+  ASSERT_TRUE(static_cast<bool>(box->onRightClick));
   const size_t pending = lk::Timer::PendingCount();
-  services.confirm();
+  box->onRightClick();
   EXPECT_EQ(lk::LocalUser::Current->FixedViewRoomIndex(), 0);
   EXPECT_EQ(lk::Timer::PendingCount(), pending + 1);
 }

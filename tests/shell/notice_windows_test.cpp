@@ -179,7 +179,7 @@ TEST_F(NoticeTest, NoUpgradeRequestForTheNewestBuild) {
   }
 }
 
-class Diamonds : public lk::IGameServices {
+class Diamonds : public lk::IGameRewards {
  public:
   std::vector<std::string> paid;
   void AcceptDiamondsWithPopup(int32_t count, std::string_view source) override {
@@ -191,7 +191,7 @@ TEST_F(NoticeTest, TheLineChangeNoticeIsDoneOnceShownAndPaysTwentyDiamondsOnceBy
   AddShipped("ui_linechangenotice", "UILineChangeNotice");
   for (const std::vector<std::string>& ways : {std::vector<std::string>{"GetBtn", "back"}, {"back"}, {"GetBtn"}}) {
     Diamonds services;
-    lk::Seam<lk::IGameServices>::Override o(&services);
+    lk::Seam<lk::IGameRewards>::Override o(&services);
     lk::GlobalVars::SetWaittingLineChangeNotice(true);
     auto* w = lk::CurrentStateUI().Pop<lk::UILineChangeNotice>();
     EXPECT_FALSE(lk::GlobalVars::WaittingLineChangeNotice()) << "stored as soon as it shows";

@@ -6,7 +6,7 @@ namespace {
 class DiscountCheck : public boottest::BootTest {};
 
 TEST_F(DiscountCheck, UnpaidPlayersBecomeDiscountUsersByLifetimeDaysAndTheEventIsSentOnce) {
-  services.discount = lk::IGameServices::DiscountRule{2, 3, 10};
+  services.discount = lk::IShellEconomy::DiscountRule{2, 3, 10};
   lk::App::LT = 2;
   lk::StartState::CheckDiscountUser();
   EXPECT_FALSE(lk::GlobalVars::isDiscountUser);
@@ -19,7 +19,7 @@ TEST_F(DiscountCheck, UnpaidPlayersBecomeDiscountUsersByLifetimeDaysAndTheEventI
 }
 
 TEST_F(DiscountCheck, PayingPlayersCountTheDaysSinceTheirLastPurchase) {
-  services.discount = lk::IGameServices::DiscountRule{2, 3, 10};
+  services.discount = lk::IShellEconomy::DiscountRule{2, 3, 10};
   services.purchaseCount = 5;
   services.lastPurchase = (lk::GlobalVars::TimeNow() - engine::TimeSpan::FromDays(9)).Ticks();
   lk::StartState::CheckDiscountUser();
