@@ -326,11 +326,15 @@ void WaitingClick::Execute(GoOn goOn) {
   m_goOn = std::move(goOn);
   m_tmpClick = click;
   if (click != ClickType::ClickObject) return;
-  if (engine::GameObject* obj = FindSceneObject(objectPath)) {
+  // A hidden object can never be tapped: waiting for it would hold the boards and every window
+  // for good (an order's button that is hidden because the order was handed in meanwhile).
+  engine::GameObject* obj = FindSceneObject(objectPath);
+  if (obj && obj->activeInHierarchy()) {
     FtueObjectTag::Add(obj);
   } else {
     m_tmpClick = ClickType::ClickAny;
-    GameDebug::LogError("FtueWaitingClick", "object to tap is missing: " + objectPath);
+    GameDebug::LogError("FtueWaitingClick", std::string(obj ? "object to tap is hidden: " : "object to tap is missing: ") +
+                                                objectPath);
   }
 }
 
@@ -380,7 +384,8 @@ void WaitingClickFurniture::Execute(GoOn goOn) {
   m_goOn = std::move(goOn);
   jump = false;
   m_path = Format(objectPath, std::to_string(RoomVariantFurnitureId(isFirstFtue)));
-  if (engine::GameObject* obj = FindSceneObject(m_path)) {
+  engine::GameObject* obj = FindSceneObject(m_path);
+  if (obj && obj->activeInHierarchy()) {
     FtueObjectTag::Add(obj);
   } else {
     jump = true;

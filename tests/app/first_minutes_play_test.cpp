@@ -93,29 +93,37 @@ class FirstMinutesPlay : public testsupport::GameRunTest {
 TEST_F(FirstMinutesPlay, LoginCalendarBuildBoardTutorialHandInItemBarAndBackToTheMapLookRight) {
   // Login; the calendar's claim, its reward popup and its close; the HUD's build button, the
   // first-build tutorial's furniture and the style's OK; the start button; the first-merge
-  // tutorial's merge; the finished task's hand-in; an item for the item bar; the home button.
+  // tutorial's merge; the finished task's hand-in and the toolbox's two taps, each where its
+  // tutorial's hand points; the strip's build button, where the next tutorial's hand points, and
+  // the build window's back button; an item for the item bar; the home button.
   std::string g = "tap 1.0 540 620\ntap 6.0 370 642\ntap 8.5 540 1200\ntap 11.0 988 1892\n";
   g += "tap 13.0 940 370\ntap 17.0 330 1056\ntap 22.0 540 130\ntap 30.0 540 350\n";
   g += Drag(37.0, CellOnScreen(6, 7), CellOnScreen(0, 2));
-  g += "tap 44.0 524 1956\n" + Tap(50.0, CellOnScreen(2, 4)) + "tap 56.0 80 140\n";
+  g += "tap 41.0 686 1954\n" + Tap(43.0, CellOnScreen(3, 5)) + Tap(44.0, CellOnScreen(3, 5));
+  g += "tap 47.0 94 2030\ntap 50.0 240 170\n";
+  g += Tap(59.0, CellOnScreen(2, 4)) + "tap 62.0 80 140\n";
   ASSERT_TRUE(PlaySampled(g, 120 * 60));
   EXPECT_EQ(ErrorLines(), "");
   const std::string done = Saved("FtueFinishedList");
   EXPECT_NE(done.find('0'), std::string::npos) << "the first-merge tutorial ran: " << done;
   EXPECT_NE(done.find('1'), std::string::npos) << "the first-build tutorial ran: " << done;
+  EXPECT_NE(done.find('6'), std::string::npos) << "the tutorial of the way to the build window ran: " << done;
   EXPECT_EQ(Saved("UserStar"), "5") << "the first build took the star, the hand-in paid five";
 
   // On the board no colour but its backdrop ever covers half its area: a glow sized for the
   // screen, played under items a hundred times larger, washed it every few seconds.
-  for (double t = 36; t <= 55; t += 1) {
+  // (The build window, opened from the board from 47 to 50, is not the board.)
+  for (double t = 36; t <= 61; t += 1) {
+    if (t >= 47 && t <= 51) continue;
     SCOPED_TRACE(t);
     EXPECT_LT(LargestNonBackdrop(At(t)), 0.5f);
   }
 
-  // The build button's hint hand (the strip's only hint at this point) is seen over the button:
-  // the button's white glyph alone is steady, the hand comes and goes over it.
+  // Back on the board from the build window, the build button's hint hand (the strip's only hint
+  // at this point) is seen over the button until the tap on an item: the button's white glyph
+  // alone is steady, the hand comes and goes over it.
   int least = 1 << 30, most = 0;
-  for (double t = 50; t <= 55; t += 1) {
+  for (double t = 53; t <= 60; t += 1) {
     const int white = At(t).White(kBuildX0, kBuildX1, kBuildY0, kBuildY1);
     least = std::min(least, white);
     most = std::max(most, white);
@@ -124,7 +132,7 @@ TEST_F(FirstMinutesPlay, LoginCalendarBuildBoardTutorialHandInItemBarAndBackToTh
 
   // Back on the map no hand is left over it: the map looks as it did before the board.
   const int before = At(28).White(0, 1080, 4, 2396);
-  for (double t = 62; t <= 118; t += 8) {
+  for (double t = 70; t <= 118; t += 8) {
     SCOPED_TRACE(t);
     EXPECT_NEAR(At(t).White(0, 1080, 4, 2396), before, 40);
   }

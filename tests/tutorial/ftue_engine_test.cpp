@@ -335,6 +335,37 @@ TEST_F(FtueEngine, WaitingStepsReportOnceAndAMissingTapTargetCompletesOnAnyTap) 
   EXPECT_EQ(done, 1);
 }
 
+// A tap target that is there but hidden (an order's OK button once the order was handed in) can
+// never be tapped: the step completes on any tap instead of holding the boards and windows.
+TEST_F(FtueEngine, AHiddenTapTargetCompletesOnAnyTap) {
+  engine::GameObject* root = engine::Scene::Main().Create("HiddenRoot");
+  engine::GameObject* button = engine::Scene::Main().Create("HiddenButton", root->transform());
+  button->SetActive(false);
+  lk::WaitingClickTask click;
+  click.click = lk::WaitingClick::ClickType::ClickObject;
+  click.objectPath = "HiddenRoot/HiddenButton";
+  int done = 0;
+  click.Execute([&] { ++done; });
+  EXPECT_TRUE(Error("HiddenRoot/HiddenButton"));
+  EXPECT_EQ(button->GetComponent<lk::FtueObjectTag>(), nullptr) << "nothing is marked";
+  EXPECT_EQ(done, 0);
+  click.OnTap(engine::Gesture{});
+  EXPECT_EQ(done, 1);
+
+  // The furniture's slot likewise.
+  engine::GameObject* slot = engine::Scene::Main().Create("build_flag19", root->transform());
+  slot->SetActive(false);
+  lk::WaitingClickFurniture furniture;
+  furniture.objectPath = "HiddenRoot/build_flag{0}";
+  furniture.isFirstFtue = false;
+  done = 0;
+  furniture.Execute([&] { ++done; });
+  EXPECT_TRUE(furniture.jump);
+  furniture.OnTap(engine::Gesture{});
+  EXPECT_EQ(done, 1);
+  engine::Scene::Main().Destroy(root);
+}
+
 TEST_F(FtueEngine, UpdateMaskFurnitureWrapsEachPathAroundThePreviousResult) {
   lk::UpdateMaskFurniture one;
   one.uiItemPahtList = {"Room/build_flag{0}"};
