@@ -1,4 +1,6 @@
 #include "analytics/analytics_bridge.h"
+#include "services/kestrova_plugin.h"
+#include "board/config/new_bubble_setting_data.h"
 
 #include <memory>
 
@@ -56,6 +58,18 @@ class EventsForShell : public IGameEventAnalytics {
   int32_t UnlockChainCount() override { return EventAnalyticsUtils::GetUnlockChainCount(); }
   void FlushForPause() override { MergeEventAnalytics::Sdk().Flush(); }
 };
+// The purchase history and the developer switches for the bubble rules.
+class BubblePlayer : public lk::IBubblePlayer {
+ public:
+  int32_t PurchaseCount() override {
+    return lk::KestrovaPlugin::purchase ? lk::KestrovaPlugin::purchase->PurchaseCount() : 0;
+  }
+  bool IsEarlyPurchaseUser() override {
+    return lk::KestrovaPlugin::purchase && lk::KestrovaPlugin::purchase->IsEarlyPurchaseUser();
+  }
+  bool TestRepeatBubble() override { return lk::DebugSwitch::Instance && lk::DebugSwitch::Instance->TestRepeatBubble; }
+  bool OpenBubbleTest() override { return lk::DebugSwitch::Instance && lk::DebugSwitch::Instance->OpenBubbleTest; }
+};
 }  // namespace
 
 void RegisterAnalyticsWithShell() {
@@ -86,6 +100,8 @@ void RegisterAnalyticsWithShell() {
 
   static EventsForShell events;
   Seam<IGameEventAnalytics>::Install(events);
+  static BubblePlayer bubblePlayer;
+  Seam<IBubblePlayer>::Install(bubblePlayer);
   static DevelopPanel panel;
   Seam<ISettingDevelop>::Install(panel);
   MapState::Steps().Register("UIDevelop.Toggle", [] { DevelopPanel::Toggle(); });

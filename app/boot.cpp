@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "app/game_services.h"
 #include "engine/builtin_resources.h"
 #include "engine/camera_component.h"
 #include "engine/log.h"
@@ -27,8 +26,6 @@
 namespace app {
 
 namespace {
-// The loader component lives for the whole process, like the scene object carrying it.
-std::unique_ptr<lk::LarkespireLoader> g_loader;
 
 engine::Transform* Stretched(const char* name, engine::Transform* parent) {
   engine::Transform* t = engine::Scene::Main().Create(name, parent)->transform();
@@ -140,14 +137,21 @@ void WireNotificationTool() {
   };
 }
 
-// The start scene "Start": built once, by the intro or at once, and it creates the application.
-void LoadStart() {
+}  // namespace
+
+Game::Game(GameOptions options) : m_options(std::move(options)) {}
+
+Game::~Game() { Stop(); }
+
+// The start scene "Start": built once a run, by the intro or at once; it makes the managers' owner
+// and the application, which is the first thing the owner holds and so the last it destroys.
+void Game::LoadStart() {
   BuildStartScene();
-  RegisterGame();
-  g_loader = std::make_unique<lk::LarkespireLoader>();
-  lk::LarkespireLoader* loader = g_loader.get();
-  engine::Host::Get().onFocusChanged.Add([loader](bool hasFocus) { loader->OnApplicationFocus(hasFocus); });
-  g_loader->Create();
+  m_managers = std::make_unique<GameManagers>(m_options);
+  lk::LarkespireLoader& loader = m_managers->Made().Make<lk::LarkespireLoader>();
+  m_focusHandle = engine::Host::Get().onFocusChanged.Add([&loader](bool hasFocus) { loader.OnApplicationFocus(hasFocus); });
+  m_focusHooked = true;
+  loader.Create();
   // A developer build shows the frame rate from the start; players never see it.
   if (engine::GameObject* fps = engine::Scene::Main().Find("UI/FPSLogger"))
     if (auto* logger = fps->GetComponent<lk::FPSLogger>()) {
@@ -155,21 +159,26 @@ void LoadStart() {
       logger->Start();
     }
 }
-}  // namespace
 
-void Boot() {
+void Game::Boot() {
   lk::EngineStateBundleLoader::Default().InstallSpriteLookup();
   lk::VideoLoader::Register();
   WireNotificationTool();
-  engine::SceneManager::RegisterScene("Start", [] {
-    if (g_loader) {
+  engine::SceneManager::RegisterScene("Start", [this] {
+    if (m_managers) {
       engine::Log::Error("the start scene is built once per run");
       return;
     }
     LoadStart();
   });
   // The intro scene decides: its video on the first launch, then "Start"; at once later.
-  if (SkipIntro || !engine::SceneManager::LoadScene("Intro")) engine::SceneManager::LoadScene("Start");
+  if (m_options.skipIntro || !engine::SceneManager::LoadScene("Intro")) engine::SceneManager::LoadScene("Start");
+}
+
+void Game::Stop() {
+  if (m_focusHooked) engine::Host::Get().onFocusChanged.Remove(m_focusHandle);
+  m_focusHooked = false;
+  m_managers.reset();
 }
 
 }  // namespace app

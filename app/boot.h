@@ -1,11 +1,30 @@
-// What the game does before its first frame: the binary passes this to engine::Launch.
+// A run of the game in this process: what it does before its first frame (the binary passes
+// Boot to engine::Launch) and, when it is destroyed, the stop that takes down everything the run
+// made, so another run can start in the same process.
 #pragma once
+#include <memory>
+
+#include "app/game_managers.h"
 
 namespace app {
-void Boot();
 
-// Developer option: go straight to the start scene, without the first launch's intro video.
-inline bool SkipIntro = false;
-// Developer option of scripted runs: no tutorial is charged, as if every one had been played.
-inline bool SkipTutorial = false;
-}
+class Game {
+ public:
+  explicit Game(GameOptions options);
+  ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  void Boot();
+
+ private:
+  void LoadStart();
+  void Stop();
+
+  GameOptions m_options;
+  std::unique_ptr<GameManagers> m_managers;
+  uint64_t m_focusHandle = 0;
+  bool m_focusHooked = false;
+};
+
+}  // namespace app

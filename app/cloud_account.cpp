@@ -35,12 +35,6 @@ namespace app {
 
 namespace {
 
-// Made once while the application initialises and kept to the end of the process.
-std::unique_ptr<lk::CloudStore> g_store;
-std::unique_ptr<lk::CloudLoginManager> g_login;
-std::unique_ptr<lk::MailManager> g_mail;
-std::unique_ptr<lk::GameMailManager> g_gameMail;
-
 lk::SocialLoginManager* Social() { return lk::SocialLoginManager::Instance; }
 lk::MergeSyncAdapter* Backup() { return lk::MergeSyncAdapter::Instance; }
 bool SocialLogined() { return Social() && Social()->HasLogined(); }
@@ -162,35 +156,45 @@ class AccountSeams : public lk::ICloudAccount,
   }
 };
 
-AccountSeams& Seams() {
-  static AccountSeams seams;
-  return seams;
-}
+// The account's seams: each answers as "not logged in" until the login manager exists, the mail
+// "nothing to load, no button" until the start managers make its manager.
+class AccountProviders : public ProviderSet {
+ public:
+  AccountProviders() {
+    Provide<lk::ICloudAccount>(seams);
+    Provide<lk::IMenuCloudSync>(seams);
+    Provide<lk::ICloudLogin>(seams);
+    Provide<lk::IBoardAccount>(seams);
+    Provide<lk::IAccountMail>(mail);
+    Provide<lk::IHudMail>(mail);
+    Provide<lk::ICloudSave>(backup);
+    Provide<lk::IPopLoginPrompt>(backup);
+    Provide<lk::ILevelUpFeatures>(levelUp);
+  }
+  // The trace analytics keeps its own device id until the device account is known.
+  void ProvideTraceAccount() { Provide<lk::ITraceAccount>(seams); }
+
+ private:
+  AccountSeams seams;
+  MailSeams mail;
+  BackupSeams backup;
+  BackupLevelUpFeatures levelUp;
+};
 
 }  // namespace
 
-void RegisterCloudAccount() {
-  // Each of these answers as "not logged in" until the login manager exists.
-  AccountSeams& seams = Seams();
-  lk::Seam<lk::ICloudAccount>::Install(seams);
-  lk::Seam<lk::IMenuCloudSync>::Install(seams);
-  lk::Seam<lk::ICloudLogin>::Install(seams);
-  lk::Seam<lk::IBoardAccount>::Install(seams);
-  // The mail answers "nothing to load, no button" until the start managers make its manager.
-  static MailSeams mail;
-  lk::Seam<lk::IAccountMail>::Install(mail);
-  lk::Seam<lk::IHudMail>::Install(mail);
+std::unique_ptr<ProviderSet> ProvideCloudAccount(ManagerStack& made) {
+  auto providers = std::make_unique<AccountProviders>();
+  AccountProviders* account = providers.get();
   lk::StepTable& init = lk::LarkespireApp::InitAppSteps();
-  init.Register("CloudStore", [] {
+  init.Register("CloudStore", [&made] {
     // The invitation rewards record belongs to the account; it loads with the store.
     lk::WXInviteSettingData::Instance = lk::KsSetting::RuntimeLoadOrDefaults<lk::WXInviteSettingData>();
-    if (!lk::CloudStore::Instance) g_store = std::make_unique<lk::CloudStore>();
+    if (!lk::CloudStore::Instance) made.Make<lk::CloudStore>();
   });
-  init.Register("CloudLoginManager", [] {
-    if (!lk::CloudLoginManager::Instance)
-      g_login = std::make_unique<lk::CloudLoginManager>(lk::CloudLoginManager::SyncMode::Never);
-    // The trace analytics keeps its own device id until the device account is known.
-    lk::Seam<lk::ITraceAccount>::Install(Seams());
+  init.Register("CloudLoginManager", [&made, account] {
+    if (!lk::CloudLoginManager::Instance) made.Make<lk::CloudLoginManager>(lk::CloudLoginManager::SyncMode::Never);
+    account->ProvideTraceAccount();
   });
   init.Register("CloudLoginManager.OnLoginStateChange", [] {
     if (!Login()) return;
@@ -214,28 +218,22 @@ void RegisterCloudAccount() {
   });
   lk::ShellTables::Conditions().Register("MergeSyncAdapter.IsWaitingSync",
                                          [] { return Backup() && Backup()->IsWaitingSync(); });
-  lk::StartState::ServiceSteps().Register("MergeSyncAdapter", [] {
-    // It lives to the end of the process: its destructor would leave the message registry and the
-    // purchase hooks, whose static lifetime ends in other translation units.
-    if (!Backup()) new lk::MergeSyncAdapter();
+  lk::StartState::ServiceSteps().Register("MergeSyncAdapter", [&made] {
+    if (!Backup()) made.Make<lk::MergeSyncAdapter>();
   });
-  static BackupSeams backup;
-  lk::Seam<lk::ICloudSave>::Install(backup);
-  lk::Seam<lk::IPopLoginPrompt>::Install(backup);
-  static BackupLevelUpFeatures levelUp;
-  lk::Seam<lk::ILevelUpFeatures>::Install(levelUp);
-  lk::ShellTables::StartManagers().Register("MailManager", [] {
-    if (!lk::MailManager::Instance) g_mail = std::make_unique<lk::MailManager>();
+  lk::ShellTables::StartManagers().Register("MailManager", [&made] {
+    if (!lk::MailManager::Instance) made.Make<lk::MailManager>();
     // A load that ends after the map has shown its HUD still brings up the mail button.
     lk::MailManager::Instance->OnLoadEnd = [] { lk::HudManager::RefreshData(); };
   });
-  lk::ShellTables::StartManagers().Register("GameMailManager", [] {
-    if (!lk::GameMailManager::Instance && lk::MailManager::Instance) g_gameMail = std::make_unique<lk::GameMailManager>();
+  lk::ShellTables::StartManagers().Register("GameMailManager", [&made] {
+    if (!lk::GameMailManager::Instance && lk::MailManager::Instance) made.Make<lk::GameMailManager>();
   });
   lk::ShellTables::StartManagers().Register("CloudSyncManager.SetSyncLocalObject", [] {
     if (lk::CloudSyncManager::Instance && lk::LocalUser::Current)
       lk::CloudSyncManager::Instance->SetSyncLocalObject(lk::LocalUser::Current);
   });
+  return providers;
 }
 
 }  // namespace app

@@ -2,8 +2,12 @@
 // application initialises, the login manager's frame step, the profile's registration for the
 // field-level exchange, and the seams through which the lower folders reach the account.
 #pragma once
+#include <memory>
+
+#include "app/game_managers.h"
+
 namespace app {
 
-void RegisterCloudAccount();
+std::unique_ptr<ProviderSet> ProvideCloudAccount(ManagerStack& made);
 
 }  // namespace app

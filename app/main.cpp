@@ -6,7 +6,6 @@
 #include <string>
 
 #include "app/boot.h"
-#include "app/game_services.h"
 #include "engine/clock.h"
 #include "engine/launch.h"
 #include "engine/local_notifications.h"
@@ -20,6 +19,7 @@ int main(int argc, char** argv) {
   CLI::App cli{"Larkespire, a merge-puzzle game"};
   engine::PlatformConfig config;
   engine::LaunchOptions options;
+  app::GameOptions game;
   std::string dataDir, contentDir;
   cli.add_flag("--headless", config.headless, "run without a window or sound");
   cli.add_option("--frames", options.frames, "stop after N frames (0: run until closed)")
@@ -39,11 +39,11 @@ int main(int argc, char** argv) {
   cli.add_option("--sample-dir", options.sampleDir, "folder of the frame samples");
   std::string openedFrom;
   cli.add_option("--opened-from", openedFrom, "open tag of the local notification the game was opened from");
-  cli.add_flag("--enter-board", app::EnterBoardOnLoad, "enter the main board once the map has loaded");
-  cli.add_flag("--skip-intro", app::SkipIntro, "start without the first launch's intro video");
-  cli.add_flag("--skip-tutorial", app::SkipTutorial, "start with no tutorial (developer option for scripted runs)");
-  cli.add_option("--cloud-url", app::CloudUrl, "base URL of a compatible cloud server (replaces the site's)");
-  cli.add_option("--cloud-app-id", app::CloudAppId, "application id on the cloud server");
+  cli.add_flag("--enter-board", game.enterBoard, "enter the main board once the map has loaded");
+  cli.add_flag("--skip-intro", game.skipIntro, "start without the first launch's intro video");
+  cli.add_flag("--skip-tutorial", game.skipTutorial, "start with no tutorial (developer option for scripted runs)");
+  cli.add_option("--cloud-url", game.cloudUrl, "base URL of a compatible cloud server (replaces the site's)");
+  cli.add_option("--cloud-app-id", game.cloudAppId, "application id on the cloud server");
   std::string socialId, socialName;
   cli.add_option("--social-id", socialId, "the Play Games player this desktop signs in as (none: the sign-in fails)");
   cli.add_option("--social-name", socialName, "that player's display name");
@@ -76,5 +76,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "larkespire: no platform could be created\n");
     return 1;
   }
-  return engine::Launch(*platform, options, app::Boot);
+  // The run ends before the process does: everything it made goes while the engine is still whole.
+  app::Game run(std::move(game));
+  return engine::Launch(*platform, options, [&run] { run.Boot(); });
 }

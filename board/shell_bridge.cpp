@@ -4,10 +4,12 @@
 #include "board/config/new_bubble_setting_data.h"
 #include "shell/game_setting_loader.h"
 #include "shell/shell_seams.h"
+#include "shell/step_table.h"
 
 namespace lk {
 
 void RegisterBoardWithShell() {
+  ShellTables::Conditions().Register("MergeBaseSettingData.Loaded", [] { return MergeBaseSettingData::Instance != nullptr; });
   GameSettingLoader::RegisterExternal<MergeBaseSettingData>();
   GameSettingLoader::RegisterExternal<MergeItemSortSettingData>();
   GameSettingLoader::RegisterExternal<NewBubbleSettingData>();

@@ -12,6 +12,9 @@
 #include "hud/game_reward_manager.h"
 #include "hud/hud_feature_seams.h"
 #include "hud/hud_seams.h"
+#include "hud/map_pop_manager.h"
+#include "hud/hud_manager.h"
+#include "hud/activity_manager.h"
 #include "hud/pop_seams.h"
 #include "shell/global_vars.h"
 #include "shell/windows/state_ui_access.h"
@@ -151,9 +154,64 @@ class HudFeatureOffers : public IHudFeatureOffers {
   }
 };
 
+// The offers ask whether the map HUD is shown and have its feature buttons redrawn.
+class HudForEconomy : public lk::IHudManager {
+ public:
+  bool IsShow() const override { return lk::HudManager::IsAcitve(); }
+  void RefreshData() override { lk::HudManager::RefreshData(); }
+};
+
+// The shop's content view, told when the HUD's shop page is shown and left.
+class HudShopView : public lk::IHudShopView {
+ public:
+  void OnShowPage() override { lk::UIShopView::OnShowPage(); }
+  void OnClosePage() override { lk::UIShopView::OnClosePage(); }
+};
+
+// The offers reach the calendar, the map popup queue and the shortfall chain, which sit below them.
+class ActivitiesForEconomy : public lk::IActivityManager {
+ public:
+  bool IsActive(std::string_view id) override {
+    return lk::ActivityManager::Instance ? lk::ActivityManager::Instance->IsActive(id) : true;
+  }
+  std::string GetCountDownStr(std::string_view id) override {
+    return lk::ActivityManager::Instance ? lk::ActivityManager::Instance->GetCountdownStr(id) : std::string();
+  }
+};
+
+class MapPopsForEconomy : public lk::IMapPopManager {
+ public:
+  void AddPop(std::string_view entry, Priority priority, int32_t order, Place place, std::function<bool()> condition,
+              std::function<void()> pop) override {
+    using M = lk::MapPopManager;
+    M::Add(entry)
+        .SetPriority(priority == Priority::High ? M::PopPriority::High : M::PopPriority::Normal)
+        .SetOrder(order)
+        .SetPlace(place == Place::OnlyMap ? M::PopPlace::OnlyMap : M::PopPlace::AnyWhere)
+        .SetCondition(std::move(condition))
+        .SetPop(std::move(pop));
+  }
+  void CheckPop() override { lk::MapPopManager::CheckPopWindow(); }
+};
+
+class ShopPopsForEconomy : public lk::IShopPopManager {
+ public:
+  bool PopWindow(bool popSub, bool skipShop) override { return lk::ShopPopManager::PopWindow(popSub, skipShop); }
+};
+
 }  // namespace
 
 void RegisterEconomyWithHud() {
+  static HudForEconomy hudForEconomy;
+  Seam<IHudManager>::Install(hudForEconomy);
+  static HudShopView hudShopView;
+  Seam<IHudShopView>::Install(hudShopView);
+  static ActivitiesForEconomy activities;
+  Seam<IActivityManager>::Install(activities);
+  static MapPopsForEconomy mapPops;
+  Seam<IMapPopManager>::Install(mapPops);
+  static ShopPopsForEconomy shopPops;
+  Seam<IShopPopManager>::Install(shopPops);
   static HudFeatureOffers featureOffers;
   Seam<IHudFeatureOffers>::Install(featureOffers);
   static PopOffers popOffers;

@@ -153,6 +153,11 @@ void RegisterManagersWithShell() {
 
 void RegisterEconomyWithShell() {
   RegisterManagersWithShell();
+  ShellTables::FrameTicks().Register("HeartManager.Update", [] {
+    if (HeartManager::LoadedHeart) HeartManager::Update();
+  });
+  ShellTables::DailyResets().Register("HeartManager.PerDayLogic", [] { HeartManager::PerDayLogic(); });
+  MapState::Steps().Register("HeartManager.LoadHeart", [] { HeartManager::LoadHeart(); });
   GameSettingLoader::RegisterExternal<BattlePassSettingData>();
   GameSettingLoader::RegisterExternal<EnergyGiftSettingData>();
   GameSettingLoader::RegisterExternal<FlashSalesSettingData>();

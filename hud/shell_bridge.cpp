@@ -1,4 +1,6 @@
 #include "hud/shell_bridge.h"
+#include "shell/larkespire_app.h"
+#include "engine/haptics.h"
 
 #include <memory>
 
@@ -9,8 +11,14 @@
 #include "hud/activity_manager.h"
 #include "hud/game_reward_manager.h"
 #include "hud/hud_manager.h"
+#include "hud/hud_seams.h"
 #include "hud/map_pop_manager.h"
+#include "hud/page_view.h"
 #include "hud/per_day_logic_manager.h"
+#include "hud/ui_res_panel.h"
+#include "shell/windows/ui_notice.h"
+#include "shell/windows/ui_pre_game_tips.h"
+#include "ui/ui_window_manager.h"
 #include "shell/map_state.h"
 #include "shell/game_services.h"
 #include "shell/merge_project_setting.h"
@@ -67,11 +75,46 @@ class BoardRewards : public IGameRewards {
     if (HudManager::isCreate) HudManager::UnLockEvent();
   }
 };
+// The light pulse of a landing fly-in, when the player keeps vibration on.
+class Haptics : public lk::IHaptics {
+ public:
+  void LightImpact() override {
+    if (lk::LarkespireApp::HapticsOn) engine::Haptics::Play(engine::HapticType::LightImpact);
+  }
+};
+
 }  // namespace
 
 void RegisterHudWithShell() {
+  PageView::RegisterComponent();
+  ShellTables::FrameTicks().Register("HudManager.Update", [] { HudManager::Update(); });
+  StepTable& map = MapState::Steps();
+  // The HUD is built on the map's first load and shown once the room and the currency panel are
+  // up; a reload for another room turns it back to the main page.
+  map.Register("HudManager.Create", [] { HudManager::Create(); });
+  map.Register("HudManager.Show", [] { HudManager::Show(nullptr); });
+  // At most one of the two notices shows per start: the upgrade request wins.
+  map.Register("Notices", [] { ShowStartNotices(); });
+  // The pre-start message box is not needed once the map is up.
+  map.Register("UIPreGameTips.Unload", [] { UIPreGameTips::Instance()->Unload(); });
+  map.Register("HudManager.PageTo2", [] {
+    if (HudManager::pageView) HudManager::pageView->pageTo(2);
+  });
+  // The currency panel sits on the popup layer with all four groups from the map's first load on.
+  map.Register("UIResPanel.ShowPanel", [] {
+    auto* ui = UIWindowManager::Instance;
+    if (!ui) return;
+    if (auto* panel = ui->Get<UIResPanel>())
+      panel->ShowPanel(ui->LayerRoot(IWindowAnimation::LayerType::PopUp), true, true, true, true);
+  });
+  map.Register("UIResPanel.RefreshAll", [] {
+    auto* ui = UIWindowManager::Instance;
+    if (ui && ui->HasLoad<UIResPanel>()) ui->Get<UIResPanel>()->RefreshAll();
+  });
   static BoardRewards rewards;
   Seam<IGameRewards>::Install(rewards);
+  static Haptics haptics;
+  Seam<IHaptics>::Install(haptics);
   StepTable& managers = ShellTables::StartManagers();
   managers.Register("ActivityManager", [] {
     if (ActivityManager::Instance) return;

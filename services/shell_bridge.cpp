@@ -1,4 +1,5 @@
 #include "services/shell_bridge.h"
+#include "hud/pop_seams.h"
 
 #include <map>
 
@@ -7,6 +8,7 @@
 #include "engine/url_opener.h"
 #include "services/kestrova_plugin.h"
 #include "services/kestrova_plugin_setting.h"
+#include "hud/setting_seams.h"
 #include "shell/game_services.h"
 #include "shell/local_user.h"
 #include "shell/shell_seams.h"
@@ -137,6 +139,32 @@ class PluginHub : public IPluginHub {
   }
 };
 
+// The setting page's privacy link.
+class SettingLinks : public ISettingLinks {
+ public:
+  std::string GetPrivacyPolicyUrl() override {
+    auto s = KestrovaPluginSetting::Instance;
+    return s ? s->GetPrivacyPolicyUrl() : std::string();
+  }
+};
+
+// The player's merge level, for the ads' level gates and the trace properties.
+class PluginPlayer : public lk::IPluginPlayer {
+ public:
+  int32_t MergeLevel() override { return lk::LocalUser::Current ? lk::LocalUser::Current->MergeLevel : 0; }
+};
+
+// The plugin hub's ad facade for the popup queue's ad placements and the daily ad count.
+class PopAds : public lk::IPopAds {
+ public:
+  bool IsActive(std::string_view point) override { return lk::KestrovaPlugin::Ads && lk::KestrovaPlugin::Ads->IsActive(point); }
+  void SubscribeCompletedShows(std::function<void()> onShow) override {
+    if (!lk::KestrovaPlugin::Ads) return;
+    lk::KestrovaPlugin::Ads->OnCompleteShowAds.Add(
+        [onShow](lk::AdType, const std::string&, double, const std::string&) { onShow(); });
+  }
+};
+
 PluginHub& Hub() {
   static PluginHub hub;
   return hub;
@@ -147,6 +175,12 @@ PluginHub& Hub() {
 void RegisterServicesWithShell() {
   Seam<IShellAnalytics>::Install(Bridge());
   Seam<IPluginHub>::Install(Hub());
+  static SettingLinks links;
+  Seam<ISettingLinks>::Install(links);
+  static PluginPlayer pluginPlayer;
+  Seam<IPluginPlayer>::Install(pluginPlayer);
+  static PopAds popAds;
+  Seam<IPopAds>::Install(popAds);
   // What an advert paid is in the profile: the profile's save carries it to the disk.
   AdsAdapter::SaveRewards = [] {
     if (LocalUser::Current) LocalUser::Current->SaveUserData();

@@ -1,4 +1,5 @@
 #include "shell/larkespire_app.h"
+#include "ui/discount_group.h"
 
 #include <algorithm>
 #include <typeinfo>
@@ -265,7 +266,18 @@ void LarkespireApp::OnUpdate() {
   ShellTables::FrameTicks().Run();
 }
 
+namespace {
+// The discount flag of the global values, for the offer prices.
+class DiscountUser : public lk::IDiscountUser {
+ public:
+  bool IsDiscountUser() override { return lk::GlobalVars::isDiscountUser; }
+};
+
+}  // namespace
+
 void LarkespireApp::RegisterShellSteps() {
+  static DiscountUser discountUser;
+  Seam<IDiscountUser>::Install(discountUser);
   ShellTables::DailyResets().Register("GlobalVars.PurchaseCheck", [] { GlobalVars::PurchaseCheck(); });
   StepTable& t = ShellTables::FrameTicks();
   t.Register("LocalUser.Update", [] { LocalUser::Current->Update(); });

@@ -2,8 +2,10 @@
 // developer mode, and the countdown clock gets the stored offset only then.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "analytics/debug_switch.h"
-#include "app/game_services.h"
+#include "app/game_managers.h"
 #include "board/config/new_bubble_setting_data.h"
 #include "board/main_road_seams.h"
 #include "framework/app.h"
@@ -19,15 +21,16 @@ class DeveloperSwitches : public lk_test::StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
-    app::RegisterGame();
+    managers = std::make_unique<app::GameManagers>(app::GameOptions{});
     ASSERT_TRUE(lk::DebugSwitch::Instance);
   }
   void TearDown() override {
     lk::DebugSwitch::Instance->OpenBubbleTest = false;
     lk::App::SetDevelopMode(false);
-    lk::ShellTables::ClearAll();
+    managers.reset();
     StoreTest::TearDown();
   }
+  std::unique_ptr<app::GameManagers> managers;
 };
 
 TEST_F(DeveloperSwitches, TheBubbleTestReachesTheBoardInDeveloperModeOnly) {

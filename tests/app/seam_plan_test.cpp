@@ -10,7 +10,7 @@
 #include <regex>
 #include <sstream>
 
-#include "app/game_services.h"
+#include "app/game_managers.h"
 #include "engine/url_opener.h"
 #include "framework/seams.h"
 #include "shell/game_services.h"
@@ -79,7 +79,7 @@ TEST_F(SeamPlanTest, EachKindIsCheckedByItsRule) {
 }
 
 TEST_F(SeamPlanTest, TheGamesWiringProvidesItsPlanAndAMissingProviderIsAnError) {
-  app::RegisterGame();
+  app::GameManagers managers{app::GameOptions{}};
   // Two planned providers are managers the start state makes; no other seam may be missing.
   app::SeamReport report = app::CheckSeams(app::SeamPlan());
   for (const std::string& line : report.errors)
@@ -144,7 +144,7 @@ TEST_F(SeamPlanTest, AnEmptySlotOrAnUnansweredQuestionIsAnErrorUnlessThePlanExcu
 }
 
 TEST_F(SeamPlanTest, TheGamesWiringFillsEverySlotAndAnswersEveryQuestionItsPlanDoesNotExcuse) {
-  app::RegisterGame();
+  app::GameManagers managers{app::GameOptions{}};
   const app::SeamReport report = app::CheckConnections(app::ConnectionPlan());
   EXPECT_TRUE(report.errors.empty()) << report.errors.front();
   EXPECT_TRUE(report.warnings.empty()) << report.warnings.front();
@@ -182,13 +182,14 @@ class GameServicesTest : public wintest::WindowTest {
         if (c["type"] == "UIWindowAnimation") c = {{"type", "FakeWindowAnimation"}, {"layerType", c.value("layerType", 0)}};
       AddTemplateJson(n, j);
     }
-    app::RegisterGame();
+    managers = std::make_unique<app::GameManagers>(app::GameOptions{});
   }
   void TearDown() override {
-    lk::ShellTables::ClearAll();
+    managers.reset();
     WindowTest::TearDown();
   }
   lk::SeamScope scope;
+  std::unique_ptr<app::GameManagers> managers;
 };
 
 TEST_F(GameServicesTest, ToastMessageBoxAndLinksReachTheirWindows) {
