@@ -3,15 +3,11 @@
 #include <algorithm>
 
 #include "board/config/merge_data_manager.h"
-#include "economy/heart_manager.h"
-#include "framework/game_debug.h"
 #include "framework/timer.h"
 #include "hud/game_reward_manager.h"
-#include "shell/local_user.h"
 #include "shell/shell_seams.h"
 #include "side_boards/dance_party_manager.h"
 #include "side_boards/mini_game_logic.h"
-#include "ui/game_audio_manager.h"
 
 namespace lk::sideboards {
 
@@ -24,32 +20,6 @@ bool Contains(const std::vector<int32_t>& list, int32_t id) { return std::find(l
 
 }  // namespace
 
-void MiniGameLogic::RefreshItemCount() {
-  dictItemCount.clear();
-  for (const auto& item : userMergeData->mergeItems.Cells())
-    if (item && IsFree(*item)) ++dictItemCount[item->MergeId()];
-  OnItemCountChange();
-}
-
-void MiniGameLogic::AddItemCount(int32_t mergeId, int32_t count) {
-  dictItemCount[mergeId] += count;
-  OnItemCountChange();
-}
-
-void MiniGameLogic::RemoveItemCount(int32_t mergeId, int32_t count) {
-  auto it = dictItemCount.find(mergeId);
-  if (it != dictItemCount.end()) {
-    it->second -= count;
-    if (it->second < 1) dictItemCount.erase(it);
-  }
-  OnItemCountChange();
-}
-
-int32_t MiniGameLogic::GetAreaItemCount(int32_t mergeId) const {
-  auto it = dictItemCount.find(mergeId);
-  return it == dictItemCount.end() ? 0 : it->second;
-}
-
 int32_t MiniGameLogic::CurrentTaskIndex() const {
   const auto& tasks = userMergeData->GetTasks();
   const int32_t last = static_cast<int32_t>(tasks.size()) - 1;
@@ -58,24 +28,9 @@ int32_t MiniGameLogic::CurrentTaskIndex() const {
   return std::max(0, std::min(last, done));
 }
 
-void MiniGameLogic::OnItemCountChange() {
-  CanCollectID.clear();
-  CanFinishID.clear();
+void MiniGameLogic::MarkTask(const MergeTask::TaskItem&, bool met) {
   CanUnlockGridID.clear();
-  const auto& tasks = userMergeData->GetTasks();
-  if (tasks.empty()) return;
-  const auto& task = *tasks[static_cast<size_t>(CurrentTaskIndex())];
-  bool met = !task.collects.empty();
-  for (const auto& c : task.collects) {
-    const auto need = std::count_if(task.collects.begin(), task.collects.end(),
-                                    [&](const auto& other) { return other->mergeId == c->mergeId; });
-    if (GetAreaItemCount(c->mergeId) < need) met = false;
-  }
-  if (met) {
-    if (m_currentFlow != GameFlow::TimeUp) m_currentFlow = GameFlow::FinishTask;
-    if (mergeView) mergeView->OnItemCountChange();
-    return;
-  }
+  if (met) return;
   // Cobwebbed items whose twin stands free somewhere: a merge would free them. The free ids are
   // the count map's keys, so no list is built for them.
   for (int32_t x = 0; x < BlockCountX; ++x)
@@ -85,11 +40,8 @@ void MiniGameLogic::OnItemCountChange() {
       const int32_t id = item->MergeId();
       if (GetAreaItemCount(id) > 0 && !Contains(CanUnlockGridID, id)) CanUnlockGridID.push_back(id);
     }
-  if (mergeView) mergeView->OnItemCountChange();
 }
 
-bool MiniGameLogic::CanCollect(int32_t mergeId) const { return Contains(CanCollectID, mergeId); }
-bool MiniGameLogic::CanFinishTask(int32_t mergeId) const { return Contains(CanFinishID, mergeId); }
 bool MiniGameLogic::CanUnlockGrid(int32_t mergeId) const { return Contains(CanUnlockGridID, mergeId); }
 
 void MiniGameLogic::FinishTask() {
@@ -99,30 +51,23 @@ void MiniGameLogic::FinishTask() {
   const int32_t index = CurrentTaskIndex();
   std::vector<int32_t> wanted;
   for (const auto& c : tasks[static_cast<size_t>(index)]->collects) wanted.push_back(c->mergeId);
-  const uint64_t generation = m_generation;
-  for (int32_t x = 0; x < BlockCountX && !wanted.empty(); ++x)
-    for (int32_t y = 0; y < BlockCountY && !wanted.empty(); ++y) {
-      if (!HasGridDatas(x, y)) continue;
-      const MergeItemPtr item = userMergeData->mergeItems(x, y);
-      if (!item || !IsFree(*item)) continue;
-      auto it = std::find(wanted.begin(), wanted.end(), item->MergeId());
-      if (it == wanted.end()) continue;
-      IDancePartyWindows* windows = Windows();
-      const engine::Vector3 target = windows ? windows->GetCollectPos(index) : engine::Vector3{};
-      // Which step the readers expect in these events is not settled; they carry the index less one.
-      const std::string number = std::to_string(index - 1);
-      if (IShellAnalytics* a = Seam<IShellAnalytics>::Find()) {
-        a->GALogEvent("DanceParty" + std::string("Unlock:") + number);
-        a->AppLogEvent("DanceParty" + std::string("Unlock_") + number, {});
-      }
-      wanted.erase(it);
-      party->FinishOneTask();
-      mergeView->PlayCollect(Position(x, y), target, [generation] {
-        if (IDancePartyWindows* w = Windows()) w->PlayCollectAnim();
-        if (Instance && Instance->m_generation == generation) Instance->ChangeFlow(GameFlow::Playing);
-      });
-      mergeView->RefreshItem(x, y);
+  // The collected items stay on the board: the ladder is a record of items reached.
+  TakeWantedItems(std::move(wanted), [&](Position cell) {
+    IDancePartyWindows* windows = Windows();
+    const engine::Vector3 target = windows ? windows->GetCollectPos(index) : engine::Vector3{};
+    // Which step the readers expect in these events is not settled; they carry the index less one.
+    const std::string number = std::to_string(index - 1);
+    if (IShellAnalytics* a = Seam<IShellAnalytics>::Find()) {
+      a->GALogEvent("DanceParty" + std::string("Unlock:") + number);
+      a->AppLogEvent("DanceParty" + std::string("Unlock_") + number, {});
     }
+    party->FinishOneTask();
+    mergeView->PlayCollect(cell, target, [live = LiveToken()] {
+      if (IDancePartyWindows* w = Windows()) w->PlayCollectAnim();
+      if (*live) static_cast<MiniGameLogic*>(*live)->ChangeFlow(GameFlow::Playing);
+    });
+    mergeView->RefreshItem(cell.x, cell.y);
+  });
 }
 
 void MiniGameLogic::GenMergedRewards(Position position) {
@@ -178,23 +123,6 @@ void MiniGameLogic::AddBubbleMergeItem(Position position, int32_t groupId, int32
   SetUserMergedInfo(groupId, mergeLevel, 2);
 }
 
-Position MiniGameLogic::GetNearestEmptyPos(Position targetPos) const {
-  Position best = Position::UnAvailablePos;
-  int32_t bestDistance = INT32_MAX;
-  for (int32_t x = 0; x < BlockCountX; ++x)
-    for (int32_t y = 0; y < BlockCountY; ++y) {
-      if (!HasGridDatas(x, y)) continue;
-      const MergeItemPtr& item = userMergeData->mergeItems(x, y);
-      if (item && !(item->lockLevel == 0 && item->groupId == -1 && item->rewardFromId < 1)) continue;
-      const int32_t d = Position::GetSqrtDistance(Position(x, y), targetPos);
-      if (d < bestDistance) {
-        bestDistance = d;
-        best = Position(x, y);
-      }
-    }
-  return best;
-}
-
 void MiniGameLogic::PayItem(Position position) {
   const MergeItemPtr item = GetAreaItem(position);
   if (!item) return;
@@ -207,11 +135,11 @@ void MiniGameLogic::PayItem(Position position) {
   mergeView->PlayBlockAnim(position, "DancingParty_click");
   // Paid, so gone from the record at once: a save before the animation ends must not keep it.
   SetMergeItem(position, MergeItemPtr());
-  const uint64_t generation = m_generation;
-  Timer::AddDelayFunc(kPaidItemLinger, [generation, position] {
-    if (!Instance || Instance->m_generation != generation) return;
-    if (Instance->m_selectPos == position) Instance->SetSelectPos(Position::UnAvailablePos, false, false);
-    Instance->mergeView->RefreshItem(position.x, position.y);
+  Timer::AddDelayFunc(kPaidItemLinger, [live = LiveToken(), position] {
+    auto* board = static_cast<MiniGameLogic*>(*live);
+    if (!board) return;
+    if (board->m_selectPos == position) board->SetSelectPos(Position::UnAvailablePos, false, false);
+    board->mergeView->RefreshItem(position.x, position.y);
   });
 }
 
@@ -222,41 +150,7 @@ bool MiniGameLogic::CollectItem(Position position) {
     PayItem(position);
     return true;
   }
-  const MergeData::CollectItem* collect = Config()->GetCollectConfig(item->groupId, item->mergeLevel);
-  if (!collect) return false;
-  static const char* kTypeNames[] = {"Coin", "Diamond", "Exp", "Energy", "BP", "Star"};
-  const auto t = static_cast<int32_t>(collect->type);
-  if (IShellAnalytics* a = Seam<IShellAnalytics>::Find())
-    a->GALogEvent(std::string("ResourceItem:Use:") + (t >= 0 && t < 6 ? kTypeNames[t] : "Unknown") + ":" +
-                  std::to_string(item->mergeLevel));
-  SetMergeItem(position, MergeItemPtr());
-  auto completion = [] {
-    IBoardTutorialStep* step = Seam<IBoardTutorialStep>::Find();
-    if (step && step->CurrentKind() == IBoardTutorialStep::Kind::WaitingDoubleClickItem) step->CallBack();
-  };
-  LocalUser* user = LocalUser::Current;
-  switch (collect->type) {
-    case MergeData::CollectType::Coin:
-      if (user) user->AddCoin(collect->count, "CollectItem", false);
-      mergeView->PlayCollectResEffect(position, CollectRewardType::Coin, collect->count, completion);
-      break;
-    case MergeData::CollectType::Diamond:
-      if (user) user->AddMoney(collect->count, "CollectItem");
-      mergeView->PlayCollectResEffect(position, CollectRewardType::Diamond, collect->count, completion);
-      break;
-    case MergeData::CollectType::Exp:
-      if (user) user->AddMergeExp(collect->count, "CollectItem", false);
-      mergeView->PlayCollectResEffect(position, CollectRewardType::Exp, collect->count, completion);
-      break;
-    case MergeData::CollectType::Energy:
-      HeartManager::AddHeart(collect->count, "EnergyItem", false);
-      mergeView->PlayCollectResEffect(position, CollectRewardType::Heart, collect->count, completion);
-      break;
-    default: break;
-  }
-  mergeView->CollectItem(*item, position);
-  SetSelectPos(Position::UnAvailablePos, true);
-  return true;
+  return CollectResource(position);
 }
 
 void MiniGameLogic::SingleClickItem(Position pos) {
@@ -289,9 +183,8 @@ bool MiniGameLogic::AddRewardToArea(int32_t mergeId) {
   if (DancePartyManager::Instance) DancePartyManager::Instance->UserMergeItem();
   // The store has given the item up: the board that holds it is written at the same moment.
   SaveUserData();
-  const uint64_t generation = m_generation;
-  auto refresh = [generation, cell] {
-    if (Instance && Instance->m_generation == generation) Instance->mergeView->RefreshItem(cell.x, cell.y);
+  auto refresh = [live = LiveToken(), cell] {
+    if (*live) static_cast<MiniGameLogic*>(*live)->mergeView->RefreshItem(cell.x, cell.y);
   };
   if (IDancePartyWindows* windows = Windows()) windows->PlayAddMergeItemAnim(GetGridPos(cell.x, cell.y), refresh);
   else refresh();

@@ -1,14 +1,11 @@
-// What comes onto a sub-game board: new items with their generator or gift state, where produced
-// items land, generator and gift taps, gift unlocking, and the paid actions (skipping a cooldown,
-// opening a gift at once, buying a bubble's content).
+// What a sub-game board adds to the core's supply: generators that produce on a tap, gift
+// unlocking, and the paid actions (skipping a cooldown, opening a gift at once, buying a bubble's
+// content).
 #include <cmath>
-#include <set>
 
 #include "board/config/merge_data_manager.h"
 #include "board/config/merge_settings.h"
-#include "board/game_random.h"
 #include "board/main_road_seams.h"
-#include "board/merge_logic.h"
 #include "economy/heart_manager.h"
 #include "economy/piggy_bank_manager.h"
 #include "framework/app.h"
@@ -17,7 +14,6 @@
 #include "shell/global_vars.h"
 #include "shell/local_user.h"
 #include "shell/shell_seams.h"
-#include "side_boards/side_board_items.h"
 #include "side_boards/sub_game_logic.h"
 #include "side_boards/sub_game_manager.h"
 #include "ui/game_audio_manager.h"
@@ -29,78 +25,13 @@ namespace {
 using OT = MergeData::ContainerItem::OverType;
 const MergeDataManager* Config() { return MergeDataManager::Instance; }
 constexpr int64_t kTicksPerSecond = engine::TimeSpan::kTicksPerSecond;
-void Discover(int32_t group, int32_t level, int32_t info) {
-  if (MergeLogic::Instance) MergeLogic::Instance->SetUserMergedInfo(group, level, info);
-}
 void Events(const std::string& ga, const std::string& app) {
   if (IShellAnalytics* a = Seam<IShellAnalytics>::Find()) {
     a->GALogEvent(ga);
     if (!app.empty()) a->AppLogEvent(app, {});
   }
 }
-IBoardTutorialStep* Step() { return Seam<IBoardTutorialStep>::Find(); }
-// A tutorial step that waits for a double tap learns that the item it points at has landed.
-std::function<void()> DoubleTapCompletion(Position cell) {
-  return [cell] {
-    IBoardTutorialStep* step = Step();
-    if (step && step->CurrentKind() == IBoardTutorialStep::Kind::WaitingDoubleClickItem && step->CanClick(cell))
-      step->CallBack();
-  };
-}
-
 }  // namespace
-
-void SubGameLogic::Recount(const MergeItemPtr& removed, const MergeItemPtr& added) {
-  if (removed && removed->lockLevel == 0) RemoveItemCount(removed->MergeId(), 1);
-  if (added && added->lockLevel == 0) AddItemCount(added->MergeId(), 1);
-}
-
-void SubGameLogic::AddMergeItem(Position position, int32_t groupId, int32_t mergeLevel) {
-  if (!position.IsAvailable()) return;
-  if (groupId == -1) {
-    userMergeData->mergeItems(position.x, position.y) = nullptr;
-    return;
-  }
-  auto item = std::make_shared<UserMergeData::MergeItem>(groupId, mergeLevel);
-  if (Config()) SetUpNewItem(*item, *Config(), UtcNowTicks());
-  userMergeData->mergeItems(position.x, position.y) = item;
-  AddItemCount(item->MergeId(), 1);
-  Discover(groupId, mergeLevel, 2);
-}
-
-void SubGameLogic::SetMergeItem(Position position, int32_t groupId, int32_t mergeLevel) {
-  if (!position.IsAvailable()) return;
-  const MergeItemPtr old = userMergeData->mergeItems(position.x, position.y);
-  if (old) RemoveItemCount(old->MergeId(), 1);
-  AddMergeItem(position, groupId, mergeLevel);
-}
-
-void SubGameLogic::SetMergeItem(Position position, MergeItemPtr item) {
-  if (!position.IsAvailable()) return;
-  const MergeItemPtr old = userMergeData->mergeItems(position.x, position.y);
-  userMergeData->mergeItems(position.x, position.y) = item;
-  if (old) RemoveItemCount(old->MergeId(), 1);
-  if (item) AddItemCount(item->MergeId(), 1);
-}
-
-std::vector<int32_t> SubGameLogic::GetGiftProducts(const MergeData::GiftItem& gift) const { return GiftProductList(gift); }
-
-Position SubGameLogic::GetNearestEmptyPos(Position target) const {
-  Position best = Position::UnAvailablePos;
-  int32_t bestDistance = INT32_MAX;
-  for (int32_t x = 0; x < BlockCountX; ++x)
-    for (int32_t y = 0; y < BlockCountY; ++y) {
-      if (!HasGridDatas(x, y)) continue;
-      const MergeItemPtr& item = userMergeData->mergeItems(x, y);
-      if (item && !(item->lockLevel == 0 && item->groupId == -1 && item->rewardFromId < 1)) continue;
-      const int32_t d = Position::GetSqrtDistance(Position(x, y), target);
-      if (d < bestDistance) {
-        bestDistance = d;
-        best = Position(x, y);
-      }
-    }
-  return best;
-}
 
 bool SubGameLogic::ContainerProduce(Position containerPos) {
   const MergeItemPtr item = GetAreaItem(containerPos);
@@ -127,7 +58,7 @@ bool SubGameLogic::ContainerProduce(Position containerPos) {
   const int32_t product = from.front();
   from.erase(from.begin());
   AddMergeItem(landing, product / 100, product % 100);
-  mergeView->RefreshProduce(containerPos, landing, DoubleTapCompletion(containerPos));
+  mergeView->RefreshProduce(containerPos, landing, LandingCompletion(containerPos));
   if (c->overType == OT::CD) {
     const int32_t missing = c->times - static_cast<int32_t>(item->products.size());
     if (missing > 0 && c->cdPart <= 0) {
@@ -171,42 +102,6 @@ bool SubGameLogic::ContainerProduce(Position containerPos) {
   }
   if (c->energy >= 1) HeartManager::UseHeart(Name(Kind()), c->energy, true);
   return true;
-}
-
-bool SubGameLogic::GiftProduce(Position giftPos) {
-  const MergeItemPtr item = GetAreaItem(giftPos);
-  if (!item || item->lockLevel > 0 || item->rewardCd > 0 || item->giftLock || item->giftCd > 0 || item->products.empty())
-    return false;
-  if (!Config() || !Config()->GetGiftConfig(item->groupId, item->mergeLevel)) return false;
-  const Position landing = GetNearestEmptyPos(giftPos);
-  if (!landing.IsAvailable()) {
-    ShowTip("tip_boardisfull", giftPos, "ContainerNotGenerate", "sound_genfail");
-    mergeView->OnAreaFull();
-    return false;
-  }
-  const int32_t product = item->products.front();
-  AddMergeItem(landing, product / 100, product % 100);
-  item->products.erase(item->products.begin());
-  mergeView->RefreshProduce(giftPos, landing, DoubleTapCompletion(giftPos));
-  if (!item->products.empty()) return true;
-  if (Config()->GetGroupMaxLevel(item->groupId) > 0) Events("ExplodeGiftID:" + std::to_string(item->MergeId()), "");
-  const std::string icon = Config()->GetItemIcon(item->MergeId());
-  SetMergeItem(giftPos, MergeItemPtr());
-  mergeView->RefreshItem(giftPos.x, giftPos.y);
-  mergeView->PlayEffect("Effect_" + icon, giftPos);
-  return true;
-}
-
-void SubGameLogic::OpenGift(Position position) {
-  const MergeItemPtr item = GetAreaItem(position);
-  if (!item) return;
-  item->giftCd = 0;
-  item->giftLock = false;
-  if (item->mergeLevel > 0 || item->products.empty())
-    if (const MergeData::GiftItem* gift = Config() ? Config()->GetGiftConfig(item->groupId, item->mergeLevel) : nullptr)
-      item->products = GetGiftProducts(*gift);
-  mergeView->PlayGiftOpenEnd(position.x, position.y);
-  m_hasUnlockingGift = false;
 }
 
 bool SubGameLogic::StartUnlockGift() {

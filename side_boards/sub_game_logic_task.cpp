@@ -1,10 +1,9 @@
-// The free-item counts the run's goal is tested against, the goal itself (paid and the run closed
-// in one step), the flight of its items into the sub-game's window, the resource items a double tap collects, and the sale and its undo.
+// The run's goal (the last task of the ladder): the markers of its items, its payment and the close
+// of the run in one step, the flight of its items into the sub-game's window; and the sale of an
+// item with its undo.
 #include <algorithm>
-#include <map>
 
 #include "board/config/merge_data_manager.h"
-#include "economy/heart_manager.h"
 #include "shell/local_user.h"
 #include "shell/shell_seams.h"
 #include "side_boards/sub_game_logic.h"
@@ -17,69 +16,19 @@ const MergeDataManager* Config() { return MergeDataManager::Instance; }
 void GA(const std::string& name) {
   if (IShellAnalytics* a = Seam<IShellAnalytics>::Find()) a->GALogEvent(name);
 }
+void AddOnce(std::vector<int32_t>& list, int32_t id) {
+  if (std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);
+}
 }  // namespace
 
-void SubGameLogic::RefreshItemCount() {
-  dictItemCount.clear();
-  for (const auto& item : userMergeData->mergeItems.Cells())
-    if (item && item->GetLockType() == UserMergeData::LockType::Normal) ++dictItemCount[item->MergeId()];
-  OnItemCountChange();
-}
-
-void SubGameLogic::AddItemCount(int32_t mergeId, int32_t count) {
-  dictItemCount[mergeId] += count;
-  OnItemCountChange();
-}
-
-void SubGameLogic::RemoveItemCount(int32_t mergeId, int32_t count) {
-  auto it = dictItemCount.find(mergeId);
-  if (it != dictItemCount.end()) {
-    it->second -= count;
-    if (it->second < 1) dictItemCount.erase(it);
-  }
-  OnItemCountChange();
-}
-
-int32_t SubGameLogic::GetAreaItemCount(int32_t mergeId) const {
-  auto it = dictItemCount.find(mergeId);
-  return it == dictItemCount.end() ? 0 : it->second;
-}
-
-void SubGameLogic::OnItemCountChange() {
-  CanCollectID.clear();
-  CanFinishID.clear();
-  const auto& tasks = userMergeData->GetTasks();
-  if (tasks.empty()) return;
-  const auto& task = *tasks.back();
+void SubGameLogic::MarkTask(const MergeTask::TaskItem& task, bool) {
   bool allFound = true;
   for (const auto& c : task.collects) {
-    if (GetAreaItemCount(c->mergeId) >= 1) {
-      if (std::find(CanCollectID.begin(), CanCollectID.end(), c->mergeId) == CanCollectID.end())
-        CanCollectID.push_back(c->mergeId);
-    } else {
-      allFound = false;
-    }
+    if (GetAreaItemCount(c->mergeId) >= 1) AddOnce(CanCollectID, c->mergeId);
+    else allFound = false;
   }
   if (allFound)
-    for (const auto& c : task.collects)
-      if (std::find(CanFinishID.begin(), CanFinishID.end(), c->mergeId) == CanFinishID.end()) CanFinishID.push_back(c->mergeId);
-  // A task that asks for nothing is no goal.
-  bool met = !task.collects.empty();
-  for (const auto& c : task.collects) {
-    const auto need = std::count_if(task.collects.begin(), task.collects.end(),
-                                    [&](const auto& other) { return other->mergeId == c->mergeId; });
-    if (GetAreaItemCount(c->mergeId) < need) met = false;
-  }
-  if (met && m_currentFlow == GameFlow::Playing) m_currentFlow = GameFlow::FinishTask;
-  if (mergeView) mergeView->OnItemCountChange();
-}
-
-bool SubGameLogic::CanCollect(int32_t mergeId) const {
-  return std::find(CanCollectID.begin(), CanCollectID.end(), mergeId) != CanCollectID.end();
-}
-
-bool SubGameLogic::CanFinishTask(int32_t mergeId) const {
-  return std::find(CanFinishID.begin(), CanFinishID.end(), mergeId) != CanFinishID.end();
+    for (const auto& c : task.collects) AddOnce(CanFinishID, c->mergeId);
 }
 
 void SubGameLogic::FinishTask() {
@@ -96,64 +45,19 @@ void SubGameLogic::FinishTask() {
   userMergeData->ClearUserData();
   ISubGameWindows* windows = Seam<ISubGameWindows>::Find();
   int32_t k = 0;
-  for (int32_t x = 0; x < BlockCountX && !wanted.empty(); ++x)
-    for (int32_t y = 0; y < BlockCountY && !wanted.empty(); ++y) {
-      if (!HasGridDatas(x, y)) continue;
-      const MergeItemPtr item = userMergeData->mergeItems(x, y);
-      if (!item || item->lockLevel != 0) continue;
-      auto it = std::find(wanted.begin(), wanted.end(), item->MergeId());
-      if (it == wanted.end()) continue;
-      const engine::Vector3 target = windows ? windows->GetCollectPos(static_cast<int32_t>(Kind()), k) : engine::Vector3{};
-      ++k;
-      if (IShellAnalytics* a = Seam<IShellAnalytics>::Find()) {
-        a->GALogEvent("SubGameSettlement:" + name + "3");
-        a->AppLogEvent("SubGameSettlement_" + name + "3", {});
-      }
-      mergeView->PlayCollect(Position(x, y), target, [] {
-        if (Instance) Instance->ChangeFlow(GameFlow::Win);
-      });
-      wanted.erase(it);
-      SetMergeItem(Position(x, y), MergeItemPtr());
-      mergeView->RefreshItem(x, y);
+  TakeWantedItems(std::move(wanted), [&](Position cell) {
+    const engine::Vector3 target = windows ? windows->GetCollectPos(static_cast<int32_t>(Kind()), k) : engine::Vector3{};
+    ++k;
+    if (IShellAnalytics* a = Seam<IShellAnalytics>::Find()) {
+      a->GALogEvent("SubGameSettlement:" + name + "3");
+      a->AppLogEvent("SubGameSettlement_" + name + "3", {});
     }
-}
-
-bool SubGameLogic::CollectItem(Position position) {
-  const MergeItemPtr item = GetAreaItem(position);
-  if (!item || item->GetLockType() != UserMergeData::LockType::Normal || item->rewardCd > 0 || !Config()) return false;
-  const MergeData::CollectItem* collect = Config()->GetCollectConfig(item->groupId, item->mergeLevel);
-  if (!collect) return false;
-  static const char* kTypeNames[] = {"Coin", "Diamond", "Exp", "Energy", "BP", "Star"};
-  const auto t = static_cast<int32_t>(collect->type);
-  GA(std::string("ResourceItem:Use:") + (t >= 0 && t < 6 ? kTypeNames[t] : "Unknown") + ":" + std::to_string(item->mergeLevel));
-  SetMergeItem(position, MergeItemPtr());
-  auto completion = [] {
-    IBoardTutorialStep* step = Seam<IBoardTutorialStep>::Find();
-    if (step && step->CurrentKind() == IBoardTutorialStep::Kind::WaitingDoubleClickItem) step->CallBack();
-  };
-  LocalUser* user = LocalUser::Current;
-  switch (collect->type) {
-    case MergeData::CollectType::Coin:
-      if (user) user->AddCoin(collect->count, "CollectItem", false);
-      mergeView->PlayCollectResEffect(position, CollectRewardType::Coin, collect->count, completion);
-      break;
-    case MergeData::CollectType::Diamond:
-      if (user) user->AddMoney(collect->count, "CollectItem");
-      mergeView->PlayCollectResEffect(position, CollectRewardType::Diamond, collect->count, completion);
-      break;
-    case MergeData::CollectType::Exp:
-      if (user) user->AddMergeExp(collect->count, "CollectItem", false);
-      mergeView->PlayCollectResEffect(position, CollectRewardType::Exp, collect->count, completion);
-      break;
-    case MergeData::CollectType::Energy:
-      HeartManager::AddHeart(collect->count, "EnergyItem", false);
-      mergeView->PlayCollectResEffect(position, CollectRewardType::Heart, collect->count, completion);
-      break;
-    default: break;
-  }
-  mergeView->CollectItem(*item, position);
-  Select(Position::UnAvailablePos, false);
-  return true;
+    mergeView->PlayCollect(cell, target, [live = LiveToken()] {
+      if (*live) static_cast<SubGameLogic*>(*live)->ChangeFlow(GameFlow::Win);
+    });
+    SetMergeItem(cell, MergeItemPtr());
+    mergeView->RefreshItem(cell.x, cell.y);
+  });
 }
 
 void SubGameLogic::RemoveSelectItem() {
