@@ -11,7 +11,7 @@
 #include "shell/step_table.h"
 #include "side_boards/dance_party_manager.h"
 #include "side_boards/mini_game_logic.h"
-#include "side_boards/mini_game_view.h"
+#include "side_boards/side_board_view.h"
 
 namespace lk::sideboards {
 

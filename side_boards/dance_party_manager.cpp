@@ -18,7 +18,7 @@
 #include "shell/local_user.h"
 #include "shell/module_switch.h"
 #include "side_boards/mini_game_logic.h"
-#include "side_boards/mini_game_view.h"
+#include "side_boards/side_board_view.h"
 #include "side_boards/sub_game_data.h"
 #include "side_boards/sub_game_setting_data.h"
 

@@ -1,124 +1,37 @@
-// The screen of the dance-party board: its area under the side-board anchor, a floor cell per
-// existing cell in the party's two floors, a frame of border pieces around the cells, pooled item
-// views drawn in the event layer and the selection frame. The rules drive it through IMiniGameView;
-// showing it pops the party's HUD, hiding it closes the HUD. Item views are recycled, never
-// destroyed while the view lives.
+// The screen of the dance-party board: the side-board view over the party's area, its two floors
+// and its larger cells, item views drawn in the event layer, the idle cue on items whose rewards
+// wait for room; showing it pops the party's HUD, hiding it closes the HUD.
 #pragma once
-#include <array>
 #include <cstdint>
-#include <deque>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "side_boards/mini_game_view.h"
-
-namespace engine {
-class GameObject;
-class Transform;
-}  // namespace engine
-
-namespace lk {
-class BlockView;
-class GridView;
-}  // namespace lk
+#include "side_boards/side_board_view_base.h"
 
 namespace lk::sideboards {
 
-class MergeViewMiniGame : public IMiniGameView {
+class MergeViewMiniGame : public SideBoardViewBase {
  public:
-  static constexpr int32_t kX = 7, kY = 9;
   static constexpr const char* kAreaTemplate = "DancePartyMergeArea";
   static constexpr const char* kSelectFrameTemplate = "SelectFrameActivity";
   static constexpr const char* kGridTemplate = "MergeGridActivity";
   static constexpr const char* kBlockTemplate = "MergeBlockActivity";
-  static constexpr const char* kAgileArea[2] = {"MergeArea_Hide", "MergeArea_Show"};
-  static constexpr const char* kAgileItem[2] = {"MergeArea_Item_Hide", "MergeArea_Item_Show"};
 
   MergeViewMiniGame();
-  ~MergeViewMiniGame() override;
 
   // Provides the board view to the rules.
   static void Register();
 
-  void Init() override;
-  void InitGame() override;
-  void ShowView(std::function<void()> onComplete) override;
-  void ClearView(bool showHud) override;
-  void HideView(std::function<void()> onComplete);
-  void RefreshSelectFrame(Position pos, bool hideFrame) override;
-  void RefreshItem(int32_t x, int32_t y) override;
-  void RefreshArea();
-  void RefreshProduce(Position from, Position to, std::function<void()> onFlyComplete) override;
-  void MoveSelectBlock(Position pos, engine::Vector2 finger) override;
-  void ResetSelectBlock(Position pos, bool refresh) override;
-  void ExchangeBlock(Position a, Position b) override;
-  void MergeItem(Position target, const UserMergeData::MergeItem& item) override;
-  void MergeReward(Position from, Position to) override;
-  void UnlockGrid(Position pos) override;
-  void CollectItem(const UserMergeData::MergeItem& item, Position cell) override;
-  void UpdateBlockCd(int32_t x, int32_t y, engine::TimeSpan cd, engine::TimeSpan autoCd) override;
-  void PlayContainerCdEnd(int32_t x, int32_t y) override;
-  void PlayGiftOpenEnd(int32_t x, int32_t y) override;
-  void PlayEffect(std::string_view name, Position cell) override;
-  void ShowBlockTips(std::string_view icon, Position cell, std::string_view animation, std::string_view sound) override;
-  void PlayBlockEffect(int32_t x, int32_t y, std::string_view name, bool uperBlock, bool animationEffect) override;
-  void HideBlockEffect(int32_t x, int32_t y) override;
-  void PlayBlockClickAnim(Position pos) override;
-  void PlayBlockAnim(Position pos, std::string_view animation) override;
-  void PlayContainerIdleEffect() override;
-  void OnItemCountChange() override;
-  void PlayCollect(Position cell, engine::Vector3 target, std::function<void()> onComplete) override;
-  void PlayCollectResEffect(Position cell, CollectRewardType type, int32_t count, std::function<void()> onAllComplete) override;
-  engine::Transform* GetMergeTransform() override { return m_blockPanel; }
-  engine::Vector3 GetGridPos(int32_t x, int32_t y) override;
-  void ResetHelpTime() override { m_HelpTime = 0; }
-  void HideHelp() override;
-
-  BlockView* GetBlockView(int32_t x, int32_t y) const;
-  GridView* GetGrid(int32_t x, int32_t y) const;
-  engine::Transform* GameArea() const { return m_gameArea; }
-  engine::Transform* SelectFrame() const { return m_selectFrame; }
-  engine::Transform* Background() const { return bgTrans; }
-  size_t PooledViews() const { return m_blockPool.size(); }
-  const std::vector<engine::Transform*>& BorderPieces() const { return m_gridAngles; }
   // The render layer the board's item views draw in ("Activity").
   static int32_t ActivityLayer();
   // The floor sprite of a cell: the dark one where x + y is even.
   static std::string FloorSprite(int32_t x, int32_t y);
 
- private:
-  void LoadGameArea();
-  void InitBlockPool();
-  BlockView* NewBlock();
-  BlockView* GetFreeCapBlock();
-  void CreateBlock(int32_t x, int32_t y);
-  void MakeBlockFree(int32_t x, int32_t y);
-  void GenGridView();
-  void ProcessAngles4Dir();
-  void ReturnBorder();
-  void ReturnArea();
-  void SetGameAreaActive(bool show, std::function<void()> action);
-  void PlayCellEffect(const std::string& name, Position cell, engine::Vector3 scale, float delay);
-
-  engine::Transform* m_gameArea = nullptr;
-  engine::Transform* m_blockPanel = nullptr;
-  engine::Transform* m_gridPanel = nullptr;
-  engine::Transform* m_selectFrame = nullptr;
-  std::vector<std::unique_ptr<BlockView>> m_allBlocks;
-  std::deque<BlockView*> m_blockPool;
-  std::array<std::array<BlockView*, kY>, kX> m_blocks{};
-  std::array<std::array<std::unique_ptr<GridView>, kY>, kX> m_grids;
-  engine::Transform* bgTrans = nullptr;
-  // The area's 20 inactive border templates ("subgamebg_1_" + n at n - 1) and their placed clones.
-  std::array<engine::GameObject*, 20> m_angle4DirInstances{};
-  std::vector<engine::Transform*> m_gridAngles;
-  float m_HelpTime = 0;
-  // Real time of the last block tip; tips closer than half a second apart are dropped.
-  float m_lastTextTime = 0;
-  bool m_anyTipShown = false;
-  // Shared with the hide animation's completions, which may outlive a hide that a show overtook.
-  std::shared_ptr<uint64_t> m_hideGeneration = std::make_shared<uint64_t>(0);
+ protected:
+  const SideBoardCore* Board() const override;
+  void ShowWindows() override;
+  void HideWindows(bool showHud) override;
+  engine::GameObject* LandingWindow() const override;
+  bool WantsIdleCue(int32_t x, int32_t y, const BlockView& view) const override;
 };
 
 }  // namespace lk::sideboards

@@ -18,13 +18,9 @@ bool IsHole(const UserMergeData::MergeItem& item) { return item.GetLockType() ==
 
 }  // namespace
 
-MiniGameLogic::MiniGameLogic(SubGame kind) : SideBoardCore(kPolicy, s_geometry, m_startContainerIdleTime) {
-  Start(this, kind);
-}
+MiniGameLogic::MiniGameLogic(SubGame kind) : SideBoardCore(kPolicy, s_geometry, m_startContainerIdleTime) { Start(this, kind); }
 
-MiniGameLogic::~MiniGameLogic() {
-  if (Instance == this) Instance = nullptr;
-}
+MiniGameLogic::~MiniGameLogic() { Forget(this); }
 
 void MiniGameLogic::Init(SubGame kind) {
   LoadRecord(kind, std::make_unique<DancingPartyGameData>());

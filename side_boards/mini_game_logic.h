@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "side_boards/mini_game_view.h"
+#include "side_boards/side_board_view.h"
 #include "side_boards/side_board_core.h"
 
 namespace lk::sideboards {

@@ -277,6 +277,10 @@ class BoardStatics {
       throw;
     }
   }
+  // A board that goes is no longer the one played.
+  static void Forget(Board* board) {
+    if (Instance == board) Instance = nullptr;
+  }
   // The board is no longer the one played; an opened one goes at the next Open or ReleaseLeft.
   static void Unclaim(Board* board) {
     if (Instance == board) Instance = nullptr;

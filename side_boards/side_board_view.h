@@ -1,7 +1,8 @@
 // What the side boards' rules ask of their screen. Both the sub-game boards and the dance-party
 // board drive their view through these operations; the neutral body of each is what a board
-// without a screen needs: nothing is drawn and every completion runs at once. The views belong to
-// the side-board screens, which provide a factory per kind of board.
+// without a screen needs: nothing is drawn and every completion runs at once. The views and the
+// windows over the boards belong to the side-board screens, which provide a factory per kind of
+// board and the windows the rules open or ask.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -104,9 +105,43 @@ class IMiniGameViews {
 };
 LK_SEAM(IMiniGameViews, "dance-party board view");
 
+// The sub-game windows, opened by their class names ("UIJewelMinerWin", "UIMasterBuilderEventEnd").
+// Unprovided: nothing opens, no popup counts as open and the collect targets are the origin.
+class ISubGameWindows {
+ public:
+  virtual ~ISubGameWindows() = default;
+  virtual void Pop(std::string_view windowName) = 0;
+  virtual engine::Vector3 GetCollectPos(int32_t subGame, int32_t collectIndex) = 0;
+};
+LK_SEAM(ISubGameWindows, "side-board windows");
+
+// The dance party's windows as the rules and the manager use them: the HUD over the board
+// (UIDancingParty) and the start and end windows. Unprovided: no window opens, the collect targets
+// are the origin, the collect button and the HUD's animations do nothing, and a store item's flight
+// lands at once.
+class IDancePartyWindows {
+ public:
+  virtual ~IDancePartyWindows() = default;
+  // Opens "UIDancingPartyStart" or "UIDancingPartyEnd" through the current state.
+  virtual void Pop(std::string_view windowName) = 0;
+  // World position of the ladder's slot i (where a collected task item flies).
+  virtual engine::Vector3 GetCollectPos(int32_t index) = 0;
+  // A task item has arrived at its slot: the ladder and the progress move on (the last step's
+  // reward was paid at the step; the filled ladder shows it).
+  virtual void PlayCollectAnim() = 0;
+  virtual void SetCollectBtnActive(bool active, Position position) = 0;
+  // The flight of a store item from the HUD's store button to `toPos` (world). The rules have already
+  // taken the item from the store, put it on the board and saved both; `flyCallBack` refreshes the
+  // cell when the flight lands.
+  virtual void PlayAddMergeItemAnim(engine::Vector3 toPos, std::function<void()> flyCallBack) = 0;
+};
+LK_SEAM(IDancePartyWindows, "dance party windows");
+
 }  // namespace lk
 
 namespace lk::sideboards {
+using ::lk::IDancePartyWindows;
 using ::lk::IMiniGameViews;
 using ::lk::ISubGameViews;
+using ::lk::ISubGameWindows;
 }  // namespace lk::sideboards

@@ -34,13 +34,9 @@ class HudOnlyView : public MergeViewSubGame {
 
 }  // namespace
 
-SubGameLogic::SubGameLogic(SubGame kind) : SideBoardCore(kPolicy, s_geometry, m_startContainerIdleTime) {
-  Start(this, kind);
-}
+SubGameLogic::SubGameLogic(SubGame kind) : SideBoardCore(kPolicy, s_geometry, m_startContainerIdleTime) { Start(this, kind); }
 
-SubGameLogic::~SubGameLogic() {
-  if (Instance == this) Instance = nullptr;
-}
+SubGameLogic::~SubGameLogic() { Forget(this); }
 
 void SubGameLogic::Init(SubGame kind) {
   LoadRecord(kind, MakeSubGameData(kind));

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "side_boards/side_board_core.h"
-#include "side_boards/sub_game_view.h"
+#include "side_boards/side_board_view.h"
 
 namespace lk::sideboards {
 

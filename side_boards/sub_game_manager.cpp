@@ -15,7 +15,7 @@
 #include "shell/global_vars.h"
 #include "shell/local_user.h"
 #include "side_boards/sub_game_logic.h"
-#include "side_boards/sub_game_view.h"
+#include "side_boards/side_board_view.h"
 
 namespace lk::sideboards {
 

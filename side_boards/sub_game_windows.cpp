@@ -22,7 +22,7 @@
 #include "side_boards/sub_game_logic.h"
 #include "side_boards/sub_game_manager.h"
 #include "side_boards/sub_game_setting_data.h"
-#include "side_boards/sub_game_view.h"
+#include "side_boards/side_board_view.h"
 #include "tutorial/ftue_manager.h"
 #include "ui/ui_window_manager.h"
 

@@ -1,0 +1,76 @@
+// The jewel miner's board view over the shipped templates, in a booted application: the board
+// ignores touches and ticks until its entrance has played, its floor and frame are laid out, and
+// its exit keeps the area on the screen while it fades, telling the side-game page once it ends.
+#include <gtest/gtest.h>
+
+#include "board_screen/view/grid_view.h"
+#include "side_boards/sub_game_board_view.h"
+#include "side_boards/sub_game_logic.h"
+#include "tests/side_boards/board_view_fixture.h"
+#include "tests/side_boards/side_board_fixture.h"
+
+namespace {
+
+using lk::sideboards::SubGame;
+using lk::sideboards::SubGameBoardView;
+using lk::sideboards::SubGameLogic;
+
+class SubGameView : public sbviewtest::BoardViewTest {
+ protected:
+  void SetUp() override {
+    Start({"ui/ui_jewelminer/JewelMinerMergeArea.prefab", "ui/ui_gameelement/SelectFrame.prefab",
+           "ui/ui_gameelement/MergeGrid.prefab", "ui/ui_gameelement/MergeBlock.prefab"},
+          sbtest::kMergeData, sbtest::kSettings);
+    SubGameBoardView::Register();
+    // The top corners are no cells; a gem and a generator.
+    Put(0, 0, -1, 0)->lockLevel = -1;
+    Put(6, 0, -1, 0)->lockLevel = -1;
+    Put(1, 1, 43, 0);
+    Put(3, 4, 42, 1);
+  }
+  void TearDown() override { Stop([] { SubGameLogic::ReleaseAll(); }); }
+  std::string Record() const override {
+    lk::sideboards::JewelMinerGameData record;
+    for (int x = 0; x < 7; ++x)
+      for (int y = 0; y < 9; ++y) record.mergeItems(x, y) = cells[x][y];
+    return record.ToJson();
+  }
+  SubGameBoardView& Open() {
+    SubGameLogic::Open(SubGame::JewelMiner);
+    return *static_cast<SubGameBoardView*>(SubGameLogic::Instance->View());
+  }
+};
+
+TEST_F(SubGameView, TheFloorAlternatesTheJewelMinersTwoSpritesAndIsFramedAroundTheMissingCorners) {
+  SubGameBoardView& view = Open();
+  EXPECT_EQ(view.GetGrid(0, 0), nullptr) << "no floor where there is no cell";
+  EXPECT_EQ(view.GetBlock(0, 0), nullptr) << "nor an item view for the hole's marker";
+  ASSERT_NE(view.GetGrid(1, 0), nullptr);
+  ASSERT_TRUE(view.GetGrid(1, 0)->floor && view.GetGrid(1, 0)->floor->sprite);
+  EXPECT_EQ(view.GetGrid(1, 0)->floor->sprite->name, "jewelminerbg_2") << "light where x + y is odd";
+  EXPECT_EQ(view.GetGrid(1, 1)->floor->sprite->name, "jewelminerbg_1");
+  EXPECT_FLOAT_EQ(view.GetGrid(1, 1)->transform->localScale().x, 100);
+  EXPECT_NE(view.GetBlock(1, 1), nullptr);
+  EXPECT_FALSE(view.BorderPieces().empty());
+  EXPECT_FLOAT_EQ(view.Background()->localPosition().y, 70) << "the background stays put while the grid moves down";
+}
+
+TEST_F(SubGameView, TheBoardPlaysOnlyOnceItsEntranceHasEndedAndItsExitTellsTheSideGamePageOnceItHasEnded) {
+  SubGameBoardView& view = Open();
+  SubGameLogic::Instance->ShowMergeArea();
+  EXPECT_FALSE(SubGameLogic::Instance->IsPlaying()) << "the area is still coming in";
+  Run(1.0f);
+  ASSERT_TRUE(SubGameLogic::Instance->IsPlaying());
+  EXPECT_EQ(refreshes, 0);
+  engine::GameObject* area = view.GameArea()->gameObject();
+  ASSERT_TRUE(area->activeSelf());
+  SubGameLogic::Instance->UnloadGame();
+  SubGameLogic::ReleaseLeft();
+  EXPECT_EQ(refreshes, 0) << "the area is still fading out";
+  EXPECT_TRUE(area->activeSelf());
+  Run(2.0f);
+  EXPECT_EQ(refreshes, 1);
+  EXPECT_FALSE(area->activeSelf()) << "the area is back in the pool";
+}
+
+}  // namespace
