@@ -2,11 +2,18 @@
 // runs the game loop.
 #include <CLI/CLI.hpp>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/boot.h"
 #include "engine/clock.h"
+#include "engine/durable_file.h"
 #include "engine/launch.h"
 #include "engine/local_notifications.h"
 #include "engine/log.h"
@@ -14,6 +21,30 @@
 #include "engine/platform.h"
 #include "engine/play_games.h"
 #include "engine/url_opener.h"
+
+namespace {
+
+// Kills the process, as a user or the system would, at one step of one write: what the disk then
+// holds is what the next start must cope with.
+bool KillAtWrite(const std::string& spec) {
+  const size_t a = spec.find(':');
+  if (a == std::string::npos || a == 0) return false;
+  const size_t b = spec.find(':', a + 1);
+  std::string name = spec.substr(0, a), step = spec.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1);
+  int nth = 1;
+  if (b != std::string::npos && std::sscanf(spec.c_str() + b + 1, "%d", &nth) != 1) return false;
+  if (nth < 1 || (step != "temp-written" && step != "backup-made" && step != "renamed")) return false;
+  auto seen = std::make_shared<std::atomic<int>>(0);
+  engine::DurableFile::SetStepWatch([name, step, nth, seen](const std::string& path, const char* at) {
+    if (at != step || std::filesystem::path(path).filename() != name || ++*seen != nth) return;
+    std::fprintf(stderr, "larkespire: killed at %s of write %d of %s\n", at, nth, name.c_str());
+    std::fflush(stderr);
+    ::kill(::getpid(), SIGKILL);
+  });
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App cli{"Larkespire, a merge-puzzle game"};
@@ -51,7 +82,15 @@ int main(int argc, char** argv) {
   cli.add_option("--start-time", startTime,
                  "developer option for scripted runs: the calendar starts at this UTC time (YYYY-MM-DDTHH:MM:SS, local "
                  "time = UTC) and moves with the frames");
+  std::string killAtWrite;
+  cli.add_option("--kill-at-write", killAtWrite,
+                 "developer option for kill tests: NAME:STEP[:N] kills the process when the N-th write (1 unless "
+                 "given) of the data file NAME reaches STEP (temp-written, backup-made or renamed)");
   CLI11_PARSE(cli, argc, argv);
+  if (!killAtWrite.empty() && !KillAtWrite(killAtWrite)) {
+    std::fprintf(stderr, "larkespire: --kill-at-write wants NAME:STEP[:N]\n");
+    return 2;
+  }
   if (!startTime.empty()) {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
     if (std::sscanf(startTime.c_str(), "%d-%d-%dT%d:%d:%d", &y, &mo, &d, &h, &mi, &se) != 6 || y < 1 || mo < 1 ||

@@ -29,7 +29,12 @@ std::function<void(const char*)>& Hook() {
   static std::function<void(const char*)> hook;
   return hook;
 }
-void Step(const char* name) {
+std::function<void(const std::string&, const char*)>& Watch() {
+  static std::function<void(const std::string&, const char*)> watch;
+  return watch;
+}
+void Step(const std::string& path, const char* name) {
+  if (Watch()) Watch()(path, name);
   if (Hook()) Hook()(name);
 }
 
@@ -133,7 +138,7 @@ bool WriteNow(const std::string& path, const std::string& bytes, std::string& er
     fs::remove(tmp, ec);
     return false;
   }
-  Step("temp-written");
+  Step(path, "temp-written");
   if (fs::is_regular_file(p, ec)) {
     if (TakeDamaged(path)) {
       // A file that could not be read is no backup: the old backup stays, the file is set aside.
@@ -148,13 +153,13 @@ bool WriteNow(const std::string& path, const std::string& bytes, std::string& er
       if (!made || ::rename(fresh.c_str(), bak.c_str()) != 0) fs::remove(fresh, ec);
     }
   }
-  Step("backup-made");
+  Step(path, "backup-made");
   if (::rename(tmp.c_str(), path.c_str()) != 0) {
     error = "cannot replace " + path + ": " + std::strerror(errno);
     fs::remove(tmp, ec);
     return false;
   }
-  Step("renamed");
+  Step(path, "renamed");
   SyncDir(p.parent_path());
   return true;
 }
@@ -172,6 +177,7 @@ class Writer {
   Writer() {
     // Built first, so they outlive the thread that uses them.
     Hook();
+    Watch();
     Damaged();
   }
   ~Writer() {
@@ -182,6 +188,8 @@ class Writer {
     wake_.notify_all();
     if (thread_.joinable()) thread_.join();
   }
+
+  using Done = std::function<void(bool)>;
 
   void Submit(std::string path, std::string bytes, std::function<void()> before) {
     std::vector<std::string> lines;
@@ -206,12 +214,46 @@ class Writer {
   }
 
   // Forgets the image of `path` still waiting (a newer one is about to be written directly, or the
-  // file removed) and waits for the one being written.
-  void Drop(const std::string& path) {
-    if (t_onWriter) return;
+  // file removed) and waits for the one being written. Who waited for the forgotten image is
+  // handed back: the caller tells them how its own write went.
+  std::vector<Done> Drop(const std::string& path) {
+    if (t_onWriter) return {};
     std::unique_lock lock(m_);
-    if (pending_.erase(path)) order_.erase(std::find(order_.begin(), order_.end(), path));
+    std::vector<Done> waiting;
+    if (auto it = pending_.find(path); it != pending_.end()) {
+      waiting = std::move(it->second.done);
+      pending_.erase(it);
+      order_.erase(std::find(order_.begin(), order_.end(), path));
+    }
     idle_.wait(lock, [&] { return current_ != path; });
+    return waiting;
+  }
+
+  void WhenWritten(const std::string& path, Done done) {
+    if (!done) return;
+    std::lock_guard lock(m_);
+    if (auto it = pending_.find(path); it != pending_.end()) {
+      it->second.done.push_back(std::move(done));
+    } else if (current_ == path) {
+      currentDone_.push_back(std::move(done));
+    } else {
+      auto s = states_.find(path);
+      finished_.emplace_back(std::move(done), s == states_.end() || !s->second.failing);
+    }
+  }
+
+  void Finished(std::vector<Done> done, bool ok) {
+    std::lock_guard lock(m_);
+    for (auto& d : done) finished_.emplace_back(std::move(d), ok);
+  }
+
+  void RunFinished() {
+    std::vector<std::pair<Done, bool>> due;
+    {
+      std::lock_guard lock(m_);
+      due.swap(finished_);
+    }
+    for (auto& [done, ok] : due) done(ok);
   }
 
   bool Flush() {
@@ -257,6 +299,7 @@ class Writer {
   struct Job {
     std::string bytes;
     std::function<void()> before;
+    std::vector<Done> done;  // told when this image, or a newer one that replaced it, has ended
   };
   struct State {
     bool failing = false;
@@ -286,7 +329,12 @@ class Writer {
         killed = true;
       }
       lock.lock();
-      if (!killed) RecordLocked(path, ok, error);
+      for (auto& d : currentDone_) job.done.push_back(std::move(d));
+      currentDone_.clear();
+      if (!killed) {
+        RecordLocked(path, ok, error);
+        for (auto& d : job.done) finished_.emplace_back(std::move(d), ok);
+      }
       current_.clear();
       idle_.notify_all();
     }
@@ -321,6 +369,8 @@ class Writer {
   std::map<std::string, Job, std::less<>> pending_;
   std::map<std::string, State, std::less<>> states_;
   std::string current_;
+  std::vector<Done> currentDone_;                 // waiting for the image being written
+  std::vector<std::pair<Done, bool>> finished_;  // ended, to be told on the frame
   bool stop_ = false;
   bool failedSinceFlush_ = false;
   std::thread thread_;
@@ -329,18 +379,28 @@ class Writer {
 
 void SetCrashHook(std::function<void(const char*)> hook) { Hook() = std::move(hook); }
 
+void SetStepWatch(std::function<void(const std::string&, const char*)> watch) { Watch() = std::move(watch); }
+
 bool Write(const std::string& path, const std::string& bytes) {
   auto& writer = Writer::Get();
-  writer.Drop(path);
+  auto waiting = writer.Drop(path);
   std::string error;
   const bool ok = WriteNow(path, bytes, error);
   writer.Record(path, ok, error);
+  // The bytes written here are newer than the image they waited for.
+  writer.Finished(std::move(waiting), ok);
   return ok;
 }
 
 void WriteLater(std::string path, std::string bytes, std::function<void()> before) {
   Writer::Get().Submit(std::move(path), std::move(bytes), std::move(before));
 }
+
+void WhenWritten(const std::string& path, std::function<void(bool)> done) {
+  Writer::Get().WhenWritten(path, std::move(done));
+}
+
+void RunFinished() { Writer::Get().RunFinished(); }
 
 bool FlushWrites() { return Writer::Get().Flush(); }
 
@@ -392,7 +452,7 @@ bool Append(const std::string& path, const std::string& bytes, size_t wholeSize,
 }
 
 bool Remove(const std::string& path) {
-  Writer::Get().Drop(path);
+  Writer::Get().Finished(Writer::Get().Drop(path), false);
   MarkDamaged(path, false);
   std::error_code ec;
   bool a = fs::remove(path, ec);

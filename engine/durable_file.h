@@ -37,6 +37,15 @@ bool Append(const std::string& path, const std::string& bytes, size_t wholeSize,
 // Hands a whole new image of `path` to the writer thread; `before` (optional) runs on that thread
 // just before the write. Returns at once.
 void WriteLater(std::string path, std::string bytes, std::function<void()> before = {});
+// Asks to be told when what was handed over for `path` so far is on the disk: `done(true)` once
+// that image (or a newer one that replaced it) is written durably, `done(false)` when the disk
+// refused it or the file was removed. `done` runs on the frame, from RunFinished, never on the
+// writer; with nothing of `path` waiting it runs at the next RunFinished with the outcome of the
+// file's last write. A process killed before the write ends never calls it.
+void WhenWritten(const std::string& path, std::function<void(bool ok)> done);
+// Runs the `done` calls of WhenWritten whose writes have ended. The host calls it at the start of
+// every frame.
+void RunFinished();
 // Waits until everything handed over has been written or has failed. False when a write failed
 // since the last FlushWrites.
 bool FlushWrites();
@@ -48,6 +57,9 @@ bool WriteFailing(const std::string& path);
 // test can throw there to simulate a crash. On the writer thread a throw ends that one write as a
 // process kill would: nothing more is done for it.
 void SetCrashHook(std::function<void(const char* step)> hook);
+// Developer hook for scripted runs: told of the same steps with the file written, on whichever
+// thread writes (the game's --kill-at-write ends the process at one of them).
+void SetStepWatch(std::function<void(const std::string& path, const char* step)> watch);
 }  // namespace DurableFile
 
 }  // namespace engine

@@ -31,6 +31,8 @@ Host& Host::Get() {
 void Host::StepLogic() {
   // Requests that ended since the last frame report first, so this frame's logic sees them.
   web::Poll();
+  // So do the saves the writer finished.
+  DurableFile::RunFinished();
   if (fixedDeltaTime > 0) {
     fixedAccumulator_ += Clock::Get().DeltaTime();
     int steps = 0;

@@ -1,7 +1,9 @@
 #include "framework/db.h"
 #include "framework/stored_value.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 
 #include "engine/clock.h"
 #include "engine/durable_file.h"
@@ -18,10 +20,10 @@ bool IsBlank(std::string_view s) {
   return true;
 }
 
-// Decimal 64-bit ticks as the invariant culture writes and reads them (surrounding white space and
-// a leading sign allowed). Blank counts as 0 silently; anything else that does not parse counts as
-// 0 with an error line.
-int64_t ParseTicks(std::string_view text) {
+// A decimal 64-bit number (ticks, the save's number) as the invariant culture writes and reads it
+// (surrounding white space and a leading sign allowed). Blank counts as 0 silently; anything else
+// that does not parse counts as 0 with an error line.
+int64_t ParseNumber(std::string_view text, std::string_view what = "ticks") {
   size_t b = 0, e = text.size();
   while (b < e && IsBlank(text.substr(b, 1))) ++b;
   while (e > b && IsBlank(text.substr(e - 1, 1))) --e;
@@ -31,7 +33,7 @@ int64_t ParseTicks(std::string_view text) {
   int64_t v = 0;
   auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
   if (ec != std::errc() || p != t.data() + t.size()) {
-    GameDebug::LogError(kTag, "Cannot read the save ticks \"" + std::string(text) + "\" as a number: counted as 0");
+    GameDebug::LogError(kTag, "Cannot read the save " + std::string(what) + " \"" + std::string(text) + "\" as a number: counted as 0");
     return 0;
   }
   return v;
@@ -63,12 +65,23 @@ void DB::Init() {
   file.SetPath(engine::SaveFile::DefaultPath());
   file.Load();
 
-  const std::string p = engine::Prefs::Get().GetString(kBackUpTicks, "");
-  const std::string s = GetString(kBackUpTicks, "");
-  if (IsBlank(p) || p == s) return;
-  // Only a strictly later backup wins over the file.
-  if (ParseTicks(s) >= ParseTicks(p)) return;
-  const std::string d = engine::Prefs::Get().GetString(kBackUpData, "");
+  auto& prefs = engine::Prefs::Get();
+  const std::string pc = prefs.GetString(kBackUpCount, ""), sc = GetString(kBackUpCount, "");
+  if (!IsBlank(pc)) {
+    // Only a backup of a later save wins over the file; a file without a number (lost, replaced,
+    // or older than counting) counts 0.
+    if (ParseNumber(sc, "number") >= ParseNumber(pc, "number")) return;
+  } else {
+    // A backup written before saves were counted: its ticks decide, unless the file is counted
+    // and so newer than it.
+    if (!IsBlank(sc)) return;
+    const std::string p = prefs.GetString(kBackUpTicks, "");
+    const std::string s = GetString(kBackUpTicks, "");
+    if (IsBlank(p) || p == s) return;
+    // Only a strictly later backup wins over the file.
+    if (ParseNumber(s) >= ParseNumber(p)) return;
+  }
+  const std::string d = prefs.GetString(kBackUpData, "");
   if (IsBlank(d)) return;
   std::string why;
   if (!file.ReplaceRaw(d, &why)) {
@@ -81,15 +94,22 @@ void DB::Init() {
 bool DB::Save() {
   if (m_lockWrite) return true;
   auto& file = File();
-  const std::string ticks = std::to_string(engine::Clock::Get().UtcNow().Ticks());
-  // The backup carries the ticks of the save before this one, so once this save reaches the disk
-  // the next start sees equal ticks and keeps the file. The writer keeps the order: the
-  // preference store is on disk before the file is replaced.
   auto& prefs = engine::Prefs::Get();
+  const std::string ticks = std::to_string(engine::Clock::Get().UtcNow().Ticks());
+  // The next number after both copies: a save restored from the backup, or a cloud image, may
+  // carry a smaller one than the preference store.
+  const int64_t last = std::max(ParseNumber(prefs.GetString(kBackUpCount, ""), "number"),
+                                ParseNumber(GetString(kBackUpCount, ""), "number"));
+  const std::string count = std::to_string(last < 0 ? 1 : last == INT64_MAX ? last : last + 1);
+  // The backup carries the number and ticks of the save before this one, so once this save
+  // reaches the disk the next start sees equal numbers and keeps the file. The writer keeps the
+  // order: the preference store is on disk before the file is replaced.
   prefs.SetString(kBackUpTicks, ticks);
+  prefs.SetString(kBackUpCount, count);
   prefs.SetString(kBackUpData, file.RawText());
   const bool prefsOk = prefs.SaveLater();
   file.Set<std::string>(kBackUpTicks, ticks);
+  file.Set<std::string>(kBackUpCount, count);
   const bool fileOk = file.WriteLater();
   const bool ok = prefsOk && fileOk;
   if (!ok && !m_saveFailing) GameDebug::LogError(kTag, "The save did not reach the disk; the last good save is kept");
@@ -101,6 +121,10 @@ bool DB::Flush() {
   engine::DurableFile::FlushWrites();
   return !engine::DurableFile::WriteFailing(engine::Prefs::Get().path()) &&
          !engine::DurableFile::WriteFailing(File().Path());
+}
+
+void DB::WhenSaved(std::function<void(bool)> done) {
+  engine::DurableFile::WhenWritten(File().Path(), std::move(done));
 }
 
 int32_t DB::GetInt(std::string_view key, int32_t defaultValue) {

@@ -10,6 +10,7 @@
 // Writes change memory only until Save().
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <queue>
@@ -34,6 +35,10 @@ class DB {
   // Keys of the store itself.
   static constexpr std::string_view kBackUpTicks = "SaveBackUpTicks";
   static constexpr std::string_view kBackUpData = "SaveBackUpData";
+  // The number of the save, one more at every DB::Save, in the save and beside its backup in the
+  // preference store. It decides which of the two is newer: ticks follow the device's clock, which
+  // the player may set back.
+  static constexpr std::string_view kBackUpCount = "SaveBackUpCount";
   static constexpr std::string_view kChangeSuffix = "_Change";
 
   static inline bool m_lockWrite = false;
@@ -50,6 +55,10 @@ class DB {
   // Waits until every save handed to the writer is on disk (pause, quit, a wipe). False when a
   // write failed.
   static bool Flush();
+  // `done(true)` on the frame once the save file handed over by the last Save is on the disk,
+  // `done(false)` when the disk refused it (see DurableFile::WhenWritten). What must not be told
+  // before the save holds it (a paid order's confirmation) waits for this.
+  static void WhenSaved(std::function<void(bool ok)> done);
   static void LockWrite() { m_lockWrite = true; }
   static void UnlockWrite() { m_lockWrite = false; }
   static bool GetLockState() { return m_lockWrite; }

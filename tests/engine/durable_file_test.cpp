@@ -243,6 +243,82 @@ TEST_F(DurableFileTest, ReadsAndDirectWritesSeeWhatTheWriterStillHolds) {
   EXPECT_FALSE(fs::exists(path_));
 }
 
+// Who asks to hear of a write is told on the asking thread, from RunFinished, once the image (or
+// a newer one that replaced it) is on the disk; a refused or removed file says false, and a write
+// the process was killed in says nothing.
+TEST_F(DurableFileTest, WhenWrittenTellsOnTheFrameOnceTheImageIsOnTheDisk) {
+  const std::string other = (dir_ / "prefs.json").string();
+  std::vector<std::string> told;
+  const auto tell = [&](std::string who) {
+    return [&, who](bool ok) {
+      const std::string disk = fs::is_regular_file(path_) ? Disk(path_) : "";
+      told.push_back(who + (ok ? ":ok" : ":failed") + (disk.empty() ? "" : ":" + disk));
+    };
+  };
+  Gate gate;
+  DF::WriteLater(other, "block", [&] { gate.Enter(); });
+  gate.WaitEntered();
+  DF::WriteLater(path_, "one");
+  DF::WhenWritten(path_, tell("a"));
+  DF::WriteLater(path_, "two");  // replaces "one": "a" hears of "two"
+  DF::WhenWritten(path_, tell("b"));
+  DF::RunFinished();
+  EXPECT_TRUE(told.empty()) << "nothing is on the disk yet";
+  gate.Open();
+  ASSERT_TRUE(DF::FlushWrites());
+  EXPECT_TRUE(told.empty()) << "the writer tells nobody itself";
+  DF::RunFinished();
+  EXPECT_EQ(told, (std::vector<std::string>{"a:ok:two", "b:ok:two"}));
+
+  // Nothing waiting: the last write's outcome, at the next RunFinished.
+  told.clear();
+  DF::WhenWritten(path_, tell("c"));
+  EXPECT_TRUE(told.empty());
+  DF::RunFinished();
+  EXPECT_EQ(told, (std::vector<std::string>{"c:ok:two"}));
+
+  // A direct write over a waiting image tells with its own outcome; a removal says false.
+  told.clear();
+  Gate gate2;
+  DF::WriteLater(other, "block", [&] { gate2.Enter(); });
+  gate2.WaitEntered();
+  DF::WriteLater(path_, "stale");
+  DF::WhenWritten(path_, tell("d"));
+  std::thread direct([&] { EXPECT_TRUE(DF::Write(path_, "direct")); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  gate2.Open();
+  direct.join();
+  DF::RunFinished();
+  EXPECT_EQ(told, (std::vector<std::string>{"d:ok:direct"}));
+  told.clear();
+  Gate gate3;
+  DF::WriteLater(other, "block", [&] { gate3.Enter(); });
+  gate3.WaitEntered();
+  DF::WriteLater(path_, "wiped");
+  DF::WhenWritten(path_, tell("e"));
+  DF::Remove(path_);
+  gate3.Open();
+  ASSERT_TRUE(DF::FlushWrites());
+  DF::RunFinished();
+  EXPECT_EQ(told, (std::vector<std::string>{"e:failed"}));
+
+  // Refused by the disk: false; killed part way: never told.
+  told.clear();
+  fs::create_directories(fs::path(path_) / "inside");
+  DF::WriteLater(path_, "refused");
+  DF::WhenWritten(path_, tell("f"));
+  DF::FlushWrites();
+  DF::RunFinished();
+  fs::remove_all(path_);
+  DF::SetCrashHook([](const char*) { throw std::runtime_error("killed"); });
+  DF::WriteLater(path_, "killed");
+  DF::WhenWritten(path_, tell("g"));
+  DF::FlushWrites();
+  DF::SetCrashHook({});
+  DF::RunFinished();
+  EXPECT_EQ(told, (std::vector<std::string>{"f:failed"}));
+}
+
 TEST_F(DurableFileTest, AppendCutsAHalfWrittenRecordBack) {
   ASSERT_TRUE(DF::Append(path_, "a\n", 0, false));
   ASSERT_TRUE(DF::Append(path_, "b\n", 2, true));

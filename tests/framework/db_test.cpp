@@ -78,6 +78,76 @@ TEST_F(DBSave, CrashBetweenPreferenceFlushAndFileWriteRestoresTheBackupAtNextSta
   EXPECT_TRUE(errors_.empty());
 }
 
+// A run dated later, then the clock set back: the first save of the earlier-dated run is killed
+// between the preference store and the file. Its backup is the newer save though its ticks are
+// older.
+TEST_F(DBSave, AClockSetBackNeverMakesTheOlderFileWin) {
+  engine::Clock::Get().SetUtcNow(engine::DateTime(2027, 1, 20, 12, 0, 0, 0, engine::DateTimeKind::Utc));
+  DB::SetInt("Coins", 1);
+  ASSERT_TRUE(DB::Save());
+  ASSERT_TRUE(DB::Flush());
+
+  Restart();
+  engine::Clock::Get().SetUtcNow(engine::DateTime(2027, 1, 10, 12, 0, 0, 0, engine::DateTimeKind::Utc));
+  DB::SetInt("Coins", 2);
+  engine::SaveFile::SetBeforeWriteHook([] { throw std::runtime_error("killed"); });
+  DB::Save();
+  DB::Flush();
+  engine::SaveFile::SetBeforeWriteHook({});
+
+  errors_.clear();
+  Restart();
+  EXPECT_EQ(DB::GetInt("Coins"), 2);
+  EXPECT_TRUE(AnyErrorContains("restored the backup"));
+
+  // A whole save under the earlier clock keeps its file at the next start.
+  errors_.clear();
+  DB::SetInt("Coins", 3);
+  ASSERT_TRUE(DB::Save());
+  ASSERT_TRUE(DB::Flush());
+  Restart();
+  EXPECT_EQ(DB::GetInt("Coins"), 3);
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+// The save's number decides once the backup carries one; ticks decide only between copies that
+// were both written before saves were numbered.
+struct CountCase {
+  const char* name;
+  const char* fileCount;  // nullptr: the file has no "SaveBackUpCount"
+  const char* fileTicks;
+  const char* prefCount;  // nullptr: the backup has none
+  const char* prefTicks;
+  bool restored;
+};
+
+class DBCountRule : public StoreTest, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(DBCountRule, DecidesBetweenFileAndBackup) {
+  const CountCase& c = GetParam();
+  engine::SaveFile file, backup;
+  file.Set<std::string>("Who", "file");
+  file.Set<std::string>("SaveBackUpTicks", c.fileTicks);
+  if (c.fileCount) file.Set<std::string>("SaveBackUpCount", c.fileCount);
+  WriteFile(file);
+  backup.Set<std::string>("Who", "backup");
+  engine::Prefs::Get().SetString("SaveBackUpTicks", c.prefTicks);
+  if (c.prefCount) engine::Prefs::Get().SetString("SaveBackUpCount", c.prefCount);
+  engine::Prefs::Get().SetString("SaveBackUpData", backup.RawText());
+  DB::Init();
+  EXPECT_EQ(DB::GetString("Who"), c.restored ? "backup" : "file");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DBCountRule,
+    ::testing::Values(CountCase{"LaterBackupWinsThoughItsTicksAreOlder", "4", "900", "5", "100", true},
+                      CountCase{"EqualNumbersKeepTheFileThoughTheBackupTicksAreLater", "5", "100", "5", "900", false},
+                      CountCase{"OlderBackupKeepsTheFile", "6", "100", "5", "900", false},
+                      CountCase{"AFileWithoutANumberLosesToANumberedBackup", nullptr, "900", "1", "100", true},
+                      CountCase{"ANumberedFileBeatsABackupWithoutOne", "3", "100", nullptr, "900", false},
+                      CountCase{"WithoutNumbersTheLaterTicksWin", nullptr, "100", nullptr, "900", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct InitCase {
   const char* name;
   bool fileExists;
