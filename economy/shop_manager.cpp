@@ -199,8 +199,9 @@ void ShopManager::Grant(PurchaseOrder& order) {
   }
   OfferManagers::OnProductBought(order.productId);
   if (!credited.empty() && Seam<IRewardPopup>::Find()) Seam<IRewardPopup>::Find()->ShowRewardPopup(credited, source);
-  // The order is confirmed at the store only once the save holding its goods is written; a
-  // refused save leaves it pending, and its transaction id keeps the next start from granting twice.
+  // The order is confirmed at the store only once the save holding its goods is on the disk (the
+  // purchase service waits for it); a refused save leaves it pending, and its transaction id keeps
+  // the next start from granting twice.
   bool saved = true;
   if (IEconomyProfile* profile = Seam<IEconomyProfile>::Find()) saved = profile->SaveUserData();
   else DB::Save();

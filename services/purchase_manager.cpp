@@ -1,5 +1,6 @@
 #include "services/purchase_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -234,7 +235,9 @@ PurchaseManager::PurchaseManager(std::unique_ptr<StoreProvider> store, std::stri
       exchangeRateUrl_(std::move(exchangeRateUrl)), timeout_(timeoutSeconds) {
   auto& prefs = engine::Prefs::Get();
   purchaseCount_ = prefs.GetInt(kPurchaseCountKey, 0);
-  totalPurchase_ = DB::GetFloat(kTotalPurchaseKey, 0);
+  // The preference is the newer when the process ended before the save caught up with it; the
+  // save's is the newer when it came from the cloud.
+  totalPurchase_ = std::max(DB::GetFloat(kTotalPurchaseKey, 0), prefs.GetFloat(kTotalPurchaseKey, 0));
   totalPayByConfigPrice_ = prefs.GetFloat(kTotalPayByConfigPriceKey, 0);
   int64_t ticks = 0;
   if (ParseStoredTicks(prefs.GetString(kLastPurchaseTimeKey, ""), ticks))
@@ -278,6 +281,11 @@ std::vector<PurchaseManager::PurchaseOrder> PurchaseManager::PendingOrders() con
 }
 
 void PurchaseManager::StorePending(const PurchaseOrder& order) {
+  SetPending(order);
+  engine::Prefs::Get().Save();
+}
+
+void PurchaseManager::SetPending(const PurchaseOrder& order) {
   JsonTemplate<PurchaseOrder> list;
   list.values = PendingOrders();
   bool replaced = false;
@@ -287,9 +295,7 @@ void PurchaseManager::StorePending(const PurchaseOrder& order) {
       replaced = true;
     }
   if (!replaced) list.values.push_back(order);
-  auto& prefs = engine::Prefs::Get();
-  prefs.SetString(kPendingKey, KsJson::ToEngineJson(list));
-  prefs.Save();
+  engine::Prefs::Get().SetString(kPendingKey, KsJson::ToEngineJson(list));
 }
 
 void PurchaseManager::RemovePending(std::string_view orderId) {
@@ -399,9 +405,9 @@ void PurchaseManager::End(OrderPtr order, const StoreReceipt* receipt, OrderStat
   order->state = state;
   switch (state) {
     case OrderState::Complete:
+      order->transactionId = receipt->transactionId;
       if (!order->counted) Complete(*order, *receipt);
       order->counted = true;
-      order->transactionId = receipt->transactionId;
       // Kept, as validated, until its goods are granted and saved (a restart hands it out again).
       StorePending(*order);
       break;
@@ -446,6 +452,9 @@ void PurchaseManager::Complete(PurchaseOrder& order, const StoreReceipt& receipt
   prefs.SetString(kLastPurchaseTimeKey, std::to_string(lastPurchaseTime_.Ticks()));
   prefs.SetInt(kPurchaseCountKey, purchaseCount_);
   prefs.SetFloat(kTotalPayByConfigPriceKey, totalPayByConfigPrice_);
+  prefs.SetFloat(kTotalPurchaseKey, totalPurchase_);
+  // The order, now Complete, is its counted mark at the next start: one write with the totals.
+  SetPending(order);
   prefs.Save();
   DB::SetFloat(kTotalPurchaseKey, totalPurchase_);
   DB::Save();
@@ -458,6 +467,7 @@ void PurchaseManager::SetPurchaseCount(int32_t count) {
 
 void PurchaseManager::SetTotalPurchase(float total) {
   totalPurchase_ = total;
+  engine::Prefs::Get().SetFloat(kTotalPurchaseKey, total);
   DB::SetFloat(kTotalPurchaseKey, total);
 }
 
@@ -520,8 +530,19 @@ void PurchaseManager::ConfirmIfGranted(PurchaseOrder& order) {
                        ") is paid but not granted yet; it stays pending for the next start");
     return;
   }
-  store_->ConfirmPendingPurchase(order.transactionId);
-  RemovePending(order.orderId);
+  // The save holding the goods was only handed to the writer: the store hears of the order once it
+  // is on the disk, so a process killed before that finds the order again at the next start.
+  DB::WhenSaved([this, alive = alive_, productId = order.productId, transactionId = order.transactionId,
+                 orderId = order.orderId](bool saved) {
+    if (!*alive) return;
+    if (!saved) {
+      engine::Log::Error("The save holding purchase " + productId + " (transaction " + transactionId +
+                         ") did not reach the disk; it stays pending for the next start");
+      return;
+    }
+    store_->ConfirmPendingPurchase(transactionId);
+    RemovePending(orderId);
+  });
 }
 
 }  // namespace lk

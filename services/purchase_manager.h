@@ -7,8 +7,9 @@
 // validation address); the order ends Complete, Cancel, Error or ServerValidateFaile. A paid
 // order whose validation got no answer stays pending and unconfirmed at the store, and is
 // validated again at the next start. A validated order is confirmed at the store and removed
-// from the pending list only after its handler granted it (PurchaseOrder::granted); until then
-// it is validated and handed out again at each start, and the totals count it once.
+// from the pending list only after its handler granted it (PurchaseOrder::granted) and the save
+// holding its goods is on the disk (DB::WhenSaved); until then it is validated and handed out
+// again at each start, and the totals count it once.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -157,7 +158,8 @@ class PurchaseManager {
     std::string transactionId;
     std::string orderId;  // given to the store as the payload; matches a receipt to its order
     // Not stored. Set by the handler of a completed order once its goods are credited and the save
-    // holding them is written: only then is the order confirmed at the store and forgotten.
+    // holding them is handed over: the order is confirmed at the store and forgotten once that
+    // save is on the disk.
     bool granted = false;
     // Not stored: the totals already count this order (it was validated before a restart).
     bool counted = false;
@@ -171,7 +173,8 @@ class PurchaseManager {
   static constexpr const char* kFirstPurchaseTimeKey = "FirstPurchaseTime";
   static constexpr const char* kPurchaseCountKey = "PurchaseCount";
   static constexpr const char* kTotalPayByConfigPriceKey = "TotalPayByConfigPrice";
-  // DB key.
+  // DB key, and a preference beside the count: the count, the total and the order's counted mark
+  // reach the disk in one write of the preference store, so a kill never counts an order twice.
   static constexpr const char* kTotalPurchaseKey = "TotalPurchase";
 
   // `validationUrl` empty: the store's signature is checked locally.
@@ -215,6 +218,8 @@ class PurchaseManager {
     bool refill = false;
   };
   void StorePending(const PurchaseOrder& order);
+  // Puts the order into the pending list in memory; the caller saves the preference store.
+  void SetPending(const PurchaseOrder& order);
   void RemovePending(std::string_view orderId);
   void Validate(OrderPtr order, StoreReceipt receipt, std::function<void(PurchaseOrder&)> onResult, bool recovered,
                 bool refill);

@@ -5,6 +5,7 @@
 #include "economy/piggy_bank_manager.h"
 #include "economy/shop_manager.h"
 #include "economy_fixture.h"
+#include "engine/durable_file.h"
 #include "engine/web.h"
 #include "engine/web_test_server.h"
 
@@ -79,6 +80,7 @@ class ShopTest : public EconomyTest {
   bool Until(Fn done) {
     for (int i = 0; i < 500 && !done(); ++i) {
       engine::web::PollWait(10);
+      engine::DurableFile::RunFinished();
       engine::Clock::Get().Advance(0.01);
       lk::KestrovaPlugin::purchase->Update();
     }
@@ -92,6 +94,9 @@ class ShopTest : public EconomyTest {
       ended = true;
     });
     Until([&] { return ended; });
+    // The store hears of a granted order once its save is on the disk, at the next frame.
+    lk::DB::Flush();
+    engine::DurableFile::RunFinished();
     return end;
   }
   int Diamonds(const std::string& source) {

@@ -1,5 +1,10 @@
 // Purchases against a local validation server: the road of an order, its failures, recovery
 // after a restart, exchange rates and the early-purchase rule.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 #include "engine/durable_file.h"
 #include "engine/web_test_server.h"
 #include "services_fixture.h"
@@ -68,7 +73,14 @@ class PurchaseTest : public lk_test::ServicesTest {
       o.granted = true;  // the shop credited and saved it
     });
     FramesUntil([&] { return order->state != State::Waiting; });
+    Settle();
     return order;
+  }
+  // The store hears of a granted order once its save is on the disk: the writer finishes, and the
+  // next frame hears of it.
+  void Settle() {
+    lk::DB::Flush();
+    Frame();
   }
   lktest::WebTestServer server_;
   std::string reply_ = R"({"code":0,"type":"ok","data":{}})";
@@ -186,6 +198,7 @@ TEST_F(PurchaseTest, OrderPaidBeforeTheProcessEndedIsSupplementedOnceAtTheNextSt
   for (int i = 0; i < 5; ++i) Frame();
   EXPECT_EQ(supplements, 1);
   EXPECT_EQ(source, "Shop_Gift");
+  Settle();
   EXPECT_TRUE(pm.PendingOrders().empty());
 
   // Granted once: a further start finds nothing.
@@ -229,6 +242,7 @@ TEST_F(PurchaseTest, AnOrderValidatedButNotGrantedBeforeARestartIsGrantedOnceAnd
   FramesUntil([&] { return grants > 0; });
   for (int i = 0; i < 5; ++i) Frame();
   EXPECT_EQ(grants, 1);
+  Settle();
   EXPECT_TRUE(pm->PendingOrders().empty());
   EXPECT_TRUE(pm->Store().Unconfirmed().empty());
   EXPECT_EQ(engine::Prefs::Get().GetInt(PurchaseManager::kPurchaseCountKey, 0), 1);  // counted once
@@ -238,6 +252,115 @@ TEST_F(PurchaseTest, AnOrderValidatedButNotGrantedBeforeARestartIsGrantedOnceAnd
   KestrovaPlugin::purchase->OnSupplement.Add([&](PurchaseManager::PurchaseOrder&) { ++again; });
   for (int i = 0; i < 10; ++i) Frame();
   EXPECT_EQ(again, 0);
+}
+
+// The writer is held just before it writes the save file, as a slow disk holds it: the order's
+// goods are only handed over, so the store is not told yet and a kill now would find the order
+// again at the next start.
+TEST_F(PurchaseTest, TheStoreHearsOfAGrantedOrderOnlyOnceItsSaveIsOnTheDisk) {
+  Start("");
+  auto& pm = *KestrovaPlugin::purchase;
+  lk::DB::Flush();
+  std::mutex m;
+  std::condition_variable cv;
+  bool held = false, release = false;
+  engine::SaveFile::SetBeforeWriteHook([&] {
+    std::unique_lock lock(m);
+    held = true;
+    cv.notify_all();
+    cv.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
+  });
+  auto order = PurchaseManager::MakeOrder(Product().productId, "Shop_Test");
+  pm.BuyProduct(order, [](PurchaseManager::PurchaseOrder& o) { o.granted = true; });
+  FramesUntil([&] { return order->state != State::Waiting; });
+  ASSERT_EQ(order->state, State::Complete);
+  {
+    std::unique_lock lock(m);
+    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return held; }));
+  }
+  for (int i = 0; i < 10; ++i) Frame();
+  EXPECT_EQ(pm.Store().Unconfirmed().size(), 1u);
+  EXPECT_EQ(pm.PendingOrders().size(), 1u);
+
+  {
+    std::lock_guard lock(m);
+    release = true;
+  }
+  cv.notify_all();
+  Settle();
+  EXPECT_TRUE(pm.Store().Unconfirmed().empty());
+  EXPECT_TRUE(pm.PendingOrders().empty());
+  engine::SaveFile::SetBeforeWriteHook({});
+}
+
+// The disk refuses the save that holds the goods: the order stays paid and pending at the store,
+// for the next start.
+TEST_F(PurchaseTest, AnOrderWhoseSaveTheDiskRefusedStaysPending) {
+  Start("");
+  auto& pm = *KestrovaPlugin::purchase;
+  lk::DB::Save();
+  lk::DB::Flush();
+  // The file's place is taken by a folder, as on a device whose storage went bad.
+  const std::string save = engine::SaveFile::DefaultPath();
+  std::filesystem::remove(save);
+  std::filesystem::create_directories(save + "/x");
+  auto order = Buy(Product().productId);
+  ASSERT_EQ(order->state, State::Complete);
+  EXPECT_EQ(pm.Store().Unconfirmed().size(), 1u);
+  EXPECT_EQ(pm.PendingOrders().size(), 1u);
+  EXPECT_TRUE(HasError("did not reach the disk; it stays pending"));
+  std::filesystem::remove_all(save);
+}
+
+// The process killed at each write of a purchase in turn (on the frame or by the writer), then
+// started again on what the disk holds: the order is counted once, with its price once.
+TEST_F(PurchaseTest, AKillAtAnyWriteOfAPurchaseCountsItOnce) {
+  for (int killAt = 1; killAt <= 12; ++killAt) {
+    SCOPED_TRACE(killAt);
+    engine::Prefs::Get().DeleteAll();
+    engine::Prefs::Get().Save();
+    lk::DB::File().Clear();
+    lk::DB::Save();
+    lk::DB::Flush();
+    engine::DurableFile::Remove((dir_ / lk::LocalStore::kUnconfirmedFile).string());
+    Start("");
+    lk::DB::Flush();  // only the purchase's own writes are counted below
+    std::atomic<int> renamed{0};
+    std::atomic<bool> killed{false};
+    engine::DurableFile::SetCrashHook([&](const char* step) {
+      if (killed) throw std::runtime_error("killed");
+      if (std::string_view(step) == "renamed" && ++renamed == killAt) {
+        killed = true;
+        throw std::runtime_error("killed");
+      }
+    });
+    try {
+      Buy(Product().productId);
+    } catch (const std::runtime_error&) {
+    }
+    lk::DB::Flush();
+    engine::DurableFile::SetCrashHook({});
+    // A new process on the same folder; what the kill left is recovered and granted.
+    engine::Prefs::UseFile(data_.PrefsPath());
+    lk::DB::Init();
+    Start("");
+    KestrovaPlugin::purchase->OnSupplement.Add([](PurchaseManager::PurchaseOrder& o) { o.granted = true; });
+    FramesUntil([&] { return KestrovaPlugin::purchase->PurchaseCount() > 0; }, 0.01);
+    for (int i = 0; i < 5; ++i) Frame();
+    Settle();
+    EXPECT_TRUE(KestrovaPlugin::purchase->Store().Unconfirmed().empty());
+    const int count = KestrovaPlugin::purchase->PurchaseCount();
+    // Killed before the store charged, nothing is counted; after, the next start counts it.
+    EXPECT_EQ(count, killAt == 1 ? 0 : 1);
+    EXPECT_FLOAT_EQ(KestrovaPlugin::purchase->TotalPurchase(), count * Product().price);
+    // And a further start counts nothing new.
+    engine::Prefs::UseFile(data_.PrefsPath());
+    lk::DB::Init();
+    Start("");
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(KestrovaPlugin::purchase->PurchaseCount(), count);
+    EXPECT_FLOAT_EQ(KestrovaPlugin::purchase->TotalPurchase(), count * Product().price);
+  }
 }
 
 TEST_F(PurchaseTest, PaidOrderWhoseValidationGotNoAnswerIsRetriedAtTheNextStart) {

@@ -12,6 +12,7 @@
 
 #include "common/private_data_dir.h"
 #include "engine/clock.h"
+#include "engine/durable_file.h"
 #include "engine/device.h"
 #include "engine/log.h"
 #include "engine/paths.h"
@@ -74,6 +75,7 @@ class ServicesTest : public ::testing::Test {
   void Frame(double dt = 0.1) {
     engine::Clock::Get().Advance(dt);
     engine::web::Poll();
+    engine::DurableFile::RunFinished();
     lk::KestrovaPlugin::Update();
     // The game's frame hook ticks the traces right after the hub.
     if (lk::KestrovaPlugin::TAAnalytics) lk::KestrovaPlugin::TAAnalytics->Update();
