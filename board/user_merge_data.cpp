@@ -6,7 +6,7 @@
 
 #include "board/board_seams.h"
 #include "board/config/merge_data_manager.h"
-#include "engine/prefs.h"
+#include "engine/json_depth.h"
 #include "framework/cloud_flag.h"
 #include "framework/db.h"
 #include "framework/game_bundle_manager.h"
@@ -180,9 +180,21 @@ std::shared_ptr<UserMergeData::ContainerBag> UserMergeData::GetContainerBag(int3
 std::string UserMergeData::ToJson() const { return engine::ToJsonText(*this); }
 
 std::shared_ptr<UserMergeData> UserMergeData::Parse(std::string_view text, std::string* error) {
+  auto fail = [error](const char* why) {
+    if (error) *error = why;
+    return nullptr;
+  };
+  // No record this deep is a board, and the recursive code that handles a parsed tree must not
+  // meet one.
+  if (engine::JsonNestedDeeperThan(text)) return fail("the text is nested too deeply");
   auto data = std::make_shared<UserMergeData>();
   try {
-    engine::FromJsonText(text, *data);
+    const engine::RecordInput j = engine::RecordInput::parse(text.begin(), text.end(), nullptr, false);
+    if (j.is_discarded()) return fail("the text is not valid JSON");
+    // Every field has a default, so an empty object would read as an empty board: a text that does
+    // not hold the board's grid is damage, not a board.
+    if (!j.is_object() || !j.contains("mergeItems")) return fail("the text holds no board grid");
+    engine::FromRecordJson(j, *data);
   } catch (const std::exception& e) {
     if (error) *error = e.what();
     return nullptr;
@@ -288,9 +300,11 @@ std::shared_ptr<UserMergeData> UserMergeData::LoadStoredBoard() {
     // when that cannot be read either to a new board.
     GameDebug::LogError(TAG, "the saved board cannot be read (" + error + "); it is kept under " + kCorruptKey);
     DB::SetString(kCorruptKey, text);
-    const std::string image = engine::Prefs::Get().GetString(std::string(DB::kBackUpData), "");
-    const std::string backup = image.empty() ? std::string() : DB::ReadFromRaw<std::string>(image, kKey, "");
-    if (!IsBlank(backup) && backup != text) data = Parse(backup, &error);
+    for (const std::string& image : StoredValue::BackupImages()) {
+      const std::string backup = DB::ReadFromRaw<std::string>(image, kKey, "");
+      if (!IsBlank(backup) && backup != text) data = Parse(backup, &error);
+      if (data) break;
+    }
     if (data) {
       GameDebug::LogError(TAG, "the board was restored from the save backup");
     } else {

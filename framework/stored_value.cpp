@@ -1,5 +1,6 @@
 #include "framework/stored_value.h"
 
+#include "engine/durable_file.h"
 #include "engine/prefs.h"
 #include "framework/game_debug.h"
 
@@ -19,7 +20,15 @@ void StoredValue::SetAside(std::string_view key, const std::string& expected, st
                                 "; the value is kept under " + corrupt);
 }
 
-std::string StoredValue::BackupImage() { return engine::Prefs::Get().GetString(std::string(DB::kBackUpData), ""); }
+std::vector<std::string> StoredValue::BackupImages() {
+  std::vector<std::string> images;
+  std::string copy = engine::Prefs::Get().GetString(std::string(DB::kBackUpData), "");
+  if (!copy.empty()) images.push_back(std::move(copy));
+  // Read only when damage was found, which is rare: the frame may wait for it.
+  if (auto file = engine::DurableFile::Read(DB::File().Path() + ".bak"); file && !file->empty())
+    images.push_back(std::move(*file));
+  return images;
+}
 
 void StoredValue::LogRestored(std::string_view key, bool found) {
   GameDebug::LogError(kTag, found ? "\"" + std::string(key) + "\" is restored from the save backup"

@@ -1,12 +1,14 @@
 // Reads of save keys whose value must be of one kind. A key holding a value of another kind (a
 // changed type tag, a value written by a different build) is damage, not absence: the value is
 // kept under "<key>_Corrupt" as its kind and text, the damage is logged, and the value comes from
-// the backup copy of the save in the preference store; only when that holds none of the right kind
-// does the caller's default apply. The restored value is written back to the key, so the next
+// the backup copy of the save in the preference store, or when that holds none of the right kind
+// (or is damaged itself) from the save file the last write replaced ("<save>.bak"); only when
+// neither has it does the caller's default apply. The restored value is written back to the key, so the next
 // save repairs the file.
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/save_file.h"
 #include "framework/db.h"
@@ -16,6 +18,10 @@ namespace lk {
 class StoredValue {
  public:
   static constexpr std::string_view kCorruptSuffix = "_Corrupt";
+
+  // The backup images of the save, the newer first: the copy in the preference store, then the
+  // save file the last write replaced. Missing or blank ones are left out.
+  static std::vector<std::string> BackupImages();
 
   template <typename T>
   static T Get(std::string_view key, const T& fallback) {
@@ -40,21 +46,19 @@ class StoredValue {
  private:
   // Keeps the damaged value and logs it.
   static void SetAside(std::string_view key, const std::string& expected, std::string_view why);
-  // The backup image in the preference store; "" when there is none.
-  static std::string BackupImage();
   static void LogRestored(std::string_view key, bool found);
 
   template <typename T>
   static T FromBackup(std::string_view key, const T& fallback, bool& found) {
-    const std::string image = BackupImage();
     found = false;
     T value = fallback;
-    if (!image.empty()) {
+    for (const std::string& image : BackupImages()) {
       try {
         engine::SaveFile backup;
         if (backup.ReplaceRaw(image) && backup.KindOf(key) == engine::SaveCodec<T>::Kind()) {
           value = backup.Get<T>(key, fallback);
           found = true;
+          break;
         }
       } catch (const engine::SaveFileError&) {
         found = false;

@@ -1,6 +1,7 @@
 // The saved board record: its shared JSON format, item kinds, generator fills, basket order and
 // loading with its fallbacks.
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "board/game_utils.h"
@@ -236,10 +237,20 @@ TEST_F(UserMergeDataTest, CorruptSaveFallsBackToTheBackupThenToTheTemplate) {
     const char* name;
     std::string text;
   };
+  std::string nested;
+  for (int i = 0; i < 200; ++i) nested += "{\"mergeItems\":";
+  nested += "1" + std::string(200, '}');
+  // Texts that read as JSON but hold no board: every field has a default, so they must not load
+  // as an empty board.
   for (const Case& c : std::vector<Case>{{"not json", "{\"mergeItems\":"},
                                           {"wrong type", "{\"mergeItems\":{\"row\":\"x\"}}"},
                                           {"short grid", "{\"mergeItems\":{\"row\":7,\"col\":9,\"values\":[]}}"},
-                                          {"other shape", "{\"mergeItems\":{\"row\":2,\"col\":2,\"values\":[null,null,null,null]}}"}}) {
+                                          {"other shape", "{\"mergeItems\":{\"row\":2,\"col\":2,\"values\":[null,null,null,null]}}"},
+                                          {"empty object", "{}"},
+                                          {"null", "null"},
+                                          {"another record", "{\"foo\":1}"},
+                                          {"an array", "[]"},
+                                          {"deeply nested", nested}}) {
     DB::SetString("UserMergeData", c.text);
     std::shared_ptr<UserMergeData> data;
     ASSERT_NO_THROW(data = UserMergeData::LoadUserData()) << c.name;
@@ -248,7 +259,7 @@ TEST_F(UserMergeDataTest, CorruptSaveFallsBackToTheBackupThenToTheTemplate) {
     EXPECT_EQ(data->mergeItems(2, 2)->MergeId(), 403) << c.name;
     EXPECT_EQ(DB::GetString("UserMergeData_Corrupt"), c.text) << c.name;
   }
-  EXPECT_GE(Count(engine::LogLevel::Error, "the saved board cannot be read"), 4);
+  EXPECT_GE(Count(engine::LogLevel::Error, "the saved board cannot be read"), 9);
 
   engine::Prefs::Get().DeleteKey("SaveBackUpData");
   DB::SetString("UserMergeData", "garbage");
@@ -270,6 +281,33 @@ TEST_F(UserMergeDataTest, ABoardStoredAsAnotherKindIsDamageAndComesFromTheBackup
   ASSERT_TRUE(data->mergeItems(2, 2));
   EXPECT_EQ(data->mergeItems(2, 2)->MergeId(), 403);
   EXPECT_EQ(DB::GetString("UserMergeData_Corrupt"), "i32:5");
+}
+
+// The copy in the preference store took the damage with the last save: the board comes from the
+// save file that save replaced.
+TEST_F(UserMergeDataTest, WithTheCopyInThePreferencesDamagedTooTheBoardComesFromTheFilesBackup) {
+  UserMergeData good;
+  good.mergeItems(2, 2) = std::make_shared<MI>(4, 3);
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+    const char* corrupt;
+  };
+  const Case cases[] = {{"no board", [] { DB::SetString("UserMergeData", "{}"); }, "{}"},
+                        {"another kind", [] { DB::SetInt("UserMergeData", 5); }, "i32:5"}};
+  for (const Case& c : cases) {
+    DB::SetString("UserMergeData", good.ToJson());
+    DB::Save();
+    DB::Flush();
+    c.damage();
+    DB::Save();
+    DB::Flush();
+    auto data = UserMergeData::LoadUserData();
+    ASSERT_TRUE(data) << c.name;
+    ASSERT_TRUE(data->mergeItems(2, 2)) << c.name;
+    EXPECT_EQ(data->mergeItems(2, 2)->MergeId(), 403) << c.name;
+    EXPECT_EQ(DB::GetString("UserMergeData_Corrupt"), c.corrupt) << c.name;
+  }
 }
 
 TEST_F(UserMergeDataTest, EngineStartsOnACorruptSave) {

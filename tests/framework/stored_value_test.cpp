@@ -49,6 +49,30 @@ TEST_F(StoredValueTest, AValueOfAnotherKindIsKeptAsideAndRestoredFromTheBackup) 
   EXPECT_TRUE(AnyErrorContains("\"UserMergeData\" is restored from the save backup"));
 }
 
+// The copy in the preference store is damaged too: the values come from the save file the last
+// write replaced.
+TEST_F(StoredValueTest, WithTheCopyInThePreferencesDamagedTheSaveFilesBackupIsRead) {
+  DB::SetInt("OpenAppCount", 7);
+  DB::SetInt("HeartCount", 40);
+  DB::Save();
+  DB::Flush();
+  nlohmann::json image = nlohmann::json::parse(DB::LoadStringData());
+  image["values"]["OpenAppCount"] = {{"t", "str"}, {"v", "7"}};
+  image["values"]["HeartCount"] = {{"t", "f32"}, {"v", 40}};
+  engine::SaveFile f(engine::SaveFile::DefaultPath());
+  ASSERT_TRUE(f.ReplaceRaw(image.dump()));
+  ASSERT_TRUE(f.Write());  // the good file becomes the backup
+  engine::Prefs::Get().SetString(std::string(DB::kBackUpData), "{\"values\":");
+  ASSERT_TRUE(engine::Prefs::Get().Save());
+  Restart();
+  errors_.clear();
+
+  EXPECT_EQ(DB::GetInt("OpenAppCount", 0), 7);
+  EXPECT_EQ(DB::GetInt("HeartCount", 100), 40);
+  EXPECT_EQ(DB::GetString("OpenAppCount_Corrupt"), "str:\"7\"");
+  EXPECT_TRUE(AnyErrorContains("\"HeartCount\" is restored from the save backup"));
+}
+
 TEST_F(StoredValueTest, EveryNumberAndTextReadOfTheStoreTreatsAnotherKindAsDamage) {
   DB::SetInt("AnyCount", 5);
   DB::SetLong("AnyTicks", 1234567890123LL);
