@@ -45,6 +45,14 @@ RewardItemPtr MergeLogic::BuildRewardEntry(const MergeReward& mergeReward, const
 
 void MergeLogic::AddRewardItem(std::shared_ptr<MergeReward> mergeReward, bool refresh, const std::string& source) {
   if (!mergeReward || !userMergeData) return;
+  if (!TablesUsable()) {
+    // The board is not saved while the item tables are unusable: the items wait in the save and
+    // join the reward queue at the first board load that reads the tables.
+    for (int32_t i = 0; i < mergeReward->count; ++i) UserMergeData::QueueBeforeLoad(*BuildRewardEntry(*mergeReward, source));
+    GameDebug::LogError("MergeLogic", "the item tables are not loaded; item reward " + std::to_string(mergeReward->mergeId) +
+                                          " x" + std::to_string(mergeReward->count) + " is kept for the board");
+    return;
+  }
   for (int32_t i = 0; i < mergeReward->count; ++i) {
     if (GameUtils::IsForceAddMergeItem(mergeReward->mergeId)) {
       ForceAddRewardItem(mergeReward, source);

@@ -237,7 +237,8 @@ std::shared_ptr<UserMergeData> UserMergeData::LoadAreaData() {
 
 std::shared_ptr<UserMergeData> UserMergeData::LoadUserData() {
   std::shared_ptr<UserMergeData> data = LoadStoredBoard();
-  if (data) data->TakePendingRewards();
+  // A board read without its item tables is never saved: the waiting rewards stay in the save.
+  if (data && Config() && Config()->TablesLoaded()) data->TakePendingRewards();
   return data;
 }
 

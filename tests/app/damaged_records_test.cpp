@@ -93,14 +93,17 @@ std::vector<Case> Cases() {
 
 std::string Stem(const std::string& record) { return fs::path(record).stem().string(); }
 
+// Log in, then tap the HUD's start button.
+const char kLoginAndStart[] = "tap 1.0 540 620\ntap 7.0 540 345\n";
+
 // Runs the game on `content` with the data folder `data`; false when the process did not end
 // normally.
-bool Play(const fs::path& content, const fs::path& data, const fs::path& dir, const std::string& log) {
+bool Play(const fs::path& content, const fs::path& data, const fs::path& dir, const std::string& log,
+          const std::string& gestures = kLoginAndStart, int frames = 600, const std::string& options = "") {
   const fs::path script = dir / "gestures.txt";
-  // Log in, then tap the HUD's start button.
-  std::ofstream(script) << "tap 1.0 540 620\ntap 7.0 540 345\n";
+  std::ofstream(script) << gestures;
   const fs::path binary = fs::path(LK_BUILD_DIR) / "app" / "larkespire";
-  const std::string cmd = testsupport::GameCommand(binary, content, data, 600, "--skip-intro --skip-tutorial") +
+  const std::string cmd = testsupport::GameCommand(binary, content, data, frames, "--skip-intro --skip-tutorial " + options) +
                           " --gestures " + script.string() + " > " + (dir / log).string() + " 2>&1";
   return std::system(cmd.c_str()) == 0;
 }
@@ -154,6 +157,35 @@ std::string SavedBoard(const fs::path& data) {
   return ::testing::AssertionSuccess();
 }
 
+// The content as the build packs it into `out`, then the one record damaged: a built-in file in
+// place, a record of a bundle inside its packed bundle.
+::testing::AssertionResult PackDamaged(const fs::path& out, const std::string& record, Damage damage) {
+  const fs::path src = fs::path(LK_SOURCE_DIR) / "content";
+  const std::string damaged = Damaged(Read(src / record), damage);
+  engine::BundleBuild::Options options;
+  options.roots = {src.string(), (fs::path(LK_BUILD_DIR) / "gen_content").string()};
+  options.outDir = out.string();
+  const auto packed = engine::BundleBuild::Pack(options);
+  if (!packed.ok) return ::testing::AssertionFailure() << packed.error;
+  fs::copy(src / "builtin", out / "builtin", fs::copy_options::recursive);
+  const fs::path path(record);
+  if (path.begin()->string() == "builtin") {
+    std::ofstream(out / record, std::ios::binary | std::ios::trunc) << damaged;
+  } else {
+    const std::string bundle = path.parent_path().string();
+    const std::string asset = bundle + "/" + engine::ToLowerAscii(path.filename().string());
+    if (auto repacked = Repack(out, bundle, asset, damaged); !repacked) return repacked;
+  }
+  fs::copy_file(out / "BundleStructure.json", out / "builtin" / "BundleStructure.json",
+                fs::copy_options::overwrite_existing);
+  return ::testing::AssertionSuccess();
+}
+
+nlohmann::json SavedValues(const fs::path& data) {
+  const auto save = nlohmann::json::parse(Read(data / "larkespire.save"), nullptr, false);
+  return save.is_discarded() || !save.contains("values") ? nlohmann::json::object() : save["values"];
+}
+
 class DamagedRecord : public ::testing::TestWithParam<Case> {
  protected:
   static void SetUpTestSuite() {
@@ -181,26 +213,7 @@ TEST_P(DamagedRecord, NeverAbortsNamesTheRecordAndKeepsTheSavedBoard) {
   fs::remove_all(dir);
   fs::create_directories(dir);
 
-  // The content as the build packs it, then the one record damaged: a built-in file in place, a
-  // record of a bundle inside its packed bundle.
-  const fs::path src = fs::path(LK_SOURCE_DIR) / "content";
-  const std::string damaged = Damaged(Read(src / c.record), c.damage);
-  engine::BundleBuild::Options options;
-  options.roots = {src.string(), (fs::path(LK_BUILD_DIR) / "gen_content").string()};
-  options.outDir = (dir / "content").string();
-  const auto packed = engine::BundleBuild::Pack(options);
-  ASSERT_TRUE(packed.ok) << packed.error;
-  fs::copy(src / "builtin", dir / "content" / "builtin", fs::copy_options::recursive);
-  const fs::path record(c.record);
-  if (record.begin()->string() == "builtin") {
-    std::ofstream(dir / "content" / c.record, std::ios::binary | std::ios::trunc) << damaged;
-  } else {
-    const std::string bundle = record.parent_path().string();
-    const std::string asset = bundle + "/" + engine::ToLowerAscii(record.filename().string());
-    ASSERT_TRUE(Repack(dir / "content", bundle, asset, damaged));
-  }
-  fs::copy_file(dir / "content" / "BundleStructure.json", dir / "content" / "builtin" / "BundleStructure.json",
-                fs::copy_options::overwrite_existing);
+  ASSERT_TRUE(PackDamaged(dir / "content", c.record, c.damage));
 
   const bool fresh = ReadOnlyOnAFreshBoard(Stem(c.record));
   if (fresh) fs::create_directories(dir / "data");
@@ -218,6 +231,38 @@ TEST_P(DamagedRecord, NeverAbortsNamesTheRecordAndKeepsTheSavedBoard) {
       if (line.rfind("[error]", 0) == 0 && line.find(Stem(c.record)) != std::string::npos) named = true;
     EXPECT_TRUE(named) << "no error line names " << Stem(c.record) << ":\n" << log.substr(0, 4000);
   }
+  fs::remove_all(dir);
+}
+
+// The item table does not read: the item of sign-in day 1 waits in the save, since the board is
+// not saved without its table, and joins the board's reward queue once the table reads again.
+TEST(DamagedItemTable, AnItemRewardWaitsInTheSaveUntilTheTableReads) {
+  const fs::path binary = fs::path(LK_BUILD_DIR) / "app" / "larkespire";
+  if (!fs::exists(binary)) GTEST_SKIP() << "the game binary is not built";
+  const fs::path dir = fs::temp_directory_path() / ("lk_damaged_item_table_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "data");
+  ASSERT_TRUE(PackDamaged(dir / "content", "datas/gamedatas/MergeData.json", Damage::Truncated));
+
+  // A new player logs in on the damaged content and signs in for day 1 (50 coins and item 401).
+  ASSERT_TRUE(Play(dir / "content", dir / "data", dir, "damaged.log", "tap 1.0 540 620\ntap 5.0 370 640\n", 700,
+                   "--start-time 2027-03-01T09:00:00"))
+      << Read(dir / "damaged.log");
+  auto values = SavedValues(dir / "data");
+  EXPECT_EQ(values["UserCoin"]["v"], 1050) << "the coins are paid at once";
+  ASSERT_TRUE(values.contains("UserMergeData_PendingRewards")) << Read(dir / "damaged.log").substr(0, 4000);
+  EXPECT_NE(values["UserMergeData_PendingRewards"]["v"].get<std::string>().find("\"mergeId\":401"), std::string::npos);
+
+  // The next start reads the table: the item is on the board's reward queue, once.
+  ASSERT_TRUE(Play(fs::path(LK_BUILD_DIR) / "content", dir / "data", dir, "good.log", kLoginAndStart, 600,
+                   "--start-time 2027-03-01T10:00:00"));
+  values = SavedValues(dir / "data");
+  EXPECT_FALSE(values.contains("UserMergeData_PendingRewards"));
+  const auto board = nlohmann::json::parse(values["UserMergeData"]["v"].get<std::string>(), nullptr, false);
+  ASSERT_FALSE(board.is_discarded());
+  int items = 0;
+  for (const auto& r : board["rewardItems"]) items += r.is_object() && r.value("mergeId", 0) == 401;
+  EXPECT_EQ(items, 1);
   fs::remove_all(dir);
 }
 

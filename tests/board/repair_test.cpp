@@ -532,5 +532,51 @@ TEST_F(EngineTest, DamagedItemTablesKeepTheSavedBoardAsItWas) {
   EXPECT_TRUE(logic->userMergeData->mergeItems(1, 1));
 }
 
+// Item rewards that come while the item tables are unusable (the board is then never saved) wait
+// in the save and join the reward queue once, at the first load that reads the tables.
+TEST_F(EngineTest, ItemRewardsWaitInTheSaveWhileTheItemTablesAreUnusable) {
+  const std::string good = assets["MergeData"];
+  UserMergeData saved;
+  saved.mergeItems(1, 1) = std::make_shared<MI>(1, 2);
+  auto queued = std::make_shared<UserMergeData::RewardItem>();
+  queued->mergeId = 101;
+  saved.rewardItems.push_back(queued);
+  DB::SetString(UserMergeData::kKey, saved.ToJson());
+  auto reward = std::make_shared<MergeReward>();
+  reward->type = MergeReward::RewardType::MergeItem;
+  reward->mergeId = 401;
+  reward->count = 2;
+
+  logic.reset();
+  manager.reset();
+  assets["MergeData"] = "{}";
+  Load();
+  ASSERT_FALSE(manager->TablesLoaded());
+  Make();
+  logic->AddRewardItem(reward, true, "SignIn");
+  logic->SaveUserData();
+  EXPECT_EQ(DB::GetString(UserMergeData::kKey), saved.ToJson());
+  EXPECT_NE(DB::GetString(UserMergeData::kPendingRewardsKey).find("401"), std::string::npos);
+  // Another start on the damaged tables: the rewards still wait.
+  logic.reset();
+  Make();
+  EXPECT_EQ(logic->userMergeData->rewardItems.size(), 1u);
+  EXPECT_TRUE(DB::HasKey(UserMergeData::kPendingRewardsKey));
+
+  logic.reset();
+  manager.reset();
+  assets["MergeData"] = good;
+  Load();
+  Make();
+  std::vector<int32_t> ids;
+  for (const auto& r : logic->userMergeData->rewardItems) ids.push_back(r->mergeId);
+  EXPECT_EQ(ids, (std::vector<int32_t>{401, 401, 101}));
+  EXPECT_FALSE(DB::HasKey(UserMergeData::kPendingRewardsKey));
+  logic->SaveUserData();
+  logic.reset();
+  Make();
+  EXPECT_EQ(logic->userMergeData->rewardItems.size(), 3u);  // arrived once
+}
+
 }  // namespace
 }  // namespace lk::test

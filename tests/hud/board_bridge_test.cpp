@@ -1,6 +1,8 @@
 // The reward road's door to the board: an item reward that comes before the board exists waits
 // in the save and joins the board's reward queue when the board loads, once.
+#include "board/config/merge_data_manager.h"
 #include "board/user_merge_data.h"
+#include "framework/ks_json.h"
 #include "hud/board_bridge.h"
 #include "hud_fixture.h"
 
@@ -19,6 +21,20 @@ TEST_F(HudTest, AnItemRewardBeforeTheBoardExistsIsQueuedForTheBoardOnce) {
   reward.count = 1;
   lk::Seam<lk::IHudBoard>::Find()->AddRewardItem(reward, true, "Shop");
   EXPECT_TRUE(errors.empty()) << errors.front();
+
+  // The item table the board loads with reads (one that does not keeps the rewards waiting).
+  lk::MergeData table;
+  for (int group : {1, 4, 12}) {
+    lk::MergeData::MergeGroup chain;
+    chain.maxLevel = 7;
+    table.groupConfig.Add(group, chain);
+  }
+  const std::string text = lk::KsJson::ToEngineJson(table);
+  lk::MergeDataManager items([text](std::string_view name) -> std::optional<std::string> {
+    if (name == "MergeData") return text;
+    return std::nullopt;
+  });
+  ASSERT_TRUE(items.TablesLoaded());
 
   // A board saved before the rewards came (a fresh install would load the template instead).
   lk::UserMergeData saved;
