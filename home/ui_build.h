@@ -179,6 +179,8 @@ class UIBuild : public UIWindow {
   float m_traceTime = 0;
   // Counts flow steps, so that a late or repeated report of an earlier step ends nothing.
   uint64_t m_stepSerial = 0;
+  // A build or restyle flow of this window plays: icon taps wait for its end.
+  bool m_flowPlaying = false;
 
   static inline bool m_hasClickBuild = false;
 };

@@ -84,6 +84,9 @@ void UIBuild::OnClickIcon(int32_t index) {
       if (UIGameTips* tips = state->UI().Get<UIGameTips>()) tips->ShowTextTips(text, 1);
     return;
   }
+  // The flow of the last tap plays with its slot: a tap that passed the fast-click guard must not
+  // pay, record or restyle a second time under it.
+  if (m_flowPlaying) return;
   furnitureData = &slot;
   if (icon.state == BuildIcon::BuildIconState::Select) {
     PlayChangeEffect();
@@ -106,7 +109,9 @@ void UIBuild::OnClickIcon(int32_t index) {
     rooms->FinishCurrentRoom(building);
     StarTaxManager::OnUnlockNewRoom();
   }
-  user->AddMergeExp(RoomManager::GetBuildExp(cost), "BuildFurniture", false);
+  // A slot of several styles flies its experience to the level badge when the style is chosen; a
+  // single style flies none, so the badge follows the experience now.
+  user->AddMergeExp(RoomManager::GetBuildExp(cost), "BuildFurniture", slot.iconDatas.size() <= 1);
   m_coinToPos = icon.flag ? icon.flag->position() : icon.trans->position();
   PlayUnlockEffect(finishRoom);
   if (IRoomAnalytics* a = Seam<IRoomAnalytics>::Find()) a->Track_decor_room(cost);
@@ -129,7 +134,10 @@ void UIBuild::PlayUnlockEffect(bool finishRoom) {
   auto token = AliveToken();
   auto alive = [this, token] { return StillAlive(token, this); };
 
-  flows->Begin("Build_Flow", FlowManager::ContextPriority::High);
+  m_flowPlaying = true;
+  flows->Begin("Build_Flow", FlowManager::ContextPriority::High, [this, alive] {
+    if (alive()) m_flowPlaying = false;
+  });
   flows->Charge("FlyCoin").Then([this, alive, cost] {
     auto end = StepEnd("FlyCoin", false);
     const int32_t stars = FlyingStars(cost);
@@ -278,11 +286,9 @@ void UIBuild::PlayUnlockEffect(bool finishRoom) {
       .If([] { return LocalUser::Current && LocalUser::Current->WaittingShowLevelUp; })
       .Then([this, alive, finishRoom] {
         auto end = StepEnd("LevelUpFlow", false);
-        if (finishRoom) {
-          LocalUser::Current->WaittingShowLevelUp = false;
-          return end();
-        }
-        if (alive()) {
+        // A level gained by the build that finished the room shows too, once the room's own
+        // windows are done; the build window is closed by then and stays so.
+        if (alive() && !finishRoom) {
           m_blockHUD = true;
           m_enterInGame = false;
         }
@@ -322,7 +328,10 @@ void UIBuild::PlayChangeEffect() {
   const FurnitureData* slot = furnitureData;
   auto token = AliveToken();
   auto alive = [this, token] { return StillAlive(token, this); };
-  flows->Begin("Change_Flow", FlowManager::ContextPriority::High);
+  m_flowPlaying = true;
+  flows->Begin("Change_Flow", FlowManager::ContextPriority::High, [this, alive] {
+    if (alive()) m_flowPlaying = false;
+  });
   flows->Charge("ChangeEffect").Then([this, alive, slot] {
     auto end = StepEnd("ChangeEffect", false);
     SetActiveWithAlpha(furnitureIconsBoard, false);

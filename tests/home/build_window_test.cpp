@@ -3,6 +3,7 @@
 // countdown.
 #include <gtest/gtest.h>
 
+#include "board/config/merge_settings.h"
 #include "framework/app.h"
 #include "framework/db.h"
 #include "framework/flow_manager.h"
@@ -114,6 +115,40 @@ TEST_F(BuildWindowTest, AZeroCostBuildRunsItsWholeFlowAndTheWindowTakesInputAgai
   EXPECT_EQ(w->Icons()[0].state, IconState::Select) << "the icons came back with slot 1 built";
   EXPECT_TRUE(w->Icons()[0].trans->gameObject()->activeInHierarchy());
   EXPECT_FALSE(LogHas("did not end in time"));
+}
+
+// A second tap while the build's flow plays (one that passed the window's fast-click guard, on the
+// same icon or another) pays nothing, credits nothing and starts no second flow; after the flow
+// the window builds again.
+TEST_F(BuildWindowTest, ATapWhileABuildFlowPlaysIsRefused) {
+  auto base = std::make_shared<lk::MergeBaseSettingData>();
+  base->ftueRoomGoldConfig = {4, 4, 4};
+  lk::MergeBaseSettingData::Instance = base;
+  struct Restore {
+    ~Restore() { lk::MergeBaseSettingData::Instance.reset(); }
+  } restore;
+  Room(3, {}, 20);
+  UIBuild* w = Open();
+  const int cost = UIBuild::CostOf(Slot(1));
+  ASSERT_GT(cost, 0);
+  const int exp = lk::LocalUser::Current->MergeExp;
+  w->OnClickIcon(0);
+  Play(0.35f);
+  ASSERT_TRUE(Flows().IsRunning());
+  const size_t contexts = Flows().WaitingCount();
+  w->OnClickIcon(0);
+  w->OnClickIcon(1);
+  EXPECT_EQ(lk::LocalUser::Current->Star, 20 - cost);
+  EXPECT_EQ(lk::LocalUser::Current->MergeExp, exp + cost * base->StarToExp);
+  EXPECT_EQ(users->GetFurniture(0, 2), nullptr);
+  EXPECT_EQ(Flows().WaitingCount(), contexts) << "no second flow";
+  Play(5);
+  EXPECT_FALSE(Flows().IsRunning());
+  EXPECT_FALSE(LogHas("did not end in time"));
+
+  w->OnClickIcon(1);
+  EXPECT_NE(users->GetFurniture(0, 2), nullptr);
+  EXPECT_EQ(lk::LocalUser::Current->Star, 20 - cost - UIBuild::CostOf(Slot(2)));
 }
 
 TEST_F(BuildWindowTest, BuildingTheLastSlotGoesOnToTheAllRoomsWindowWhenTheRoomBundleCannotLoad) {

@@ -97,6 +97,40 @@ TEST_F(HomePlay, ThePlayerBuildsAFurnitureFromTheBuildWindowAndTheRoomRecordKeep
   EXPECT_GT(tag[0] + tag[1], 300) << "slot 4 is offered with its highlight";
 }
 
+// A second tap on the icon 0.35 s after the first, while the build's stars still fly, passes the
+// window's fast-click guard: it must not pay or credit the build again. The second room's builds
+// cost enough stars for their flight to outlast the guard.
+TEST_F(HomePlay, ASecondTapWhileTheBuildPlaysPaysNothingMore) {
+  const std::string clock = "--skip-intro --start-time 2027-03-01T09:00:00";
+  ASSERT_TRUE(Play(kLogin, 200, clock));
+  EditSave([](nlohmann::json& values) {
+    values["UserStar"] = {{"t", "i32"}, {"v", 100}};
+    values["AvailableRoomIndex"] = {{"t", "i32"}, {"v", 1}};
+    values["UserRoomData0"] = {{"t", "str"},
+                               {"v", R"({"roomId":1,"furnitures":[{"furnitureId":1,"currentObjId":1},)"
+                                     R"({"furnitureId":2,"currentObjId":1},{"furnitureId":3,"currentObjId":1},)"
+                                     R"({"furnitureId":4,"currentObjId":1},{"furnitureId":5,"currentObjId":1}]})"}};
+    // The first room's story told and the second room's opening seen.
+    values["Key_DialogGroup"] = {{"t", "str"}, {"v", R"({"keys":[1,2],"values":[2,0]})"}};
+  });
+  const fs::path before = dir_ / "before";
+  fs::copy(dir_ / "data", before, fs::copy_options::recursive);
+  const std::string open = std::string(kLogin) + "tap 7.0 " + kBuildButton + "\n" + "tap 9.0 " + kSlot3Icon + "\n";
+
+  ASSERT_TRUE(Play(open, 1100, clock));
+  const int stars = SavedInt("UserStar"), exp = SavedInt("MergeExp"), level = SavedInt("MergeLevel");
+  ASSERT_LT(stars, 100);
+
+  fs::remove_all(dir_ / "data");
+  fs::copy(before, dir_ / "data", fs::copy_options::recursive);
+  ASSERT_TRUE(Play(open + "tap 9.35 " + kSlot3Icon + "\n", 1100, clock));
+  EXPECT_EQ(ErrorLines(), "");
+  EXPECT_EQ(SavedInt("UserStar"), stars) << "the build is paid once";
+  EXPECT_EQ(SavedInt("MergeExp"), exp) << "and its experience credited once";
+  EXPECT_EQ(SavedInt("MergeLevel"), level);
+  EXPECT_EQ(Saved("UserRoomData1"), R"({"roomId":2,"furnitures":[{"furnitureId":3,"currentObjId":1}]})");
+}
+
 TEST_F(HomePlay, WithTooFewStarsTheBuildIsRefusedAndNothingIsRecorded) {
   ASSERT_TRUE(Play(kLogin, 200));
   EditSave([](nlohmann::json& values) { values["UserStar"] = {{"t", "i32"}, {"v", 0}}; });
@@ -119,6 +153,69 @@ TEST_F(HomePlay, ABuildThatCompletesAMergeLevelShowsTheLevelUpWindowOnTheMap) {
   EXPECT_NE(Saved("UserRoomData0").find("\"furnitureId\":3,\"currentObjId\":1"), std::string::npos);
   const auto corner = Pixel(200, 1000);
   EXPECT_TRUE(corner[0] > 230 && corner[1] > 215 && corner[2] > 180) << "the level-up window's panel is on screen";
+}
+
+// The build that finishes the room completes a merge level: once the room's reward box and
+// dialog are through, the level-up window shows, and the level badge shows the new level.
+TEST_F(HomePlay, ALevelGainedByTheRoomFinishingBuildShowsItsWindowAndBadge) {
+  const std::string clock = "--skip-intro --start-time 2027-03-01T09:00:00";
+  ASSERT_TRUE(Play(kLogin, 200, clock));
+  const fs::path fresh = dir_ / "fresh";
+  fs::copy(dir_ / "data", fresh, fs::copy_options::recursive);
+  // The level badge and its bar as they show level 2 with 14 experience (what the build below
+  // leaves), on the map after the login.
+  EditSave([](nlohmann::json& values) {
+    values["MergeLevel"] = {{"t", "i32"}, {"v", 2}};
+    values["MergeExp"] = {{"t", "i32"}, {"v", 14}};
+  });
+  ASSERT_TRUE(Play(kLogin, 400, clock));
+  engine::TextureData badge;
+  ASSERT_TRUE(engine::LoadImageFile((dir_ / "shot.png").string(), badge));
+
+  // Slots 1 to 4 of the first room built, one experience short of level 2; slot 5 finishes it.
+  const auto finishing = [&] {
+    fs::remove_all(dir_ / "data");
+    fs::copy(fresh, dir_ / "data", fs::copy_options::recursive);
+    EditSave([](nlohmann::json& values) {
+      values["UserStar"] = {{"t", "i32"}, {"v", 100}};
+      values["MergeExp"] = {{"t", "i32"}, {"v", 9}};
+      values["UserRoomData0"] = {{"t", "str"},
+                                 {"v", R"({"roomId":1,"furnitures":[{"furnitureId":1,"currentObjId":1},)"
+                                       R"({"furnitureId":2,"currentObjId":1},{"furnitureId":3,"currentObjId":1},)"
+                                       R"({"furnitureId":4,"currentObjId":1}]})"}};
+    });
+  };
+  // The build, the reward box opened and taken, the room's dialog closed and its story told.
+  const std::string build = std::string(kLogin) + "tap 7.0 " + kBuildButton + "\ntap 9.0 745 1303\n" +
+                            "tap 22.0 540 1200\ntap 25.0 540 1200\ntap 33.0 980 2110\n" +
+                            "tap 38.0 540 1200\ntap 40.0 540 1200\ntap 42.0 540 1200\ntap 44.0 540 1200\n" +
+                            "tap 46.0 540 1200\n";
+  finishing();
+  ASSERT_TRUE(Play(build, 3300, clock));
+  EXPECT_EQ(ErrorLines(), "");
+  EXPECT_EQ(SavedInt("MergeLevel"), 2);
+  EXPECT_NE(Saved("UserRoomData0").find("\"furnitureId\":5"), std::string::npos);
+  const auto panel = Pixel(800, 1100);
+  EXPECT_TRUE(panel[0] > 230 && panel[1] > 215 && panel[2] > 180) << "the level-up window's panel is on screen";
+
+  // The window closed, the badge is the one of level 2 and 14 experience.
+  finishing();
+  ASSERT_TRUE(Play(build + "tap 58.0 540 900\n", 3900, clock));
+  engine::TextureData shot;
+  ASSERT_TRUE(engine::LoadImageFile((dir_ / "shot.png").string(), shot));
+  ASSERT_EQ(shot.width, badge.width);
+  ASSERT_EQ(shot.height, badge.height);
+  EXPECT_EQ(SavedInt("MergeExp"), 14);
+  // The badge's number over the experience icon and the bar beside it (design pixels, y up).
+  int differing = 0;
+  for (int x = 30 * shot.width / 1080; x < 225 * shot.width / 1080; ++x)
+    for (int y = (2400 - 2295) * shot.height / 2400; y < (2400 - 2220) * shot.height / 2400; ++y) {
+      const size_t at = (static_cast<size_t>(y) * shot.width + x) * 4;
+      bool differs = false;
+      for (int c = 0; c < 3; ++c) differs |= std::abs(shot.rgba[at + c] - badge.rgba[at + c]) > 40;
+      differing += differs;
+    }
+  EXPECT_EQ(differing, 0) << "the badge shows level 2 and its experience";
 }
 
 }  // namespace
