@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
@@ -24,6 +25,13 @@ namespace {
 class HomePlay : public testsupport::GameRunTest {
  protected:
   HomePlay() : GameRunTest("home_play") {}
+
+  // The saved record of the first room with `slots` built in their first style.
+  static nlohmann::json FirstRoomWith(std::initializer_list<int> slots) {
+    nlohmann::ordered_json room{{"roomId", 1}, {"furnitures", nlohmann::ordered_json::array()}};
+    for (int id : slots) room["furnitures"].push_back({{"furnitureId", id}, {"currentObjId", 1}});
+    return {{"t", "str"}, {"v", room.dump()}};
+  }
 };
 
 TEST_F(HomePlay, AFreshSaveGetsItsRoomOrderAndTheMapShowsTheFirstRoom) {
@@ -106,10 +114,7 @@ TEST_F(HomePlay, ASecondTapWhileTheBuildPlaysPaysNothingMore) {
   EditSave([](nlohmann::json& values) {
     values["UserStar"] = {{"t", "i32"}, {"v", 100}};
     values["AvailableRoomIndex"] = {{"t", "i32"}, {"v", 1}};
-    values["UserRoomData0"] = {{"t", "str"},
-                               {"v", R"({"roomId":1,"furnitures":[{"furnitureId":1,"currentObjId":1},)"
-                                     R"({"furnitureId":2,"currentObjId":1},{"furnitureId":3,"currentObjId":1},)"
-                                     R"({"furnitureId":4,"currentObjId":1},{"furnitureId":5,"currentObjId":1}]})"}};
+    values["UserRoomData0"] = FirstRoomWith({1, 2, 3, 4, 5});
     // The first room's story told and the second room's opening seen.
     values["Key_DialogGroup"] = {{"t", "str"}, {"v", R"({"keys":[1,2],"values":[2,0]})"}};
   });
@@ -179,10 +184,7 @@ TEST_F(HomePlay, ALevelGainedByTheRoomFinishingBuildShowsItsWindowAndBadge) {
     EditSave([](nlohmann::json& values) {
       values["UserStar"] = {{"t", "i32"}, {"v", 100}};
       values["MergeExp"] = {{"t", "i32"}, {"v", 9}};
-      values["UserRoomData0"] = {{"t", "str"},
-                                 {"v", R"({"roomId":1,"furnitures":[{"furnitureId":1,"currentObjId":1},)"
-                                       R"({"furnitureId":2,"currentObjId":1},{"furnitureId":3,"currentObjId":1},)"
-                                       R"({"furnitureId":4,"currentObjId":1}]})"}};
+      values["UserRoomData0"] = FirstRoomWith({1, 2, 3, 4});
     });
   };
   // The build, the reward box opened and taken, the room's dialog closed and its story told.
