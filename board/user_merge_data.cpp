@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <stdexcept>
 
 #include "board/board_seams.h"
 #include "board/config/merge_data_manager.h"
@@ -224,7 +225,10 @@ std::shared_ptr<UserMergeData> UserMergeData::LoadAreaData() {
   } else if (auto asset = GameBundleManager::GetTextAsset(kAreaAsset)) {
     text = asset->text;
   }
-  if (!text || IsBlank(*text)) throw std::runtime_error(kMissingArea);
+  if (!text || IsBlank(*text)) {
+    GameDebug::LogError(TAG, "MergeAreaData, the starting board, is missing or blank");
+    throw std::runtime_error(kMissingArea);
+  }
   std::string error;
   auto data = Parse(*text, &error);
   if (!data) {
@@ -286,13 +290,25 @@ void UserMergeData::TakePendingRewards() {
   DB::DeleteKey(kPendingRewardsKey);
 }
 
+namespace {
+// A new player's board, from the starting layout. Without it there is no board to play: the
+// failure says which record is at fault, for the loading error dialog.
+std::shared_ptr<UserMergeData> NewBoard() {
+  try {
+    return UserMergeData::LoadAreaData();
+  } catch (const std::exception& e) {
+    throw std::runtime_error(std::string("MergeAreaData: ") + e.what());
+  }
+}
+}  // namespace
+
 std::shared_ptr<UserMergeData> UserMergeData::LoadStoredBoard() {
   // A board stored as another kind of value is damage: kept under kCorruptKey and read from the
   // save backup, never taken for "no board yet".
   const std::string text = StoredValue::Get<std::string>(kKey, "");
   if (IsBlank(text)) {
     DB::SetInt(kFixedFlag, 1);
-    return LoadAreaData();
+    return NewBoard();
   }
   std::string error;
   auto data = Parse(text, &error);
@@ -311,7 +327,7 @@ std::shared_ptr<UserMergeData> UserMergeData::LoadStoredBoard() {
     } else {
       GameDebug::LogError(TAG, "the save backup holds no readable board; a new board is made");
       DB::SetInt(kFixedFlag, 1);
-      return LoadAreaData();
+      return NewBoard();
     }
   }
   data->CheckUserData();

@@ -39,15 +39,25 @@ std::optional<CloudDeploymentSetting> CloudDeploymentSetting::FromJson(std::stri
     return std::nullopt;
   }
   CloudDeploymentSetting s;
+  // A field of another kind keeps its default, and says so.
+  auto wrong = [&](const char* k) {
+    GameDebug::LogError("Cloud", "The cloud settings " + std::string(source) + " give " + k +
+                                     " as a value of the wrong kind; its default is used");
+  };
   auto str = [&](const char* k, std::string& out) {
-    if (j.contains(k) && j[k].is_string()) out = j[k].get<std::string>();
+    if (!j.contains(k)) return;
+    if (j[k].is_string()) out = j[k].get<std::string>();
+    else wrong(k);
   };
   auto num = [&](const char* k, double& out) {
-    if (j.contains(k) && j[k].is_number() && j[k].get<double>() >= 0) out = j[k].get<double>();
+    if (!j.contains(k)) return;
+    if (j[k].is_number() && j[k].get<double>() >= 0) out = j[k].get<double>();
+    else wrong(k);
   };
   str("site", s.site);
   str("appId", s.appId);
   str("defaultPassword", s.defaultPassword);
+  if (j.contains("appKey") && !j["appKey"].is_string()) wrong("appKey");
   if (j.contains("appKey") && j["appKey"].is_string() && !j["appKey"].get<std::string>().empty())
     s.appKey = j["appKey"].get<std::string>();
   num("connectTimeout", s.connectTimeoutSeconds);
@@ -55,6 +65,8 @@ std::optional<CloudDeploymentSetting> CloudDeploymentSetting::FromJson(std::stri
   if (j.contains("maxInflatedBytes") && j["maxInflatedBytes"].is_number_unsigned() &&
       j["maxInflatedBytes"].get<uint64_t>() > 0)
     s.maxInflatedBytes = static_cast<size_t>(j["maxInflatedBytes"].get<uint64_t>());
+  for (const char* sites : {"kestrovaSites", "kiiSites"})
+    if (j.contains(sites) && !j[sites].is_object()) wrong(sites);
   ReadSites(j, "kestrovaSites", s.kestrovaSites);
   ReadSites(j, "kiiSites", s.kiiSites);
   return s;

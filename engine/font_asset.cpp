@@ -16,7 +16,8 @@ void FontLibrary::EnsureLoaded() {
   if (loaded_) return;
   loaded_ = true;
   if (!Builtin::Exists("FontAssets")) return;
-  if (auto text = Builtin::LoadText("FontAssets")) LoadTable(*text);
+  if (auto text = Builtin::LoadText("FontAssets"); text && !LoadTable(*text))
+    Log::Error("the built-in font table FontAssets does not read; its fonts are unknown and texts use the default font");
 }
 
 FontAssetPtr FontLibrary::Find(std::string_view name) {

@@ -77,6 +77,15 @@ TaskPromise::Awaiter TaskPromise::await_transform(const TaskHandle& h) {
   return Suspend(WaitKind::Task);
 }
 
+TaskPromise::Awaiter TaskPromise::await_transform(Checked& c) {
+  if (!c.task.Valid()) return {true};
+  auto child = state->runner->Launch(std::move(c.task), state->shared_from_this(), c.error);
+  if (child->done) return {true};
+  wait.task = std::move(child);
+  wait.ownsTask = true;
+  return Suspend(WaitKind::Task);
+}
+
 TaskPromise::Awaiter TaskPromise::await_transform(Task&& t) {
   if (!t.Valid()) return {true};
   auto child = state->runner->Launch(std::move(t), state->shared_from_this());
@@ -105,8 +114,10 @@ TaskHandle TaskRunner::Start(Task task) {
   return TaskHandle(std::move(s));
 }
 
-std::shared_ptr<TaskState> TaskRunner::Launch(Task task, std::shared_ptr<TaskState> parent) {
+std::shared_ptr<TaskState> TaskRunner::Launch(Task task, std::shared_ptr<TaskState> parent,
+                                              std::optional<std::string>* errorOut) {
   auto s = std::make_shared<TaskState>();
+  s->errorOut = errorOut;
   s->handle = task.Release();
   s->handle.promise().state = s.get();
   s->runner = this;
@@ -152,12 +163,17 @@ void TaskRunner::Finish(const std::shared_ptr<TaskState>& s) {
   auto& p = h.promise();
   if (p.error) {
     s->failed = true;
-    Log::Error("Task ended by an exception: " + Describe(p.error));
+    const std::string what = Describe(p.error);
+    Log::Error("Task ended by an exception: " + what);
+    if (s->errorOut) *s->errorOut = what;
   }
+  s->errorOut = nullptr;
   if (!h.done()) s->stopped = true;
   s->done = true;
   std::shared_ptr<TaskState> child;
   if (p.wait.kind == WaitKind::Task && p.wait.ownsTask) child = p.wait.task;
+  // The child's report would land in this frame, which goes now.
+  if (child) child->errorOut = nullptr;
   s->handle = {};
   // Destroying the frame runs the task's local destructors, which may start or stop tasks.
   h.destroy();

@@ -19,13 +19,16 @@
 // - A task awaited with `co_await task` is a child: it runs on the same runner, its first step
 //   runs inside the co_await, stopping the parent stops it, and the parent resumes in the same
 //   Tick in which the child ends (if the parent has not run yet that frame).
-// - An exception escaping a task is logged with Log::Error and ends that task only.
+// - An exception escaping a task is logged with Log::Error and ends that task only. A parent that
+//   must know awaits the child through a named Checked (see below).
 #pragma once
 #include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -52,6 +55,7 @@ struct WaitUntil {
 
 class TaskRunner;
 class Task;
+struct Checked;
 namespace detail {
 struct TaskState;
 struct TaskPromise;
@@ -116,6 +120,7 @@ struct TaskState : std::enable_shared_from_this<TaskState> {
   bool stopped = false;
   bool executing = false;  // inside resume(): the frame must not be destroyed now
   bool stopRequested = false;
+  std::optional<std::string>* errorOut = nullptr;  // Checked: where the waiting task reads a failure
 };
 
 struct TaskPromise {
@@ -148,6 +153,10 @@ struct TaskPromise {
   Awaiter await_transform(const TaskHandle& h);
   Awaiter await_transform(Task&& t);
   Awaiter await_transform(Task& t) { return await_transform(std::move(t)); }
+  Awaiter await_transform(Checked& c);
+  // GCC 12 keeps a braced temporary of a co_await expression on the stack, not in the frame, and
+  // destroys it after the resume: a Checked is awaited by name only.
+  Awaiter await_transform(Checked&& c) = delete;
 
  private:
   Awaiter AwaitShared(std::shared_ptr<const AsyncOperation> op);
@@ -186,6 +195,17 @@ class Task {
   std::coroutine_handle<promise_type> h_;
 };
 
+// A child task (as with `co_await task`) whose failure the waiting task learns of: `*error` gets
+// the text of the exception that ended the child, which is still logged; it is left as it was
+// when the child ends well or is stopped.
+//   std::optional<std::string> error;
+//   engine::Checked load{LoadMore(), &error};
+//   co_await load;
+struct Checked {
+  Task task;
+  std::optional<std::string>* error = nullptr;
+};
+
 class TaskRunner {
  public:
   // The runner the host ticks once per frame, after the frame callbacks.
@@ -209,7 +229,8 @@ class TaskRunner {
 
  private:
   friend struct detail::TaskPromise;
-  std::shared_ptr<detail::TaskState> Launch(Task task, std::shared_ptr<detail::TaskState> parent);
+  std::shared_ptr<detail::TaskState> Launch(Task task, std::shared_ptr<detail::TaskState> parent,
+                                            std::optional<std::string>* errorOut = nullptr);
   // Resumes `s` once; finishes it when it ended or was stopped meanwhile.
   void Step(const std::shared_ptr<detail::TaskState>& s, int64_t frame);
   bool WaitOver(detail::TaskState& s, int64_t frame);

@@ -126,6 +126,9 @@ class App {
   virtual void OnPause(int pauseCount) {}
   virtual void OnResume(int resumeCount) {}
   virtual void OnQuit() {}
+  // Start-up or a state's loading cannot go on (`what` says why, and it is already logged): the
+  // game tells the player instead of leaving the loading screen up for good.
+  virtual void OnLoadingFailed(const std::string& what) {}
 
 
   // ---- Launch bookkeeping, once-a-day flags, user types and network detection (app_launch.cpp)

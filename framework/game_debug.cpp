@@ -1,5 +1,6 @@
 #include "framework/game_debug.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "engine/clock.h"
@@ -41,5 +42,21 @@ void GameDebug::LogError(std::string_view tag, std::string_view message) {
 }
 
 std::string PathHelper::GetValidatePath(std::string_view path) { return std::string(path); }
+
+namespace {
+std::vector<std::string>& DamageList() {
+  static std::vector<std::string> list;
+  return list;
+}
+}  // namespace
+
+void GameDebug::NoteDamage(std::string what) {
+  auto& list = DamageList();
+  if (std::find(list.begin(), list.end(), what) == list.end()) list.push_back(std::move(what));
+}
+
+const std::vector<std::string>& GameDebug::Damage() { return DamageList(); }
+
+void GameDebug::ClearDamage() { DamageList().clear(); }
 
 }  // namespace lk

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace lk {
 
@@ -26,6 +27,12 @@ class GameDebug {
     ss << message;
     Log(tag, std::string_view(ss.str()));
   }
+
+  // Content found damaged this run (a bundle that did not load, a catalogue that did not read),
+  // each said once; the loading error dialog lists them beside the failure that stopped it.
+  static void NoteDamage(std::string what);
+  static const std::vector<std::string>& Damage();
+  static void ClearDamage();
 
   // The line as written, without the level; exposed for tests and for the few callers that
   // forward a line elsewhere.

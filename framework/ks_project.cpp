@@ -22,7 +22,8 @@ std::string KsProject::ContinentName(Continent c) {
 
 KsProject::CDNResult KsProject::GetBestCDN(std::string_view countryCode) const {
   CDNResult result;
-  if (!CountrySettingData::Instance) CountrySettingData::Instance = KsSetting::RuntimeLoad<CountrySettingData>();
+  // Without the country table every player gets the fallback server.
+  if (!CountrySettingData::Instance) CountrySettingData::Instance = KsSetting::RuntimeLoadOrDefaults<CountrySettingData>();
 
   const CountrySettingData::Country* country = nullptr;
   for (const auto& c : CountrySettingData::Instance->countrys) {

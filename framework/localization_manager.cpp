@@ -86,7 +86,7 @@ std::string_view GameLanguageName(GameLanguage language) {
 void LocalizationManager::Init(GameLanguage /*defaultLanguage*/) {
   RegisterComponents();
   if (!LocalizationSettingData::Instance)
-    LocalizationSettingData::Instance = KsSetting::RuntimeLoad<LocalizationSettingData>();
+    LocalizationSettingData::Instance = KsSetting::RuntimeLoadOrDefaults<LocalizationSettingData>();
   GameLanguage language = ConvertLanguage(engine::Device::Facts().systemLanguage);
   if (DB::HasKey(kUserLanguageKey))
     language = static_cast<GameLanguage>(DB::GetInt(kUserLanguageKey, static_cast<int32_t>(language)));
@@ -111,6 +111,8 @@ void LocalizationManager::LoadFrom(Source source, bool mayReuseMiss) {
   m_LocalizationData.clear();
   const bool local = source == Source::Local;
   const std::string name(GameLanguageName(curLanguage));
+  // The built-in table's file name ("Local_English") or the bundled table's asset name.
+  const std::string table = local ? "Local_" + name : name;
   std::optional<std::string> text;
   if (local) {
     const std::string resource = std::string(kLocalPrefix) + name;
@@ -133,7 +135,7 @@ void LocalizationManager::LoadFrom(Source source, bool mayReuseMiss) {
     data = KsJson::FromEngineJson<LocalizationData>(*text);
   } catch (const std::exception& e) {
     // Text that is not a table at all fails like a blank one; the reason goes along.
-    GameDebug::LogError(kTag, std::string("malformed table ") + name + ": " + e.what());
+    GameDebug::LogError(kTag, std::string("malformed table ") + table + ": " + e.what());
     data = nullptr;
   }
   if (!data) {

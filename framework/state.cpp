@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/clock.h"
@@ -55,6 +56,28 @@ const std::string& State::Name() const {
   return m_name;
 }
 
+template <typename Fn>
+void State::Guarded(const char* hook, Fn&& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    FailLoading(std::string(hook) + ": " + e.what());
+  } catch (...) {
+    FailLoading(std::string(hook) + ": unknown exception");
+  }
+}
+
+void State::FailLoading(const std::string& what) {
+  if (m_loadingFailed) return;
+  m_loadingFailed = true;
+  GameDebug::LogError(Name(), std::string("loading stopped while ") + FlowName(m_flow) + ": " + what);
+  // The failure is often only the consequence (a window whose bundle did not load): what was
+  // found damaged before it goes along.
+  std::string report = what;
+  for (const std::string& damage : GameDebug::Damage()) report += "; " + damage;
+  if (App::Instance) App::Instance->OnLoadingFailed(report);
+}
+
 void State::ChangeFlow(StateFlow flow) {
   m_flow = flow;
   GameDebug::DebugTrace(Name(), std::string("ChangeFlow:") + FlowName(flow));
@@ -65,25 +88,30 @@ void State::Load(bool isfirstLoad) {
   ChangeFlow(StateFlow::Loading);
   isFirstLoad = isfirstLoad;
   m_isStateLoadComplete = false;
-  if (isfirstLoad) OnFirstLoadStart();
-  else OnSecondLoadStart();
+  if (isfirstLoad) Guarded("OnFirstLoadStart", [this] { OnFirstLoadStart(); });
+  else Guarded("OnSecondLoadStart", [this] { OnSecondLoadStart(); });
 }
 
 void State::ReLoad() {
   m_startLoadTime = GameTime();
   ChangeFlow(StateFlow::ReLoading);
   m_isStateLoadComplete = false;
-  OnSecondLoadStart();
+  Guarded("OnSecondLoadStart", [this] { OnSecondLoadStart(); });
   isFirstLoad = false;
 }
 
 void State::Update() {
+  // A failed loading is left as it stands: nothing completes it, and its hooks are not asked again.
+  if (m_loadingFailed) {
+    m_statePool.Update();
+    return;
+  }
   if (m_isStateLoadComplete) {
     if (m_flow == StateFlow::Loading) {
       ChangeFlow(StateFlow::Completing);
       App::StartTaskWork(TryComplete());
     } else if (m_flow == StateFlow::ReLoading) {
-      App::StartTaskWork(OnReloadComplete());
+      App::StartTaskWork(RunChecked(OnReloadComplete()));
       ChangeFlow(StateFlow::Completing);
       App::StartTaskWork(TryComplete());
     }
@@ -95,28 +123,30 @@ void State::Update() {
 }
 
 void State::FixUpdate() {
+  if (m_loadingFailed) return;
   if (m_isStateLoadComplete) OnFixUpdate();
   else LoadingFixUpdate();
 }
 
 void State::LateUpdate() {
+  if (m_loadingFailed) return;
   if (m_isStateLoadComplete) OnLateUpdate();
   else LoadingLateUpdate();
 }
 
 void State::LoadingUpdate() {
   if (App::mainUpdate == App::MainUpdate::Update) DetectComplete();
-  OnLoadingUpdate();
+  Guarded("OnLoadingUpdate", [this] { OnLoadingUpdate(); });
 }
 
 void State::LoadingFixUpdate() {
   if (App::mainUpdate == App::MainUpdate::FixUpdate) DetectComplete();
-  OnLoadingFixUpdate();
+  Guarded("OnLoadingFixUpdate", [this] { OnLoadingFixUpdate(); });
 }
 
 void State::LoadingLateUpdate() {
   if (App::mainUpdate == App::MainUpdate::LateUpdate) DetectComplete();
-  OnLoadingLateUpdate();
+  Guarded("OnLoadingLateUpdate", [this] { OnLoadingLateUpdate(); });
 }
 
 void State::DetectComplete() {
@@ -144,14 +174,31 @@ void State::DetectComplete() {
 
 engine::Task State::TryComplete() {
   m_endLoadTime = GameTime();
-  if (App::Instance && App::Instance->PreState()) App::Instance->PreState()->Unload();
-  co_await OnLoadComplete();
+  if (App::Instance && App::Instance->PreState())
+    Guarded("OnUnLoad of the state left", [] { App::Instance->PreState()->Unload(); });
+  if (m_loadingFailed) co_return;
+  // A completion step that throws would otherwise leave the state completing for good, with
+  // nothing said to the player.
+  std::optional<std::string> error;
+  engine::Checked completing{OnLoadComplete(), &error};
+  co_await completing;
+  if (error) {
+    FailLoading("OnLoadComplete: " + *error);
+    co_return;
+  }
   ChangeFlow(StateFlow::LoadComplete);
   GameDebug::DebugTrace(Name(), "LoadComplete");
   GameDebug::Log("执行顺序", "---LoadComplete");
   // Bundles the state may want next are fetched ahead only where data costs nothing.
   if (App::Net() == App::NetState::Wifi) GameBundleManager::StartPreDownload(Name());
   OnAfterComplete();
+}
+
+engine::Task State::RunChecked(engine::Task hook) {
+  std::optional<std::string> error;
+  engine::Checked reloading{std::move(hook), &error};
+  co_await reloading;
+  if (error) FailLoading("OnReloadComplete: " + *error);
 }
 
 engine::Task State::OnReloadComplete() { co_await engine::NextFrame{}; }
@@ -212,13 +259,14 @@ void State::CountPreLoad(const StateBundleRequest& request) { ++TargetCount; }
 
 void State::CountLoaded(const StateBundleRequest& request) {
   ++LoadedCount;
-  OnSubscribeBundleLoadComplete(request.bundleName, TargetCount, LoadedCount);
+  Guarded("OnSubscribeBundleLoadComplete", [&] { OnSubscribeBundleLoadComplete(request.bundleName, TargetCount, LoadedCount); });
 }
 
 void State::CountFailed(const StateBundleRequest& request) {
   // A bundle that will not come must not hold the state on its loading screen for good: it is
   // settled as done, and whatever needed it reports its own missing assets.
   GameDebug::LogError(Name(), "bundle " + request.bundleName + " failed to load; loading goes on without it");
+  GameDebug::NoteDamage("the bundle " + request.bundleName + " did not load");
   ++LoadedCount;
 }
 

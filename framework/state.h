@@ -170,6 +170,10 @@ class State {
   StateFlow GetFlow() const { return m_flow; }
   bool IsComplete() const { return m_flow == StateFlow::LoadComplete; }
   bool IsLoadingComplete() const { return m_isStateLoadComplete; }
+  // A hook of the loading ended by an exception: the state stays where it was and never
+  // completes; the application has been told.
+  bool LoadingFailed() const { return m_loadingFailed; }
+  void FailLoading(const std::string& what);
   float WaitDuration() const { return m_waitTime; }
   float TargetTime() const { return m_waitEndTime; }
 
@@ -233,6 +237,11 @@ class State {
 
  private:
   void CountFailed(const StateBundleRequest& request);
+  // Runs one loading hook; an exception out of it fails the loading.
+  template <typename Fn>
+  void Guarded(const char* hook, Fn&& fn);
+  engine::Task RunChecked(engine::Task hook);
+  bool m_loadingFailed = false;
   StateObjectPool m_statePool;
   StateUI m_stateUI;
   mutable std::string m_name;

@@ -168,12 +168,29 @@ void LarkespireApp::OnInit(AppLoader* loader) {
     GameServices::Get<ICloudClient>().InitCloudClient(project ? project->logicServerGPId : std::string(), "us", DevelopMode());
   }
 
-  StartTaskWork(StartGame());
+  StartTaskWork(RunStartGame());
   m_startTime = GlobalVars::TimeNow();
 
   GameServices::Get<IPluginHub>().TraceKey("T01");
   GameServices::Get<IPluginHub>().AttributionEvent("af_open");
   AppEvent("session_start");
+}
+
+engine::Task LarkespireApp::RunStartGame() {
+  std::optional<std::string> error;
+  engine::Checked start{StartGame(), &error};
+  co_await start;
+  if (!error) co_return;
+  std::string report = *error;
+  for (const std::string& damage : GameDebug::Damage()) report += "; " + damage;
+  OnLoadingFailed(report);
+}
+
+void LarkespireApp::OnLoadingFailed(const std::string& what) {
+  // What start-up or the loading made so far is partial: written over the save at the quit it
+  // could stand in for the player's own data.
+  DB::LockWrite();
+  UIMainLoading::ShowError(what);
 }
 
 engine::Task LarkespireApp::StartGame() {

@@ -51,6 +51,7 @@ class LarkespireApp : public App {
   void OnPause(int pauseCount) override;
   void OnResume(int resumeCount) override;
   void OnQuit() override;
+  void OnLoadingFailed(const std::string& what) override;
 
   // Makes the engine-side readers of the game's template components known, before any template
   // loads.
@@ -89,6 +90,8 @@ class LarkespireApp : public App {
 
  private:
   engine::Task StartGame();
+  // StartGame, with its failure put before the player.
+  engine::Task RunStartGame();
   engine::Task InitGameBundleManager();
 
   engine::DateTime m_startTime;

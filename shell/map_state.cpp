@@ -1,7 +1,9 @@
 #include "shell/map_state.h"
 
 #include <algorithm>
+#include <exception>
 
+#include "engine/log.h"
 #include "engine/prefs.h"
 #include "framework/app.h"
 #include "framework/db.h"
@@ -199,7 +201,15 @@ void MapState::OnSecondLoadStart() { OnMapStateStart(false); }
 
 void MapState::OnMapStateStart(bool isFirst) {
   SetMinLoadTime(1.0f);
-  UILoading* loading = UIWindowManager::Instance ? UIWindowManager::Instance->Get<UILoading>() : nullptr;
+  UILoading* loading = nullptr;
+  if (UIWindowManager::Instance) {
+    try {
+      loading = UIWindowManager::Instance->Get<UILoading>();
+    } catch (const std::exception& e) {
+      // The cover is only a cover: without its template the map loads in plain sight.
+      GameDebug::LogError(Name(), std::string("the map loads without its loading window: ") + e.what());
+    }
+  }
   auto onShown = [this, isFirst] {
     if (!isFirst) OnStateReload();
     if (App::Instance) App::Instance->UnLoad<StartState>();
@@ -211,7 +221,7 @@ void MapState::OnMapStateStart(bool isFirst) {
     LoadSubscribeBundles();
   };
   if (!loading) {
-    // No window manager: nothing to wait for, the bundles load at once.
+    // No window manager or no loading window: nothing to wait for, the bundles load at once.
     onShown();
     return;
   }
@@ -353,6 +363,7 @@ engine::Task MapState::OnLoadComplete() {
       bar->OnLoadComplete();
       bar->Destory();
     }
+    engine::Log::Info("MapState: the map is loaded");
     steps.RunOne("MergeEventAnalytics.OnLogin");
   }
   if (GameServices::Get<ICloudClient>().SyncDataToClient()) GameDebug::Log(Name(), "server data has sync to client!");

@@ -1,5 +1,6 @@
 #include "ui/ui_window_animation.h"
 
+#include <set>
 #include <stdexcept>
 
 #include "engine/component_registry.h"
@@ -62,7 +63,16 @@ void UIWindowAnimation::Play(UIWindowAnimationType type) {
   if (!m_windowData) {
     AgileDB* db = AgileDB::Instance();
     const UIWindowSchema* schema = db ? db->GetWindowSchema(id) : nullptr;
-    if (!schema) throw std::runtime_error(" window schema " + id + " not found");
+    if (!schema) {
+      // A window whose animation record is missing (or whose WindowSchema table did not read)
+      // shows and hides at once in its template's layout, so its buttons still come up.
+      static std::set<std::string> reported;
+      if (reported.insert(id).second)
+        GameDebug::LogError(DebugTag, "WindowSchema has no window schema " + id + " for " + gameObject()->name() +
+                                          "; it shows without animation");
+      OnWindowPlayOver.Invoke();
+      return;
+    }
     // The database owns its records as mutable values; removals below are meant to change the
     // shared record for every window that uses it.
     m_windowData = const_cast<UIWindowSchema*>(schema);

@@ -2,6 +2,7 @@
 // so merging never changes the weight; what a player should have received of a chain is compared
 // with what the player holds or will still receive, and a shortfall is handed back.
 #include <algorithm>
+#include <exception>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -57,7 +58,14 @@ struct NewChainManager::RecoveryContext {
     if (MergeTaskManager::Instance && MergeTaskManager::Instance->mergeTask)
       for (const auto& task : MergeTaskManager::Instance->mergeTask->taskItems)
         if (task) tasks.try_emplace(task->id, task.get());  // the first of a repeated id, as a lookup finds it
-    start = UserMergeData::LoadAreaData();
+    // A played board stands without the starting one: its generators are then weighed by what
+    // the board and the tasks hold.
+    try {
+      start = UserMergeData::LoadAreaData();
+    } catch (const std::exception& e) {
+      GameDebug::LogError(kRecoveryTag, std::string("MergeAreaData, the starting board, does not read; the recovery "
+                                                         "leaves it out: ") + e.what());
+    }
   }
 
   int64_t TaskListWeight(const std::vector<int32_t>& taskIds, int32_t g) const {

@@ -1,6 +1,8 @@
 // The start-up loading bar: a logo and a progress bar that sit in the scene from the first frame
 // until the first map has loaded. Drives the scene object "UIMainLoading" under "UI" directly.
 #pragma once
+#include <string_view>
+
 #include "engine/object.h"
 #include "engine/ui_image.h"
 
@@ -28,6 +30,13 @@ class UIMainLoading {
   // Removes the bar for good and frees this object (it owns itself once created).
   void Destory();
   void OnUpdate() {}
+
+  // The error dialog of a start-up or loading that cannot go on: over everything on the screen,
+  // built from nothing but the engine (the content may be what is damaged), with `what` (what is
+  // damaged) and a button that quits. Shown once; later calls only log.
+  static void ShowError(std::string_view what);
+  // The dialog's scene object ("UI/LoadError"), or none before ShowError.
+  static engine::GameObject* ErrorDialog();
 
   float Progress() const;
   float EndTime() const { return m_endTime; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -252,6 +253,40 @@ TEST_F(TaskTest, ThrowingPredicateEndsTheTask) {
   Frame();
   EXPECT_TRUE(h.Failed());
   EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST_F(TaskTest, CheckedChildHandsItsFailureToTheWaitingTask) {
+  // A child failing in its first step, one failing later, one ending well: the parent goes on
+  // after each and reads what ended it.
+  auto failsAtOnce = []() -> Task {
+    throw std::runtime_error("record unreadable");
+    co_return;
+  };
+  auto failsLater = []() -> Task {
+    co_await NextFrame{};
+    throw std::runtime_error("late failure");
+  };
+  auto endsWell = []() -> Task { co_await NextFrame{}; };
+  std::vector<std::optional<std::string>> seen;
+  auto parent = [&]() -> Task {
+    for (int i = 0; i < 3; ++i) {
+      std::optional<std::string> error;
+      Checked child{i == 0 ? failsAtOnce() : i == 1 ? failsLater() : endsWell(), &error};
+      co_await child;
+      seen.push_back(error);
+    }
+  };
+  TaskHandle h = runner.Start(parent());
+  for (int i = 0; i < 4; ++i) Frame();
+  EXPECT_TRUE(h.IsDone());
+  EXPECT_FALSE(h.Failed());
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], std::optional<std::string>("record unreadable"));
+  EXPECT_EQ(seen[1], std::optional<std::string>("late failure"));
+  EXPECT_EQ(seen[2], std::nullopt);
+  // Each failure is still logged as a task ending by an exception.
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(errors[1].find("late failure"), std::string::npos);
 }
 
 TEST_F(TaskTest, StopReleasesTheTaskAndTheChildItAwaits) {

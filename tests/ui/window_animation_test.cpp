@@ -212,13 +212,20 @@ TEST_F(WindowAnimTest, DefaultAnimationReplacesTheTemplateId) {
   EXPECT_EQ(w->State, WState::Hide);
 }
 
-TEST_F(WindowAnimTest, MissingSchemaIsLoggedAndTheWindowStaysShowing) {
+TEST_F(WindowAnimTest, MissingSchemaIsLoggedAndTheWindowShowsAndHidesWithoutAnimation) {
+  // Left in Showing the window would never call its show-over hook, which is where windows such
+  // as the login window bring up their buttons.
   WinNoSchema* w = mgr->Pop<WinNoSchema>();
-  EXPECT_EQ(w->State, WState::Showing);
-  EXPECT_TRUE(HasLine(errors, "<UIWindowManager>"));
-  EXPECT_TRUE(HasLine(errors, "UIWinNoSchema window schema NoSuchSchema not found"));
-  Run(1);
-  EXPECT_EQ(w->State, WState::Showing);
+  EXPECT_EQ(w->State, WState::Show);
+  EXPECT_TRUE(HasLine(errors, "WindowSchema has no window schema NoSuchSchema for UIWinNoSchema"));
+  mgr->ClosePop();
+  Run(0.1);
+  EXPECT_EQ(w->State, WState::Hide);
+  // Named once, not at every show.
+  const size_t lines = errors.size();
+  mgr->Pop<WinNoSchema>();
+  EXPECT_EQ(w->State, WState::Show);
+  EXPECT_EQ(errors.size(), lines);
 }
 
 TEST_F(WindowAnimTest, HideDuringShowCountsTheStillRunningRoot) {
