@@ -225,14 +225,17 @@ std::shared_ptr<UserMergeData> UserMergeData::LoadAreaData() {
   } else if (auto asset = GameBundleManager::GetTextAsset(kAreaAsset)) {
     text = asset->text;
   }
+  // Without it a new player has no board: what is wrong goes to the loading error dialog too.
   if (!text || IsBlank(*text)) {
     GameDebug::LogError(TAG, "MergeAreaData, the starting board, is missing or blank");
+    GameDebug::NoteDamage("the starting board MergeAreaData is missing or blank");
     throw std::runtime_error(kMissingArea);
   }
   std::string error;
   auto data = Parse(*text, &error);
   if (!data) {
     GameDebug::LogError(TAG, "MergeAreaData: " + error);
+    GameDebug::NoteDamage("the starting board MergeAreaData does not read");
     throw std::runtime_error(kMissingArea);
   }
   data->CheckUserData();
@@ -290,25 +293,13 @@ void UserMergeData::TakePendingRewards() {
   DB::DeleteKey(kPendingRewardsKey);
 }
 
-namespace {
-// A new player's board, from the starting layout. Without it there is no board to play: the
-// failure says which record is at fault, for the loading error dialog.
-std::shared_ptr<UserMergeData> NewBoard() {
-  try {
-    return UserMergeData::LoadAreaData();
-  } catch (const std::exception& e) {
-    throw std::runtime_error(std::string("MergeAreaData: ") + e.what());
-  }
-}
-}  // namespace
-
 std::shared_ptr<UserMergeData> UserMergeData::LoadStoredBoard() {
   // A board stored as another kind of value is damage: kept under kCorruptKey and read from the
   // save backup, never taken for "no board yet".
   const std::string text = StoredValue::Get<std::string>(kKey, "");
   if (IsBlank(text)) {
     DB::SetInt(kFixedFlag, 1);
-    return NewBoard();
+    return LoadAreaData();
   }
   std::string error;
   auto data = Parse(text, &error);
@@ -327,7 +318,7 @@ std::shared_ptr<UserMergeData> UserMergeData::LoadStoredBoard() {
     } else {
       GameDebug::LogError(TAG, "the save backup holds no readable board; a new board is made");
       DB::SetInt(kFixedFlag, 1);
-      return NewBoard();
+      return LoadAreaData();
     }
   }
   data->CheckUserData();

@@ -323,6 +323,18 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, 
   return LoadFromMemory(std::move(ss).str(), expectedHash, path);
 }
 
+namespace {
+// The kinds an asset of this path may have in a built bundle: the one its file name gives, the
+// atlas sprites listed as images, and the manifest, which has no extension.
+bool KindFitsName(AssetKind kind, std::string_view path) {
+  const AssetKind byName = AssetKindForFile(FileNameOf(path));
+  if (kind == byName) return true;
+  if (kind == AssetKind::AtlasSprite) return byName == AssetKind::Texture;
+  if (kind == AssetKind::Manifest) return byName == AssetKind::Bytes;
+  return false;
+}
+}  // namespace
+
 bool AssetBundle::Parse(const std::string& source) {
   auto fail = [&](const std::string& why) {
     Log::Error("AssetBundle " + source + ": " + why);
@@ -354,6 +366,24 @@ bool AssetBundle::Parse(const std::string& source) {
   const uint64_t dataSize = data_.size() - dataStart_;
   for (const auto& e : entries_)
     if (e.offset > dataSize || e.size > dataSize - e.offset) return fail("truncated data at " + e.path);
+  // The content build lays the assets out one after another and gives each the kind its file name
+  // has: a gap, an overlap or a kind its name cannot have is an index that no longer describes the
+  // data, and every asset read through it would be cut or misread.
+  std::vector<const Entry*> byOffset;
+  byOffset.reserve(entries_.size());
+  for (const auto& e : entries_) byOffset.push_back(&e);
+  std::stable_sort(byOffset.begin(), byOffset.end(), [](const Entry* a, const Entry* b) {
+    return a->offset != b->offset ? a->offset < b->offset : a->size < b->size;
+  });
+  uint64_t next = 0;
+  for (const Entry* e : byOffset) {
+    if (e->offset != next) return fail("broken index at " + e->path);
+    next += e->size;
+  }
+  if (next != dataSize) return fail("broken index: " + std::to_string(dataSize - next) + " bytes of data belong to no asset");
+  for (const auto& e : entries_)
+    if (!KindFitsName(e.kind, e.path))
+      return fail(e.path + " is listed as " + AssetKindName(e.kind) + ", which its name cannot be");
   // Lookups by full path take precedence over file names, and those over short names.
   lookup_.reserve(entries_.size() * 3);
   for (size_t i = 0; i < entries_.size(); ++i) lookup_.try_emplace(entries_[i].path, i);

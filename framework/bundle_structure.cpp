@@ -42,6 +42,11 @@ const BundleStructure& BundleStructure::Instance() {
   } catch (const std::exception& e) {
     GameDebug::LogError(kTag, std::string("the built-in catalogue does not read: ") + e.what());
   }
+  if (c && c->Bunldes.empty()) {
+    // Every build ships bundles: a catalogue without any leaves the game nothing it can load.
+    GameDebug::LogError(kTag, "the built-in catalogue lists no bundles");
+    c = nullptr;
+  }
   if (!c) GameDebug::NoteDamage("the bundle catalogue BundleStructure does not read");
   s_instance = c ? std::make_unique<BundleStructure>(std::move(*c)) : std::make_unique<BundleStructure>();
   return *s_instance;

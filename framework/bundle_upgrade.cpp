@@ -155,7 +155,10 @@ engine::Task GameBundleManager::ReadBuiltinManifest(std::optional<engine::Bundle
     out = bundle->LoadManifest();
     bundle->Unload();
   }
-  if (!out) GameDebug::LogError(kTag, "找不到 存储Manifest信息的 Bundle!");
+  if (!out) {
+    GameDebug::LogError(kTag, "找不到 存储Manifest信息的 Bundle!");
+    GameDebug::NoteDamage("the Manifest bundle Android does not read");
+  }
 }
 
 engine::Task GameBundleManager::LoadLocalManifest() {

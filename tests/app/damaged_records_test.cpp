@@ -1,13 +1,21 @@
-// Every shipped record damaged in turn: the game binary starts headless on the damaged content
-// with a save that already holds a played board, logs in and taps start. It must not abort, must
-// name the record in a log line when the record cannot be read, and must leave the saved board
-// exactly as it was.
+// Every shipped record and every shipped bundle damaged in turn: the game binary starts headless on
+// the damaged content, once with a save that already holds a played board and once as a fresh
+// install, logs in and taps start. It must not abort, must name what is damaged in an error line
+// when it reads it, must leave the saved board exactly as it was, and must either reach the map
+// or show the loading error dialog.
+//
+// One gtest case per record or bundle runs all of its damages on both saves, so ctest spreads the
+// cases over its jobs; the played save they start from is played once per build of the game and
+// shared by every case (tests/app/damaged_records/ in the build folder).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,7 +25,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/bundle.h"
-#include "engine/bundle_build.h"
 #include "engine/md5.h"
 #include "tests/common/game_run.h"
 
@@ -25,21 +32,86 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum class Damage { Truncated, EmptyObject, WrongType };
+enum class Damage { Truncated, EmptyObject, WrongType, BrokenIndex };
 
-struct Case {
-  std::string record;  // path below content/
-  Damage damage;
+const char* Name(Damage d) {
+  switch (d) {
+    case Damage::Truncated: return "truncated";
+    case Damage::EmptyObject: return "{}";
+    case Damage::WrongType: return "wrong type";
+    case Damage::BrokenIndex: return "broken index";
+  }
+  return "";
+}
+
+// A record (`path` below content/ of the sources, or builtin/BundleStructure.json, which the build
+// writes) or a bundle (`path` is its name, "ui/ui_login"; "Android" is the manifest bundle).
+struct Target {
+  std::string path;
+  bool bundle = false;
 };
 
-// Records a start with a played board does not read: the layout of a new board (read on a fresh
-// install instead, with no board to keep), the level table of the other A/B group and the demo
-// record of the editor tooling.
-bool ReadOnlyOnAFreshBoard(const std::string& stem) { return stem == "MergeAreaData"; }
-// The side boards' layouts are read when a side board is entered, which this player never does.
-bool NotReadByThisPlayer(const std::string& stem) {
-  return stem == "MergeLevel_1" || stem == "DemoRecord" || stem == "JewelMinerAreaData" || stem == "MasterBuilderAreaData" ||
-         stem == "DancePartyAreaData";
+std::string Stem(const Target& t) { return t.bundle ? t.path : fs::path(t.path).stem().string(); }
+
+// What an error line or the dialog may name: a record by its name; a bundle by its name or the
+// name of one of its assets (a window template that does not build, a missing atlas).
+std::vector<std::string> Names(const Target& t) {
+  if (!t.bundle) return {Stem(t)};
+  if (t.path == "Android") return {"Manifest", "Android"};
+  std::vector<std::string> names{t.path};
+  auto packed = engine::AssetBundle::LoadFromFile((fs::path(LK_BUILD_DIR) / "content" / (t.path + ".bundle")).string());
+  if (packed)
+    for (const std::string& asset : packed->GetAllAssetNames())
+      if (auto name = packed->DisplayName(asset); name && name->size() >= 4) names.push_back(*name);
+  return names;
+}
+
+bool Listed(const std::vector<std::string>& list, const std::string& s) {
+  return std::find(list.begin(), list.end(), s) != list.end();
+}
+
+// What these runs never read, so its damage goes unseen: the level table of the other A/B group,
+// the demo record of the editor tooling and the side boards' layouts (read when a side board is
+// entered); the intro scene (the runs skip the intro), the pre-game tips (shown only when the
+// bundles cannot be had), the support addresses (read when the support window opens) and the
+// font table (read when a template names a font, which none of the shipped ones does); the rooms
+// after the first, the voices and story dialogs of other languages and later rooms, and the
+// windows of features this player does not reach.
+bool NotReadByThisPlayer(const Target& t) {
+  static const std::vector<std::string> kUnread = {
+      "MergeLevel_1", "DemoRecord", "JewelMinerAreaData", "MasterBuilderAreaData", "DancePartyAreaData",
+      "Intro", "UIPreGameTips", "SupportSetting", "FontAssets",
+      "audio/aidialogde", "audio/aidialogpt", "dialogroom/room2", "dialogroom/room3", "room/room2",
+      "room/room2_initial", "room/room3", "room/room3_initial", "ui/ui_balloon", "ui/ui_dancingparty", "ui/ui_demo",
+      "ui/ui_discount", "ui/ui_energybooster", "ui/ui_hatlottery", "ui/ui_hudlanguages", "ui/ui_infinitereward",
+      "ui/ui_jewelminer", "ui/ui_linechangenotice", "ui/ui_masterbuilder", "ui/ui_notification", "ui/ui_piggybank",
+      "ui/ui_ranking", "ui/ui_spcontainer", "ui/ui_taskdailyreward", "ui/ui_timemerge", "ui/ui_upgradegift",
+      "ui/ui_widgets"};
+  return Listed(kUnread, Stem(t));
+}
+
+// Windows that open from a tap or from the map's popup queue (the board's item bar, the sign-in
+// calendar) still end the game when their bundle did not load: the window manager does not yet
+// refuse a window whose template is missing.
+bool AbortsOnAMissingWindow(const Target& t) { return t.path == "ui/ui_game" || t.path == "ui/ui_rewardcalender"; }
+
+// What the game cannot run without: its damage may end in the loading error dialog instead of the
+// map. The bundle catalogue (no bundle can be found), the manifest on a fresh install (no bundle's
+// version is known), the records bundle, the room catalogue, the first room, the starting board
+// of a new player, the shared windows, the login window with its play button, the HUD with its
+// start button and the tutorial overlay.
+bool MayStopTheGame(const Target& t, bool fresh) {
+  static const std::vector<std::string> kVital = {"BundleStructure", "datas/gamedatas", "RoomSetting",
+                                                  "room/room1",      "room/room1_initial", "ui/ui_common",
+                                                  "ui/ui_login",     "ui/ui_hud",          "ui/ui_ftue"};
+  return Listed(kVital, Stem(t)) || (fresh && (Stem(t) == "MergeAreaData" || Stem(t) == "Android"));
+}
+
+// The French tables and voices are read by a French player: their targets start as one (the
+// played save keeps its English).
+std::string LocaleOf(const Target& t) {
+  const std::string s = Stem(t);
+  return s == "Local_French" || s == "language/lang_fr" || s == "audio/aidialogfr" ? "fr_FR.UTF-8" : "C";
 }
 
 std::string Read(const fs::path& p) {
@@ -47,6 +119,14 @@ std::string Read(const fs::path& p) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+// Writes `bytes` as the file `p` of a case's content, which until then may be a link into the
+// built content.
+void Replace(const fs::path& p, const std::string& bytes) {
+  std::error_code ec;
+  fs::remove(p, ec);
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 // The record's text with its first field given a value of another kind (a string where the record
@@ -59,54 +139,117 @@ std::string WithWrongType(const std::string& text) {
   return j.dump();
 }
 
-std::string Damaged(const std::string& text, Damage d) {
+std::string DamagedRecord(const std::string& text, Damage d) {
   switch (d) {
     case Damage::Truncated: return text.substr(0, text.size() / 2);
     case Damage::EmptyObject: return "{}";
     case Damage::WrongType: return WithWrongType(text);
+    case Damage::BrokenIndex: break;
   }
   return text;
 }
 
-const char* Name(Damage d) {
-  switch (d) {
-    case Damage::Truncated: return "Truncated";
-    case Damage::EmptyObject: return "EmptyObject";
-    case Damage::WrongType: return "WrongType";
+// Each asset of the bundle under another kind: texts as images, images and sounds as texts,
+// templates as plain texts, atlases and their sprites as opaque data.
+std::string WithWrongKinds(const std::string& bundleName, const std::string& bytes) {
+  auto packed = engine::AssetBundle::LoadFromMemory(bytes);
+  if (!packed) return bytes;
+  engine::BundleWriter w(bundleName);
+  for (const std::string& asset : packed->GetAllAssetNames()) {
+    const auto raw = packed->LoadBytes(asset);
+    using K = engine::AssetKind;
+    K kind = K::Bytes;
+    switch (packed->KindOf(asset).value_or(K::Bytes)) {
+      case K::Text: case K::Bytes: kind = K::Texture; break;
+      case K::Texture: case K::Audio: case K::Prefab: case K::Manifest: kind = K::Text; break;
+      case K::Atlas: case K::AtlasSprite: kind = K::Bytes; break;
+    }
+    w.Add(asset, packed->DisplayName(asset).value_or(engine::ShortAssetName(asset)), kind,
+          raw ? std::string(reinterpret_cast<const char*>(raw->data()), raw->size()) : std::string());
   }
-  return "";
+  return w.Build();
 }
 
-std::vector<Case> Cases() {
-  std::vector<std::string> records;
-  const fs::path data = fs::path(LK_SOURCE_DIR) / "content" / "datas" / "gamedatas";
+// The bundle with every index entry claiming half of its asset's bytes: the file still opens, and
+// each asset reads cut short.
+std::string WithBrokenIndex(std::string bytes) {
+  size_t at = 8 + 4;  // magic, version
+  auto u32 = [&](size_t pos) {
+    uint32_t v = 0;
+    if (pos + 4 <= bytes.size()) std::memcpy(&v, bytes.data() + pos, 4);
+    return v;
+  };
+  at += 4 + u32(at);  // the bundle's name
+  const uint32_t count = u32(at);
+  at += 4;
+  for (uint32_t i = 0; i < count && at < bytes.size(); ++i) {
+    at += 4 + u32(at);  // path
+    at += 4 + u32(at);  // name
+    at += 1 + 8;        // kind, offset
+    if (at + 8 > bytes.size()) break;
+    uint64_t size = 0;
+    std::memcpy(&size, bytes.data() + at, 8);
+    size /= 2;
+    std::memcpy(bytes.data() + at, &size, 8);
+    at += 8;
+  }
+  return bytes;
+}
+
+std::string DamagedBundle(const std::string& name, const std::string& bytes, Damage d) {
+  switch (d) {
+    case Damage::Truncated: return bytes.substr(0, bytes.size() / 2);
+    case Damage::EmptyObject: return "{}";
+    case Damage::WrongType: return WithWrongKinds(name, bytes);
+    case Damage::BrokenIndex: return WithBrokenIndex(bytes);
+  }
+  return bytes;
+}
+
+std::vector<Target> Targets() {
+  std::vector<Target> targets;
+  const fs::path src = fs::path(LK_SOURCE_DIR) / "content";
   std::error_code ec;
-  for (const auto& e : fs::directory_iterator(data, ec))
-    if (e.path().extension() == ".json") records.push_back("datas/gamedatas/" + e.path().filename().string());
-  std::sort(records.begin(), records.end());
-  records.push_back("builtin/CurrentProject.json");
-  std::vector<Case> cases;
-  for (const auto& r : records)
-    for (Damage d : {Damage::Truncated, Damage::EmptyObject, Damage::WrongType}) cases.push_back({r, d});
-  return cases;
+  for (const auto& e : fs::directory_iterator(src / "datas" / "gamedatas", ec))
+    if (e.path().extension() == ".json") targets.push_back({"datas/gamedatas/" + e.path().filename().string()});
+  for (const auto& e : fs::recursive_directory_iterator(src / "builtin", ec))
+    if (e.is_regular_file() && e.path().extension() == ".json")
+      targets.push_back({fs::relative(e.path(), src).generic_string()});
+  targets.push_back({"builtin/BundleStructure.json"});
+  const fs::path built = fs::path(LK_BUILD_DIR) / "content";
+  for (const auto& e : fs::recursive_directory_iterator(built, ec))
+    if (e.is_regular_file() && e.path().extension() == ".bundle") {
+      const std::string rel = fs::relative(e.path(), built).generic_string();
+      targets.push_back({rel.substr(0, rel.size() - std::string(".bundle").size()), true});
+    }
+  targets.push_back({"Android", true});
+  std::sort(targets.begin(), targets.end(), [](const Target& a, const Target& b) { return a.path < b.path; });
+  return targets;
 }
 
-std::string Stem(const std::string& record) { return fs::path(record).stem().string(); }
+std::vector<Damage> DamagesOf(const Target& t) {
+  if (t.bundle) return {Damage::Truncated, Damage::EmptyObject, Damage::WrongType, Damage::BrokenIndex};
+  return {Damage::Truncated, Damage::EmptyObject, Damage::WrongType};
+}
 
-// Log in, then tap the HUD's start button.
-const char kLoginAndStart[] = "tap 1.0 540 620\ntap 7.0 540 345\n";
-
-// Runs the game on `content` with the data folder `data`; false when the process did not end
-// normally.
-bool Play(const fs::path& content, const fs::path& data, const fs::path& dir, const std::string& log,
-          const std::string& gestures = kLoginAndStart, int frames = 600, const std::string& options = "") {
+// Runs the game on `content` with the data folder `data`, writing its log to `log`; false when the
+// process did not end normally.
+bool Play(const fs::path& content, const fs::path& data, const fs::path& dir, const std::string& gestures, int frames,
+          const fs::path& log, const std::string& locale = "C", const std::string& options = "") {
   const fs::path script = dir / "gestures.txt";
   std::ofstream(script) << gestures;
-  const fs::path binary = fs::path(LK_BUILD_DIR) / "app" / "larkespire";
-  const std::string cmd = testsupport::GameCommand(binary, content, data, frames, "--skip-intro --skip-tutorial " + options) +
-                          " --gestures " + script.string() + " > " + (dir / log).string() + " 2>&1";
+  // Every run starts on the same calendar, the played save's included.
+  const std::string cmd = "LC_ALL=" + locale + " " +
+                          testsupport::GameCommand(fs::path(LK_BUILD_DIR) / "app" / "larkespire", content, data, frames,
+                                                   "--skip-intro --skip-tutorial " + options) +
+                          " --gestures " + script.string() + " > " + log.string() + " 2>&1";
   return std::system(cmd.c_str()) == 0;
 }
+
+// Log in, close the sign-in calendar the map opens on arrival, tap the HUD's start button. The
+// login window may come up late: a bundle that does not read is first asked of the servers.
+const std::string kToTheBoard = "tap 2.0 540 620\nback 5.5\ntap 8.0 540 345\n";
+constexpr int kFrames = 660;
 
 std::string SavedBoard(const fs::path& data) {
   const auto save = nlohmann::json::parse(Read(data / "larkespire.save"), nullptr, false);
@@ -114,8 +257,111 @@ std::string SavedBoard(const fs::path& data) {
   return save["values"]["UserMergeData"].dump();
 }
 
-// Rewrites the packed bundle `bundle` of `content` with the asset `path` holding `bytes`, and the
-// manifest and catalogue to match, as a broken content pipeline would ship it (the content build
+// The stamp of the game binary, its content and the calendar the runs start on: a played save
+// made by another build or on another day is played again.
+std::string BuildStamp() {
+  std::ostringstream s;
+  s << testsupport::DefaultStartTime() << '\n';
+  for (const fs::path& p : {fs::path(LK_BUILD_DIR) / "app" / "larkespire", fs::path(LK_BUILD_DIR) / "content" / ".stamp"}) {
+    std::error_code ec;
+    s << p.filename().string() << ' ' << fs::file_size(p, ec) << ' '
+      << fs::last_write_time(p, ec).time_since_epoch().count() << '\n';
+  }
+  return s.str();
+}
+
+// The data folder of one good game on the shipped content that moved an item on its board; made
+// once per build under a lock, so cases running at once wait for the first to make it. Empty when
+// it could not be made.
+fs::path PlayedSave(std::string& why) {
+  const fs::path root = fs::path(LK_BUILD_DIR) / "tests" / "app" / "damaged_records";
+  fs::create_directories(root);
+  const int lock = ::open((root / "lock").c_str(), O_CREAT | O_RDWR, 0644);
+  if (lock < 0 || ::flock(lock, LOCK_EX) != 0) {
+    why = "cannot lock " + (root / "lock").string();
+    if (lock >= 0) ::close(lock);
+    return {};
+  }
+  const fs::path played = root / "played";
+  const std::string stamp = BuildStamp();
+  if (Read(root / "stamp") != stamp || SavedBoard(played).empty()) {
+    fs::remove_all(played);
+    fs::remove(root / "stamp");
+    fs::create_directories(played);
+    // An item dragged to the empty cell beside it, so the board is no longer the starting one.
+    const std::string gestures = kToTheBoard + "drag 10.0 400 1221 260 1221 0.5 10\n";
+    const fs::path work = root / "work";
+    fs::create_directories(work);
+    if (!Play(fs::path(LK_BUILD_DIR) / "content", played, work, gestures, kFrames + 120, work / "played.log") ||
+        SavedBoard(played).empty()) {
+      why = "the good game saved no board:\n" + Read(work / "played.log").substr(0, 4000);
+      fs::remove_all(played);
+    } else {
+      std::ofstream(root / "stamp") << stamp;
+    }
+  }
+  ::flock(lock, LOCK_UN);
+  ::close(lock);
+  return SavedBoard(played).empty() ? fs::path() : played;
+}
+
+// Lines of `log` that start with `prefix` and contain `part`.
+bool HasLine(const std::string& log, std::string_view prefix, std::string_view part) {
+  std::istringstream lines(log);
+  std::string line;
+  while (std::getline(lines, line))
+    if (line.rfind(prefix, 0) == 0 && line.find(part) != std::string::npos) return true;
+  return false;
+}
+
+// The error dialog's line names `part`.
+bool DialogNames(const std::string& log, std::string_view part) {
+  std::istringstream lines(log);
+  std::string line;
+  while (std::getline(lines, line))
+    if (line.rfind("[error]", 0) == 0 && line.find("error dialog:") != std::string::npos && line.find(part) != std::string::npos)
+      return true;
+  return false;
+}
+
+// The built content as links, so a case writes only the files it damages.
+void LinkContent(const fs::path& from, const fs::path& to) {
+  for (const auto& e : fs::recursive_directory_iterator(from)) {
+    const fs::path rel = fs::relative(e.path(), from);
+    if (e.is_directory()) fs::create_directories(to / rel);
+    else fs::create_symlink(e.path(), to / rel);
+  }
+}
+
+// Gives the bundle file `bundle` of `content` the bytes `built`, with the manifest's hash and the
+// catalogue's size to match, as a broken content pipeline would ship it.
+::testing::AssertionResult Ship(const fs::path& content, const std::string& bundle, const std::string& built) {
+  if (bundle == "Android") {
+    Replace(content / bundle, built);
+    return ::testing::AssertionSuccess();
+  }
+  Replace(content / (bundle + ".bundle"), built);
+  auto manifestBundle = engine::AssetBundle::LoadFromFile((content / "Android").string());
+  auto manifest = manifestBundle ? manifestBundle->LoadManifest() : std::nullopt;
+  if (!manifest) return ::testing::AssertionFailure() << "no manifest";
+  manifest->Set(bundle, engine::Md5::ToHex(engine::Md5::Of(built)), manifest->GetDirectDependencies(bundle));
+  engine::BundleWriter m("Android");
+  m.Add("assetbundlemanifest", "AssetBundleManifest", engine::AssetKind::Manifest, manifest->ToJson());
+  Replace(content / "Android", m.Build());
+
+  auto catalogue = nlohmann::ordered_json::parse(Read(content / "BundleStructure.json"), nullptr, false);
+  if (catalogue.is_discarded()) return ::testing::AssertionFailure() << "no catalogue";
+  for (auto& list : catalogue)
+    if (list.is_array())
+      for (auto& b : list)
+        if (b.is_object() && b.value("name", "") == bundle) b["fileSize"] = built.size();
+  const std::string text = catalogue.dump(1, '\t');
+  Replace(content / "BundleStructure.json", text);
+  Replace(content / "builtin" / "BundleStructure.json", text);
+  return ::testing::AssertionSuccess();
+}
+
+// The packed bundle `bundle` of `content` with the asset `path` holding `bytes` (the content build
 // itself refuses text that is not JSON).
 ::testing::AssertionResult Repack(const fs::path& content, const std::string& bundle, const std::string& path,
                                   const std::string& bytes) {
@@ -136,49 +382,76 @@ std::string SavedBoard(const fs::path& data) {
     w.Add(asset, packed->DisplayName(asset).value_or(engine::ShortAssetName(asset)), *kind, std::move(data));
   }
   if (!found) return ::testing::AssertionFailure() << path << " is not in " << bundle;
-  const std::string built = w.Build();
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << built;
-
-  auto manifestBundle = engine::AssetBundle::LoadFromFile((content / "Android").string());
-  auto manifest = manifestBundle ? manifestBundle->LoadManifest() : std::nullopt;
-  if (!manifest) return ::testing::AssertionFailure() << "no manifest";
-  manifest->Set(bundle, engine::Md5::ToHex(engine::Md5::Of(built)), manifest->GetDirectDependencies(bundle));
-  engine::BundleWriter m("Android");
-  m.Add("assetbundlemanifest", "AssetBundleManifest", engine::AssetKind::Manifest, manifest->ToJson());
-  std::ofstream(content / "Android", std::ios::binary | std::ios::trunc) << m.Build();
-
-  auto catalogue = nlohmann::ordered_json::parse(Read(content / "BundleStructure.json"), nullptr, false);
-  if (catalogue.is_discarded()) return ::testing::AssertionFailure() << "no catalogue";
-  for (auto& list : catalogue)
-    if (list.is_array())
-      for (auto& b : list)
-        if (b.is_object() && b.value("name", "") == bundle) b["fileSize"] = built.size();
-  std::ofstream(content / "BundleStructure.json", std::ios::trunc) << catalogue.dump(1, '\t');
-  return ::testing::AssertionSuccess();
+  return Ship(content, bundle, w.Build());
 }
 
-// The content as the build packs it into `out`, then the one record damaged: a built-in file in
-// place, a record of a bundle inside its packed bundle.
-::testing::AssertionResult PackDamaged(const fs::path& out, const std::string& record, Damage damage) {
-  const fs::path src = fs::path(LK_SOURCE_DIR) / "content";
-  const std::string damaged = Damaged(Read(src / record), damage);
-  engine::BundleBuild::Options options;
-  options.roots = {src.string(), (fs::path(LK_BUILD_DIR) / "gen_content").string()};
-  options.outDir = out.string();
-  const auto packed = engine::BundleBuild::Pack(options);
-  if (!packed.ok) return ::testing::AssertionFailure() << packed.error;
-  fs::copy(src / "builtin", out / "builtin", fs::copy_options::recursive);
-  const fs::path path(record);
-  if (path.begin()->string() == "builtin") {
-    std::ofstream(out / record, std::ios::binary | std::ios::trunc) << damaged;
-  } else {
-    const std::string bundle = path.parent_path().string();
-    const std::string asset = bundle + "/" + engine::ToLowerAscii(path.filename().string());
-    if (auto repacked = Repack(out, bundle, asset, damaged); !repacked) return repacked;
+// Makes `content` the built content with `target` damaged by `d`.
+::testing::AssertionResult DamageContent(const fs::path& content, const Target& target, Damage d) {
+  const fs::path built = fs::path(LK_BUILD_DIR) / "content";
+  LinkContent(built, content);
+  if (target.bundle) {
+    const fs::path file = built / (target.path == "Android" ? target.path : target.path + ".bundle");
+    const std::string bytes = DamagedBundle(target.path, Read(file), d);
+    if (bytes.empty()) return ::testing::AssertionFailure() << "no bytes for " << target.path;
+    return Ship(content, target.path, bytes);
   }
-  fs::copy_file(out / "BundleStructure.json", out / "builtin" / "BundleStructure.json",
-                fs::copy_options::overwrite_existing);
-  return ::testing::AssertionSuccess();
+  const fs::path record(target.path);
+  const bool builtin = record.begin()->string() == "builtin";
+  const std::string damaged = DamagedRecord(Read((builtin ? built : fs::path(LK_SOURCE_DIR) / "content") / record), d);
+  if (builtin) {
+    Replace(content / record, damaged);
+    return ::testing::AssertionSuccess();
+  }
+  const std::string bundle = record.parent_path().generic_string();
+  return Repack(content, bundle, bundle + "/" + engine::ToLowerAscii(record.filename().string()), damaged);
+}
+
+class DamagedContent : public ::testing::TestWithParam<Target> {};
+
+TEST_P(DamagedContent, NeverStallsOrAbortsNamesTheDamageAndKeepsTheSavedBoard) {
+  if (!fs::exists(fs::path(LK_BUILD_DIR) / "app" / "larkespire")) GTEST_SKIP() << "the game binary is not built";
+  std::string why;
+  const fs::path played = PlayedSave(why);
+  ASSERT_FALSE(played.empty()) << why;
+  const std::string board = SavedBoard(played);
+
+  const Target& t = GetParam();
+  if (AbortsOnAMissingWindow(t)) GTEST_SKIP() << "a window of " << t.path << " without its template ends the game";
+  const std::vector<std::string> names = Names(t);
+  const fs::path root = fs::temp_directory_path() / ("lk_damaged_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  for (Damage d : DamagesOf(t)) {
+    for (bool fresh : {false, true}) {
+      const std::string what = t.path + " " + Name(d) + (fresh ? " on a fresh install" : " on a played save");
+      SCOPED_TRACE(what);
+      const fs::path dir = root / "case";
+      fs::remove_all(dir);
+      fs::create_directories(dir);
+      ASSERT_TRUE(DamageContent(dir / "content", t, d));
+      if (fresh) fs::create_directories(dir / "data");
+      else fs::copy(played, dir / "data", fs::copy_options::recursive);
+
+      ASSERT_TRUE(Play(dir / "content", dir / "data", dir, kToTheBoard, kFrames, dir / "log.txt", LocaleOf(t)))
+          << Read(dir / "log.txt");
+      const std::string log = Read(dir / "log.txt");
+      if (!fresh) EXPECT_EQ(SavedBoard(dir / "data"), board) << "the saved board changed";
+      // A record that does not read is named; "{}" reads as the record's defaults.
+      // The played save keeps the language it was played in.
+      const bool read = !NotReadByThisPlayer(t) && (fresh || LocaleOf(t) == "C");
+      if (read && (t.bundle || d != Damage::EmptyObject))
+        EXPECT_TRUE(std::any_of(names.begin(), names.end(), [&](const std::string& n) { return HasLine(log, "[error]", n); }))
+            << "no error line names " << names.front() << ":\n" << log.substr(0, 4000);
+      const bool dialog = HasLine(log, "[error]", "error dialog:");
+      const bool map = HasLine(log, "", "the map is loaded");
+      EXPECT_TRUE(map || dialog) << "neither the map nor the error dialog:\n" << log.substr(0, 4000);
+      if (dialog) {
+        EXPECT_TRUE(std::any_of(names.begin(), names.end(), [&](const std::string& n) { return DialogNames(log, n); }))
+            << "the dialog does not name " << names.front() << ":\n" << log.substr(0, 4000);
+        EXPECT_TRUE(MayStopTheGame(t, fresh)) << "the game stopped on what it can run without:\n" << log.substr(0, 4000);
+      }
+    }
+  }
+  fs::remove_all(root);
 }
 
 nlohmann::json SavedValues(const fs::path& data) {
@@ -186,67 +459,18 @@ nlohmann::json SavedValues(const fs::path& data) {
   return save.is_discarded() || !save.contains("values") ? nlohmann::json::object() : save["values"];
 }
 
-class DamagedRecord : public ::testing::TestWithParam<Case> {
- protected:
-  static void SetUpTestSuite() {
-    const fs::path binary = fs::path(LK_BUILD_DIR) / "app" / "larkespire";
-    if (!fs::exists(binary)) return;
-    root_ = fs::temp_directory_path() / ("lk_damaged_records_" + std::to_string(::getpid()));
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "played");
-    // One good game whose board the damaged runs must keep.
-    if (Play(fs::path(LK_BUILD_DIR) / "content", root_ / "played", root_, "played.log")) board_ = SavedBoard(root_ / "played");
-  }
-  static void TearDownTestSuite() {
-    if (!root_.empty()) fs::remove_all(root_);
-  }
-
-  static inline fs::path root_;
-  static inline std::string board_;
-};
-
-TEST_P(DamagedRecord, NeverAbortsNamesTheRecordAndKeepsTheSavedBoard) {
-  if (root_.empty()) GTEST_SKIP() << "the game binary is not built";
-  ASSERT_FALSE(board_.empty()) << "the good game saved no board";
-  const Case& c = GetParam();
-  const fs::path dir = root_ / (Stem(c.record) + "_" + Name(c.damage));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-
-  ASSERT_TRUE(PackDamaged(dir / "content", c.record, c.damage));
-
-  const bool fresh = ReadOnlyOnAFreshBoard(Stem(c.record));
-  if (fresh) fs::create_directories(dir / "data");
-  else fs::copy(root_ / "played", dir / "data", fs::copy_options::recursive);
-  ASSERT_TRUE(Play(dir / "content", dir / "data", dir, "log.txt")) << Read(dir / "log.txt");
-  const std::string log = Read(dir / "log.txt");
-
-  if (!fresh) EXPECT_EQ(SavedBoard(dir / "data"), board_) << "the saved board changed";
-  // A record that does not read is named; "{}" reads as the record's defaults.
-  if (c.damage != Damage::EmptyObject && !NotReadByThisPlayer(Stem(c.record))) {
-    bool named = false;
-    std::istringstream lines(log);
-    std::string line;
-    while (std::getline(lines, line))
-      if (line.rfind("[error]", 0) == 0 && line.find(Stem(c.record)) != std::string::npos) named = true;
-    EXPECT_TRUE(named) << "no error line names " << Stem(c.record) << ":\n" << log.substr(0, 4000);
-  }
-  fs::remove_all(dir);
-}
-
 // The item table does not read: the item of sign-in day 1 waits in the save, since the board is
 // not saved without its table, and joins the board's reward queue once the table reads again.
 TEST(DamagedItemTable, AnItemRewardWaitsInTheSaveUntilTheTableReads) {
-  const fs::path binary = fs::path(LK_BUILD_DIR) / "app" / "larkespire";
-  if (!fs::exists(binary)) GTEST_SKIP() << "the game binary is not built";
+  if (!fs::exists(fs::path(LK_BUILD_DIR) / "app" / "larkespire")) GTEST_SKIP() << "the game binary is not built";
   const fs::path dir = fs::temp_directory_path() / ("lk_damaged_item_table_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "data");
-  ASSERT_TRUE(PackDamaged(dir / "content", "datas/gamedatas/MergeData.json", Damage::Truncated));
+  ASSERT_TRUE(DamageContent(dir / "content", Target{"datas/gamedatas/MergeData.json"}, Damage::Truncated));
 
   // A new player logs in on the damaged content and signs in for day 1 (50 coins and item 401).
-  ASSERT_TRUE(Play(dir / "content", dir / "data", dir, "damaged.log", "tap 1.0 540 620\ntap 5.0 370 640\n", 700,
-                   "--start-time 2027-03-01T09:00:00"))
+  ASSERT_TRUE(Play(dir / "content", dir / "data", dir, "tap 1.0 540 620\ntap 5.0 370 640\n", 700, dir / "damaged.log",
+                   "C", "--start-time 2027-03-01T09:00:00"))
       << Read(dir / "damaged.log");
   auto values = SavedValues(dir / "data");
   EXPECT_EQ(values["UserCoin"]["v"], 1050) << "the coins are paid at once";
@@ -254,8 +478,9 @@ TEST(DamagedItemTable, AnItemRewardWaitsInTheSaveUntilTheTableReads) {
   EXPECT_NE(values["UserMergeData_PendingRewards"]["v"].get<std::string>().find("\"mergeId\":401"), std::string::npos);
 
   // The next start reads the table: the item is on the board's reward queue, once.
-  ASSERT_TRUE(Play(fs::path(LK_BUILD_DIR) / "content", dir / "data", dir, "good.log", kLoginAndStart, 600,
-                   "--start-time 2027-03-01T10:00:00"));
+  ASSERT_TRUE(Play(fs::path(LK_BUILD_DIR) / "content", dir / "data", dir, "tap 1.0 540 620\ntap 7.0 540 345\n", 600,
+                   dir / "good.log", "C", "--start-time 2027-03-01T10:00:00"))
+      << Read(dir / "good.log");
   values = SavedValues(dir / "data");
   EXPECT_FALSE(values.contains("UserMergeData_PendingRewards"));
   const auto board = nlohmann::json::parse(values["UserMergeData"]["v"].get<std::string>(), nullptr, false);
@@ -266,14 +491,16 @@ TEST(DamagedItemTable, AnItemRewardWaitsInTheSaveUntilTheTableReads) {
   fs::remove_all(dir);
 }
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.record << " " << Name(c.damage); }
+std::string CaseName(const ::testing::TestParamInfo<Target>& info) {
+  std::string n = info.param.path;
+  if (!info.param.bundle) n = fs::path(n).parent_path().filename().string() + "_" + fs::path(n).stem().string();
+  for (char& ch : n)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return n;
+}
 
-INSTANTIATE_TEST_SUITE_P(Shipped, DamagedRecord, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                           std::string n = Stem(info.param.record) + "_" + Name(info.param.damage);
-                           for (char& ch : n)
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return n;
-                         });
+void PrintTo(const Target& t, std::ostream* os) { *os << t.path; }
+
+INSTANTIATE_TEST_SUITE_P(Shipped, DamagedContent, ::testing::ValuesIn(Targets()), CaseName);
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "engine/bundle.h"
 #include "engine/md5.h"
@@ -184,6 +186,65 @@ TEST_F(BundleTest, DamagedHeadersAreLoadErrors) {
   const size_t sizeField = one.size() - 2 - 8;
   one.replace(sizeField, 8, std::string("\x00\x00\x00\x00\x00\x00\x00\x10", 8));
   EXPECT_FALSE(AssetBundle::LoadFromMemory(one));
+}
+
+// The sample bundle with each index entry's size changed by `change`; the file keeps its length.
+std::string WithSizes(std::string bytes, const std::function<uint64_t(uint64_t)>& change) {
+  auto u32 = [&](size_t at) {
+    uint32_t v = 0;
+    std::memcpy(&v, bytes.data() + at, 4);
+    return v;
+  };
+  size_t at = 12;
+  at += 4 + u32(at);  // the bundle's name
+  const uint32_t count = u32(at);
+  at += 4;
+  for (uint32_t i = 0; i < count; ++i) {
+    at += 4 + u32(at);  // path
+    at += 4 + u32(at);  // name
+    at += 1 + 8;        // kind, offset
+    uint64_t size = 0;
+    std::memcpy(&size, bytes.data() + at, 8);
+    size = change(size);
+    std::memcpy(bytes.data() + at, &size, 8);
+    at += 8;
+  }
+  return bytes;
+}
+
+TEST_F(BundleTest, AnIndexThatNoLongerDescribesItsDataIsALoadError) {
+  const std::string good = SampleBundle();
+  ASSERT_TRUE(AssetBundle::LoadFromMemory(good));
+  // Every asset claiming half of its bytes: each would read cut short.
+  log_.clear();
+  EXPECT_FALSE(AssetBundle::LoadFromMemory(WithSizes(good, [](uint64_t n) { return n / 2; }), {}, "halved"));
+  EXPECT_NE(log_.find("AssetBundle halved: broken index"), std::string::npos) << log_;
+  // One byte less for every asset: gaps open between them, and all of them still lie inside the file.
+  log_.clear();
+  EXPECT_FALSE(AssetBundle::LoadFromMemory(WithSizes(good, [](uint64_t n) { return n > 1 ? n - 1 : n; }), {}, "gaps"));
+  EXPECT_NE(log_.find("broken index"), std::string::npos) << log_;
+}
+
+TEST_F(BundleTest, AnAssetListedAsAKindItsNameCannotHaveIsALoadError) {
+  struct Case {
+    const char* path;
+    AssetKind kind;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"a/b/x.json", AssetKind::Texture, false}, {"a/b/x.png", AssetKind::Text, false},
+      {"a/b/x.prefab", AssetKind::Text, false},  {"a/b/x.wav", AssetKind::Bytes, false},
+      {"a/b/x.json", AssetKind::Text, true},     {"a/b/x.png", AssetKind::AtlasSprite, true},
+      {"assetbundlemanifest", AssetKind::Manifest, true}, {"a/b/x.bytes", AssetKind::Bytes, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " " + engine::AssetKindName(c.kind));
+    engine::BundleWriter w("a/b");
+    ASSERT_TRUE(w.Add(c.path, "x", c.kind, "{}"));
+    log_.clear();
+    EXPECT_EQ(AssetBundle::LoadFromMemory(w.Build(), {}, "kinds") != nullptr, c.opens);
+    if (!c.opens) EXPECT_NE(log_.find(std::string(c.path) + " is listed as"), std::string::npos) << log_;
+  }
 }
 
 TEST_F(BundleTest, FileLoadsAndMissingFileIsAnError) {

@@ -151,6 +151,8 @@ class TestApp : public lk::App {
   void OnPause(int n) override { Note("App.OnPause:" + std::to_string(n)); }
   void OnResume(int n) override { Note("App.OnResume:" + std::to_string(n)); }
   void OnQuit() override { Note("App.OnQuit"); }
+  void OnLoadingFailed(const std::string& what) override { loadingFailures.push_back(what); }
+  std::vector<std::string> loadingFailures;
 };
 
 class TestLoader : public lk::AppLoader {
@@ -245,6 +247,7 @@ class AppFixture : public ::testing::Test {
     engine::TaskRunner::Main().Clear();
     engine::Host::Get().Reset();
     lk::GameDebug::CloseLog = false;
+    lk::GameDebug::ClearDamage();
     lk::State::DefaultConditionTimeOut = 60.0f;
     lk::IStateBundleLoader::SetCurrent(&bundles);
     g_journal = &journal;

@@ -1,5 +1,6 @@
 // Language choice at start-up, the two tables and their failures, lookups, and the components
 // that follow language changes.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -142,6 +143,37 @@ TEST_F(LocalizationTest, InitReadsTheBuiltInRecordAndLocalTable) {
   for (GameLanguage l : active)
     EXPECT_TRUE(engine::Builtin::Exists("Language/Local_" + std::string(lk::GameLanguageName(l)))) << int(l);
   EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(LocalizationTest, DamagedBuiltInFilesAreNamedAndTheStartGoesOn) {
+  auto named = [&](const std::string& part) {
+    return std::any_of(errors_.begin(), errors_.end(), [&](const std::string& e) { return e.find(part) != std::string::npos; });
+  };
+  // The language setting: its defaults (no further active language) stand in.
+  for (const char* text : {"{\"activeLanguages\": [0, 4", "{\"activeLanguages\": \"x\"}", "[1]"}) {
+    SCOPED_TRACE(text);
+    errors_.clear();
+    LocalizationManager::Reset();
+    lk::LocalizationSettingData::Instance.reset();
+    UseBuiltin({{"LocalizationSettingData.json", text}, {"Language/Local_English.json", "{}"}});
+    EXPECT_NO_THROW(LocalizationManager::Init(GameLanguage::English));
+    ASSERT_TRUE(lk::LocalizationSettingData::Instance);
+    EXPECT_TRUE(lk::LocalizationSettingData::Instance->activeLanguages.empty());
+    EXPECT_TRUE(named("LocalizationSettingData"));
+  }
+  // The local table of each shipped language, named by its file.
+  for (const char* language : {"English", "French"}) {
+    SCOPED_TRACE(language);
+    errors_.clear();
+    LocalizationManager::Reset();
+    lk::LocalizationSettingData::Instance.reset();
+    SetDevice(language);
+    UseBuiltin({{"LocalizationSettingData.json", "{\"activeLanguages\": [0, 4]}"},
+                {std::string("Language/Local_") + language + ".json", "{\"LocalizationItems\": 7}"}});
+    EXPECT_NO_THROW(LocalizationManager::Init(GameLanguage::English));
+    EXPECT_EQ(lk::GameLanguageName(LocalizationManager::CurLanguage()), language);
+    EXPECT_TRUE(named(std::string("Local_") + language));
+  }
 }
 
 TEST_F(LocalizationTest, LoadReplacesTheLocalTableByTheFullOne) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -121,6 +125,27 @@ TEST_F(ProjectTest, BestServerFollowsTheCountrysContinent) {
     EXPECT_EQ(r.bestCdnUrl, c.best);
     EXPECT_EQ(r.backupCdnUrls, c.backups);
   }
+}
+
+TEST_F(ProjectTest, ADamagedCountryTableIsNamedAndEveryPlayerGetsTheFallbackServer) {
+  const KsProject p = ProjectWith({Url(Continent::NA, "na"), Url(Continent::EU, "eu")});
+  const std::filesystem::path root = std::filesystem::temp_directory_path() / ("lk_countries_" + std::to_string(::getpid()));
+  for (const char* text : {"{\"countrys\": [{\"country_code\": \"US\"", "{\"countrys\": \"x\"}", "[1]"}) {
+    SCOPED_TRACE(text);
+    log.clear();
+    lk::CountrySettingData::Instance.reset();
+    std::filesystem::create_directories(root / "builtin");
+    std::ofstream(root / "builtin" / "CountrySettingData.json", std::ios::trunc) << text;
+    engine::Paths::SetContentDir(root.string());
+    KsProject::CDNResult r;
+    EXPECT_NO_THROW(r = p.GetBestCDN("US"));
+    EXPECT_EQ(r.bestCdnUrl, "eu");
+    bool named = false;
+    for (const auto& [level, line] : log)
+      named |= level == engine::LogLevel::Error && line.find("CountrySettingData") != std::string::npos;
+    EXPECT_TRUE(named);
+  }
+  std::filesystem::remove_all(root);
 }
 
 TEST_F(ProjectTest, ChoiceIsLoggedAndDuplicatesOfTheBestAreNoBackups) {

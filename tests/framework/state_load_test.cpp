@@ -242,6 +242,65 @@ TEST_F(StateLoad, FixAndLateHooksRunWhileCompletingButUpdateWaits) {
   EXPECT_TRUE(journal.Contains("Probe.OnUpdate"));
 }
 
+// A loading hook that throws: the state never completes, the application is told once with the
+// exception's text and what was found damaged before, and the hooks of a failed loading are not
+// asked again.
+class Thrower : public Probe {
+ public:
+  enum class Where { FirstLoadStart, BundleLoaded, CompletionAtOnce, CompletionLater, LoadingUpdate };
+  explicit Thrower(Where w) : Probe(std::vector<std::string>{"ui/a", "ui/broken"}), where(w) {}
+  Where where;
+  int loadingUpdates = 0;
+  void OnFirstLoadStart() override {
+    Subscribe();
+    if (where == Where::FirstLoadStart) throw std::runtime_error("RoomSetting does not read");
+  }
+  void OnSubscribeBundleLoadComplete(const std::string&, int, int) override {
+    if (where == Where::BundleLoaded) throw std::runtime_error("RoomSetting does not read");
+  }
+  void OnLoadingUpdate() override {
+    ++loadingUpdates;
+    if (where == Where::LoadingUpdate) throw std::runtime_error("RoomSetting does not read");
+  }
+  engine::Task OnLoadComplete() override {
+    if (where == Where::CompletionLater) co_await engine::NextFrame{};
+    if (where == Where::CompletionAtOnce || where == Where::CompletionLater)
+      throw std::runtime_error("RoomSetting does not read");
+    co_await engine::NextFrame{};
+  }
+  void OnAfterComplete() override { Note("Thrower.OnAfterComplete"); }
+};
+
+TEST_F(StateLoad, AThrowingLoadingHookStopsTheLoadingAndTellsTheApplicationOnce) {
+  using W = Thrower::Where;
+  for (W where : {W::FirstLoadStart, W::BundleLoaded, W::CompletionAtOnce, W::CompletionLater, W::LoadingUpdate}) {
+    SCOPED_TRACE(static_cast<int>(where));
+    TearDown();
+    bundles.loaded.clear();
+    bundles.requests.clear();
+    SetUp();
+    const int stoppedBefore = log.Count("loading stopped while");
+    Thrower* t = static_cast<Thrower*>(Enter(std::make_unique<Thrower>(where)));
+    bundles.Fail("ui/broken");
+    bundles.Complete("ui/a");
+    Frames(30);
+    EXPECT_FALSE(t->IsComplete());
+    EXPECT_TRUE(t->LoadingFailed());
+    EXPECT_FALSE(journal.Contains("Thrower.OnAfterComplete"));
+    ASSERT_EQ(app->loadingFailures.size(), 1u);
+    EXPECT_NE(app->loadingFailures[0].find("RoomSetting does not read"), std::string::npos) << app->loadingFailures[0];
+    // A bundle that failed before the hook threw is named beside it.
+    if (where != W::FirstLoadStart && where != W::LoadingUpdate)
+      EXPECT_NE(app->loadingFailures[0].find("the bundle ui/broken did not load"), std::string::npos)
+          << app->loadingFailures[0];
+    EXPECT_EQ(log.Count("loading stopped while") - stoppedBefore, 1);
+    // Nothing of the failed loading runs once it has failed.
+    const int updates = t->loadingUpdates;
+    Frames(5);
+    EXPECT_EQ(t->loadingUpdates, updates);
+  }
+}
+
 // How often the pre-download rules were asked when a state completed on `net`.
 class StatePreDownload : public StateLoad {
  protected:
