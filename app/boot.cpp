@@ -160,6 +160,12 @@ void Game::LoadStart() {
     }
 }
 
+void UseContentServer(std::string baseUrl) {
+  while (!baseUrl.empty() && baseUrl.back() == '/') baseUrl.pop_back();
+  lk::LarkespireApp::ContentServerUrl = baseUrl;
+  lk::App::SetPingSites({{baseUrl + "/ping", "cdn"}});
+}
+
 void Game::Boot() {
   lk::EngineStateBundleLoader::Default().InstallSpriteLookup();
   lk::VideoLoader::Register();

@@ -3,6 +3,7 @@
 // made, so another run can start in the same process.
 #pragma once
 #include <memory>
+#include <string>
 
 #include "app/game_managers.h"
 
@@ -26,5 +27,9 @@ class Game {
   uint64_t m_focusHandle = 0;
   bool m_focusHooked = false;
 };
+
+// Developer option: every bundle download, content upgrade and network check of the run goes to
+// this one content server (base address) instead of the project's servers and ping sites.
+void UseContentServer(std::string baseUrl);
 
 }  // namespace app

@@ -78,6 +78,10 @@ int main(int argc, char** argv) {
   std::string socialId, socialName;
   cli.add_option("--social-id", socialId, "the Play Games player this desktop signs in as (none: the sign-in fails)");
   cli.add_option("--social-name", socialName, "that player's display name");
+  std::string contentServer;
+  cli.add_option("--content-server", contentServer,
+                 "base URL of the one content server for bundles, content upgrades and network checks (replaces the "
+                 "project's servers and ping sites)");
   std::string startTime;
   cli.add_option("--start-time", startTime,
                  "developer option for scripted runs: the calendar starts at this UTC time (YYYY-MM-DDTHH:MM:SS, local "
@@ -101,6 +105,7 @@ int main(int argc, char** argv) {
     engine::Clock::Get().StartCalendarAt(engine::DateTime(y, mo, d, h, mi, se, 0, engine::DateTimeKind::Utc));
   }
 
+  if (!contentServer.empty()) app::UseContentServer(contentServer);
   engine::PlayGames::SetStandInIdentity(socialId, socialName);
   if (!dataDir.empty()) engine::Paths::SetDataDir(dataDir);
   if (!contentDir.empty()) engine::Paths::SetContentDir(contentDir);

@@ -210,9 +210,10 @@ engine::Task LarkespireApp::StartGame() {
 }
 
 engine::Task LarkespireApp::InitGameBundleManager() {
-  std::string best;
+  std::string best = ContentServerUrl;
   std::vector<std::string> backups;
-  if (auto project = MergeProjectSetting::GetCurrent()) {
+  auto project = best.empty() ? MergeProjectSetting::GetCurrent() : nullptr;
+  if (project) {
     KsProject::CDNResult cdn = project->GetBestCDN(GameServices::Get<IPluginHub>().CountryCode());
     best = cdn.bestCdnUrl;
     backups = cdn.backupCdnUrls;

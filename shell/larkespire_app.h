@@ -40,6 +40,9 @@ class LarkespireApp : public App {
 
   // The haptics package's switch.
   static inline bool HapticsOn = true;
+  // One content server (base address, no trailing "/") in place of the project's servers for
+  // the player's country and their backups; empty: the project's.
+  static inline std::string ContentServerUrl;
 
   void OnConnectNet(NetState net, bool isFirst) override;
   void OnPing(NetState net, const std::string& pingTag, float pingDuration) override;

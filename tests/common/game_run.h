@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/render.h"
+#include "tests/common/refused_port.h"
 
 namespace testsupport {
 
@@ -63,13 +64,21 @@ inline std::string WithPinnedClock(const std::string& options, const std::string
   return options + " --start-time " + startTime;
 }
 
+// `options` with a content server that refuses every connection added when they name none of
+// their own: no run depends on what answers at the shipped addresses.
+inline std::string WithOwnContentServer(const std::string& options) {
+  if (options.find("--content-server") != std::string::npos) return options;
+  return options + " --content-server " + RefusedBaseUrl();
+}
+
 // The shell command of one headless run of the game on fixed frames. `extra` carries the run's own
 // options and redirections.
 inline std::string GameCommand(const std::filesystem::path& binary, const std::filesystem::path& content,
                                const std::filesystem::path& data, int frames, const std::string& options,
                                const std::string& startTime = DefaultStartTime()) {
-  return binary.string() + " " + WithPinnedClock(options, startTime) + " --headless --fixed-dt 0.0166667 --frames " +
-         std::to_string(frames) + " --content " + content.string() + " --data-dir " + data.string();
+  return binary.string() + " " + WithOwnContentServer(WithPinnedClock(options, startTime)) +
+         " --headless --fixed-dt 0.0166667 --frames " + std::to_string(frames) + " --content " + content.string() +
+         " --data-dir " + data.string();
 }
 
 // The login window's play button, and the back key that closes the sign-in calendar the map's

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bundle_test_support.h"
-#include "content_server.h"
+#include "tests/common/content_server.h"
 #include "engine/bundle_test_util.h"
 #include "engine/image_decode.h"
 #include "engine/prefab.h"

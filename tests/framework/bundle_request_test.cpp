@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "bundle_test_support.h"
-#include "content_server.h"
+#include "tests/common/content_server.h"
 #include "engine/bundle_cache.h"
 
 using lk::BundleRequest;

@@ -1,12 +1,9 @@
-// A content server on 127.0.0.1 for the bundle tests: serves files put at paths (the release
+// A content server on 127.0.0.1 (a port of its own, chosen by the system) for the bundle tests and
+// the play tests of content that arrives late: serves files put at paths (the release
 // folder of a build, the upgrade folder, "/ping"), counts the requests per path and plays scripted
 // faults per path, one per request, before it serves the file normally.
 #pragma once
-#include <arpa/inet.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <deque>
@@ -15,6 +12,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/common/refused_port.h"
 
 namespace lktest {
 
@@ -80,17 +79,7 @@ class ContentServer {
   }
 
   // A base address where nothing listens (a refused backup).
-  static std::string RefusedBase() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
-  }
+  static std::string RefusedBase() { return testsupport::RefusedBaseUrl(); }
 
  private:
   void Serve(const std::string& path, httplib::Response& res) {
