@@ -1,10 +1,15 @@
 #include "engine/host.h"
 
+#include <cstdint>
+#include <map>
+#include <string>
+
 #include "engine/audio.h"
 #include "engine/behaviour.h"
 #include "engine/clock.h"
 #include "engine/durable_file.h"
 #include "engine/layout.h"
+#include "engine/log.h"
 #include "engine/object.h"
 #include "engine/prefs.h"
 #include "engine/render_target.h"
@@ -22,6 +27,24 @@ constexpr int kMaxFixedStepsPerFrame = 5;
 // Frame deltas are floats; without a little slack a 0.02 s frame would run its step a frame late.
 constexpr double kFixedStepSlack = 1e-6;
 }  // namespace
+
+void ReportFrameException(std::string_view part, std::string_view what) {
+  static std::map<std::string, uint64_t> seen;
+  std::string key(part);
+  key += '\n';
+  key += what;
+  const uint64_t n = ++seen[key];
+  bool power = true;
+  for (uint64_t k = n; k > 1; k /= 10)
+    if (k % 10 != 0) {
+      power = false;
+      break;
+    }
+  if (!power) return;
+  std::string line = "Frame: the " + std::string(part) + " part of the frame ended by an exception: " + std::string(what);
+  if (n > 1) line += " (" + std::to_string(n) + " times so far)";
+  Log::Error(line);
+}
 
 Host& Host::Get() {
   static Host host;
@@ -43,26 +66,26 @@ void Host::StepLogic() {
       }
       fixedAccumulator_ -= fixedDeltaTime;
       ++steps;
-      if (cb_.fixedUpdate) cb_.fixedUpdate();
+      if (cb_.fixedUpdate) GuardFramePart("fixed update", cb_.fixedUpdate);
     }
     if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
   }
-  if (cb_.update) cb_.update();
+  if (cb_.update) GuardFramePart("update", cb_.update);
   // Script components of the scene run after the game's own frame work.
-  BehaviourSystem::Update();
+  GuardFramePart("scene components", [] { BehaviourSystem::Update(); });
   // Particles, legacy clips, trails and scroll inertia move on game time.
-  AnimationSystem::Tick(Clock::Get().DeltaTime());
+  GuardFramePart("animations", [] { AnimationSystem::Tick(Clock::Get().DeltaTime()); });
   // Tweens read the clock's scaled and unscaled deltas themselves.
-  TweenManager::Main().Update();
-  TaskRunner::Main().Tick();
-  if (cb_.lateUpdate) cb_.lateUpdate();
-  BehaviourSystem::LateUpdate();
+  GuardFramePart("tweens", [] { TweenManager::Main().Update(); });
+  GuardFramePart("tasks", [] { TaskRunner::Main().Tick(); });
+  if (cb_.lateUpdate) GuardFramePart("late update", cb_.lateUpdate);
+  GuardFramePart("scene components' late update", [] { BehaviourSystem::LateUpdate(); });
   // Layouts asked for during the frame settle before anything is captured or drawn.
-  LayoutRebuilder::RebuildMarked();
+  GuardFramePart("layouts", [] { LayoutRebuilder::RebuildMarked(); });
   // Captures into textures render once the frame's logic is done.
-  RenderTargets::RenderAll(Scene::Main());
-  Audio::Get().Tick(Clock::Get().UnscaledDeltaTime());
-  Scene::Main().FlushDestroyed();
+  GuardFramePart("captures", [] { RenderTargets::RenderAll(Scene::Main()); });
+  GuardFramePart("audio", [] { Audio::Get().Tick(Clock::Get().UnscaledDeltaTime()); });
+  GuardFramePart("destroys", [] { Scene::Main().FlushDestroyed(); });
 }
 
 void Host::Pause(bool paused) {

@@ -2,11 +2,32 @@
 // frame; the game's loader component hooks its callbacks here. Per frame, in this order: input,
 // fixed steps due, update, multi-frame tasks, late update, deferred destroys, drawing.
 #pragma once
+#include <exception>
 #include <functional>
+#include <string_view>
 
 #include "engine/event.h"
 
 namespace engine {
+
+// An exception that escaped one part of a frame's work (`part` names it: "update", "tweens"...):
+// logged as an error the first time that part fails with that text, and again at every tenfold
+// repeat with the count, so a failure that comes back every frame neither floods the log nor
+// goes unseen.
+void ReportFrameException(std::string_view part, std::string_view what);
+
+// Runs one part of a frame's work. A part that throws is logged and the frame goes on with its
+// next part: one faulty handler costs its own work of that frame, not the game.
+template <typename Work>
+void GuardFramePart(std::string_view part, Work&& work) {
+  try {
+    work();
+  } catch (const std::exception& e) {
+    ReportFrameException(part, e.what());
+  } catch (...) {
+    ReportFrameException(part, "an exception of no standard type");
+  }
+}
 
 struct HostCallbacks {
   std::function<void()> update;       // the engine's frame callback

@@ -73,30 +73,35 @@ int Launch(Platform& platform, const LaunchOptions& options, const std::function
     clock.BeginFrame();
     platform.PumpEvents();
     if (platform.QuitRequested()) break;
-    script.Feed(Input::Get(), clock.UnscaledTime());
-    Input::Get().Update(clock.UnscaledTime());
+    // Taps reach the game's handlers from here: one that throws loses its tap, not the game.
+    GuardFramePart("input", [&] {
+      script.Feed(Input::Get(), clock.UnscaledTime());
+      Input::Get().Update(clock.UnscaledTime());
+    });
     Host::Get().StepLogic();
     // Without a window nobody sees a frame but the screenshot's, and software rasterising every
     // frame would cost ten times the game's own work; the draw list is still built each frame so
     // headless runs walk the same scene code as the window.
     const bool lastFrame = g_quit || (options.frames > 0 && frame + 1 >= options.frames);
     const bool sample = sampling && frame % options.sampleEvery == 0;
-    if (!platform.IsHeadless() || sample || (lastFrame && !options.screenshot.empty())) {
-      DrawFrame(platform.renderer());
-    } else {
-      static FrameDrawList list;
-      BuildFrameDrawList(Scene::Main(), list);
-    }
-    if (sample) {
-      // Written at once on the frame: a slow frame, for tests only.
-      char name[32];
-      std::snprintf(name, sizeof name, "frame_%06d.png", frame);
-      const std::string path = (std::filesystem::path(options.sampleDir) / name).string();
-      if (!platform.SaveScreenshot(path, DrawFrame) && !sampleFailed) {
-        Log::Error("frame sample " + path + " could not be written");
-        sampleFailed = true;
+    GuardFramePart("drawing", [&] {
+      if (!platform.IsHeadless() || sample || (lastFrame && !options.screenshot.empty())) {
+        DrawFrame(platform.renderer());
+      } else {
+        static FrameDrawList list;
+        BuildFrameDrawList(Scene::Main(), list);
       }
-    }
+      if (sample) {
+        // Written at once on the frame: a slow frame, for tests only.
+        char name[32];
+        std::snprintf(name, sizeof name, "frame_%06d.png", frame);
+        const std::string path = (std::filesystem::path(options.sampleDir) / name).string();
+        if (!platform.SaveScreenshot(path, DrawFrame) && !sampleFailed) {
+          Log::Error("frame sample " + path + " could not be written");
+          sampleFailed = true;
+        }
+      }
+    });
     // The frame's own work: presenting waits for the display's pace and is not counted.
     if (!options.frameTimes.empty())
       frameMs.push_back({std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - workStart).count(),

@@ -5,6 +5,7 @@
 #include <locale>
 
 #include "engine/clock.h"
+#include "engine/host.h"
 #include "engine/prefs.h"
 #include "framework/animation_extensions.h"
 #include "framework/cloud_flag.h"
@@ -129,7 +130,7 @@ void App::RunNextFrameActions() {
   for (size_t i = 0; i < m_nextFrameAction.size(); ++i) {
     std::function<void()> action = std::move(m_nextFrameAction[i]);
     m_nextFrameAction[i] = nullptr;
-    if (action) action();
+    if (action) engine::GuardFramePart("next-frame actions", action);
   }
   m_nextFrameAction.clear();
   m_nexFrame = false;
@@ -147,18 +148,21 @@ void App::StartQueuedTasks() {
 }
 
 void App::Update() {
+  // Each step is guarded on its own: a state whose update throws every frame must not also stop
+  // the bundle queues, the tasks or the network check that everything else waits on.
   RunNextFrameActions();
-  UpdateStateMachine();
-  if (GlobalFlowManager) GlobalFlowManager->Update();
-  OnUpdate();
-  if (m_targetState && m_targetState != m_state) m_targetState->Update();
-  if (m_state) m_state->Update();
-  StartQueuedTasks();
-  IStateBundleLoader::Current().Update();
-  DetectNet();
-  AnimationExtensions::Update();
+  engine::GuardFramePart("state switch", [this] { UpdateStateMachine(); });
+  if (GlobalFlowManager) engine::GuardFramePart("global flows", [this] { GlobalFlowManager->Update(); });
+  engine::GuardFramePart("application update", [this] { OnUpdate(); });
+  if (m_targetState && m_targetState != m_state)
+    engine::GuardFramePart("loading state", [this] { m_targetState->Update(); });
+  if (m_state) engine::GuardFramePart("current state", [this] { m_state->Update(); });
+  engine::GuardFramePart("queued tasks", [this] { StartQueuedTasks(); });
+  engine::GuardFramePart("bundle queues", [] { IStateBundleLoader::Current().Update(); });
+  engine::GuardFramePart("network check", [this] { DetectNet(); });
+  engine::GuardFramePart("legacy clips", [] { AnimationExtensions::Update(); });
   // Last in the frame, and first to tick: source 1 becomes the one driver of the remote flags.
-  CloudFlag::Update(1);
+  engine::GuardFramePart("remote flags", [] { CloudFlag::Update(1); });
 }
 
 void App::FixUpdate() {

@@ -92,12 +92,19 @@ class State {
       if (windowObj) m_uilist.insert(windowObj->name());
       return WindowCast<T>(Service().CreateWindow(WindowClassOf<T>(), windowObj));
     }
+    // None when the window's template is in no loaded bundle: the pop is refused and logged.
     template <typename T>
-    T* Pop() { return WindowCast<T>(Service().PopWindow(Get<T>())); }
+    T* Pop() {
+      T* w = ToPop<T>(true);
+      return w ? WindowCast<T>(Service().PopWindow(w)) : nullptr;
+    }
     template <typename T>
     T* Pop(T* window) { return WindowCast<T>(Service().PopWindow(window)); }
     template <typename T>
-    T* PopSub() { return WindowCast<T>(Service().PopSubWindow(Lookup<T>(true))); }
+    T* PopSub() {
+      T* w = ToPop<T>(false);
+      return w ? WindowCast<T>(Service().PopSubWindow(w)) : nullptr;
+    }
     template <typename T>
     T* PopSub(T* window) { return WindowCast<T>(Service().PopSubWindow(window)); }
     template <typename T>
@@ -138,6 +145,16 @@ class State {
       const std::string& name = Service().WindowName(WindowClassOf<T>());
       WindowObject* w = create ? Service().CreateWindow(WindowClassOf<T>(), name) : Service().FindWindow(name);
       return WindowCast<T>(w);
+    }
+    // The window named like T, made when absent; none when its template cannot be had. `claim`
+    // counts a window made here among this state's own, as Get does.
+    template <typename T>
+    T* ToPop(bool claim) {
+      const std::string& name = Service().WindowName(WindowClassOf<T>());
+      const bool known = m_uilist.count(name) || Service().FindWindow(name);
+      T* w = WindowCast<T>(Service().CreateWindowToPop(WindowClassOf<T>(), name));
+      if (w && claim && !known) m_uilist.insert(name);
+      return w;
     }
     template <typename T>
     T* ShowAs(bool withAnim) {

@@ -80,6 +80,12 @@ class IWindowService {
   virtual WindowObject* CreateWindow(const WindowClass& cls, const std::string& name) = 0;
   // The same for a scene object that is already there, under the class's name.
   virtual WindowObject* CreateWindow(const WindowClass& cls, engine::GameObject* windowObj) = 0;
+  // As CreateWindow by name, for a window about to be popped: a template that no loaded bundle
+  // holds (its bundle could not be had) gives none, and the pop is refused, instead of an error
+  // thrown into whatever opened it.
+  virtual WindowObject* CreateWindowToPop(const WindowClass& cls, const std::string& name) {
+    return CreateWindow(cls, name);
+  }
   virtual WindowObject* PopWindow(WindowObject* window) = 0;
   virtual WindowObject* PopSubWindow(WindowObject* window) = 0;
   // As a panel, outside the popup stack.

@@ -38,14 +38,10 @@ void PopByName(std::string_view window) {
 }
 
 // The window class's own popup, made from its template on first use; a build whose bundles lack
-// the template shows nothing.
+// the template shows nothing (the pop is refused and logged).
 template <typename T>
 void PopOwnWindow() {
-  try {
-    CurrentStateUI().Pop<T>();
-  } catch (const std::exception& e) {
-    GameDebug::Log(MapPopManager::kTag, std::string("no window ") + e.what());
-  }
+  CurrentStateUI().Pop<T>();
 }
 
 bool ScreenBusy() {

@@ -78,6 +78,15 @@ UIWindowManager::UIWindow* UIWindowManager::Get(const std::string& windowName) c
 WindowObject* UIWindowManager::FindWindow(const std::string& name) { return Get(name); }
 
 WindowObject* UIWindowManager::CreateWindow(const WindowClass& cls, const std::string& windowName) {
+  return CreateFromTemplate(cls, windowName, true);
+}
+
+WindowObject* UIWindowManager::CreateWindowToPop(const WindowClass& cls, const std::string& windowName) {
+  return CreateFromTemplate(cls, windowName, false);
+}
+
+WindowObject* UIWindowManager::CreateFromTemplate(const WindowClass& cls, const std::string& windowName,
+                                                  bool missingThrows) {
   const std::string& name = windowName.empty() ? NameOf(cls) : windowName;
   // Whether it is of the caller's class is the caller's cast to check.
   if (UIWindow* existing = Get(name)) return existing;
@@ -91,8 +100,14 @@ WindowObject* UIWindowManager::CreateWindow(const WindowClass& cls, const std::s
   if (res != m_windowResources.end() && res->second)
     obj = pool->CreateObject(res->second.get(), SceneObjectPool::CacheLevel::NoRelease);
   else
-    obj = pool->CreatePrefab(name, nullptr, SceneObjectPool::CacheLevel::NoRelease, true);
-  if (!obj) throw std::runtime_error("Window:" + name + "不存在!请检查资源文件!");
+    obj = pool->CreatePrefab(name, nullptr, SceneObjectPool::CacheLevel::NoRelease, missingThrows);
+  const std::string missing = "Window:" + name + "不存在!请检查资源文件!";
+  if (!obj && missingThrows) throw std::runtime_error(missing);
+  if (!obj) {
+    // The pool stays quiet on this path: this is the failure's one line.
+    if (m_missingTemplates.insert(name).second) GameDebug::LogError(kTag, missing);
+    return nullptr;
+  }
   return Register(std::move(made), obj, name, obj);
 }
 

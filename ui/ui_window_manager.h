@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -155,13 +156,14 @@ class UIWindowManager : public IWindowService {
   template <typename T>
   void HideWithoutAnim(T* window) { HidePanel(window, false); }
 
-  // Popups.
+  // Popups. A window whose template is in no loaded bundle is not popped: none is returned and
+  // the missing template is logged (once per window).
   template <typename T>
-  T* Pop() { return Pop<T>(Get<T>()); }
+  T* Pop() { return Pop<T>(WindowCast<T>(CreateWindowToPop(WindowClassOf<T>(), std::string()))); }
   template <typename T>
   T* Pop(T* window) { PopCore(window); return window; }
   template <typename T>
-  T* PopSub() { return PopSub<T>(Get<T>()); }
+  T* PopSub() { return PopSub<T>(WindowCast<T>(CreateWindowToPop(WindowClassOf<T>(), std::string()))); }
   template <typename T>
   T* PopSub(T* window) { PopSubCore(window); return window; }
   void ClosePop() override;
@@ -201,6 +203,7 @@ class UIWindowManager : public IWindowService {
   WindowObject* FindWindow(const std::string& name) override;
   WindowObject* CreateWindow(const WindowClass& cls, const std::string& name) override;
   WindowObject* CreateWindow(const WindowClass& cls, engine::GameObject* windowObj) override;
+  WindowObject* CreateWindowToPop(const WindowClass& cls, const std::string& name) override;
   WindowObject* PopWindow(WindowObject* window) override;
   WindowObject* PopSubWindow(WindowObject* window) override;
   void ShowWindow(WindowObject* window, bool withAnim) override;
@@ -214,6 +217,8 @@ class UIWindowManager : public IWindowService {
   static const std::string& NameOf(const WindowClass& cls);
   UIWindow* Register(std::unique_ptr<WindowObject> made, engine::GameObject* obj, const std::string& name,
                      engine::GameObject* fromTemplate);
+  // Creating by name; a missing template throws when `missingThrows`, else gives none.
+  WindowObject* CreateFromTemplate(const WindowClass& cls, const std::string& windowName, bool missingThrows);
   void ShowPanel(UIWindow* window, bool withAnim);
   void HidePanel(UIWindow* window, bool withAnim);
   void PopCore(UIWindow* window);
@@ -232,6 +237,9 @@ class UIWindowManager : public IWindowService {
   void FreeRetired();
   std::vector<UIWindow*> m_stackPopWindows;
   std::map<std::string, std::shared_ptr<IMode>> m_uiModes;
+  // Windows whose pop was refused for a missing template: a button tapped again, or a queue that
+  // asks every second, does not repeat the line.
+  std::set<std::string> m_missingTemplates;
   engine::Ref<engine::GameObject> layerNormal, layerPopUp;
   engine::Camera* m_camera = nullptr;
   bool m_pressBackKey = false;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/clock.h"
 #include "engine/host.h"
+#include "engine/log.h"
 #include "engine/object.h"
 #include "engine/task.h"
 
@@ -118,6 +120,42 @@ TEST_F(HostFrame, PauseAndQuitReachTheCallbacks) {
   EXPECT_EQ(seen, (std::vector<std::string>{"pause", "resume", "quit"}));
   engine::Host::Get().Reset();
   engine::Host::Get().Pause(true);  // no callbacks: nothing happens, nothing breaks
+}
+
+}  // namespace
+
+namespace {
+
+// A frame callback that throws every frame: the rest of each frame still runs, and the failure is
+// in the log the first time and at every tenfold repeat, with its count.
+TEST_F(HostFrame, AnExceptionInAFramePartIsLoggedAndTheFrameGoesOn) {
+  std::vector<std::string> errors;
+  engine::Log::SetSink([&](engine::LogLevel level, std::string_view text) {
+    if (level == engine::LogLevel::Error) errors.emplace_back(text);
+  });
+  int lates = 0, steps = 0;
+  engine::HostCallbacks cb;
+  cb.update = [] { throw std::runtime_error("the calendar window is missing"); };
+  cb.lateUpdate = [&] {
+    ++lates;
+    if (lates == 1) throw 7;  // not a standard exception
+  };
+  engine::Host::Get().SetCallbacks(cb);
+  engine::TaskRunner::Main().Start([](int& n) -> engine::Task {
+    for (;;) {
+      ++n;
+      co_await engine::NextFrame{};
+    }
+  }(steps));
+  for (int i = 0; i < 100; ++i) Frame(0.02);
+  engine::Log::SetSink({});
+  EXPECT_EQ(lates, 100);
+  EXPECT_EQ(steps, 101);  // its first step ran when it was started
+  EXPECT_EQ(errors, (std::vector<std::string>{
+                        "Frame: the update part of the frame ended by an exception: the calendar window is missing",
+                        "Frame: the late update part of the frame ended by an exception: an exception of no standard type",
+                        "Frame: the update part of the frame ended by an exception: the calendar window is missing (10 times so far)",
+                        "Frame: the update part of the frame ended by an exception: the calendar window is missing (100 times so far)"}));
 }
 
 }  // namespace

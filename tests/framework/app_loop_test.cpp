@@ -119,6 +119,23 @@ TEST_F(AppLoop, TargetStateIsTickedBeforeTheCurrentOneInEveryPhase) {
                                               "StartState.OnUpdate", "StartState.OnLateUpdate"}));
 }
 
+// A game hook that throws every frame, and one next-frame action that throws: each is logged and
+// the rest of the frame still runs, so the state being loaded gets its bundles and completes.
+TEST_F(AppLoop, AThrowingStepCostsOnlyItsOwnWork) {
+  bundles.completeAtOnce = true;
+  app->onUpdate = [] { throw std::runtime_error("no window UIRewardCalender"); };
+  std::vector<std::string> ran;
+  App::ExecNextFrame([] { throw std::runtime_error("a broken action"); });
+  App::ExecNextFrame([&] { ran.push_back("after the broken action"); });
+  app->ChangeState(std::make_unique<StartState>());
+  ASSERT_TRUE(RunUntil([&] { return app->CurentState() && app->CurentState()->IsComplete(); }));
+  EXPECT_EQ(ran, std::vector<std::string>{"after the broken action"});
+  EXPECT_EQ(log.Count("the next-frame actions part of the frame ended by an exception: a broken action"), 1);
+  EXPECT_EQ(log.Count("the application update part of the frame ended by an exception: no window UIRewardCalender"), 1);
+  Frame();
+  EXPECT_EQ(journal.Count("StartState.OnUpdate"), 1) << "the state is ticked after the throwing hook";
+}
+
 class NoAppLoader : public lk::AppLoader {};
 
 TEST_F(AppLoop, LoaderWithoutAnAppRefusesToStart) {

@@ -2,6 +2,8 @@
 // the back key.
 #include "window_test_support.h"
 
+#include "framework/state.h"
+
 namespace wintest {
 namespace {
 
@@ -73,6 +75,36 @@ TEST_F(WindowTest, MissingTemplateThrowsAfterThePoolLineAndRegistersNothing) {
   }
   EXPECT_TRUE(HasLine(errors, " res UIWinMissing not exist!"));
   EXPECT_TRUE(mgr->GetUIWindows().empty());
+}
+
+// A pop, through the manager or a state's window access, of a window whose template no loaded
+// bundle holds: refused with none, one error line for the window however often it is asked, the
+// current popup left as it was; once the template can be had, the same pop works.
+TEST_F(WindowTest, APopOfAMissingTemplateIsRefusedAndLoggedOnce) {
+  lk::State::StateUI stateUI;
+  WinV* current = PopShown<WinV>();
+  errors.clear();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(mgr->Pop<WinMissing>(), nullptr);
+    EXPECT_EQ(mgr->PopSub<WinMissing>(), nullptr);
+    EXPECT_EQ(stateUI.Pop<WinMissing>(), nullptr);
+    EXPECT_EQ(stateUI.PopSub<WinMissing>(), nullptr);
+  }
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(HasLine(errors, "<UIWindowManager>") && HasLine(errors, "Window:UIWinMissing不存在!请检查资源文件!")) << errors[0];
+  EXPECT_EQ(mgr->CurrentPop, current);
+  EXPECT_EQ(current->State, WState::Show);
+  EXPECT_EQ(mgr->WaittingToPopCount(), 0);
+  EXPECT_EQ(mgr->GetUIWindows().size(), 1u);
+  EXPECT_TRUE(stateUI.Names().empty());
+
+  AddTemplate("UIWinMissing");
+  WinMissing* w = stateUI.Pop<WinMissing>();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(mgr->CurrentPop, w);
+  EXPECT_EQ(stateUI.Names(), std::set<std::string>{"UIWinMissing"});
+  // Other failures of a pop still reach the caller.
+  EXPECT_THROW(mgr->Pop<WinBare>(), std::runtime_error);
 }
 
 TEST_F(WindowTest, RootWithoutAnimationThrowsAndLeavesNoClone) {
