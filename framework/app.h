@@ -159,6 +159,13 @@ class App {
   static inline double m_pingTimeout = kPingCycleSeconds;
   // The requests of the running cycle, cancelled when it is given up.
   static inline std::vector<std::weak_ptr<engine::WebRequest>> m_pingRequests;
+  // Pings of the running cycle that have not ended yet, and the cycle's number (a ping of a cycle
+  // given up that ends late does not count against the next one).
+  static inline int m_pingsRunning = 0, m_pingCycle = 0;
+  // True while the network state is still unknown but may yet arrive: no ping has been answered
+  // and some ping of the running cycle has not ended. Decisions that need the network (a forced
+  // content upgrade at start-up) wait for it to end.
+  static bool NetStatePending() { return m_netState == NetState::None && m_pingState == NetState::Dectect && m_pingsRunning > 0; }
 
   // One ping site: its address and the short tag the game's analytics sees.
   struct PingSite {

@@ -226,6 +226,8 @@ void App::ResetNetDetection() {
   CancelPings(m_pingRequests);
   m_netState = NetState::None;
   m_pingState = NetState::None;
+  m_pingsRunning = 0;
+  ++m_pingCycle;
   m_startPingTime = m_lastPingTime = m_pingDuration = 0;
 }
 
@@ -242,10 +244,19 @@ void App::DetectNet() {
   m_pingState = NetState::Dectect;
   m_startPingTime = now + 0.0001f;  // never 0 while a cycle runs
   m_pingRequests.clear();
+  ++m_pingCycle;
+  m_pingsRunning = static_cast<int>(PingSites().size());
   for (const PingSite& site : PingSites()) StartTaskWork(PingNet(site.url, site.tag));
 }
 
 engine::Task App::PingNet(std::string url, std::string pingTag) {
+  // Counts this ping out of its cycle however it ends.
+  struct Ended {
+    int cycle;
+    ~Ended() {
+      if (cycle == m_pingCycle && m_pingsRunning > 0) --m_pingsRunning;
+    }
+  } ended{m_pingCycle};
   if (m_pingState != NetState::Dectect) co_return;
   const float start = GameTime() + 0.0001f;
   std::shared_ptr<engine::WebRequest> request = engine::WebRequest::Get(url);

@@ -208,6 +208,15 @@ engine::Task GameBundleManager::RepairUnreachableLocalVersions() {
 
 engine::Task GameBundleManager::DetectVersion() {
   if (App::IsEditorMode() || App::Net() == App::NetState::None) co_return;
+  bool comparing = false;
+  engine::Task check = CheckVersion(comparing);
+  co_await check;
+  // Every way out but a new comparison picks up hot records left by an earlier run; the
+  // comparison replaces the hot list and starts its own.
+  if (!comparing) ResumeHotUpgrade();
+}
+
+engine::Task GameBundleManager::CheckVersion(bool& comparing) {
   auto req = Get(m_upgradeUrl + "upgrade_config.json");
   co_await req;
   if (req->result() != engine::WebResult::Success) {
@@ -264,6 +273,7 @@ engine::Task GameBundleManager::DetectVersion() {
   }
   // The content version moves only once the comparison has stored its lists (CompareToUpgradeBundle),
   // so a set whose manifest could not be fetched is compared again by the next check.
+  comparing = true;
   CheckBundleUpgrade(*config);
 }
 
@@ -280,6 +290,7 @@ engine::Task GameBundleManager::CompareManifestTask(BundleUpgradeConfig config) 
   if (req->result() != engine::WebResult::Success) {
     GameDebug::Log(kTag, req->error() + ":" + url);
     OnGetUpgradeResult.Invoke(UpgradeResult::NetError);
+    ResumeHotUpgrade();
     co_return;
   }
   auto bundle = engine::AssetBundle::LoadFromMemory(req->TakeBody(), {}, url);
@@ -288,6 +299,7 @@ engine::Task GameBundleManager::CompareManifestTask(BundleUpgradeConfig config) 
   if (!manifest) {
     GameDebug::LogError(kTag, "no manifest in " + url);
     OnGetUpgradeResult.Invoke(UpgradeResult::NetError);
+    ResumeHotUpgrade();
     co_return;
   }
   m_upgradeManifestBundle = bundle;
@@ -327,6 +339,25 @@ bool GameBundleManager::DetectHotUpgradeBundle() {
 
 bool GameBundleManager::DetectForceUpgrade() {
   return !App::IsEditorMode() && App::Net() != App::NetState::None && !m_forceUpgradeBundlesVersions.Empty();
+}
+
+void GameBundleManager::ResumeHotUpgrade() {
+  if (!DetectHotUpgradeBundle()) return;
+  // Records already on their way (a second check in the same run) are not fetched twice.
+  for (const auto& r : m_hotUpgradeBundlesVersions.values)
+    if (QueueHolds(m_downloadingRequests, r.bundle)) return;
+  GameDebug::Log(kTag, "Resume Hot Upgrade: " + std::to_string(m_hotUpgradeBundlesVersions.values.size()) +
+                           " bundles left by an earlier run");
+  StartHotUpgrade();
+}
+
+engine::Task GameBundleManager::WaitForForceUpgradeNetState() {
+  if (App::IsEditorMode() || m_forceUpgradeBundlesVersions.Empty()) co_return;
+  const double until = engine::Clock::Get().UnscaledTime() + kNetStateWaitSeconds;
+  engine::WaitUntil known{[until] { return !App::NetStatePending() || engine::Clock::Get().UnscaledTime() >= until; }};
+  co_await known;
+  if (App::Net() == App::NetState::None)
+    GameDebug::Log(kTag, "no network for the forced upgrade of this start: it waits for the next one");
 }
 
 void GameBundleManager::StartHotUpgrade() {

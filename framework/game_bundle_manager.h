@@ -227,6 +227,11 @@ class GameBundleManager {
   static bool DetectHotUpgradeBundle();
   static void StartHotUpgrade();
   static bool DetectForceUpgrade();
+  // Ends once DetectForceUpgrade can be trusted: at once without recorded forced bundles,
+  // otherwise when the start's network check has answered or ended unanswered (at most
+  // kNetStateWaitSeconds). The start-up asks it right after Init, before any ping could answer.
+  static engine::Task WaitForForceUpgradeNetState();
+  static constexpr double kNetStateWaitSeconds = 10;
   static void StartForceUpgrade(std::function<void()> onComplete, std::function<void(const RequestList&)> onError);
   static bool IsForceUpgradeBundle(const std::string& bundle);
   static void ClearCache();
@@ -319,7 +324,12 @@ class GameBundleManager {
   // Points local records at the app's versions when neither the app nor the download cache holds
   // the version they name (content replaced under an unchanged build number).
   static engine::Task RepairUnreachableLocalVersions();
+  // The steps of DetectVersion; `comparing` is set when they go on to compare a new set.
+  static engine::Task CheckVersion(bool& comparing);
   static engine::Task CompareManifestTask(BundleUpgradeConfig config);
+  // A version check that did not go on to compare a new set fetches the hot records an earlier
+  // run left unfinished (a kill during the download).
+  static void ResumeHotUpgrade();
   static void CompareToUpgradeBundle(const engine::BundleManifest& serverMF, const BundleUpgradeConfig& config);
   static IBundleRequestAction& ForceDownloadBundle(const std::string& bundleName);
   static BundleRequest& Unqueued(const std::string& bundleName);

@@ -196,6 +196,9 @@ void LarkespireApp::OnLoadingFailed(const std::string& what) {
 engine::Task LarkespireApp::StartGame() {
   engine::Task init = InitGameBundleManager();
   co_await init;
+  // No ping has answered yet this early: a recorded forced upgrade would always read as offline.
+  engine::Task net = GameBundleManager::WaitForForceUpgradeNetState();
+  co_await net;
   if (GameBundleManager::DetectForceUpgrade() &&
       engine::Device::InternetReachability() != engine::NetworkReachability::NotReachable) {
     GameBundleManager::StartForceUpgrade([] { App::Instance->ChangeState(std::make_unique<StartState>()); },

@@ -1,5 +1,6 @@
 // The game binary against a content server of the test's own (a loopback port the system picks):
-// a window's bundle the server does not have.
+// a window's bundle the server does not have, and a forced content upgrade found by one start and
+// fetched by the next.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/bundle.h"
+#include "engine/device.h"
+#include "engine/md5.h"
 #include "tests/common/content_server.h"
 #include "tests/common/game_run.h"
 
@@ -26,6 +30,8 @@ std::string Read(const fs::path& p) {
   ss << in.rdbuf();
   return ss.str();
 }
+
+std::string Md5(const std::string& bytes) { return engine::Md5::ToHex(engine::Md5::Of(bytes)); }
 
 class LateContentPlay : public testsupport::GameRunTest {
  protected:
@@ -63,6 +69,62 @@ TEST_F(LateContentPlay, ACalendarWhoseBundleIsMissingOnTheServerIsNotShownAndThe
   EXPECT_EQ(Count(log, "ended by an exception"), 0) << log;
   // The start button still took the player to the board.
   EXPECT_NE(Saved("UserMergeData"), "");
+}
+
+// One start finds a forced upgrade of the records bundle on the server and only records it; the
+// next start waits for its network check, fetches the new version before the start state (with
+// the start-up's upgrade event) and plays on it; a third start has nothing left to fetch.
+TEST_F(LateContentPlay, AForcedUpgradeFoundByOneStartIsFetchedByTheNext) {
+  if (engine::Device::InternetReachability() != engine::NetworkReachability::ReachableViaLocalAreaNetwork)
+    GTEST_SKIP() << "the version check runs on a local network only, and this machine reports none";
+  const std::string bundle = "datas/gamedatas";
+  const std::string package = bundle + ".bundle";
+
+  // The new version: the shipped bundle with one record more.
+  auto shipped = engine::AssetBundle::LoadFromFile((content_ / package).string());
+  ASSERT_TRUE(shipped);
+  engine::BundleWriter w(bundle);
+  for (const std::string& asset : shipped->GetAllAssetNames()) {
+    const auto kind = shipped->KindOf(asset);
+    const auto raw = shipped->LoadBytes(asset);
+    ASSERT_TRUE(kind && raw) << asset;
+    w.Add(asset, shipped->DisplayName(asset).value_or(engine::ShortAssetName(asset)), *kind,
+          std::string(reinterpret_cast<const char*>(raw->data()), raw->size()));
+  }
+  w.Add(bundle + "/forcedupgrademark.json", "ForcedUpgradeMark", engine::AssetKind::Text, "{}");
+  const std::string forced = w.Build();
+  auto builtin = engine::AssetBundle::LoadFromFile((content_ / "Android").string());
+  auto shippedManifest = builtin ? builtin->LoadManifest() : std::nullopt;
+  ASSERT_TRUE(shippedManifest);
+  engine::BundleManifest mf;
+  mf.Set(bundle, Md5(forced), shippedManifest->GetDirectDependencies(bundle));
+  engine::BundleWriter m("Android");
+  m.Add("assetbundlemanifest", "AssetBundleManifest", engine::AssetKind::Manifest, mf.ToJson());
+  server.Put(server.Upgrade("Android"), m.Build());
+  server.Put(server.Upgrade(package), forced);
+  const nlohmann::json config{{"upgradeVersion", 5}, {"minVersion", kBuild}, {"maxVersion", kBuild},
+                              {"upgradeBundles", nlohmann::json::array()}, {"forceBundles", {bundle}},
+                              {"upgradeBundleStructureVersion", 0}};
+  server.Put(server.Upgrade("upgrade_config.json"), config.dump());
+
+  ASSERT_TRUE(Play(testsupport::kLoginToMap, 300, Options())) << Log();
+  ASSERT_EQ(server.Count(server.Upgrade("upgrade_config.json")), 1) << Log();
+  EXPECT_EQ(server.Count(server.Upgrade("Android")), 1);
+  EXPECT_EQ(server.Count(server.Upgrade(package)), 0) << "a forced upgrade waits for the next start";
+  EXPECT_EQ(Count(Events(), "Bundle_Upgrade_NoTips"), 0);
+
+  ASSERT_TRUE(Play(testsupport::kLoginToMap + "tap 7.0 540 345\n", 600, Options())) << Log();
+  EXPECT_EQ(server.Count(server.Upgrade(package)), 1) << Log();
+  EXPECT_EQ(Count(Events(), "Bundle_Upgrade_NoTips"), 1) << Events();
+  const std::string prefs = Read(dir_ / "data" / "prefs.json");
+  EXPECT_NE(prefs.find(Md5(forced)), std::string::npos) << "the local list names the new version";
+  EXPECT_EQ(ErrorLines(), "");
+  EXPECT_NE(Saved("UserMergeData"), "") << "the board was played on the new records";
+
+  ASSERT_TRUE(Play(testsupport::kLoginToMap, 300, Options())) << Log();
+  EXPECT_EQ(server.Count(server.Upgrade(package)), 1);
+  EXPECT_EQ(Count(Events(), "Bundle_Upgrade_NoTips"), 1);
+  EXPECT_EQ(ErrorLines(), "");
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "bundle_test_support.h"
-#include "content_server.h"
+#include "tests/common/content_server.h"
 #include "engine/bundle_cache.h"
 
 using lk::BundleState;
@@ -275,6 +275,75 @@ TEST_F(BundleUpgradeTest, EveryForcedUpgradeEndsWithExactlyOneCallback) {
     GBM::OnForceUpgradeComplete.Invoke();
     EXPECT_EQ(completes + errors, 1) << s;
   }
+}
+
+// A hot download that did not finish (the game was killed, or every server failed) leaves its
+// record in the hot list while the content version has moved on. The next start's check fetches
+// it again, once: as a resumed record when it finds no newer set, as part of the newer set's own
+// hot list when it finds one (never both).
+TEST_F(BundleUpgradeTest, HotRecordsLeftByAnEarlierRunAreFetchedByTheNextStartsCheck) {
+  const std::string path = server.Upgrade(Package(kHot));
+  for (bool newerSet : {false, true}) {
+    GBM::ResetState();
+    engine::Prefs::Get().DeleteAll();
+    engine::BundleCache::ClearAllCache();
+    results.clear();
+    const int before = server.Count(path);
+    server.Script(path, ContentServer::Status(500), 4);
+    Start();
+    server.Put(server.Upgrade("upgrade_config.json"), Config(2, 1, 9, {kHot}, {}));
+    Check();
+    ASSERT_EQ(server.Count(path) - before, 4);
+    ASSERT_EQ(Prefs("LocalBundleVersionNum"), 2);
+    ASSERT_NE(engine::Prefs::Get().GetString("UpgradeBundleVersions").find(Hash(hotNew)), std::string::npos);
+
+    Restart();
+    lines_.clear();
+    if (newerSet) server.Put(server.Upgrade("upgrade_config.json"), Config(3, 1, 9, {kHot}, {}));
+    Check();
+    EXPECT_EQ(results.back(), newerSet ? Result::HotUpgrade : Result::VersionNoMatch) << newerSet;
+    EXPECT_EQ(server.Count(path) - before, 5) << newerSet;
+    EXPECT_EQ(LogCount("Resume Hot Upgrade: 1 bundles left by an earlier run"), newerSet ? 0 : 1) << newerSet;
+    EXPECT_TRUE(GBM::m_hotUpgradeBundlesVersions.Empty()) << newerSet;
+    EXPECT_EQ(engine::Prefs::Get().GetString("UpgradeBundleVersions"), R"({"values":[]})") << newerSet;
+    EXPECT_EQ(GBM::m_localBundleVersions.Find(kHot)->hash128, Hash(hotNew)) << newerSet;
+    EXPECT_EQ(LoadedText(kHot, "HotRecord"), "new") << newerSet;
+    Check();
+    EXPECT_EQ(server.Count(path) - before, 5) << "nothing is left to resume";
+  }
+}
+
+// The start-up asks for a recorded forced upgrade before any ping can have answered: the wait
+// ends at once without recorded bundles, when the network check answers, or when every ping of
+// it has ended without an answer, and at the latest after its limit.
+TEST_F(BundleUpgradeTest, TheForcedUpgradeWaitsForTheStartsNetworkCheck) {
+  Start();
+  enum class End { NothingRecorded, Answered, AllPingsFailed, Limit };
+  for (End end : {End::NothingRecorded, End::Answered, End::AllPingsFailed, End::Limit}) {
+    GBM::m_forceUpgradeBundlesVersions.values.clear();
+    if (end != End::NothingRecorded) GBM::m_forceUpgradeBundlesVersions.values.push_back({kForce, Hash(forceNew), "u", {}});
+    lk::App::m_netState = lk::App::NetState::None;
+    lk::App::m_pingState = lk::App::NetState::Dectect;
+    lk::App::m_pingsRunning = 2;
+    auto wait = engine::TaskRunner::Main().Start(GBM::WaitForForceUpgradeNetState());
+    const int e = static_cast<int>(end);
+    if (end == End::NothingRecorded) {
+      EXPECT_TRUE(wait.IsDone()) << e;
+      continue;
+    }
+    Pump(30);
+    EXPECT_FALSE(wait.IsDone()) << e;
+    EXPECT_FALSE(GBM::DetectForceUpgrade()) << e;
+    if (end == End::Answered) lk::App::m_netState = lk::App::m_pingState = lk::App::NetState::Wifi;
+    if (end == End::AllPingsFailed) lk::App::m_pingsRunning = 0;
+    if (end == End::Limit) Pump(static_cast<int>(GBM::kNetStateWaitSeconds * 60) - 30);
+    Pump(2);
+    EXPECT_TRUE(wait.IsDone()) << e;
+    EXPECT_EQ(GBM::DetectForceUpgrade(), end == End::Answered) << e;
+  }
+  lk::App::m_pingState = lk::App::NetState::None;
+  lk::App::m_pingsRunning = 0;
+  lk::App::m_netState = lk::App::NetState::Wifi;
 }
 
 TEST_F(BundleUpgradeTest, TheFirstLaunchAfterAnAppUpgradeResetsTheUpgradeRecords) {
