@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "board/board_seams.h"
+#include "engine/frame_notes.h"
 #include "framework/app.h"
 #include "framework/cloud_flag.h"
 #include "framework/db.h"
@@ -132,6 +133,8 @@ void MergeLogic::ShowMergeArea() {
   OnItemCountChange();
   auto completion = [this] {
     m_isPlaying = true;
+    // The frame report counts start-up to this frame.
+    engine::FrameNotes::Add("board", "shown");
     OnItemCountChange();
     IBoardChains* chains = Seam<IBoardChains>::Find();
     if (chains && !BoardShell::IsNewChainRule() && chains->WaittingPopDisuseChain()) {

@@ -10,6 +10,7 @@
 #include "engine/camera.h"
 #include "engine/clock.h"
 #include "engine/draw_list.h"
+#include "engine/frame_notes.h"
 #include "engine/host.h"
 #include "engine/image_decode.h"
 #include "engine/input.h"
@@ -22,7 +23,17 @@ namespace engine {
 
 namespace {
 bool g_quit = false;
+
+struct FrameRecord {
+  float ms;
+  uint64_t decodes;
+  std::string notes;
+};
 }  // namespace
+
+// Kept out of line and never folded away: instruction profilers split a run into frames at its
+// calls (scripts/frame-report --callgrind).
+[[gnu::noinline]] void FrameBoundary(int frame) { asm volatile("" : : "r"(frame) : "memory"); }
 
 void RequestQuit() { g_quit = true; }
 bool QuitRequested() { return g_quit; }
@@ -61,13 +72,15 @@ int Launch(Platform& platform, const LaunchOptions& options, const std::function
     std::filesystem::create_directories(options.sampleDir, ec);
     if (ec) Log::Error("frame sample folder " + options.sampleDir + " could not be made: " + ec.message());
   }
-  // Each frame's work in milliseconds and the images it decoded.
-  std::vector<std::pair<float, uint64_t>> frameMs;
+  // Each frame's work in milliseconds, the images it decoded and what it loaded.
+  std::vector<FrameRecord> frameMs;
+  FrameNotes::SetEnabled(!options.frameTimes.empty());
   while (true) {
     if (options.frames > 0 && frame >= options.frames) {
       frameLimit = true;
       break;
     }
+    FrameBoundary(frame);
     const auto workStart = std::chrono::steady_clock::now();
     const uint64_t decodesBefore = ImageDecodeCount();
     clock.BeginFrame();
@@ -105,7 +118,7 @@ int Launch(Platform& platform, const LaunchOptions& options, const std::function
     // The frame's own work: presenting waits for the display's pace and is not counted.
     if (!options.frameTimes.empty())
       frameMs.push_back({std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - workStart).count(),
-                         ImageDecodeCount() - decodesBefore});
+                         ImageDecodeCount() - decodesBefore, FrameNotes::Take()});
     platform.Present();
     ++frame;
     if (g_quit) {
@@ -117,7 +130,11 @@ int Launch(Platform& platform, const LaunchOptions& options, const std::function
   int code = 0;
   if (!options.frameTimes.empty()) {
     std::ofstream out(options.frameTimes);
-    for (const auto& [ms, decodes] : frameMs) out << ms << ' ' << decodes << '\n';
+    for (const auto& f : frameMs) {
+      out << f.ms << ' ' << f.decodes;
+      if (!f.notes.empty()) out << ' ' << f.notes;
+      out << '\n';
+    }
     if (!out) Log::Error("frame times not written to " + options.frameTimes);
   }
   if (!options.screenshot.empty()) {

@@ -16,7 +16,9 @@ struct LaunchOptions {
   std::string screenshot;  // PNG of the last frame, written before returning
   float fixedDt = 0;       // every frame lasts exactly this much game time; 0 measures real time
   std::string gestures;    // file of scripted pointer steps (ScriptedInput::Parse), fed as they fall due
-  std::string frameTimes;  // file that gets each frame's work in milliseconds and its image decodes, one line per frame
+  // File that gets one line per frame: its work in milliseconds, the images it decoded, then what
+  // it loaded as "kind:name" words (engine/frame_notes.h).
+  std::string frameTimes;
   // Developer option for tests: every `sampleEvery`-th frame (the first included) is written to
   // `sampleDir` as frame_NNNNNN.png (the frame's index). 0 writes none.
   int sampleEvery = 0;
@@ -33,6 +35,10 @@ void RequestQuit();
 // tests read it instead of ending a loop they do not run.
 bool QuitRequested();
 void CancelQuitRequest();
+
+// Called at the start of every frame of the loop with its number; does nothing (a mark for
+// profilers).
+void FrameBoundary(int frame);
 
 // One frame's drawing of the main scene through every camera (BuildFrameDrawList).
 void DrawFrame(Renderer& renderer);
