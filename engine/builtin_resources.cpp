@@ -5,9 +5,12 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/frame_notes.h"
 #include "engine/log.h"
+#include "engine/md5.h"
 #include "engine/paths.h"
 #include "engine/web.h"
+#include "engine/worker.h"
 
 namespace engine {
 
@@ -63,11 +66,34 @@ std::optional<std::string> LoadText(std::string_view name) {
 
 }  // namespace Builtin
 
-struct FileLoad::Reader {
-  std::ifstream in;
-};
+FileLoad::Read FileLoad::ReadWhole(const std::string& path, bool digest) {
+  Read r;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    r.error = "File unreadable: " + path;
+    return r;
+  }
+  Md5 md5;
+  // The file is taken as it is when its end is reached, even if it changed size meanwhile.
+  constexpr size_t kChunk = 256 * 1024;
+  while (in) {
+    const size_t old = r.bytes.size();
+    r.bytes.resize(old + kChunk);
+    in.read(r.bytes.data() + old, static_cast<std::streamsize>(kChunk));
+    const size_t got = static_cast<size_t>(in.gcount());
+    r.bytes.resize(old + got);
+    if (digest && got > 0) md5.Update(std::string_view(r.bytes.data() + old, got));
+  }
+  if (in.bad()) {
+    r.error = "File unreadable: " + path;
+    r.bytes.clear();
+    return r;
+  }
+  if (digest) r.digest = Md5::ToHex(md5.Final());
+  return r;
+}
 
-std::shared_ptr<FileLoad> FileLoad::Start(std::string path, size_t sliceBytes) {
+std::shared_ptr<FileLoad> FileLoad::Start(std::string path, size_t sliceBytes, bool digest) {
   std::shared_ptr<FileLoad> load(new FileLoad());
   load->path_ = std::move(path);
   load->slice_ = std::max<size_t>(1, sliceBytes);
@@ -79,14 +105,17 @@ std::shared_ptr<FileLoad> FileLoad::Start(std::string path, size_t sliceBytes) {
     return load;
   }
   load->total_ = size;
-  load->reader_ = std::make_shared<Reader>();
-  load->reader_->in.open(load->path_, std::ios::binary);
-  if (!load->reader_->in) {
-    std::string error = "File unreadable: " + load->path_;
-    web::RunOnNextPoll([load, error] { load->Finish(error); });
-    return load;
+  load->answer_ = Worker::Run([path = load->path_, digest] { return ReadWhole(path, digest); });
+  if (load->slice_ == kDefaultSlice) {
+    // Poll p reads the shared bytes [(p - 1) * slice, p * slice); this load's come after those of
+    // the loads started before it, from the next poll on.
+    static uint64_t sharedEnd = 0;
+    const uint64_t next = web::PollCount() + 1;
+    load->shared_ = true;
+    load->firstByte_ = std::max(sharedEnd, (next - 1) * kDefaultSlice);
+    sharedEnd = load->firstByte_ + std::max<uint64_t>(size, 1);
+    load->duePoll_ = (sharedEnd + kDefaultSlice - 1) / kDefaultSlice;
   }
-  load->bytes_.reserve(static_cast<size_t>(size));
   web::RunOnNextPoll([load] { load->Step(); });
   return load;
 }
@@ -106,39 +135,42 @@ std::shared_ptr<FileLoad> FileLoad::StartBuiltin(std::string_view name, size_t s
 
 void FileLoad::Step() {
   if (done_) return;
-  size_t want = slice_;
-  if (total_ > bytes_.size()) want = static_cast<size_t>(std::min<uint64_t>(slice_, total_ - bytes_.size()));
-  size_t old = bytes_.size();
-  bytes_.resize(old + want);
-  reader_->in.read(bytes_.data() + old, static_cast<std::streamsize>(want));
-  size_t got = static_cast<size_t>(reader_->in.gcount());
-  bytes_.resize(old + got);
-  if (reader_->in.bad()) {
-    Finish("File unreadable: " + path_);
-    return;
-  }
-  // The file is taken as it is when its end is reached, even if it changed size meanwhile.
-  if (got < want || bytes_.size() >= total_) {
-    if (reader_->in.peek() == std::char_traits<char>::eof()) {
-      total_ = bytes_.size();
-      Finish({});
+  if (shared_) {
+    const uint64_t poll = web::PollCount(), read = poll * kDefaultSlice;
+    shown_ = read <= firstByte_ ? 0 : std::min<uint64_t>(total_, read - firstByte_);
+    if (poll < duePoll_) {
+      auto self = shared_from_this();
+      web::RunOnNextPoll([self] { self->Step(); });
       return;
     }
-    reader_->in.clear();
-    total_ = bytes_.size() + slice_;
+    shown_ = total_;
+  } else {
+    shown_ = std::min<uint64_t>(total_, shown_ + slice_);
   }
-  auto self = shared_from_this();
-  web::RunOnNextPoll([self] { self->Step(); });
+  if (shown_ < total_) {
+    auto self = shared_from_this();
+    web::RunOnNextPoll([self] { self->Step(); });
+    return;
+  }
+  // Its poll has come: the worker's answer is taken now, waited for when it is late.
+  if (FrameNotes::Enabled() && !Worker::IsReady(answer_)) FrameNotes::Add("wait", "file");
+  Read r = answer_.get();
+  answer_ = {};
+  bytes_ = std::move(r.bytes);
+  digest_ = std::move(r.digest);
+  total_ = bytes_.size();
+  Finish(std::move(r.error));
 }
 
 void FileLoad::Finish(std::string error) {
   if (done_) return;
   done_ = true;
   error_ = std::move(error);
-  reader_.reset();
   if (!error_.empty()) {
     bytes_.clear();
     Log::Error(error_);
+  } else {
+    FrameNotes::Add("file", std::filesystem::path(path_).filename().string());
   }
   RunCompletion();
 }
@@ -153,7 +185,7 @@ void FileLoad::RunCompletion() {
 float FileLoad::progress() const {
   if (done_) return 1.0f;
   if (total_ == 0) return 0.0f;
-  return std::min(1.0f, static_cast<float>(static_cast<double>(bytes_.size()) / static_cast<double>(total_)));
+  return std::min(1.0f, static_cast<float>(static_cast<double>(shown_) / static_cast<double>(total_)));
 }
 
 void FileLoad::SetCompleted(std::function<void(FileLoad&)> handler) {

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,15 +30,21 @@ bool Exists(std::string_view name);
 std::optional<std::string> LoadText(std::string_view name);
 }  // namespace Builtin
 
-// A whole-file read that moves one slice per engine::web::Poll() (once per frame), so a large
-// local package can show a loading bar like a download and its handler runs on the main thread at
-// the same point of the frame as a download's.
+// A whole-file read whose progress moves one slice per engine::web::Poll() (once per frame), so a
+// large local package can show a loading bar like a download and its handler runs on the main
+// thread at the same point of the frame as a download's. The bytes are read (and, when asked, their
+// MD5 taken) by a worker thread; the load ends at the poll its size gives, waiting there for the
+// worker if it is behind, so a run on fixed frames sees every load end on the same frame. Loads at
+// the default slice share that slice a poll between them, in the order they started (a package
+// waits for the bytes started before it); a load given its own slice moves by itself.
 class FileLoad : public AsyncOperation, public std::enable_shared_from_this<FileLoad> {
  public:
-  static constexpr size_t kDefaultSlice = 256 * 1024;
+  // About what a phone reads and digests in a few milliseconds on a worker.
+  static constexpr size_t kDefaultSlice = 1024 * 1024;
   // Starts reading `path` (any file; see Builtin::PathOf for resources). A missing or unreadable
-  // file ends the load with an error at the next poll.
-  static std::shared_ptr<FileLoad> Start(std::string path, size_t sliceBytes = kDefaultSlice);
+  // file ends the load with an error at the next poll. With `digest` the worker also takes the
+  // bytes' MD5 (digest()).
+  static std::shared_ptr<FileLoad> Start(std::string path, size_t sliceBytes = kDefaultSlice, bool digest = false);
   // The built-in resource `name`; a refused or missing name fails like a missing file.
   static std::shared_ptr<FileLoad> StartBuiltin(std::string_view name, size_t sliceBytes = kDefaultSlice);
 
@@ -51,9 +58,12 @@ class FileLoad : public AsyncOperation, public std::enable_shared_from_this<File
   // 0..1: bytes read / file size; 1 once done (also for an empty file).
   float progress() const;
   uint64_t totalBytes() const { return total_; }
-  uint64_t readBytes() const { return bytes_.size(); }
+  uint64_t readBytes() const { return done_ ? bytes_.size() : shown_; }
+  // The whole file once done; empty before.
   std::string_view bytes() const { return bytes_; }
   std::string TakeBytes() { return std::move(bytes_); }
+  // The MD5 of the bytes as 32 lower-case hex digits, once done, when Start was asked for it.
+  const std::string& digest() const { return digest_; }
   // Runs once from web::Poll() when the load ends (on the next poll when it has already ended).
   void SetCompleted(std::function<void(FileLoad&)> handler);
 
@@ -62,12 +72,20 @@ class FileLoad : public AsyncOperation, public std::enable_shared_from_this<File
   void Step();
   void Finish(std::string error);
   void RunCompletion();
-  struct Reader;
+  // What the worker hands back: the whole file (or why not) and its digest.
+  struct Read {
+    std::string bytes, digest, error;
+  };
+  static Read ReadWhole(const std::string& path, bool digest);
   std::string path_;
   size_t slice_ = kDefaultSlice;
-  std::shared_ptr<Reader> reader_;
+  std::shared_future<Read> answer_;
+  bool shared_ = false;        // paced with the other default loads
+  uint64_t firstByte_ = 0;     // its place in the shared bytes: [firstByte_, firstByte_ + size)
+  uint64_t duePoll_ = 0;       // the poll it ends at
   std::string bytes_;
-  uint64_t total_ = 0;
+  std::string digest_;
+  uint64_t total_ = 0, shown_ = 0;
   bool done_ = false;
   std::string error_;
   std::function<void(FileLoad&)> completed_;

@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/builtin_resources.h"
+#include "engine/frame_notes.h"
 #include "engine/image_decode.h"
 #include "engine/log.h"
 #include "engine/md5.h"
 #include "engine/prefab.h"
+#include "engine/worker.h"
 
 namespace engine {
 namespace {
@@ -295,8 +299,14 @@ std::vector<std::string> BundleManifest::GetDirectDependencies(std::string_view 
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::string bytes, std::string_view expectedHash,
                                                          const std::string& source) {
+  const std::string digest = Md5Hex(bytes);
+  return LoadDigested(std::move(bytes), digest, expectedHash, source);
+}
+
+std::shared_ptr<AssetBundle> AssetBundle::LoadDigested(std::string bytes, std::string_view digest,
+                                                       std::string_view expectedHash, const std::string& source) {
   std::shared_ptr<AssetBundle> b(new AssetBundle());
-  b->hash_ = Md5Hex(bytes);
+  b->hash_ = ToLowerAscii(digest);
   b->fileSize_ = bytes.size();
   if (!expectedHash.empty() && ToLowerAscii(expectedHash) != b->hash_) {
     Log::Error("AssetBundle " + source + ": content hash " + b->hash_ + " differs from the expected " +
@@ -305,6 +315,7 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::string bytes, std:
   }
   b->data_ = std::move(bytes);
   if (!b->Parse(source)) return nullptr;
+  FrameNotes::Add("bundle", b->name_);
   return b;
 }
 
@@ -455,8 +466,18 @@ SpritePtr AssetBundle::LoadSprite(std::string_view name) {
   if (auto it = sprites_.find(e->path); it != sprites_.end()) return it->second;
   SpritePtr sprite;
   if (e->kind == AssetKind::Texture) {
-    auto tex = DecodeImage(Bytes(*e), e->path);
-    if (!tex) return nullptr;
+    // Decoded on a worker, waited for here: the bytes stay put while this waits.
+    const auto bytes = Bytes(*e);
+    auto job = Worker::Run([bytes, path = e->path] {
+      std::string why;
+      auto t = DecodeImage(bytes, path, &why);
+      return std::make_pair(std::move(t), std::move(why));
+    });
+    auto [tex, why] = job.get();
+    if (!tex) {
+      Log::Error(why);
+      return nullptr;
+    }
     auto s = std::make_shared<Sprite>();
     s->name = e->name;
     s->rect = Rect{0, 0, static_cast<float>(tex->width), static_cast<float>(tex->height)};
@@ -485,24 +506,29 @@ SpritePtr AssetBundle::LoadSprite(std::string_view name) {
   return sprite;
 }
 
-SpriteAtlasPtr AssetBundle::LoadAtlas(std::string_view name) {
-  const Entry* e = Find(name);
-  if (!e || e->kind != AssetKind::Atlas) return nullptr;
-  if (auto it = atlases_.find(e->path); it != atlases_.end()) return it->second;
-  auto fail = [&](const std::string& why) -> SpriteAtlasPtr {
-    Log::Error("AssetBundle " + name_ + ": atlas " + e->path + " " + why);
-    return nullptr;
+AssetBundle::AtlasBuild AssetBundle::BuildAtlas(std::string bytes, std::string path, std::string name,
+                                                std::string bundle) {
+  AtlasBuild out;
+  auto error = [&](std::string line) { out.log.emplace_back(true, std::move(line)); };
+  auto fail = [&](const std::string& why) {
+    error("AssetBundle " + bundle + ": atlas " + path + " " + why);
+    return std::move(out);
   };
+  const std::span<const uint8_t> all(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   std::string_view json;
   std::span<const uint8_t> png;
-  if (!SplitAtlas(Bytes(*e), json, png)) return fail("is truncated");
+  if (!SplitAtlas(all, json, png)) return fail("is truncated");
   auto doc = nlohmann::json::parse(json, nullptr, false);
   if (doc.is_discarded() || !doc.is_object() || !doc.contains("sprites") || !doc["sprites"].is_array())
     return fail("has no sprite list");
-  std::shared_ptr<const TextureData> tex = DecodeImage(png, e->path);
-  if (!tex) return fail("has no readable image");
+  std::string why;
+  std::shared_ptr<const TextureData> tex = DecodeImage(png, path, &why);
+  if (!tex) {
+    error(why);
+    return fail("has no readable image");
+  }
   auto atlas = std::make_shared<SpriteAtlas>();
-  atlas->name_ = e->name;
+  atlas->name_ = name;
   atlas->texture_ = tex;
   // Texture pixels per world unit of the atlas's sprites (world objects scaled up draw their
   // sprites at a higher density); one when not given.
@@ -514,13 +540,13 @@ SpriteAtlasPtr AssetBundle::LoadAtlas(std::string_view name) {
                     s["rect"].is_array() && s["rect"].size() == 4 &&
                     std::all_of(s["rect"].begin(), s["rect"].end(), [](auto& v) { return v.is_number(); });
     if (!ok) {
-      Log::Error("AssetBundle " + name_ + ": atlas " + e->path + " has a malformed sprite, skipped");
+      error("AssetBundle " + bundle + ": atlas " + path + " has a malformed sprite, skipped");
       continue;
     }
     Rect r{s["rect"][0].get<float>(), s["rect"][1].get<float>(), s["rect"][2].get<float>(), s["rect"][3].get<float>()};
     if (r.x < 0 || r.y < 0 || r.width <= 0 || r.height <= 0 || r.x + r.width > tex->width ||
         r.y + r.height > tex->height) {
-      Log::Error("AssetBundle " + name_ + ": sprite " + s["name"].get<std::string>() + " lies outside its atlas, skipped");
+      error("AssetBundle " + bundle + ": sprite " + s["name"].get<std::string>() + " lies outside its atlas, skipped");
       continue;
     }
     auto sprite = std::make_shared<Sprite>();
@@ -538,12 +564,72 @@ SpriteAtlasPtr AssetBundle::LoadAtlas(std::string_view name) {
       if (ok)
         sprite->border = {(*bd)[0].get<float>(), (*bd)[1].get<float>(), (*bd)[2].get<float>(), (*bd)[3].get<float>()};
       else
-        Log::Warning("AssetBundle " + name_ + ": sprite " + sprite->name + " has a malformed border, drawn unsliced");
+        out.log.emplace_back(false, "AssetBundle " + bundle + ": sprite " + sprite->name +
+                                        " has a malformed border, drawn unsliced");
     }
     if (atlas->byName_.try_emplace(sprite->name, atlas->sprites_.size()).second) atlas->sprites_.push_back(std::move(sprite));
   }
-  atlases_.emplace(e->path, atlas);
-  return atlas;
+  out.atlas = std::move(atlas);
+  return out;
+}
+
+void AssetBundle::PrepareAtlas(std::string_view name) {
+  const Entry* e = Find(name);
+  if (!e || e->kind != AssetKind::Atlas || atlases_.count(e->path) || atlasJobs_.count(e->path)) return;
+  // The job gets its own copy of the bytes: the bundle may be unloaded while it runs.
+  auto b = Bytes(*e);
+  atlasJobs_.emplace(e->path, Worker::Run([bytes = std::string(reinterpret_cast<const char*>(b.data()), b.size()),
+                                           path = e->path, display = e->name, bundle = name_]() mutable {
+                       return BuildAtlas(std::move(bytes), std::move(path), std::move(display), std::move(bundle));
+                     }));
+}
+
+bool AssetBundle::AtlasReady(std::string_view name) const {
+  const Entry* e = Find(name);
+  if (!e || e->kind != AssetKind::Atlas) return true;
+  if (atlases_.count(e->path)) return true;
+  auto job = atlasJobs_.find(e->path);
+  return job != atlasJobs_.end() && Worker::IsReady(job->second);
+}
+
+SpriteAtlasPtr AssetBundle::LoadAtlas(std::string_view name) {
+  const Entry* e = Find(name);
+  if (!e || e->kind != AssetKind::Atlas) return nullptr;
+  if (auto it = atlases_.find(e->path); it != atlases_.end()) return it->second;
+  PrepareAtlas(name);
+  auto job = atlasJobs_.find(e->path);
+  if (FrameNotes::Enabled() && !Worker::IsReady(job->second)) FrameNotes::Add("wait", e->name);
+  AtlasBuild built = job->second.get();
+  atlasJobs_.erase(job);
+  for (const auto& [isError, line] : built.log) {
+    if (isError) Log::Error(line);
+    else Log::Warning(line);
+  }
+  if (!built.atlas) return nullptr;
+  FrameNotes::Add("atlas", e->name);
+  atlases_.emplace(e->path, built.atlas);
+  return built.atlas;
+}
+
+// A template's text as a worker parsed it; nothing when it is not JSON.
+struct AssetBundle::ParsedTemplate {
+  nlohmann::json doc;
+  bool ok = false;
+};
+
+void AssetBundle::PrepareTemplates(size_t minBytes) {
+  for (const auto& e : entries_) {
+    if (e.kind != AssetKind::Prefab || e.size < minBytes || templateJobs_.count(e.path)) continue;
+    if (auto it = prefabs_.find(e.path); it != prefabs_.end() && it->second.get()) continue;
+    auto b = Bytes(e);
+    // The job gets its own copy of the text: the bundle may be unloaded while it runs.
+    templateJobs_.emplace(e.path, Worker::Run([text = std::string(reinterpret_cast<const char*>(b.data()), b.size())] {
+      auto t = std::make_shared<ParsedTemplate>();
+      t->doc = nlohmann::json::parse(text, nullptr, false);
+      t->ok = !t->doc.is_discarded();
+      return std::shared_ptr<const ParsedTemplate>(std::move(t));
+    }));
+  }
 }
 
 GameObject* AssetBundle::LoadPrefab(std::string_view name) {
@@ -564,9 +650,22 @@ GameObject* AssetBundle::LoadPrefab(std::string_view name) {
     const SpriteLookup& f;
     ~Restore() { Prefab::SetSpriteLookup(f); }
   } restore{previous};
-  auto b = Bytes(*e);
-  GameObject* t = Prefab::Load(e->name, std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
+  GameObject* t = nullptr;
+  if (auto job = templateJobs_.find(e->path); job != templateJobs_.end()) {
+    if (FrameNotes::Enabled() && !Worker::IsReady(job->second)) FrameNotes::Add("wait", e->name);
+    const std::shared_ptr<const ParsedTemplate> parsed = job->second.get();
+    templateJobs_.erase(job);
+    if (parsed->ok) {
+      t = Prefab::LoadJson(e->name, parsed->doc);
+    } else {
+      Log::Error("Prefab " + e->name + ": malformed JSON");
+    }
+  } else {
+    auto b = Bytes(*e);
+    t = Prefab::Load(e->name, std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
+  }
   if (t) prefabs_.emplace(e->path, Ref<GameObject>(t));
+  FrameNotes::Add("template", e->name);
   return t;
 }
 
@@ -594,6 +693,8 @@ void AssetBundle::Unload() {
   loaded_ = false;
   sprites_.clear();
   atlases_.clear();
+  atlasJobs_.clear();
+  templateJobs_.clear();
   lookup_.clear();
   entries_.clear();
   std::string().swap(data_);
@@ -652,9 +753,12 @@ void BundleOperation::Abort() {
 
 std::shared_ptr<BundleOperation> AssetBundle::LoadFromFileAsync(std::string path, std::string expectedHash) {
   auto op = std::make_shared<BundleOperation>();
-  web::RunOnNextPoll([op, path = std::move(path), expectedHash = std::move(expectedHash)] {
+  // One slice as big as any file: the load ends on the next poll, as a file read always did here.
+  auto load = FileLoad::Start(path, std::numeric_limits<size_t>::max(), true);
+  load->SetCompleted([op, path, expectedHash = std::move(expectedHash)](FileLoad& l) {
     if (op->done_) return;
-    auto bundle = LoadFromFile(path, expectedHash);
+    std::shared_ptr<AssetBundle> bundle;
+    if (l.ok()) bundle = LoadDigested(l.TakeBytes(), l.digest(), expectedHash, path);
     if (bundle) op->Finish(WebResult::Success, "", std::move(bundle));
     else op->Finish(WebResult::DataProcessingError, "Cannot load bundle file " + path, nullptr);
   });

@@ -12,6 +12,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <span>
@@ -120,8 +121,13 @@ class AssetBundle {
   // `expectedHash` is given and the file's MD5 differs.
   static std::shared_ptr<AssetBundle> LoadFromMemory(std::string bytes, std::string_view expectedHash = {},
                                                      const std::string& source = "memory");
+  // As LoadFromMemory, for bytes whose MD5 (`digest`, hex) was taken where they were read, off the
+  // frame.
+  static std::shared_ptr<AssetBundle> LoadDigested(std::string bytes, std::string_view digest,
+                                                   std::string_view expectedHash, const std::string& source);
   static std::shared_ptr<AssetBundle> LoadFromFile(const std::string& path, std::string_view expectedHash = {});
-  // The same, finished on the next web::Poll() so callers treat it like a download.
+  // The same, finished on the next web::Poll() so callers treat it like a download; the file is
+  // read and digested by a worker (the poll waits for it when it is late).
   static std::shared_ptr<BundleOperation> LoadFromFileAsync(std::string path, std::string expectedHash = {});
 
   const std::string& name() const { return name_; }
@@ -143,10 +149,20 @@ class AssetBundle {
   std::optional<std::span<const uint8_t>> LoadBytes(std::string_view name) const;
   // A Texture asset as one sprite, or an AtlasSprite from its atlas. Cached per bundle.
   SpritePtr LoadSprite(std::string_view name);
-  // An Atlas asset, decoded once per bundle.
+  // An Atlas asset, decoded once per bundle. The decode runs on a worker (started here when
+  // PrepareAtlas did not start it already); this waits for it.
   SpriteAtlasPtr LoadAtlas(std::string_view name);
+  // Starts decoding an Atlas asset on a worker, for a LoadAtlas to come; nothing when it is
+  // decoded or being decoded already, or is no atlas.
+  void PrepareAtlas(std::string_view name);
+  // Whether LoadAtlas(name) would answer without waiting for a worker.
+  bool AtlasReady(std::string_view name) const;
   // Encoded bytes of an Audio asset.
   std::optional<std::span<const uint8_t>> LoadAudioBytes(std::string_view name) const;
+  // Starts parsing the text of every Prefab asset of at least `minBytes` on a worker, so the
+  // LoadPrefab that builds one later only builds it (the parsed text goes once it is built, or
+  // with the bundle).
+  void PrepareTemplates(size_t minBytes);
   // A Prefab asset as a template (engine/prefab.h), built once per bundle and named like the
   // asset ("UIDemo"). Sprite names in it resolve in this bundle first, then through the
   // installed Prefab sprite lookup. nullptr (with the loader's log line) when it does not build.
@@ -170,6 +186,12 @@ class AssetBundle {
   bool Parse(const std::string& source);
   const Entry* Find(std::string_view name) const;
   std::span<const uint8_t> Bytes(const Entry& e) const;
+  // What an atlas decode hands back: the atlas (none when it failed) and the lines to log.
+  struct AtlasBuild {
+    SpriteAtlasPtr atlas;
+    std::vector<std::pair<bool, std::string>> log;  // (is an error, line); warnings otherwise
+  };
+  static AtlasBuild BuildAtlas(std::string bytes, std::string path, std::string name, std::string bundle);
   std::string name_, hash_;
   size_t fileSize_ = 0;
   bool loaded_ = false;
@@ -183,6 +205,9 @@ class AssetBundle {
   std::unordered_map<std::string, size_t, NameHash, std::equal_to<>> lookup_;
   std::unordered_map<std::string, SpritePtr> sprites_;
   std::unordered_map<std::string, SpriteAtlasPtr> atlases_;
+  std::unordered_map<std::string, std::shared_future<AtlasBuild>> atlasJobs_;  // by path
+  struct ParsedTemplate;
+  std::unordered_map<std::string, std::shared_future<std::shared_ptr<const ParsedTemplate>>> templateJobs_;
   std::unordered_map<std::string, Ref<GameObject>> prefabs_;
 };
 

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 
+#include "engine/builtin_resources.h"
 #include "engine/durable_file.h"
 #include "engine/log.h"
 #include "engine/md5.h"
 #include "engine/paths.h"
+#include "engine/worker.h"
 
 namespace engine {
 namespace {
@@ -71,22 +74,27 @@ void StartDownload(const std::shared_ptr<BundleOperation>& op, const std::string
       BundleOperationAccess::Finish(*op, r.result(), r.error(), nullptr);
       return;
     }
-    std::string body = r.TakeBody();
-    const std::string got = Md5Hex(body);
-    if (got != h) {
-      const std::string why = "Content hash mismatch for " + url + ": expected " + h + ", got " + got;
-      Log::Error("BundleCache: " + why);
-      BundleOperationAccess::Finish(*op, WebResult::DataProcessingError, why, nullptr);
-      return;
-    }
-    auto bundle = AssetBundle::LoadFromMemory(body, {}, url);
-    if (!bundle) {
-      BundleOperationAccess::Finish(*op, WebResult::DataProcessingError, "Downloaded bundle cannot be read: " + url,
-                                    nullptr);
-      return;
-    }
-    if (!WriteVersion(name, h, body)) Log::Error("BundleCache: could not keep " + name + " " + h);
-    BundleOperationAccess::Finish(*op, WebResult::Success, "", std::move(bundle));
+    // The digest is taken by a worker; the next poll picks it up (waiting for it when late).
+    auto body = std::make_shared<std::string>(r.TakeBody());
+    auto digest = Worker::Run([body] { return Md5Hex(*body); });
+    web::RunOnNextPoll([op, url, name, h, body, digest] {
+      if (BundleOperationAccess::Done(*op)) return;
+      const std::string got = digest.get();
+      if (got != h) {
+        const std::string why = "Content hash mismatch for " + url + ": expected " + h + ", got " + got;
+        Log::Error("BundleCache: " + why);
+        BundleOperationAccess::Finish(*op, WebResult::DataProcessingError, why, nullptr);
+        return;
+      }
+      auto bundle = AssetBundle::LoadDigested(*body, got, {}, url);
+      if (!bundle) {
+        BundleOperationAccess::Finish(*op, WebResult::DataProcessingError, "Downloaded bundle cannot be read: " + url,
+                                      nullptr);
+        return;
+      }
+      if (!WriteVersion(name, h, *body)) Log::Error("BundleCache: could not keep " + name + " " + h);
+      BundleOperationAccess::Finish(*op, WebResult::Success, "", std::move(bundle));
+    });
   });
   req->SendWebRequest();
 }
@@ -148,6 +156,28 @@ std::shared_ptr<AssetBundle> Load(std::string_view urlOrName, std::string_view h
   return bundle;
 }
 
+void LoadAsync(std::string_view urlOrName, std::string_view hash,
+               std::function<void(std::shared_ptr<AssetBundle>)> done) {
+  std::string name, h;
+  std::error_code ec;
+  if (!Resolve(urlOrName, hash, name, h) || !fs::is_regular_file(VersionPath(name, h), ec)) {
+    web::RunOnNextPoll([done = std::move(done)] { done(nullptr); });
+    return;
+  }
+  const std::string path = VersionPath(name, h);
+  auto load = FileLoad::Start(path, std::numeric_limits<size_t>::max(), true);
+  load->SetCompleted([done = std::move(done), path, name, h](FileLoad& l) {
+    std::shared_ptr<AssetBundle> bundle;
+    if (l.ok()) bundle = AssetBundle::LoadDigested(l.TakeBytes(), l.digest(), h, path);
+    if (!bundle) {
+      Log::Error("BundleCache: dropping the damaged copy " + name + " " + h);
+      std::error_code rec;
+      fs::remove(path, rec);
+    }
+    done(std::move(bundle));
+  });
+}
+
 std::vector<std::string> CachedVersions(std::string_view urlOrName) {
   std::vector<std::string> out;
   const std::string name = CacheName(urlOrName);
@@ -203,9 +233,9 @@ std::shared_ptr<BundleOperation> Download(std::string url, std::string hash, dou
     return op;
   }
   if (IsCached(name, h)) {
-    web::RunOnNextPoll([op, url, name, h, timeoutSeconds] {
+    LoadAsync(name, h, [op, url, name, h, timeoutSeconds](std::shared_ptr<AssetBundle> bundle) {
       if (BundleOperationAccess::Done(*op)) return;
-      if (auto bundle = Load(name, h)) {
+      if (bundle) {
         BundleOperationAccess::Finish(*op, WebResult::Success, "", std::move(bundle));
         return;
       }

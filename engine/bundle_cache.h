@@ -3,6 +3,7 @@
 // bundle name ("https://cdn/release/android/7/ui/ui_hud.bundle" and "ui/ui_hud.bundle" are both
 // "ui_hud.bundle"), so callers may pass either.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +23,10 @@ bool IsCached(std::string_view urlOrName, std::string_view hash);
 bool Store(std::string_view urlOrName, std::string_view hash, std::string_view bytes);
 // Loads a cached version, checking its hash; a damaged copy is removed and nullptr returned.
 std::shared_ptr<AssetBundle> Load(std::string_view urlOrName, std::string_view hash);
+// The same with the file read and digested by a worker; `done` runs on the next web::Poll() (which
+// waits for the worker when it is late) with the bundle or nullptr.
+void LoadAsync(std::string_view urlOrName, std::string_view hash,
+               std::function<void(std::shared_ptr<AssetBundle>)> done);
 // Hashes cached for a name, sorted.
 std::vector<std::string> CachedVersions(std::string_view urlOrName);
 // Drops every version of the name except `keepHash`.

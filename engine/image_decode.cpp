@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 
 #include "engine/log.h"
 
@@ -12,20 +13,36 @@ namespace engine {
 
 namespace {
 std::atomic<uint64_t> g_decodes{0};
+thread_local uint64_t t_decodes = 0;
+
+void Report(std::string* error, std::string why) {
+  if (error) *error = std::move(why);
+  else Log::Error(why);
 }
 
-uint64_t ImageDecodeCount() { return g_decodes.load(std::memory_order_relaxed); }
+// SDL_image sets its PNG support up at first use; done once under a lock so decodes on several
+// threads do not race for it.
+void EnsureImageLib() {
+  static std::once_flag once;
+  std::call_once(once, [] { IMG_Init(IMG_INIT_PNG); });
+}
+}  // namespace
 
-std::shared_ptr<TextureData> DecodeImage(std::span<const uint8_t> bytes, const std::string& name) {
+uint64_t ImageDecodeCount() { return g_decodes.load(std::memory_order_relaxed); }
+uint64_t ImageDecodesOnThisThread() { return t_decodes; }
+
+std::shared_ptr<TextureData> DecodeImage(std::span<const uint8_t> bytes, const std::string& name, std::string* error) {
   g_decodes.fetch_add(1, std::memory_order_relaxed);
+  ++t_decodes;
   if (bytes.empty()) {
-    Log::Error("Image " + name + ": no data");
+    Report(error, "Image " + name + ": no data");
     return nullptr;
   }
+  EnsureImageLib();
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
   if (!loaded) {
-    Log::Error("Image " + name + " cannot be decoded: " + IMG_GetError());
+    Report(error, "Image " + name + " cannot be decoded: " + IMG_GetError());
     return nullptr;
   }
   // Atlases are written as RGBA already; converting them anyway costs a second copy of a
@@ -36,7 +53,7 @@ std::shared_ptr<TextureData> DecodeImage(std::span<const uint8_t> bytes, const s
     SDL_FreeSurface(loaded);
   }
   if (!rgba) {
-    Log::Error("Image " + name + " cannot be converted: " + SDL_GetError());
+    Report(error, "Image " + name + " cannot be converted: " + SDL_GetError());
     return nullptr;
   }
   auto tex = std::make_shared<TextureData>();
@@ -51,6 +68,9 @@ std::shared_ptr<TextureData> DecodeImage(std::span<const uint8_t> bytes, const s
                 static_cast<size_t>(rgba->w) * 4);
   SDL_UnlockSurface(rgba);
   SDL_FreeSurface(rgba);
+  bool opaque = true;
+  for (size_t i = 3; i < tex->rgba.size() && opaque; i += 4) opaque = tex->rgba[i] == 255;
+  tex->opaque = opaque;
   return tex;
 }
 

@@ -14,6 +14,9 @@ struct TextureData {
   std::string name;
   int width = 0, height = 0;
   std::vector<uint8_t> rgba;  // width * height * 4, rows top to bottom
+  // Every pixel's alpha is full (set where the pixels are made; false when not known), so a
+  // renderer may draw it without blending.
+  bool opaque = false;
   // Backend cache (an uploaded texture); owned and released by the renderer.
   mutable std::shared_ptr<void> backendHandle;
 };

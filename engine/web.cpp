@@ -21,6 +21,7 @@ struct Multi {
   CURLM* handle = nullptr;
   std::vector<std::shared_ptr<WebRequest>> active;  // kept alive while in flight
   std::vector<std::function<void()>> queued;
+  uint64_t polls = 0;
   Multi() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     handle = curl_multi_init();
@@ -284,6 +285,7 @@ struct WebAccess {
 
   static void Poll() {
     Multi& m = M();
+    ++m.polls;
     if (!m.active.empty()) {
       int running = 0;
       curl_multi_perform(m.handle, &running);
@@ -407,6 +409,7 @@ void PollWait(int maxWaitMs) {
 }
 int ActiveCount() { return static_cast<int>(M().active.size() + M().queued.size()); }
 void RunOnNextPoll(std::function<void()> fn) { M().queued.push_back(std::move(fn)); }
+uint64_t PollCount() { return M().polls; }
 }  // namespace web
 
 }  // namespace engine

@@ -121,6 +121,8 @@ int ActiveCount();
 // Queues `fn` to run on the next Poll(); engine operations that finish without the network
 // (cache hits, file loads) complete through this so their handlers run like a download's.
 void RunOnNextPoll(std::function<void()> fn);
+// Polls so far (the one running counts): what operations paced per poll count in.
+uint64_t PollCount();
 }  // namespace web
 
 }  // namespace engine

@@ -18,8 +18,7 @@ std::shared_ptr<BundleFetch> BundleFetch::Download(const std::string& url, const
 
 std::shared_ptr<BundleFetch> BundleFetch::CacheRead(const std::string& url, const std::string& hash) {
   auto f = std::make_shared<BundleFetch>();
-  engine::web::RunOnNextPoll([f, url, hash] {
-    auto bundle = engine::BundleCache::Load(url, hash);
+  engine::BundleCache::LoadAsync(url, hash, [f](std::shared_ptr<engine::AssetBundle> bundle) {
     if (bundle) f->bytes_ = bundle->fileSize();
     f->Finish(engine::WebResult::Success, bundle ? "" : "cached copy cannot be opened", std::move(bundle));
   });
@@ -35,12 +34,13 @@ std::shared_ptr<BundleFetch> BundleFetch::LoadFile(const std::string& path, cons
     });
     return f;
   }
-  f->file_ = engine::FileLoad::Start(path);
+  // The reader's worker takes the digest as it reads, so the frame never hashes the package.
+  f->file_ = engine::FileLoad::Start(path, engine::FileLoad::kDefaultSlice, true);
   f->file_->SetCompleted([f, path, hash](engine::FileLoad& load) {
     std::shared_ptr<engine::AssetBundle> bundle;
     if (load.ok()) {
       f->bytes_ = load.readBytes();
-      bundle = engine::AssetBundle::LoadFromMemory(load.TakeBytes(), hash, path);
+      bundle = engine::AssetBundle::LoadDigested(load.TakeBytes(), load.digest(), hash, path);
     }
     f->Finish(engine::WebResult::Success, bundle ? "" : "file cannot be opened: " + path, std::move(bundle));
   });

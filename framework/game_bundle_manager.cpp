@@ -17,6 +17,11 @@
 namespace lk {
 
 namespace {
+// Templates of at least this much text are parsed ahead when their bundle registers.
+constexpr size_t kTemplateParseAheadBytes = 16 * 1024;
+}  // namespace
+
+namespace {
 constexpr const char* kTag = "GameBundleManager";
 constexpr size_t kMaxErrorLines = 30;
 constexpr int kAdvancesPerPass = 10;
@@ -244,6 +249,11 @@ engine::SpritePtr GameBundleManager::BundleAsset::GetSprite(const std::string& n
   return nullptr;
 }
 
+void GameBundleManager::BundleAsset::PreparePendingAtlases() {
+  for (const std::string& atlas : m_pendingAtlases)
+    if (std::string name = AtlasToLoad(atlas); !name.empty() && !HasAtlasLoaded(name)) m_bundle->PrepareAtlas(name);
+}
+
 void GameBundleManager::BundleAsset::DecodePendingAtlases(int& budget) {
   while (budget > 0 && !m_pendingAtlases.empty()) {
     const std::string atlas = std::move(m_pendingAtlases.front());
@@ -289,20 +299,20 @@ void GameBundleManager::BundleAsset::LoadAllSpriteAtlas() {
   }
 }
 
-void GameBundleManager::BundleAsset::LoadSpriteAtlas(const std::string& atlasName) {
+std::string GameBundleManager::BundleAsset::AtlasToLoad(const std::string& atlasName) const {
   const auto* cfg = Config();
   if (cfg && !OpenHighQuality()) {
-    const std::string low = atlasName + kLowSuffix;
-    if (cfg->HasAtlas(low)) {
-      if (!HasAtlasLoaded(low)) LoadAtlasOrThrow(low);
-      return;
-    }
+    std::string low = atlasName + kLowSuffix;
+    if (cfg->HasAtlas(low)) return low;
   }
-  if (cfg && cfg->HasAtlas(atlasName)) {
-    if (!HasAtlasLoaded(atlasName)) LoadAtlasOrThrow(atlasName);
-    return;
-  }
-  throw std::runtime_error("图集[" + atlasName + "]不存在请检查 BundleStructure.json !");
+  if (cfg && cfg->HasAtlas(atlasName)) return atlasName;
+  return {};
+}
+
+void GameBundleManager::BundleAsset::LoadSpriteAtlas(const std::string& atlasName) {
+  const std::string name = AtlasToLoad(atlasName);
+  if (name.empty()) throw std::runtime_error("图集[" + atlasName + "]不存在请检查 BundleStructure.json !");
+  if (!HasAtlasLoaded(name)) LoadAtlasOrThrow(name);
 }
 
 void GameBundleManager::BundleAsset::LoadUnloadSpriteAtlas() {
@@ -420,12 +430,23 @@ bool GameBundleManager::RegisterBundle(BundleRequest& request, std::shared_ptr<e
     return true;
   }
   InstallLookups();
+  // The big templates (a window of many parts) parse on a worker from now on: the frame that opens
+  // the window then only builds it.
+  bundle->PrepareTemplates(kTemplateParseAheadBytes);
   auto asset = std::make_unique<BundleAsset>(bundle, request.m_hash);
   GameDebug::DebugTrace(kTag, "bundle:" + bundle->name() + "  hash128:" + request.m_hash);
-  // The atlases are decoded over the next passes; the request completes once they are.
+  // The atlases decode on workers from now on, are taken in at the pass the decode pace gives,
+  // and the request completes then.
   if (request.m_autoLoadAtlas && request.m_bundleConfig)
     for (const auto& a : request.m_bundleConfig->atlas) asset->m_pendingAtlases.push_back(a.name);
-  if (asset->HasPendingAtlases()) m_atlasBacklog.push_back(name);
+  if (asset->HasPendingAtlases()) {
+    asset->PreparePendingAtlases();
+    // Counted from the next pass on: the workers have had no time yet in this one.
+    m_decodeSlot = std::max(m_decodeSlot, (m_pass + 2) * kAtlasDecodesPerPass) +
+                   static_cast<int64_t>(asset->m_pendingAtlases.size());
+    asset->m_atlasesDuePass = (m_decodeSlot - 1) / kAtlasDecodesPerPass;
+    m_atlasBacklog.push_back(name);
+  }
   m_loadedBundles.emplace(name, std::move(asset));
   for (const std::string& path : bundle->GetAllAssetNames()) {
     std::string shortName = engine::ShortAssetName(path);
@@ -533,14 +554,16 @@ void GameBundleManager::UpdateQueue(RequestList& queue, BundleState upgradeState
 }
 
 void GameBundleManager::Update() {
-  int budget = kAtlasDecodesPerPass;
-  while (budget > 0 && !m_atlasBacklog.empty()) {
+  ++m_pass;
+  while (!m_atlasBacklog.empty()) {
     auto it = m_loadedBundles.find(m_atlasBacklog.front());
     if (it == m_loadedBundles.end() || !it->second->HasPendingAtlases()) {
       m_atlasBacklog.pop_front();
       continue;
     }
-    it->second->DecodePendingAtlases(budget);
+    if (it->second->m_atlasesDuePass > m_pass) break;
+    int all = static_cast<int>(it->second->m_pendingAtlases.size());
+    it->second->DecodePendingAtlases(all);
   }
   if (m_loadingRequests.empty() && m_downloadingRequests.empty() && m_errorRetryRequests.empty() &&
       m_realFailedRequests.empty() && !m_forceRun.active && m_unqueued.empty())
@@ -764,6 +787,8 @@ void GameBundleManager::ResetState() {
   for (auto& [name, asset] : m_loadedBundles) asset->Unload();
   m_loadedBundles.clear();
   m_atlasBacklog.clear();
+  m_pass = 0;
+  m_decodeSlot = 0;
   m_loadedBundleResNames.clear();
   m_loadingRequests.clear();
   m_downloadingRequests.clear();

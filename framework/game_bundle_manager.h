@@ -152,12 +152,16 @@ class GameBundleManager {
     void LoadUnloadSpriteAtlas();
     void Unload();
     void OnReceivedUnloadMessage(const std::string& unloadBundle);
-    // Atlases a load asked for that are not decoded yet; decoded a few per frame, or all at once
-    // when a sprite is looked up before they were.
+    // Atlases a load asked for that are not taken in yet. They decode on workers from the load
+    // on and are taken in at the pass `m_atlasesDuePass` (waiting there for a late worker), or
+    // all at once when a sprite is looked up before.
     bool HasPendingAtlases() const { return !m_pendingAtlases.empty(); }
-    // Decodes pending atlases while `budget` lasts, one off it per atlas.
+    // Takes pending atlases in while `budget` lasts, one off it per atlas.
     void DecodePendingAtlases(int& budget);
+    // Starts the workers on every pending atlas.
+    void PreparePendingAtlases();
     std::deque<std::string> m_pendingAtlases;
+    int64_t m_atlasesDuePass = 0;
 
     std::string m_hash128;
     std::shared_ptr<engine::AssetBundle> m_bundle;
@@ -169,6 +173,9 @@ class GameBundleManager {
    private:
     const BundleStructure::Bundle* Config() const;
     bool HasAtlasLoaded(const std::string& name) const;
+    // The name LoadSpriteAtlas loads for `atlasName` (its low variant or itself); "" when the
+    // catalogue lists neither.
+    std::string AtlasToLoad(const std::string& atlasName) const;
     void LoadAtlasOrThrow(const std::string& name);
     // Templates dropped from the object map while the bundle stays; destroyed with the bundle.
     std::vector<engine::Ref<engine::GameObject>> m_retiredTemplates;
@@ -265,11 +272,16 @@ class GameBundleManager {
   // ---- Class-wide state ------------------------------------------------------------------------
   static inline std::shared_ptr<IBundleCache> BundleCache;
   static inline std::unordered_map<std::string, std::unique_ptr<BundleAsset>> m_loadedBundles;
-  // Loaded bundles whose atlases are still to decode, oldest first.
+  // Loaded bundles whose atlases are still to take in, oldest first (so by due pass).
   static inline std::deque<std::string> m_atlasBacklog;
-  // Atlas images decoded per manager pass: a bundle's atlases arriving together would otherwise
-  // decode in one frame (a long stall on a phone).
-  static constexpr int kAtlasDecodesPerPass = 1;
+  // Atlas decodes the workers are counted to finish per manager pass. A bundle's atlases are due
+  // at the pass this pace gives, counted from the atlases asked for before it, so a run on fixed
+  // frames takes each atlas in on the same frame however fast the workers are; only a worker
+  // later than the pace makes that frame wait.
+  static constexpr int kAtlasDecodesPerPass = 3;
+  // Manager passes so far, and the next free decode slot (kAtlasDecodesPerPass slots a pass).
+  static inline int64_t m_pass = 0;
+  static inline int64_t m_decodeSlot = 0;
   static bool HasPendingAtlases(const std::string& bundle);
   static inline std::unordered_map<std::string, BundleAssetInfo> m_loadedBundleResNames;
   static inline RequestList m_loadingRequests;

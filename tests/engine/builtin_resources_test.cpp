@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/md5.h"
 #include "engine/paths.h"
 #include "engine/web.h"
 
@@ -88,6 +89,24 @@ TEST_F(BuiltinResourcesTest, FileLoadMovesOneSlicePerPollAndReportsProgress) {
   EXPECT_EQ(completions, 1);
   engine::web::Poll();
   EXPECT_EQ(completions, 2);
+}
+
+// A load asked for its digest hands the bytes' MD5 over with them (the worker that read them took
+// it); one slice as big as the file ends at the next poll.
+TEST_F(BuiltinResourcesTest, FileLoadTakesTheDigestOfWhatItRead) {
+  std::string bytes;
+  for (int i = 0; i < 5000; ++i) bytes += static_cast<char>(i * 7);
+  Write("pack", bytes);
+  auto load = engine::FileLoad::Start(engine::Builtin::PathOf("pack"), bytes.size(), true);
+  EXPECT_FALSE(load->IsDone());
+  engine::web::Poll();
+  ASSERT_TRUE(load->ok());
+  EXPECT_EQ(load->bytes(), bytes);
+  EXPECT_EQ(load->digest(), engine::Md5::ToHex(engine::Md5::Of(bytes)));
+  auto plain = engine::FileLoad::StartBuiltin("pack");
+  engine::web::Poll();
+  ASSERT_TRUE(plain->ok());
+  EXPECT_EQ(plain->digest(), "");
 }
 
 TEST_F(BuiltinResourcesTest, MissingAndEmptyFilesEndAtTheNextPoll) {

@@ -106,7 +106,10 @@ TEST_F(BundleManagerTest, QualitySwitchPicksTheLowVariantOrTheAtlasItself) {
   }
 }
 
-TEST_F(BundleManagerTest, AtlasesArrivingTogetherDecodeAFewPerFrameAndTheLoadCompletesWhenAllAre) {
+// Atlases arriving together decode on the workers, never on the frame; each bundle's load
+// completes at the pass the decode pace gives (so many atlases a pass, counted from the atlases
+// asked for before it), whatever the workers' speed, with every atlas in.
+TEST_F(BundleManagerTest, AtlasesArrivingTogetherDecodeOffTheFrameAndEachLoadCompletesAtItsPacedPass) {
   const std::vector<std::string> names = {"A1", "A2", "A3", "A4", "A5"};
   WriteBuild({{"ui/ui_many", AtlasBundle("ui/ui_many", names), true, names},
               {"ui/ui_other", AtlasBundle("ui/ui_other", {"B1", "B2", "B3"}), true, {"B1", "B2", "B3"}}});
@@ -114,16 +117,22 @@ TEST_F(BundleManagerTest, AtlasesArrivingTogetherDecodeAFewPerFrameAndTheLoadCom
   bool many = false, other = false;
   GBM::LoadBundle("ui/ui_many", true).OnComplete([&](IBundleRequestState&) { many = true; }).Start();
   GBM::LoadBundle("ui/ui_other", true).OnComplete([&](IBundleRequestState&) { other = true; }).Start();
-  uint64_t most = 0;
-  int frames = 0;
+  const uint64_t decodedHere = engine::ImageDecodesOnThisThread();
+  int frames = 0, registered = -1, manyAt = -1, otherAt = -1;
   for (; frames < 600 && !(many && other); ++frames) {
-    const uint64_t before = engine::ImageDecodeCount();
     Frame();
-    most = std::max(most, engine::ImageDecodeCount() - before);
+    if (registered < 0 && GBM::HasLoaded("ui/ui_many") && GBM::HasLoaded("ui/ui_other")) registered = frames;
+    if (many && manyAt < 0) manyAt = frames;
+    if (other && otherAt < 0) otherAt = frames;
     if (many) EXPECT_FALSE(GBM::HasPendingAtlases("ui/ui_many"));
   }
   ASSERT_TRUE(many && other);
-  EXPECT_LE(most, static_cast<uint64_t>(GBM::kAtlasDecodesPerPass));
+  EXPECT_EQ(engine::ImageDecodesOnThisThread(), decodedHere) << "an atlas was decoded on the frame";
+  // Registered in one pass: five atlases take two passes at three a pass, the next three run on
+  // to the third.
+  const int pace = GBM::kAtlasDecodesPerPass;
+  EXPECT_EQ(manyAt - registered, (static_cast<int>(names.size()) + pace - 1) / pace);
+  EXPECT_EQ(otherAt - registered, (static_cast<int>(names.size()) + 3 + pace - 1) / pace);
   EXPECT_EQ(GBM::m_loadedBundles.at("ui/ui_many")->m_atlasMap.size(), names.size());
   EXPECT_EQ(GBM::m_loadedBundles.at("ui/ui_other")->m_atlasMap.size(), 3u);
 }
@@ -136,7 +145,7 @@ TEST_F(BundleManagerTest, ASpriteAskedForBeforeItsAtlasTurnIsDecodedThenAndAnUnl
   GBM::LoadBundle("ui/ui_many", true).Start();
   GBM::LoadBundle("ui/ui_gone", true).Start();
   PumpUntil([&] { return GBM::HasLoaded("ui/ui_many") && GBM::HasLoaded("ui/ui_gone"); });
-  // One atlas a pass: both bundles are in long before their eight atlases are.
+  // At the decode pace both bundles are in a few passes before their eight atlases are.
   ASSERT_TRUE(GBM::HasPendingAtlases("ui/ui_many"));
   ASSERT_TRUE(GBM::HasPendingAtlases("ui/ui_gone"));
   GBM::UnLoad("ui/ui_gone");
