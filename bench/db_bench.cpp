@@ -1,6 +1,6 @@
 // Save-store costs that grow with the save: a whole save split into the part the frame pays (the
-// backup copy and both images built, handed to the writer) and the writer's part (both files
-// written durably), one durable write by size, opening the save at start-up, and the per-change
+// board serialised, the backup copy and both images built, handed to the writer) and the writer's
+// part (both files written durably), one durable write by size, opening the save at start-up, and the per-change
 // cost of tracked core resources.
 #include <benchmark/benchmark.h>
 
@@ -8,8 +8,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "board/user_merge_data.h"
 #include "engine/durable_file.h"
 #include "engine/paths.h"
 #include "engine/prefs.h"
@@ -21,15 +24,18 @@ namespace {
 // 36 KB gives the size of the shipped board's save (about 58 KB of file).
 struct RealisticSave {
   benchsupport::SaveFolder folder{"db"};
+  // `boardBytes` 0 leaves the board's record to the benchmark.
   explicit RealisticSave(size_t boardBytes = 100 * 1024) {
     lk::DB::InitCoreResourcesSyncField({"UserCoin", "UserDiamond"});
-    std::string board = "{\"cells\":[";
-    for (int i = 0; board.size() < boardBytes; ++i) {
-      if (i) board += ',';
-      board += "{\"id\":" + std::to_string(10000 + i) + ",\"lv\":" + std::to_string(i % 12) + ",\"lock\":false}";
+    if (boardBytes > 0) {
+      std::string board = "{\"cells\":[";
+      for (int i = 0; board.size() < boardBytes; ++i) {
+        if (i) board += ',';
+        board += "{\"id\":" + std::to_string(10000 + i) + ",\"lv\":" + std::to_string(i % 12) + ",\"lock\":false}";
+      }
+      board += "]}";
+      lk::DB::SetString("UserMergeData", board);
     }
-    board += "]}";
-    lk::DB::SetString("UserMergeData", board);
     for (int i = 0; i < 300; ++i) {
       const std::string k = "Feature" + std::to_string(i);
       switch (i % 4) {
@@ -55,11 +61,47 @@ void BM_DBSave(benchmark::State& state) {
 }
 BENCHMARK(BM_DBSave)->Unit(benchmark::kMillisecond);
 
-// What a save costs the frame: no disk work, the writer is drained outside the timing.
+// The shipped board (the start board of the content) as the game stores it; with `longPlayedKB`
+// it is grown to about that many kilobytes of text the way a long-played board grows (discovered
+// items, generators with queued products), for the upper bound of a save's share.
+std::shared_ptr<lk::UserMergeData> ShippedBoard(size_t longPlayedKB) {
+  std::ifstream in(std::string(LK_SOURCE_DIR) + "/content/datas/gamedatas/MergeAreaData.json");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  auto board = lk::UserMergeData::Parse(ss.str());
+  if (!board) return nullptr;
+  for (int i = 0; longPlayedKB > 0 && board->ToJson().size() < longPlayedKB * 1024; ++i) {
+    for (int k = 0; k < 50; ++k) board->mergedInfos[10000 + i * 50 + k] = 1 + k % 3;
+    auto g = std::make_shared<lk::UserMergeData::MergeItem>(3, i % 9);
+    g->products = {101, 101, 102, 401};
+    g->prepareProducts = {101, 101, 101, 102, 102, 401, 401, 401};
+    g->containerCdPart = {638000000000000000LL + i, 638000000000000000LL + 2 * i};
+    board->bagItems(i % 7, (i / 7) % 9) = g;
+  }
+  return board;
+}
+
+// What a save costs the frame, as the game's periodic save pays it: the board serialised into
+// its record, the backup copy and both images built and handed to the writer. No disk work: the
+// writer is drained outside the timing. Each save follows a move on the board, so the board's
+// record has always changed.
 void BM_DBSaveFramePart(benchmark::State& state) {
-  RealisticSave save(static_cast<size_t>(state.range(0)) << 10);
+  RealisticSave save(0);
+  auto board = ShippedBoard(static_cast<size_t>(state.range(0)));
+  if (!board) {
+    state.SkipWithError("the shipped board did not load");
+    return;
+  }
+  lk::UserMergeData::SaveUserData(board);
+  lk::DB::Save();
   lk::DB::Flush();
+  int move = 0;
   for (auto _ : state) {
+    // A move: one item trades places with another.
+    const int a = move % 63, b = (move * 7 + 5) % 63;
+    ++move;
+    std::swap(board->mergeItems(a / 9, a % 9), board->mergeItems(b / 9, b % 9));
+    lk::UserMergeData::SaveUserData(board);
     lk::DB::Save();
     state.PauseTiming();
     lk::DB::Flush();
@@ -67,8 +109,10 @@ void BM_DBSaveFramePart(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(lk::DB::LoadStringData().size()));
   state.counters["saveBytes"] = double(lk::DB::LoadStringData().size());
+  state.counters["boardBytes"] = double(lk::DB::GetString(lk::UserMergeData::kKey).size());
 }
-BENCHMARK(BM_DBSaveFramePart)->Arg(36)->Arg(100)->ArgName("boardKB")->Unit(benchmark::kMillisecond);
+// 0: the shipped board; 134: a long-played board of about 134 KB.
+BENCHMARK(BM_DBSaveFramePart)->Arg(0)->Arg(134)->ArgName("longPlayedKB")->Unit(benchmark::kMillisecond);
 
 // What the writer thread does for one save: both files, in order, durably.
 void BM_DBSaveWriterPart(benchmark::State& state) {

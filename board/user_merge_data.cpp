@@ -356,6 +356,25 @@ void engine::JsonValue<lk::UserMergeData::ArrayMergeItem>::Write(RecordJson& j,
   }
 }
 
+void engine::JsonValue<lk::UserMergeData::ArrayMergeItem>::Emit(std::string& out,
+                                                               const lk::UserMergeData::ArrayMergeItem& v) {
+  using Item = lk::UserMergeData::MergeItem;
+  static const std::string kEmpty = engine::ToJsonText(Item());
+  out += "{\"row\":";
+  record_detail::EmitInteger(out, v.row);
+  out += ",\"col\":";
+  record_detail::EmitInteger(out, v.col);
+  out += ",\"values\":[";
+  bool first = true;
+  for (const auto& cell : v.Cells()) {
+    if (!first) out += ',';
+    first = false;
+    if (cell) record_detail::Emit<JsonMode::Engine>(out, *cell);
+    else out += kEmpty;
+  }
+  out += "]}";
+}
+
 void engine::JsonValue<lk::UserMergeData::ArrayMergeItem>::Read(const RecordInput& j,
                                                                lk::UserMergeData::ArrayMergeItem& v) {
   using Item = lk::UserMergeData::MergeItem;

@@ -191,5 +191,6 @@ class UserMergeData {
 template <>
 struct engine::JsonValue<lk::UserMergeData::ArrayMergeItem> {
   static void Write(RecordJson& j, const lk::UserMergeData::ArrayMergeItem& v);
+  static void Emit(std::string& out, const lk::UserMergeData::ArrayMergeItem& v);
   static void Read(const RecordInput& j, lk::UserMergeData::ArrayMergeItem& v);
 };

@@ -42,6 +42,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/json_text.h"
 #include "engine/math.h"
 
 namespace engine {
@@ -76,6 +77,9 @@ struct KnownSubtypes {
 
 // Extension point for other value types: specialise with
 //   static void Write(RecordJson&, const T&);  static void Read(const RecordInput&, T&);
+// and, where the value is written often, `static void Emit(std::string&, const T&)` appending the
+// very text a compact dump of Write's tree gives (ToJsonText streams it instead of building the
+// tree).
 template <typename T>
 struct JsonValue;
 
@@ -93,6 +97,8 @@ concept Custom = requires(RecordJson& o, const RecordInput& i, T& v) {
   JsonValue<T>::Write(o, v);
   JsonValue<T>::Read(i, v);
 };
+template <typename T>
+concept CustomEmit = requires(std::string& o, const T& v) { JsonValue<T>::Emit(o, v); };
 template <typename T>
 struct IsVector : std::false_type {};
 template <typename T, typename A>
@@ -411,6 +417,165 @@ void Read(const RecordInput& j, T& v, std::string_view path) {
     static_assert(sizeof(T) == 0, "this type cannot be read from JSON: give it Fields() or a JsonValue");
   }
 }
+// ---- Streaming: the same text as Write followed by a compact dump, written straight into a
+// string without building the tree (a save's records are written often and the tree costs ten
+// times the text).
+
+inline void DumpInto(std::string& out, const RecordJson& j) {
+  out += j.dump(-1, ' ', false, RecordJson::error_handler_t::replace);
+}
+// The dump's own number text ("0.1", "1.0", "1e+20"), null for what JSON cannot hold.
+inline void EmitReal(std::string& out, double d) {
+  if (!std::isfinite(d)) {
+    out += "null";
+    return;
+  }
+  char buf[64];
+  char* end = ::nlohmann::detail::to_chars(buf, buf + sizeof buf, d);
+  out.append(buf, end);
+}
+template <typename N>
+void EmitInteger(std::string& out, N n) {
+  char buf[24];
+  std::to_chars_result r;
+  if constexpr (std::is_signed_v<N>) r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(n));
+  else r = std::to_chars(buf, buf + sizeof buf, static_cast<unsigned long long>(n));
+  out.append(buf, r.ptr);
+}
+// A record whose field list names one key twice keeps the tree's answer (the later value in the
+// first key's place); only such records are still written through the tree.
+template <typename T>
+bool FieldNamesUnique() {
+  static const bool unique = [] {
+    std::vector<std::string_view> names;
+    std::apply([&](const auto&... f) { (names.push_back(f.name), ...); }, T::Fields());
+    for (size_t i = 0; i < names.size(); ++i)
+      for (size_t k = i + 1; k < names.size(); ++k)
+        if (names[i] == names[k]) return false;
+    return true;
+  }();
+  return unique;
+}
+
+template <JsonMode M, typename T>
+void Emit(std::string& out, const T& v);
+
+template <JsonMode M, typename T>
+void EmitRecord(std::string& out, const T& v) {
+  if (!FieldNamesUnique<T>()) {
+    RecordJson j;
+    WriteRecord<M>(j, v);
+    DumpInto(out, j);
+    return;
+  }
+  if constexpr (HasBeforeWrite<T>) v.OnBeforeSerialize();
+  out += '{';
+  bool first = true;
+  std::apply(
+      [&](const auto&... f) {
+        (
+            [&] {
+              if (!first) out += ',';
+              first = false;
+              AppendJsonString(out, f.name);
+              out += ':';
+              Emit<M>(out, v.*(f.member));
+            }(),
+            ...);
+      },
+      T::Fields());
+  out += '}';
+}
+
+template <JsonMode M, typename T>
+void Emit(std::string& out, const T& v) {
+  if constexpr (Custom<T>) {
+    if constexpr (CustomEmit<T>) {
+      JsonValue<T>::Emit(out, v);
+    } else {
+      RecordJson j;
+      JsonValue<T>::Write(j, v);
+      DumpInto(out, j);
+    }
+  } else if constexpr (std::is_same_v<T, bool>) {
+    out += v ? "true" : "false";
+  } else if constexpr (std::is_enum_v<T>) {
+    EmitInteger(out, static_cast<std::underlying_type_t<T>>(v));
+  } else if constexpr (std::is_same_v<T, float>) {
+    EmitReal(out, Widen(v));
+  } else if constexpr (std::is_floating_point_v<T>) {
+    EmitReal(out, static_cast<double>(v));
+  } else if constexpr (std::is_arithmetic_v<T>) {
+    EmitInteger(out, v);
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    AppendJsonString(out, v);
+  } else if constexpr (std::is_same_v<T, Vector2>) {
+    out += "{\"x\":";
+    EmitReal(out, Widen(v.x));
+    out += ",\"y\":";
+    EmitReal(out, Widen(v.y));
+    out += '}';
+  } else if constexpr (std::is_same_v<T, Vector3>) {
+    out += "{\"x\":";
+    EmitReal(out, Widen(v.x));
+    out += ",\"y\":";
+    EmitReal(out, Widen(v.y));
+    out += ",\"z\":";
+    EmitReal(out, Widen(v.z));
+    out += '}';
+  } else if constexpr (std::is_same_v<T, Color>) {
+    out += "{\"r\":";
+    EmitReal(out, Widen(v.r));
+    out += ",\"g\":";
+    EmitReal(out, Widen(v.g));
+    out += ",\"b\":";
+    EmitReal(out, Widen(v.b));
+    out += ",\"a\":";
+    EmitReal(out, Widen(v.a));
+    out += '}';
+  } else if constexpr (IsVector<T>::value) {
+    out += '[';
+    bool first = true;
+    for (const auto& e : v) {
+      if (!first) out += ',';
+      first = false;
+      using E = typename T::value_type;
+      Emit<M>(out, static_cast<const E&>(e));
+    }
+    out += ']';
+  } else if constexpr (IsPointer<T>::value) {
+    using E = typename IsPointer<T>::element;
+    if (!v) {
+      out += "null";
+    } else if constexpr (M == JsonMode::ObjectModel && std::is_polymorphic_v<E>) {
+      if (typeid(*v) != typeid(E)) {
+        RecordJson j;
+        WritePointer<M>(j, v);
+        DumpInto(out, j);
+      } else {
+        Emit<M>(out, *v);
+      }
+    } else {
+      Emit<M>(out, *v);
+    }
+  } else if constexpr (IsMap<T>::value) {
+    static_assert(M == JsonMode::ObjectModel, "maps reach the engine serialiser only through SerializableDictionary");
+    out += '{';
+    bool first = true;
+    for (const auto& [k, e] : v) {
+      if (!first) out += ',';
+      first = false;
+      AppendJsonString(out, KeyText(k));
+      out += ':';
+      Emit<M>(out, e);
+    }
+    out += '}';
+  } else if constexpr (Record<T>) {
+    EmitRecord<M>(out, v);
+  } else {
+    static_assert(sizeof(T) == 0, "this type cannot be written to JSON: give it Fields() or a JsonValue");
+  }
+}
 }  // namespace record_detail
 
 template <JsonMode M = JsonMode::Engine, typename T>
@@ -421,7 +586,10 @@ RecordJson ToRecordJson(const T& v) {
 }
 template <JsonMode M = JsonMode::Engine, typename T>
 std::string ToJsonText(const T& v, bool prettyPrint = false) {
-  return ToRecordJson<M>(v).dump(prettyPrint ? 4 : -1, ' ', false, RecordJson::error_handler_t::replace);
+  if (prettyPrint) return ToRecordJson<M>(v).dump(4, ' ', false, RecordJson::error_handler_t::replace);
+  std::string out;
+  record_detail::Emit<M>(out, v);
+  return out;
 }
 // Fills `v` from parsed JSON; RecordError when a value does not fit its field.
 template <JsonMode M = JsonMode::Engine, typename T>

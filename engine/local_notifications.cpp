@@ -68,7 +68,8 @@ void LocalNotifications::Write() const {
   }
   nlohmann::ordered_json doc;
   doc["notifications"] = std::move(list);
-  DurableFile::Write(FilePath(), doc.dump(2) + "\n");
+  // Through the writer: scheduling happens on the frame (often at a pause, which waits for it).
+  DurableFile::WriteLater(FilePath(), doc.dump(2) + "\n");
 }
 
 void LocalNotifications::Reset() {

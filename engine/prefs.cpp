@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/durable_file.h"
+#include "engine/json_text.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 
@@ -54,11 +55,11 @@ void Prefs::Load() {
         Log::Error("Prefs: value of " + key + " is out of range, dropped");
         continue;
       }
-      values_.emplace(key, static_cast<int>(i));
+      values_.emplace(key, Slot{static_cast<int>(i), {}});
     } else if (v.is_number_float()) {
-      values_.emplace(key, static_cast<float>(v.get<double>()));
+      values_.emplace(key, Slot{static_cast<float>(v.get<double>()), {}});
     } else if (v.is_string()) {
-      values_.emplace(key, v.get<std::string>());
+      values_.emplace(key, Slot{v.get<std::string>(), {}});
     } else {
       Log::Error("Prefs: value of " + key + " is not a number or text, dropped");
     }
@@ -68,30 +69,36 @@ void Prefs::Load() {
 int Prefs::GetInt(std::string_view key, int defaultValue) const {
   auto it = values_.find(key);
   if (it == values_.end()) return defaultValue;
-  if (auto* v = std::get_if<int>(&it->second)) return *v;
+  if (auto* v = std::get_if<int>(&it->second.value)) return *v;
   return defaultValue;
 }
 
 float Prefs::GetFloat(std::string_view key, float defaultValue) const {
   auto it = values_.find(key);
   if (it == values_.end()) return defaultValue;
-  if (auto* v = std::get_if<float>(&it->second)) return *v;
+  if (auto* v = std::get_if<float>(&it->second.value)) return *v;
   return defaultValue;
 }
 
 std::string Prefs::GetString(std::string_view key, const std::string& defaultValue) const {
   auto it = values_.find(key);
   if (it == values_.end()) return defaultValue;
-  if (auto* v = std::get_if<std::string>(&it->second)) return *v;
+  if (auto* v = std::get_if<std::string>(&it->second.value)) return *v;
   return defaultValue;
 }
 
-void Prefs::SetInt(std::string_view key, int value) {
+void Prefs::Put(std::string_view key, Value value) {
   auto it = values_.find(key);
-  if (it == values_.end()) values_.emplace(std::string(key), value);
-  else it->second = value;
+  if (it == values_.end()) {
+    values_.emplace(std::string(key), Slot{std::move(value), {}});
+  } else {
+    it->second.value = std::move(value);
+    it->second.text.clear();
+  }
   dirty_ = true;
 }
+
+void Prefs::SetInt(std::string_view key, int value) { Put(key, value); }
 
 void Prefs::SetFloat(std::string_view key, float value) {
   // JSON has no NaN or infinity: such a value could not be read back, keep the file loadable.
@@ -99,18 +106,10 @@ void Prefs::SetFloat(std::string_view key, float value) {
     Log::Error("Prefs: " + std::string(key) + " is not a finite number, stored as 0");
     value = 0.0f;
   }
-  auto it = values_.find(key);
-  if (it == values_.end()) values_.emplace(std::string(key), value);
-  else it->second = value;
-  dirty_ = true;
+  Put(key, value);
 }
 
-void Prefs::SetString(std::string_view key, std::string value) {
-  auto it = values_.find(key);
-  if (it == values_.end()) values_.emplace(std::string(key), std::move(value));
-  else it->second = std::move(value);
-  dirty_ = true;
-}
+void Prefs::SetString(std::string_view key, std::string value) { Put(key, std::move(value)); }
 
 bool Prefs::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
@@ -128,30 +127,48 @@ void Prefs::DeleteAll() {
 }
 
 std::string Prefs::Image() const {
-  nlohmann::json doc = nlohmann::json::object();
-  for (const auto& [key, v] : values_) {
-    std::visit([&](const auto& x) {
-      using T = std::decay_t<decltype(x)>;
-      if constexpr (std::is_same_v<T, float>) doc[key] = static_cast<double>(x);
-      else doc[key] = x;
-    }, v);
+  // The layout of a JSON dump with one tab of indent, built from each value's kept text.
+  if (values_.empty()) return "{}";
+  size_t size = 4;
+  for (const auto& [key, slot] : values_) {
+    if (slot.text.empty()) {
+      std::string& t = slot.text;
+      AppendJsonString(t, key);
+      t += ": ";
+      std::visit([&](const auto& x) {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, std::string>) AppendJsonString(t, x);
+        else if constexpr (std::is_same_v<T, float>) t += nlohmann::json(static_cast<double>(x)).dump();
+        else t += std::to_string(x);
+      }, slot.value);
+    }
+    size += slot.text.size() + 3;
   }
-  // Invalid UTF-8 in a text value is replaced rather than failing the whole save.
-  return doc.dump(1, '\t', false, nlohmann::json::error_handler_t::replace);
+  std::string out;
+  out.reserve(size);
+  out += '{';
+  bool first = true;
+  for (const auto& [key, slot] : values_) {
+    out += first ? "\n\t" : ",\n\t";
+    first = false;
+    out += slot.text;
+  }
+  out += "\n}";
+  return out;
 }
 
 bool Prefs::Save() {
   if (!dirty_ && !DurableFile::WriteFailing(path_)) return true;
-  if (!DurableFile::Write(path_, Image())) return false;
-  dirty_ = false;
-  return true;
-}
-
-bool Prefs::SaveLater() {
-  if (!dirty_ && !DurableFile::WriteFailing(path_)) return true;
   DurableFile::WriteLater(path_, Image());
   dirty_ = false;
   return !DurableFile::WriteFailing(path_);
+}
+
+bool Prefs::SaveNow() {
+  if (!dirty_ && !DurableFile::WriteFailing(path_)) return true;
+  if (!DurableFile::Write(path_, Image())) return false;
+  dirty_ = false;
+  return true;
 }
 
 }  // namespace engine

@@ -1,6 +1,9 @@
 // The engine's key-value preference store: small settings and bookkeeping the game keeps outside
 // its save file (developer mode, bundle version lists, countdown texts). Values live in memory and
-// reach the disk on Save() (and at quit) as one JSON file under the data dir, written durably.
+// reach the disk on Save() (and at quit) as one JSON file under the data dir, written durably by the
+// writer thread (engine/durable_file.h), so a save never waits for the disk on the frame. Each
+// value keeps its text in the file until it changes: a save joins the texts instead of writing
+// every value again.
 #pragma once
 #include <map>
 #include <memory>
@@ -34,22 +37,32 @@ class Prefs {
   bool HasKey(std::string_view key) const;
   void DeleteKey(std::string_view key);
   void DeleteAll();
-  // Writes the file when something changed since the last save. False when the disk refused.
+  // Hands the file's new image to the writer thread when something changed since the last save
+  // (see DurableFile::WriteLater); returns at once. False when the last write of this file failed
+  // and none has succeeded since; the store then writes again at the next call even if nothing
+  // changed. Pausing and quitting wait for the writer.
   bool Save();
-  // As Save, but only the image is built here; the writer thread writes it (see
-  // DurableFile::WriteLater). False when the last write of this file failed and none has
-  // succeeded since; the store then writes again at the next call even if nothing changed.
-  bool SaveLater();
+  // The same as Save (the name the save store uses).
+  bool SaveLater() { return Save(); }
+  // Writes the file durably on the calling thread and waits for the disk. False when it refused.
+  // For tools and tests of the write itself; the game saves through Save.
+  bool SaveNow();
 
   const std::string& path() const { return path_; }
   size_t size() const { return values_.size(); }
 
  private:
   using Value = std::variant<int, float, std::string>;
+  struct Slot {
+    Value value;
+    // `"key": value` as the file holds it; empty until first needed after a change.
+    mutable std::string text;
+  };
   void Load();
+  void Put(std::string_view key, Value value);
   std::string Image() const;
   std::string path_;
-  std::map<std::string, Value, std::less<>> values_;
+  std::map<std::string, Slot, std::less<>> values_;
   bool dirty_ = false;
 };
 

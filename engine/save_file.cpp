@@ -1,6 +1,7 @@
 #include "engine/save_file.h"
 
 #include "engine/durable_file.h"
+#include "engine/json_text.h"
 #include "engine/json_depth.h"
 #include "engine/log.h"
 #include "engine/paths.h"
@@ -191,19 +192,32 @@ const SaveFile::Entry* SaveFile::Find(std::string_view key, const std::string& k
 void SaveFile::Put(std::string_view key, std::string kind, json&& value) {
   auto it = values_.find(key);
   if (it == values_.end()) {
-    values_.emplace(std::string(key), Entry{std::move(kind), std::move(value)});
+    values_.emplace(std::string(key), Entry{std::move(kind), std::move(value), {}});
   } else {
     if (it->second.kind != kind) it->second.kind = std::move(kind);
     it->second.value = std::move(value);
+    it->second.text.clear();
   }
 }
 
 std::string SaveFile::RawText() const {
   // Written by hand rather than through one big JSON tree, so a large text value is copied once.
+  size_t size = 64;
+  for (const auto& [k, e] : values_) {
+    if (e.text.empty()) {
+      std::string& t = e.text;
+      AppendJsonString(t, k);
+      t += ":{\"t\":";
+      AppendJsonString(t, e.kind);
+      t += ",\"v\":";
+      if (e.value.is_string()) AppendJsonString(t, e.value.get_ref<const std::string&>());
+      else t += Dump(e.value);
+      t += '}';
+    }
+    size += e.text.size() + 1;
+  }
   std::string out;
-  size_t guess = 64;
-  for (const auto& [k, e] : values_) guess += k.size() + 24 + (e.value.is_string() ? e.value.get_ref<const std::string&>().size() : 16);
-  out.reserve(guess);
+  out.reserve(size);
   out += "{\"format\":\"";
   out += kFormat;
   out += "\",\"values\":{";
@@ -211,12 +225,7 @@ std::string SaveFile::RawText() const {
   for (const auto& [k, e] : values_) {
     if (!first) out += ',';
     first = false;
-    out += Dump(json(k));
-    out += ":{\"t\":";
-    out += Dump(json(e.kind));
-    out += ",\"v\":";
-    out += Dump(e.value);
-    out += '}';
+    out += e.text;
   }
   out += "}}";
   return out;

@@ -280,7 +280,8 @@ class SaveFile {
     return out;
   }
 
-  // The whole save as one UTF-8 JSON text.
+  // The whole save as one UTF-8 JSON text. Each record keeps its text until it changes, so this
+  // costs about a copy of the image plus the records changed since the last call.
   std::string RawText() const;
   // Replaces the whole save by `image`. An image that is not a readable save leaves the memory
   // untouched and answers false with the reason in `error`.
@@ -303,6 +304,10 @@ class SaveFile {
   struct Entry {
     std::string kind;
     nlohmann::json value;
+    // The record as the image holds it (`"key":{"t":kind,"v":value}`); empty until first needed
+    // after a change, so an image joins the records that did not change instead of writing them
+    // again.
+    mutable std::string text;
   };
   using Values = std::map<std::string, Entry, std::less<>>;
 

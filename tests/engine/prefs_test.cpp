@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/durable_file.h"
 #include "engine/host.h"
@@ -58,6 +59,49 @@ TEST_F(PrefsTest, ValuesSurviveSaveAndReload) {
   EXPECT_EQ(p.size(), 6u);
 }
 
+// A save only hands the image over: the disk is written by the writer thread. A write killed there
+// (the crash hook throws on that thread) leaves the last good file; the caller never sees it.
+TEST_F(PrefsTest, SaveHandsTheImageToTheWriterThread) {
+  Prefs p(path_);
+  p.SetInt("Level", 1);
+  ASSERT_TRUE(p.Save());
+  ASSERT_TRUE(engine::DurableFile::FlushWrites());
+  std::thread::id writer;
+  engine::DurableFile::SetCrashHook([&](const char* step) {
+    writer = std::this_thread::get_id();
+    if (std::string(step) == "temp-written") throw std::runtime_error("killed");
+  });
+  p.SetInt("Level", 2);
+  EXPECT_NO_THROW(p.Save());
+  engine::DurableFile::FlushWrites();
+  engine::DurableFile::SetCrashHook({});
+  EXPECT_NE(writer, std::thread::id());
+  EXPECT_NE(writer, std::this_thread::get_id());
+  EXPECT_EQ(Prefs(path_).GetInt("Level"), 1);
+}
+
+// Values keep their text in the file until they change: a changed value, a removed one and a new
+// one all reach the next image, texts that need escaping included.
+TEST_F(PrefsTest, EachSaveCarriesTheChangedValuesAndKeepsTheOthers) {
+  Prefs p(path_);
+  p.SetString("Backup", "{\"a\":\"x\\ny\"}\t\x01");
+  p.SetInt("Count", 1);
+  p.SetString("Gone", "soon");
+  ASSERT_TRUE(p.Save());
+  p.SetInt("Count", 2);
+  p.DeleteKey("Gone");
+  p.SetFloat("New", 0.5f);
+  p.SetString("Bad", std::string("ok\xff\xfe"));
+  ASSERT_TRUE(p.Save());
+  Prefs reloaded(path_);
+  EXPECT_EQ(reloaded.GetString("Backup"), "{\"a\":\"x\\ny\"}\t\x01");
+  EXPECT_EQ(reloaded.GetInt("Count"), 2);
+  EXPECT_FALSE(reloaded.HasKey("Gone"));
+  EXPECT_EQ(reloaded.GetFloat("New"), 0.5f);
+  EXPECT_EQ(reloaded.GetString("Bad"), "ok\xef\xbf\xbd\xef\xbf\xbd");
+  EXPECT_EQ(reloaded.size(), 4u);
+}
+
 TEST_F(PrefsTest, GettersAnswerDefaultForMissingKeyOrOtherType) {
   Prefs p(path_);
   p.SetInt("i", 5);
@@ -110,12 +154,12 @@ TEST_F(PrefsTest, CrashDuringWriteKeepsOldFileAndTempIsIgnored) {
     {
       Prefs p(path_);
       p.SetInt("Level", 1);
-      ASSERT_TRUE(p.Save());
+      ASSERT_TRUE(p.SaveNow());
       p.SetInt("Level", 2);
       engine::DurableFile::SetCrashHook([&](const char* step) {
         if (std::string(step) == crashStep) throw std::runtime_error("crash");
       });
-      EXPECT_THROW(p.Save(), std::runtime_error);
+      EXPECT_THROW(p.SaveNow(), std::runtime_error);
       engine::DurableFile::SetCrashHook({});
     }
     EXPECT_TRUE(fs::exists(path_ + ".tmp"));
@@ -129,8 +173,10 @@ TEST_F(PrefsTest, DamagedMainFileFallsBackToBackup) {
     Prefs p(path_);
     p.SetString("k", "first");
     p.Save();
+    engine::DurableFile::FlushWrites();
     p.SetString("k", "second");
     p.Save();  // the first version is now the backup
+    engine::DurableFile::FlushWrites();
   }
   WriteRaw(path_, "{\"k\": \"trunc");
   Prefs p(path_);
@@ -185,6 +231,7 @@ TEST_F(PrefsTest, GlobalStoreUsesDataDirOrChosenFile) {
   Prefs::UseFile("");
   Prefs::Get().SetInt("DevelopMode", 1);
   ASSERT_TRUE(Prefs::Get().Save());
+  engine::DurableFile::FlushWrites();
   EXPECT_TRUE(fs::exists(dir_ / "prefs.json"));
   Prefs::UseFile((dir_ / "other.json").string());
   EXPECT_FALSE(Prefs::Get().HasKey("DevelopMode"));

@@ -138,6 +138,33 @@ TEST_F(SaveFileTest, RawImageRoundTripsAsUtf8TextAndReplacesTheWholeSave) {
   EXPECT_THROW(SaveFile::ReadFromImage<int32_t>("not a save", "MergeLevel", 0), SaveFileError);
 }
 
+// Records keep their text between images: every change since the last image must be in the next
+// one (a new value, a new kind under the key, a removal, a whole new save), and the image reads
+// back into the same save.
+TEST_F(SaveFileTest, EachImageCarriesEveryChangeSinceTheLastOne) {
+  SaveFile a(path_);
+  a.Set<std::string>("board", "{\"cells\":[1,2]}");
+  a.Set<int32_t>("coins", 5);
+  a.Set<int32_t>("gone", 1);
+  const std::string first = a.RawText();
+  a.Set<std::string>("board", "{\"cells\":[2,1]}\n\t\x01");
+  a.Set<int64_t>("coins", 6);
+  a.DeleteKey("gone");
+  a.Set<std::vector<int32_t>>("new", {1, 2});
+  const std::string second = a.RawText();
+  EXPECT_NE(second, first);
+  SaveFile b(path_);
+  ASSERT_TRUE(b.ReplaceRaw(second));
+  EXPECT_EQ(b.Get<std::string>("board", ""), "{\"cells\":[2,1]}\n\t\x01");
+  EXPECT_EQ(b.Get<int64_t>("coins", 0), 6);
+  EXPECT_FALSE(b.HasKey("gone"));
+  EXPECT_EQ(b.Get<std::vector<int32_t>>("new", {}), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(b.RawText(), second);
+  ASSERT_TRUE(a.ReplaceRaw(first));
+  EXPECT_EQ(a.RawText(), first);
+  EXPECT_EQ(a.Get<int32_t>("coins", 0), 5);
+}
+
 TEST_F(SaveFileTest, UnreadableImagesAreRefusedAndLeaveTheSaveUntouched) {
   SaveFile f(path_);
   f.Set<int32_t>("keep", 1);

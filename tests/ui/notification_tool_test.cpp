@@ -9,6 +9,7 @@
 #include "common/private_data_dir.h"
 #include "engine/behaviour.h"
 #include "engine/clock.h"
+#include "engine/durable_file.h"
 #include "engine/host.h"
 #include "engine/local_notifications.h"
 #include "engine/log.h"
@@ -277,7 +278,8 @@ TEST_F(NotificationToolTest, TestRewardAndRepeatingNotifications) {
   EXPECT_EQ(Sent()[2].text, "Repeat Notification");
   EXPECT_EQ(Sent()[2].largeIcon, "");
   EXPECT_NEAR(Sent()[2].repeatInterval.TotalSeconds(), 30, 1e-6);
-  // Written to the data folder for anyone to read.
+  // Written to the data folder for anyone to read, by the writer thread.
+  engine::DurableFile::FlushWrites();
   std::ifstream f(engine::LocalNotifications::FilePath());
   std::stringstream ss;
   ss << f.rdbuf();
