@@ -39,11 +39,18 @@ engine::DrawItem Quad(engine::DrawKind kind, float x, float y, float w, float h,
   return d;
 }
 
-std::shared_ptr<engine::TextureData> Texture(int size, uint8_t shade) {
+// A solid square; an item's (`cutOut`) has a transparent rim like an item sprite, a background's
+// covers its square and is marked opaque as the image decoder marks such images.
+std::shared_ptr<engine::TextureData> Texture(int size, uint8_t shade, bool cutOut = true) {
   auto t = std::make_shared<engine::TextureData>();
   t->width = t->height = size;
   t->rgba.assign(static_cast<size_t>(size) * size * 4, shade);
-  for (size_t i = 3; i < t->rgba.size(); i += 4) t->rgba[i] = 255;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const bool rim = x < 4 || y < 4 || x >= size - 4 || y >= size - 4;
+      t->rgba[(static_cast<size_t>(y) * size + x) * 4 + 3] = cutOut && rim ? 0 : 255;
+    }
+  t->opaque = !cutOut;
   return t;
 }
 
@@ -55,7 +62,7 @@ struct BoardFrame {
 
   BoardFrame() {
     for (int i = 0; i < 8; ++i) textures.push_back(Texture(128, static_cast<uint8_t>(30 * i)));
-    auto background = Texture(256, 200);
+    auto background = Texture(256, 200, false);
     textures.push_back(background);
     list.items.push_back(Quad(engine::DrawKind::Sprite, -540, -1200, 1080, 2400, engine::Color()));
     list.items.back().texture = background.get();
@@ -95,15 +102,20 @@ void BM_HeadlessFrame(benchmark::State& state) {
   auto platform = engine::Platform::Create(cfg);
   BoardFrame frame;
   auto& r = platform->renderer();
-  for (auto _ : state) {
+  auto draw = [&] {
     engine::Clock::Get().Advance(1.0 / 60);
     engine::Host::Get().StepLogic();
     r.BeginFrame(engine::Color(0, 0, 0));
     engine::RenderDrawList(r, frame.list, engine::Camera::Main());
     r.EndFrame();
-  }
+  };
+  // The first frame uploads the textures and renders the labels; a steady frame does neither.
+  draw();
+  const engine::RenderStats first = r.Stats();
+  for (auto _ : state) draw();
   state.counters["items"] = static_cast<double>(frame.list.items.size());
-  state.counters["textRenders"] = r.Stats().textRenders;
+  state.counters["textRenders"] = r.Stats().textRenders - first.textRenders;
+  state.counters["uploads"] = r.Stats().textureUploads - first.textureUploads;
   engine::Clock::Get().Reset();
   engine::Clock::Get().UseReal();
 }

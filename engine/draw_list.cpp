@@ -140,17 +140,23 @@ struct Walker {
     out.push_back(e);
   }
 
-  void Walk(GameObject* g, WalkState st) {
-    if (!g->activeInHierarchy()) return;
+  // Whether anything at or below `g` could draw or take the pointer (a component with a draw
+  // role, enabled or not: `enabled` may be flipped without the scene shape noticing).
+  bool Walk(GameObject* g, WalkState st) {
+    if (!g->activeInHierarchy()) return false;
+    const uint64_t shape = SceneShapeVersion();
+    if (!g_referenceWalk && g->drawNothingShape == shape) return false;
     Transform* t = g->transform();
     uint32_t here = seq++;
     // Units and groups that start at this object, and the object's mask.
     RectMask2D* mask = nullptr;
-    bool draws = false;
+    bool draws = false, any = false;
     for (auto& cp : g->components()) {
       Component* c = cp.get();
+      const uint8_t role = RoleOf(c);
+      if (role != kNone) any = true;
       if (!c->enabled) continue;
-      switch (RoleOf(c)) {
+      switch (role) {
         case kCanvas: {
           auto* cv = static_cast<Canvas*>(c);
           if (!st.inCanvas) {
@@ -217,20 +223,61 @@ struct Walker {
       st.clip = st.clipped ? Intersect(st.clip, r) : r;
       st.clipped = true;
     }
-    for (Transform* ch : t->children()) Walk(ch->gameObject(), st);
+    for (Transform* ch : t->children()) any = Walk(ch->gameObject(), st) || any;
+    g->drawNothingShape = any ? 0 : shape;
+    return any;
   }
 };
+
+// The order keys of the entries as the walk found them, and the drawing order they sorted into:
+// while a walk finds the same keys, the same order holds and nothing is sorted again.
+struct SortKey {
+  int unitOrder;
+  uint32_t unitSeq;
+  int inner;
+  uint32_t seq;
+  bool operator==(const SortKey&) const = default;
+};
+struct SortMemo {
+  std::vector<SortKey> keys;
+  std::vector<uint32_t> order;
+  std::vector<Entry> scratch;
+};
+SortMemo& Memo() {
+  static SortMemo m;
+  return m;
+}
 
 void Collect(Scene& scene, const Camera& camera, std::vector<Entry>& entries) {
   entries.clear();
   Walker w{camera, entries};
   for (GameObject* r : scene.roots()) w.Walk(r, WalkState{});
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    if (a.unitOrder != b.unitOrder) return a.unitOrder < b.unitOrder;
-    if (a.unitSeq != b.unitSeq) return a.unitSeq < b.unitSeq;
-    if (a.inner != b.inner) return a.inner < b.inner;
-    return a.seq < b.seq;
-  });
+  SortMemo& memo = Memo();
+  bool same = !g_referenceWalk && memo.keys.size() == entries.size();
+  for (size_t i = 0; same && i < entries.size(); ++i) {
+    const Entry& e = entries[i];
+    same = memo.keys[i] == SortKey{e.unitOrder, e.unitSeq, e.inner, e.seq};
+  }
+  if (!same) {
+    memo.keys.resize(entries.size());
+    memo.order.resize(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const Entry& e = entries[i];
+      memo.keys[i] = {e.unitOrder, e.unitSeq, e.inner, e.seq};
+      memo.order[i] = static_cast<uint32_t>(i);
+    }
+    std::stable_sort(memo.order.begin(), memo.order.end(), [&](uint32_t ia, uint32_t ib) {
+      const SortKey& a = memo.keys[ia];
+      const SortKey& b = memo.keys[ib];
+      if (a.unitOrder != b.unitOrder) return a.unitOrder < b.unitOrder;
+      if (a.unitSeq != b.unitSeq) return a.unitSeq < b.unitSeq;
+      if (a.inner != b.inner) return a.inner < b.inner;
+      return a.seq < b.seq;
+    });
+  }
+  memo.scratch.clear();
+  for (uint32_t i : memo.order) memo.scratch.push_back(entries[i]);
+  entries.swap(memo.scratch);
 }
 
 // Scratch reused between frames.

@@ -395,6 +395,12 @@ GameObject::GameObject(Scene* scene, std::string name)
 
 GameObject::~GameObject() = default;
 
+void GameObject::SetName(std::string n) {
+  if (n == name_) return;
+  name_ = std::move(n);
+  ShapeChanged();
+}
+
 bool GameObject::activeInHierarchy() const { return activeInHierarchy_ && !destroyed_; }
 
 void GameObject::SetActive(bool active) {

@@ -18,8 +18,8 @@ class Transform;
 class Scene;
 
 // Bumps whenever objects or components come or go, are activated, deactivated, enabled or disabled
-// (through SetEnabled), or change parent: lets results of a scene walk be reused while the shape of
-// the scene holds.
+// (through SetEnabled), renamed, or change parent: lets results of a scene walk be reused while the
+// shape of the scene holds.
 uint64_t SceneShapeVersion();
 
 // Base of everything with an identity: 32-bit instance ids are never reused while the process
@@ -198,7 +198,8 @@ class GameObject : public Object {
   friend class Transform;
 
   const std::string& name() const { return name_; }
-  void SetName(std::string n) { name_ = std::move(n); }
+  // A new name changes the scene's shape (lookups by name kept for a shape see it).
+  void SetName(std::string n);
   Transform* transform() { return &transform_; }
   const Transform* transform() const { return &transform_; }
   Scene* scene() const { return scene_; }
@@ -209,6 +210,10 @@ class GameObject : public Object {
   void SetActive(bool active);
 
   int layer = 0;
+  // Kept by the draw walk: the scene shape (SceneShapeVersion) under which it last found that
+  // nothing at or below this object can draw or take the pointer (no graphic, renderer or canvas
+  // at all, enabled or not), so it passes the subtree by while the shape holds.
+  uint64_t drawNothingShape = 0;
   std::string tag;
 
   template <typename T, typename... A>

@@ -27,6 +27,7 @@ struct TextureHandle {
   struct Entry {
     uint64_t renderer;
     SDL_Texture* texture;
+    SDL_BlendMode mode;  // the blend mode last set on it
   };
   std::vector<Entry> entries;
   ~TextureHandle() {
@@ -134,11 +135,18 @@ void SdlRenderer::BeginFrame(Color clear) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
-SDL_Texture* SdlRenderer::TextureFor(const TextureData& data) {
+SDL_Texture* SdlRenderer::TextureFor(const TextureData& data, bool blend) {
+  const SDL_BlendMode mode = blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
   auto handle = std::static_pointer_cast<TextureHandle>(data.backendHandle);
   if (handle)
     for (auto& e : handle->entries)
-      if (e.renderer == id_) return e.texture;
+      if (e.renderer == id_) {
+        if (e.mode != mode) {
+          SDL_SetTextureBlendMode(e.texture, mode);
+          e.mode = mode;
+        }
+        return e.texture;
+      }
   if (data.width <= 0 || data.height <= 0 ||
       data.rgba.size() < static_cast<size_t>(data.width) * data.height * 4)
     return nullptr;
@@ -149,14 +157,14 @@ SDL_Texture* SdlRenderer::TextureFor(const TextureData& data) {
     return nullptr;
   }
   SDL_UpdateTexture(tex, nullptr, data.rgba.data(), data.width * 4);
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(tex, mode);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   ++textureUploads_;
   if (!handle) {
     handle = std::make_shared<TextureHandle>();
     data.backendHandle = handle;
   }
-  handle->entries.push_back({id_, tex});
+  handle->entries.push_back({id_, tex, mode});
   return tex;
 }
 
@@ -213,7 +221,10 @@ bool SdlRenderer::CopyQuad(SDL_Texture* tex, int texW, int texH, const Vector2 u
 }
 
 void SdlRenderer::DrawTexture(const TextureData& texture, const Vector2 uv[4], const Quad& quad, Color tint) {
-  SDL_Texture* tex = TextureFor(texture);
+  FlushFills();
+  // An opaque texture drawn at full alpha covers what is under it: copying its pixels gives what
+  // blending would, at a fraction of the software renderer's cost.
+  SDL_Texture* tex = TextureFor(texture, !texture.opaque || ToByte(tint.a) != 255);
   if (!tex) return;
   if (CopyQuad(tex, texture.width, texture.height, uv, quad, tint)) return;
   const float flat[8] = {uv[0].x, uv[0].y, uv[1].x, uv[1].y, uv[2].x, uv[2].y, uv[3].x, uv[3].y};
@@ -221,8 +232,31 @@ void SdlRenderer::DrawTexture(const TextureData& texture, const Vector2 uv[4], c
 }
 
 void SdlRenderer::FillQuad(const Quad& quad, Color color) {
-  static const float uv[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-  Geometry(nullptr, quad, uv, color);
+  const SDL_Color c = ToSdl(color);
+  if (c.a == 0) return;
+  const bool axisAligned = quad[0].y == quad[1].y && quad[1].x == quad[2].x && quad[2].y == quad[3].y &&
+                           quad[3].x == quad[0].x;
+  if (!axisAligned) {
+    FlushFills();
+    static const float uv[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    Geometry(nullptr, quad, uv, color);
+    return;
+  }
+  // Upright rectangles are filled as rectangles, and runs of them in one colour in one call.
+  if (!fills_.empty() && std::memcmp(&fillColor_, &c, sizeof c) != 0) FlushFills();
+  fillColor_ = c;
+  const float x0 = std::min(quad[0].x, quad[2].x), x1 = std::max(quad[0].x, quad[2].x);
+  const float y0 = std::min(quad[0].y, quad[2].y), y1 = std::max(quad[0].y, quad[2].y);
+  fills_.push_back({x0, static_cast<float>(designH_) - y1, x1 - x0, y1 - y0});
+}
+
+void SdlRenderer::FlushFills() {
+  if (fills_.empty()) return;
+  SDL_SetRenderDrawColor(renderer_, fillColor_.r, fillColor_.g, fillColor_.b, fillColor_.a);
+  if (fillColor_.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_RenderFillRectsF(renderer_, fills_.data(), static_cast<int>(fills_.size()));
+  if (fillColor_.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  fills_.clear();
 }
 
 TTF_Font* SdlRenderer::FontFor(int pixelSize, FontStyle style) {
@@ -367,6 +401,7 @@ bool SdlRenderer::RenderText(const TextDraw& t, float scale, float maxAlpha, Cac
 
 void SdlRenderer::DrawText(const TextDraw& tinted) {
   if (tinted.text.empty() || tinted.runCount == 0 || !tinted.runs) return;
+  FlushFills();
   runScratch_.assign(tinted.runs, tinted.runs + tinted.runCount);
   for (auto& r : runScratch_)
     r.color = Color(r.color.r * tinted.tint.r, r.color.g * tinted.tint.g, r.color.b * tinted.tint.b,
@@ -419,6 +454,7 @@ void SdlRenderer::DrawText(const TextDraw& tinted) {
 }
 
 void SdlRenderer::SetClip(const Rect* r) {
+  FlushFills();
   if (!r) {
     if (clipped_) SDL_RenderSetClipRect(renderer_, nullptr);
     clipped_ = false;
@@ -434,6 +470,7 @@ void SdlRenderer::SetClip(const Rect* r) {
 }
 
 void SdlRenderer::EndFrame() {
+  FlushFills();
   SDL_RenderFlush(renderer_);
   // Texts not drawn for a few seconds give their textures back.
   if (frame_ % 60 != 0) return;

@@ -46,7 +46,10 @@ class SdlRenderer final : public Renderer {
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // the texture's extent in box-normalised units
     int64_t lastUsed = 0;
   };
-  SDL_Texture* TextureFor(const TextureData& data);
+  // The texture's upload for this renderer (made at first use), set to blend or to copy.
+  SDL_Texture* TextureFor(const TextureData& data, bool blend);
+  // Draws the upright fills collected since the last other drawing.
+  void FlushFills();
   TTF_Font* FontFor(int pixelSize, FontStyle style);
   bool RenderText(const TextDraw& t, float scale, float maxAlpha, CachedText& out);
   bool CopyQuad(SDL_Texture* tex, int texW, int texH, const Vector2 uv[4], const Quad& quad, Color tint);
@@ -65,6 +68,8 @@ class SdlRenderer final : public Renderer {
   std::string keyScratch_;
   std::vector<TextRun> runScratch_;  // tinted run colours of the text being drawn
   bool clipped_ = false;
+  std::vector<SDL_FRect> fills_;  // upright fills waiting, all of fillColor_
+  SDL_Color fillColor_{};
   int64_t frame_ = 0;
   int textRenders_ = 0, textureUploads_ = 0;
 };

@@ -107,6 +107,40 @@ TEST_F(DrawTest, SortingGroupDrawsItsRenderersTogether) {
   EXPECT_EQ(list.items[2].objectId, c->GetInstanceID());
 }
 
+// The walk passes by subtrees that hold nothing to draw while the scene keeps its shape, and keeps
+// its sorted order while the order keys hold: neither may hide a change made without a shape
+// change (a component switched on through its field, a new sorting order).
+TEST_F(DrawTest, KeptWalkAndOrderStillSeeChangesTheShapeDoesNotTell) {
+  GameObject* low = Canvas("Low", 0);
+  GameObject* top = Canvas("Top", 1);
+  GameObject* holder = scene.Create("Holder", low->transform());
+  holder->transform()->SetIsRect(true);
+  for (int i = 0; i < 5; ++i) scene.Create("Empty", holder->transform())->transform()->SetIsRect(true);
+  GameObject* hidden = Img("hidden", holder, {0, 0, 10, 10});
+  hidden->GetComponent<Image>()->enabled = false;
+  Img("t", top, {0, 0, 10, 10});
+  BuildDrawList(scene, camera, list);
+  ASSERT_EQ(list.items.size(), 1u);
+  BuildDrawList(scene, camera, list);
+  ASSERT_EQ(list.items.size(), 1u);
+  // Switched on through its field: no shape change, and it still draws, under the top canvas.
+  hidden->GetComponent<Image>()->enabled = true;
+  BuildDrawList(scene, camera, list);
+  ASSERT_EQ(list.items.size(), 2u);
+  EXPECT_EQ(list.items[0].objectId, hidden->GetInstanceID());
+  // A new sorting order, again without a shape change: the order follows it.
+  low->GetComponent<engine::Canvas>()->sortingOrder = 5;
+  BuildDrawList(scene, camera, list);
+  ASSERT_EQ(list.items.size(), 2u);
+  EXPECT_EQ(list.items[1].objectId, hidden->GetInstanceID());
+  // An image added below a subtree that had nothing to draw.
+  GameObject* empty = holder->transform()->GetChild(0)->gameObject();
+  GameObject* added = Img("added", empty, {0, 0, 10, 10});
+  BuildDrawList(scene, camera, list);
+  ASSERT_EQ(list.items.size(), 3u);
+  EXPECT_EQ(list.items[1].objectId, added->GetInstanceID());
+}
+
 TEST_F(DrawTest, CanvasGroupAlphaAndInactiveObjects) {
   GameObject* c = Canvas("UI", 0);
   GameObject* panel = Img("Panel", c, {0, 0, 100, 100});

@@ -114,6 +114,42 @@ TEST_F(RenderHeadless, SpriteIsTexturedTintedAndUploadedOnce) {
   EXPECT_EQ(Px(img, 5, 605), (std::array<int, 4>{0, 0, 0, 255}));
 }
 
+// An opaque texture is copied, not blended, but only while it is drawn at full alpha: the same
+// texture faded still lets what is under it show through. Upright fills of one colour drawn
+// together and fills around other items keep their order.
+TEST_F(RenderHeadless, OpaqueTexturesCopyAtFullAlphaAndBlendWhenFaded) {
+  auto tex = std::make_shared<engine::TextureData>();
+  tex->width = tex->height = 2;
+  tex->rgba.assign(16, 255);
+  for (size_t i = 0; i < 16; i += 4) tex->rgba[i + 1] = tex->rgba[i + 2] = 0;  // all red
+  tex->opaque = true;
+  DrawList list;
+  DrawItem full = Box(DrawKind::Sprite, 0, 0, 540, 1200, Color(1, 1, 1));
+  full.texture = tex.get();
+  list.items.push_back(full);
+  DrawItem faded = Box(DrawKind::Sprite, -540, 0, 0, 1200, Color(1, 1, 1, 0.5f));
+  faded.texture = tex.get();
+  list.items.push_back(faded);
+  // Two green fills, a white one over the first, then the first again over the white.
+  list.items.push_back(Box(DrawKind::Rect, -540, -1200, -270, -600, Color(0, 1, 0)));
+  list.items.push_back(Box(DrawKind::Rect, 0, -1200, 540, -600, Color(0, 1, 0)));
+  list.items.push_back(Box(DrawKind::Rect, -540, -1200, 540, -900, Color(1, 1, 1)));
+  list.items.push_back(Box(DrawKind::Rect, 270, -1200, 540, -1050, Color(0, 1, 0)));
+  Draw(list);
+  Draw(list);
+  auto img = Shot();
+  EXPECT_EQ(Px(img, 400, 300), (std::array<int, 4>{255, 0, 0, 255}));
+  const auto mixed = Px(img, 100, 300);  // half red over the blue background
+  EXPECT_NEAR(mixed[0], 128, 2);
+  EXPECT_EQ(mixed[1], 0);
+  EXPECT_NEAR(mixed[2], 127, 2);
+  EXPECT_EQ(Px(img, 30, 950), (std::array<int, 4>{0, 255, 0, 255}));
+  EXPECT_EQ(Px(img, 300, 950), (std::array<int, 4>{0, 255, 0, 255}));
+  EXPECT_EQ(Px(img, 30, 1100), (std::array<int, 4>{255, 255, 255, 255}));
+  EXPECT_EQ(Px(img, 500, 1180), (std::array<int, 4>{0, 255, 0, 255}));
+  EXPECT_EQ(Px(img, 200, 1180), (std::array<int, 4>{255, 255, 255, 255}));
+}
+
 TEST_F(RenderHeadless, RotatedAndMirroredSpritesKeepTheirOrientation) {
   auto tex = std::make_shared<engine::TextureData>();
   tex->width = tex->height = 2;
