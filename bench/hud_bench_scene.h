@@ -15,6 +15,7 @@
 #include "hud/page_view.h"
 #include "ui/ui_window_animation.h"
 #include "ui/ui_window_manager.h"
+#include "ui/widget_registry.h"
 
 namespace benchsupport {
 
@@ -43,6 +44,8 @@ struct HudTemplateScene {
     engine::BehaviourSystem::Reset();
     lk::UIWindowAnimation::RegisterComponent();
     lk::PageView::RegisterComponent();
+    // The widgets the shipped template uses (page dragger, number texts and the like).
+    lk::RegisterWidgetComponents();
     std::ifstream in(std::string(LK_SOURCE_DIR) + "/content/ui/ui_hud/UIHud.prefab");
     std::stringstream ss;
     ss << in.rdbuf();

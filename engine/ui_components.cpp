@@ -238,6 +238,11 @@ void Text::SetText(std::string_view t) {
   text_.assign(t.data(), t.size());
 }
 
+void Text::ReplaceTail(size_t keep, std::string_view tail) {
+  text_.resize(std::min(keep, text_.size()));
+  text_.append(tail.data(), tail.size());
+}
+
 void Text::Refresh() const {
   if (parsedOnce_ && parsedColor_ == color && parsedRich_ == richText && parsedFrom_ == text_) return;
   parsedOnce_ = true;

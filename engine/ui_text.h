@@ -42,6 +42,9 @@ class Text : public Graphic {
 
   const std::string& text() const { return text_; }
   void SetText(std::string_view t);
+  // Keeps the first `keep` bytes of the text and puts `tail` after them: what a text typed out
+  // step by step changes, at the cost of the change rather than of the whole text.
+  void ReplaceTail(size_t keep, std::string_view tail);
   int fontSize = 36;
   TextAnchor alignment = TextAnchor::UpperLeft;
   FontStyle fontStyle = FontStyle::Normal;

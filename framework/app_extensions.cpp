@@ -1,6 +1,8 @@
 #include "framework/app_extensions.h"
 
+#include <array>
 #include <charconv>
+#include <unordered_map>
 #include <cctype>
 #include <cstdio>
 #include <stdexcept>
@@ -23,6 +25,56 @@ Transform* FindIn(Transform* parent, std::string_view name) {
     if (ch->childCount() > 0)
       if (Transform* t = FindIn(ch, name)) return t;
   return nullptr;
+}
+
+// Binding a window looks up hundreds of names under one root: after a few lookups under the same
+// root in the same scene shape, the names below it are indexed once in the order FindIn meets
+// them (each object's children, then each child's subtree), so each further lookup is one hash
+// probe instead of a walk of the window. Any change of the shape (objects made, destroyed, moved or
+// renamed) drops the index.
+struct NameIndex {
+  const Transform* root = nullptr;
+  uint32_t rootId = 0;
+  uint64_t shape = 0;
+  int lookups = 0;
+  bool built = false;
+  std::unordered_map<std::string_view, Transform*> names;  // views into the objects' names
+};
+constexpr int kLookupsBeforeIndex = 4;
+constexpr size_t kIndexedRoots = 4;
+
+void IndexBelow(Transform* parent, NameIndex& index) {
+  for (Transform* ch : parent->children()) index.names.try_emplace(ch->gameObject()->name(), ch);
+  for (Transform* ch : parent->children())
+    if (ch->childCount() > 0) IndexBelow(ch, index);
+}
+
+Transform* FindIndexed(Transform* parent, std::string_view name) {
+  static std::array<NameIndex, kIndexedRoots> indexes;
+  static size_t next = 0;
+  if (name.empty() || name.find('/') != std::string_view::npos) return FindIn(parent, name);
+  const uint64_t shape = engine::SceneShapeVersion();
+  const uint32_t id = parent->gameObject()->GetInstanceID();
+  NameIndex* index = nullptr;
+  for (auto& i : indexes)
+    if (i.root == parent && i.rootId == id) index = &i;
+  if (!index) {
+    index = &indexes[next];
+    next = (next + 1) % indexes.size();
+    *index = NameIndex{parent, id, shape, 0, false, {}};
+  } else if (index->shape != shape) {
+    index->shape = shape;
+    index->lookups = 0;
+    index->built = false;
+    index->names.clear();
+  }
+  if (!index->built && ++index->lookups > kLookupsBeforeIndex) {
+    IndexBelow(parent, *index);
+    index->built = true;
+  }
+  if (!index->built) return FindIn(parent, name);
+  auto it = index->names.find(name);
+  return it == index->names.end() ? nullptr : it->second;
 }
 
 bool HasLayoutBelow(const GameObject* g) {
@@ -57,7 +109,7 @@ Transform* AppExtensions::FindTransform(Transform* parent, std::string_view name
     engine::Log::Error("AppExtensions.FindTransform: the parent to search for " + std::string(name) + " is null");
     return nullptr;
   }
-  return FindIn(parent, name);
+  return FindIndexed(parent, name);
 }
 
 void AppExtensions::SetActive(engine::Component* component, bool active) {

@@ -75,39 +75,59 @@ void TextMeshWriterEffect::StartEffect() {
   if (unmatched) engine::Log::Warning("TextMeshWriterEffect.StartEffect: a \"<\" without \">\" is typed as text: " + fullText);
   text->SetText("");
   currentPos = 0;
+  RestartSteps();
+}
+
+void TextMeshWriterEffect::RestartSteps() {
+  curText.clear();
+  typedLength_ = 0;
+  nextIndex_ = 0;
+  lastIndex_ = 0;
+  pending_ = {};
+  pendingAt_ = 0;
+  shownLength_ = 0;
 }
 
 bool TextMeshWriterEffect::BuildStep() {
-  curText.clear();
   const size_t limit = fullText.size();
+  const size_t plainCount = words.size();
+  if (nextIndex_ > size_t(currentPos) + 1) RestartSteps();  // gone back: start over
+  // The typed part as the last step left it, without the closing tag shown after it.
+  curText.resize(typedLength_);
+  const size_t keep = std::min(typedLength_, shownLength_);
   auto append = [&](std::string_view part) {
     if (curText.size() >= limit) return;
     curText.append(part.substr(0, limit - curText.size()));
   };
-  std::string_view pending;
-  size_t pendingAt = 0;
-  const size_t plainCount = words.size();
-  size_t last = 0;
-  for (size_t i = 0; i <= size_t(currentPos) && i < plainCount && curText.size() < limit; ++i) {
-    if (!pending.empty() && pendingAt == i) {
-      append(pending);
-      pending = {};
+  for (size_t i = nextIndex_; i <= size_t(currentPos) && i < plainCount && curText.size() < limit; ++i) {
+    if (!pending_.empty() && pendingAt_ == i) {
+      append(pending_);
+      pending_ = {};
     }
     if (!section1[i].empty()) {
       for (size_t k = i + 1; k < section2.size(); ++k)
         if (!section2[k].empty()) {
-          pending = section2[k];
-          pendingAt = k;
+          pending_ = section2[k];
+          pendingAt_ = k;
           break;
         }
     }
     if (!section1[i].empty()) append(section1[i]);
     append(words[i]);
-    last = i;
+    lastIndex_ = i;
+    nextIndex_ = i + 1;
   }
-  if (!pending.empty() && pendingAt > last) append(pending);
+  typedLength_ = curText.size();
+  if (!pending_.empty() && pendingAt_ > lastIndex_) append(pending_);
   curLength = static_cast<int32_t>(curText.size());
-  if (engine::Text* text = myText.get()) text->SetText(curText);
+  if (engine::Text* text = myText.get()) {
+    // Only what changed since the last step is written, unless the text was changed meanwhile.
+    if (text->text().size() == shownLength_ && keep <= curText.size())
+      text->ReplaceTail(keep, std::string_view(curText).substr(keep));
+    else
+      text->SetText(curText);
+  }
+  shownLength_ = curText.size();
   // Every character shown: a text the typing could not follow exactly ends whole as well.
   return curText.size() >= limit || size_t(currentPos) + 1 >= plainCount;
 }
@@ -133,6 +153,7 @@ void TextMeshWriterEffect::Update() {
 
 void TextMeshWriterEffect::Finish() {
   currentPos = 0;
+  RestartSteps();
   timer = 0;
   isActive = false;
   if (engine::Text* text = myText.get()) text->SetText(fullText);
@@ -144,6 +165,7 @@ void TextMeshWriterEffect::Reset() {
   section1.clear();
   section2.clear();
   currentPos = 0;
+  RestartSteps();
   timer = 0;
   isActive = false;
   if (!myText) myText = engine::Ref<engine::Text>(gameObject()->GetComponent<engine::Text>());

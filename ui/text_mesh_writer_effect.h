@@ -42,8 +42,18 @@ class TextMeshWriterEffect : public engine::Behaviour {
   void Reset();
 
  private:
-  // Builds and shows the text of the current step; true when typing is complete.
+  // Builds and shows the text of the current step; true when typing is complete. Each step
+  // carries on from the one before (the typed part only grows), so a whole typing costs about
+  // the text's length.
   bool BuildStep();
+  // Forgets the steps built so far: the next step builds from the start.
+  void RestartSteps();
+  size_t typedLength_ = 0;   // bytes of curText before the pending closing tag
+  size_t nextIndex_ = 0;     // the next plain character to type
+  size_t lastIndex_ = 0;     // the last plain character typed
+  std::string_view pending_;  // the closing tag of the pair being typed, shown after the text
+  size_t pendingAt_ = 0;      // the plain index that closing tag stands before
+  size_t shownLength_ = 0;    // the length of the text last shown
 };
 
 }  // namespace lk

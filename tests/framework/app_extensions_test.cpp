@@ -96,6 +96,40 @@ TEST_F(AppExtensionsTest, FindTransformPrefersDirectChildThenFirstSubtree) {
   EXPECT_EQ(lines[0].first, engine::LogLevel::Error);
 }
 
+// A window's binding looks many names up under one root; the answers stay the walk's own (first
+// match, direct children before deeper ones) however many lookups came before, and follow every
+// change of the tree: a new object, a rename, a move, a removal.
+TEST_F(AppExtensionsTest, ManyLookupsUnderOneRootKeepTheWalksAnswersThroughChanges) {
+  GameObject* root = Make("Root");
+  GameObject* a = Make("A", root);
+  GameObject* deep = Make("Target", Make("Deep", a));
+  GameObject* b = Make("B", root);
+  GameObject* bTarget = Make("Target", b);
+  auto find = [&](const char* name) { return AppExtensions::FindTransform(root->transform(), name); };
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_EQ(find("Target"), deep->transform()) << i;
+    ASSERT_EQ(find("B"), b->transform());
+    ASSERT_EQ(find("Nothing"), nullptr);
+    ASSERT_EQ(find("B/Target"), bTarget->transform());
+  }
+  GameObject* direct = Make("Target", root);
+  EXPECT_EQ(find("Target"), direct->transform());
+  for (int i = 0; i < 10; ++i) find("B");
+  direct->SetName("Other");
+  EXPECT_EQ(find("Target"), deep->transform());
+  EXPECT_EQ(find("Other"), direct->transform());
+  for (int i = 0; i < 10; ++i) find("B");
+  deep->transform()->SetParent(b->transform(), false);
+  EXPECT_EQ(find("Target"), bTarget->transform());
+  for (int i = 0; i < 10; ++i) find("B");
+  Scene::Main().DestroyImmediate(bTarget);
+  EXPECT_EQ(find("Target"), deep->transform());
+  EXPECT_EQ(find("B/Target"), deep->transform());
+  // Another root is answered from its own tree.
+  EXPECT_EQ(AppExtensions::FindTransform(a->transform(), "Target"), nullptr);
+  EXPECT_EQ(AppExtensions::FindTransform(b->transform(), "Target"), deep->transform());
+}
+
 TEST_F(AppExtensionsTest, FindComponentDepthFirstAndByName) {
   GameObject* root = Make("Root");
   GameObject* a = Make("A", root);
