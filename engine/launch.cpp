@@ -82,7 +82,7 @@ int Launch(Platform& platform, const LaunchOptions& options, const std::function
     }
     FrameBoundary(frame);
     const auto workStart = std::chrono::steady_clock::now();
-    const uint64_t decodesBefore = ImageDecodeCount();
+    const uint64_t decodesBefore = ImageDecodesOnThisThread();
     clock.BeginFrame();
     platform.PumpEvents();
     if (platform.QuitRequested()) break;
@@ -118,7 +118,7 @@ int Launch(Platform& platform, const LaunchOptions& options, const std::function
     // The frame's own work: presenting waits for the display's pace and is not counted.
     if (!options.frameTimes.empty())
       frameMs.push_back({std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - workStart).count(),
-                         ImageDecodeCount() - decodesBefore, FrameNotes::Take()});
+                         ImageDecodesOnThisThread() - decodesBefore, FrameNotes::Take()});
     platform.Present();
     ++frame;
     if (g_quit) {
