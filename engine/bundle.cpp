@@ -611,12 +611,6 @@ SpriteAtlasPtr AssetBundle::LoadAtlas(std::string_view name) {
   return built.atlas;
 }
 
-// A template's text as a worker parsed it; nothing when it is not JSON.
-struct AssetBundle::ParsedTemplate {
-  nlohmann::json doc;
-  bool ok = false;
-};
-
 void AssetBundle::PrepareTemplates(size_t minBytes) {
   for (const auto& e : entries_) {
     if (e.kind != AssetKind::Prefab || e.size < minBytes || templateJobs_.count(e.path)) continue;
@@ -624,12 +618,23 @@ void AssetBundle::PrepareTemplates(size_t minBytes) {
     auto b = Bytes(e);
     // The job gets its own copy of the text: the bundle may be unloaded while it runs.
     templateJobs_.emplace(e.path, Worker::Run([text = std::string(reinterpret_cast<const char*>(b.data()), b.size())] {
-      auto t = std::make_shared<ParsedTemplate>();
-      t->doc = nlohmann::json::parse(text, nullptr, false);
-      t->ok = !t->doc.is_discarded();
-      return std::shared_ptr<const ParsedTemplate>(std::move(t));
+      auto doc = std::make_shared<nlohmann::json>(nlohmann::json::parse(text, nullptr, false));
+      return doc->is_discarded() ? nullptr : std::shared_ptr<const nlohmann::json>(std::move(doc));
     }));
   }
+}
+
+std::shared_ptr<const nlohmann::json> AssetBundle::TakeParsedTemplate(std::string_view name, bool* malformed) {
+  if (malformed) *malformed = false;
+  const Entry* e = Find(name);
+  if (!e || e->kind != AssetKind::Prefab) return nullptr;
+  auto job = templateJobs_.find(e->path);
+  if (job == templateJobs_.end()) return nullptr;
+  if (FrameNotes::Enabled() && !Worker::IsReady(job->second)) FrameNotes::Add("wait", e->name);
+  std::shared_ptr<const nlohmann::json> parsed = job->second.get();
+  templateJobs_.erase(job);
+  if (!parsed && malformed) *malformed = true;
+  return parsed;
 }
 
 GameObject* AssetBundle::LoadPrefab(std::string_view name) {
@@ -651,15 +656,11 @@ GameObject* AssetBundle::LoadPrefab(std::string_view name) {
     ~Restore() { Prefab::SetSpriteLookup(f); }
   } restore{previous};
   GameObject* t = nullptr;
-  if (auto job = templateJobs_.find(e->path); job != templateJobs_.end()) {
-    if (FrameNotes::Enabled() && !Worker::IsReady(job->second)) FrameNotes::Add("wait", e->name);
-    const std::shared_ptr<const ParsedTemplate> parsed = job->second.get();
-    templateJobs_.erase(job);
-    if (parsed->ok) {
-      t = Prefab::LoadJson(e->name, parsed->doc);
-    } else {
-      Log::Error("Prefab " + e->name + ": malformed JSON");
-    }
+  bool malformed = false;
+  if (auto parsed = TakeParsedTemplate(e->path, &malformed)) {
+    t = Prefab::LoadJson(e->name, *parsed);
+  } else if (malformed) {
+    Log::Error("Prefab " + e->name + ": malformed JSON");
   } else {
     auto b = Bytes(*e);
     t = Prefab::Load(e->name, std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));

@@ -21,6 +21,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/object.h"
 #include "engine/sprite.h"
 #include "engine/web.h"
@@ -159,10 +161,13 @@ class AssetBundle {
   bool AtlasReady(std::string_view name) const;
   // Encoded bytes of an Audio asset.
   std::optional<std::span<const uint8_t>> LoadAudioBytes(std::string_view name) const;
-  // Starts parsing the text of every Prefab asset of at least `minBytes` on a worker, so the
-  // LoadPrefab that builds one later only builds it (the parsed text goes once it is built, or
-  // with the bundle).
+  // Starts parsing the text of every Prefab asset of at least `minBytes` on a worker, so whoever
+  // builds one later only builds it (the parsed text goes once taken, or with the bundle).
   void PrepareTemplates(size_t minBytes);
+  // The parsed text of a Prefab asset PrepareTemplates started on (waiting for the worker when it
+  // is late), handed over once; nullptr when none was started, or when the text is not JSON (then
+  // `malformed` is set).
+  std::shared_ptr<const nlohmann::json> TakeParsedTemplate(std::string_view name, bool* malformed = nullptr);
   // A Prefab asset as a template (engine/prefab.h), built once per bundle and named like the
   // asset ("UIDemo"). Sprite names in it resolve in this bundle first, then through the
   // installed Prefab sprite lookup. nullptr (with the loader's log line) when it does not build.
@@ -206,8 +211,8 @@ class AssetBundle {
   std::unordered_map<std::string, SpritePtr> sprites_;
   std::unordered_map<std::string, SpriteAtlasPtr> atlases_;
   std::unordered_map<std::string, std::shared_future<AtlasBuild>> atlasJobs_;  // by path
-  struct ParsedTemplate;
-  std::unordered_map<std::string, std::shared_future<std::shared_ptr<const ParsedTemplate>>> templateJobs_;
+  // A template's text as a worker parsed it; null when it is not JSON.
+  std::unordered_map<std::string, std::shared_future<std::shared_ptr<const nlohmann::json>>> templateJobs_;
   std::unordered_map<std::string, Ref<GameObject>> prefabs_;
 };
 

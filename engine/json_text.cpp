@@ -41,6 +41,16 @@ inline bool WordNeedsLook(uint64_t w) {
   return ((below | isQuote | isSlash | w) & kHigh) != 0;
 }
 
+// The first byte at or after `i` that may need a look (`n` when none): plain words are passed by.
+inline size_t SkipPlain(const char* p, size_t i, size_t n) {
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if (WordNeedsLook(w)) break;
+  }
+  return i;
+}
+
 // Extra bytes the escaped form of `c` takes (0 for a byte copied as it is).
 inline size_t EscapeExtra(unsigned char c) {
   if (c == '"' || c == '\\' || c == '\b' || c == '\f' || c == '\n' || c == '\r' || c == '\t') return 1;
@@ -54,15 +64,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
   const char* p = text.data();
   const size_t n = text.size();
   size_t extra = 0;
-  for (size_t i = 0; i < n;) {
-    if (i + 8 <= n) {
-      uint64_t w;
-      std::memcpy(&w, p + i, 8);
-      if (!WordNeedsLook(w)) {
-        i += 8;
-        continue;
-      }
-    }
+  for (size_t i = SkipPlain(p, 0, n); i < n; i = SkipPlain(p, i, n)) {
     const unsigned char c = static_cast<unsigned char>(p[i]);
     if (c < 0x80) {
       extra += EscapeExtra(c);
@@ -88,15 +90,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
     o += n;
   } else {
     size_t run = 0;  // start of the bytes not copied yet
-    for (size_t i = 0; i < n;) {
-      if (i + 8 <= n) {
-        uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        if (!WordNeedsLook(w)) {
-          i += 8;
-          continue;
-        }
-      }
+    for (size_t i = SkipPlain(p, 0, n); i < n; i = SkipPlain(p, i, n)) {
       const unsigned char c = static_cast<unsigned char>(p[i]);
       if (c >= 0x20 && c != '"' && c != '\\') {
         ++i;

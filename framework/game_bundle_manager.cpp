@@ -6,6 +6,7 @@
 
 #include "engine/builtin_resources.h"
 #include "engine/clock.h"
+#include "engine/frame_notes.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/prefab.h"
@@ -48,9 +49,18 @@ std::shared_ptr<const TextAsset> ReadAsset<TextAsset>(engine::AssetBundle& bundl
 template <>
 engine::GameObject* ReadAsset<engine::GameObject>(engine::AssetBundle& bundle, const std::string& name) {
   if (bundle.KindOf(name) != engine::AssetKind::Prefab) return nullptr;
+  const std::string display = bundle.DisplayName(name).value_or(name);
+  engine::FrameNotes::Add("template", display);
+  // A big template was parsed by a worker when its bundle registered: only the build is left.
+  bool malformed = false;
+  if (auto parsed = bundle.TakeParsedTemplate(name, &malformed)) return engine::Prefab::LoadJson(display, *parsed);
+  if (malformed) {
+    engine::Log::Error("Prefab " + display + ": malformed JSON");
+    return nullptr;
+  }
   auto text = bundle.LoadText(name);
   if (!text) return nullptr;
-  return engine::Prefab::Load(bundle.DisplayName(name).value_or(name), *text);
+  return engine::Prefab::Load(display, *text);
 }
 
 template <>
