@@ -76,11 +76,12 @@ bool Listed(const std::vector<std::string>& list, const std::string& s) {
 // bundles cannot be had), the support addresses (read when the support window opens) and the
 // font table (read when a template names a font, which none of the shipped ones does); the rooms
 // after the first, the voices and story dialogs of other languages and later rooms, and the
-// windows of features this player does not reach.
+// windows of features this player does not reach; the country table and the ping sites, which
+// choose a content server, since every run is given its own.
 bool NotReadByThisPlayer(const Target& t) {
   static const std::vector<std::string> kUnread = {
       "MergeLevel_1", "DemoRecord", "JewelMinerAreaData", "MasterBuilderAreaData", "DancePartyAreaData",
-      "Intro", "UIPreGameTips", "SupportSetting", "FontAssets",
+      "Intro", "UIPreGameTips", "SupportSetting", "FontAssets", "CountrySettingData", "PingSites",
       "audio/aidialogde", "audio/aidialogpt", "dialogroom/room2", "dialogroom/room3", "room/room2",
       "room/room2_initial", "room/room3", "room/room3_initial", "ui/ui_balloon", "ui/ui_dancingparty", "ui/ui_demo",
       "ui/ui_discount", "ui/ui_energybooster", "ui/ui_hatlottery", "ui/ui_hudlanguages", "ui/ui_infinitereward",
@@ -90,10 +91,6 @@ bool NotReadByThisPlayer(const Target& t) {
   return Listed(kUnread, Stem(t));
 }
 
-// Windows that open from a tap or from the map's popup queue (the board's item bar, the sign-in
-// calendar) still end the game when their bundle did not load: the window manager does not yet
-// refuse a window whose template is missing.
-bool AbortsOnAMissingWindow(const Target& t) { return t.path == "ui/ui_game" || t.path == "ui/ui_rewardcalender"; }
 
 // What the game cannot run without: its damage may end in the loading error dialog instead of the
 // map. The bundle catalogue (no bundle can be found), the manifest on a fresh install (no bundle's
@@ -416,7 +413,6 @@ TEST_P(DamagedContent, NeverStallsOrAbortsNamesTheDamageAndKeepsTheSavedBoard) {
   const std::string board = SavedBoard(played);
 
   const Target& t = GetParam();
-  if (AbortsOnAMissingWindow(t)) GTEST_SKIP() << "a window of " << t.path << " without its template ends the game";
   const std::vector<std::string> names = Names(t);
   const fs::path root = fs::temp_directory_path() / ("lk_damaged_" + std::to_string(::getpid()));
   fs::remove_all(root);

@@ -340,18 +340,25 @@ TEST_F(PurchaseTest, AKillAtAnyWriteOfAPurchaseCountsItOnce) {
     }
     lk::DB::Flush();
     engine::DurableFile::SetCrashHook({});
+    // The store charged once its record of the order is on the disk (confirmed orders leave it,
+    // the file stays). Saves are written by the writer thread while the frame goes on to the
+    // store, so which of the two writes comes first is not fixed.
+    const auto stored = engine::DurableFile::Read((dir_ / lk::LocalStore::kUnconfirmedFile).string());
+    const bool charged = stored.has_value();
     // A new process on the same folder; what the kill left is recovered and granted.
     engine::Prefs::UseFile(data_.PrefsPath());
     lk::DB::Init();
     Start("");
+    // An order whose pending record had not reached the disk comes back as a refill.
     KestrovaPlugin::purchase->OnSupplement.Add([](PurchaseManager::PurchaseOrder& o) { o.granted = true; });
+    KestrovaPlugin::purchase->OnRefillOrder.Add([](PurchaseManager::PurchaseOrder& o) { o.granted = true; });
     FramesUntil([&] { return KestrovaPlugin::purchase->PurchaseCount() > 0; }, 0.01);
     for (int i = 0; i < 5; ++i) Frame();
     Settle();
     EXPECT_TRUE(KestrovaPlugin::purchase->Store().Unconfirmed().empty());
     const int count = KestrovaPlugin::purchase->PurchaseCount();
     // Killed before the store charged, nothing is counted; after, the next start counts it.
-    EXPECT_EQ(count, killAt == 1 ? 0 : 1);
+    EXPECT_EQ(count, charged ? 1 : 0);
     EXPECT_FLOAT_EQ(KestrovaPlugin::purchase->TotalPurchase(), count * Product().price);
     // And a further start counts nothing new.
     engine::Prefs::UseFile(data_.PrefsPath());
