@@ -18,6 +18,7 @@
 #include "engine/object.h"
 #include "engine/platform.h"
 #include "engine/render.h"
+#include "engine/web.h"
 
 namespace engine {
 
@@ -80,6 +81,11 @@ int Launch(Platform& platform, const LaunchOptions& options, const std::function
       frameLimit = true;
       break;
     }
+    // A headless run on fixed frames has no display to pace it and spins through its frames far
+    // faster than a server answers: while a request is in flight a frame first gives it up to a
+    // millisecond, so an answer takes about as many frames as its real time allows rather than a
+    // number that depends on how fast the machine runs frames. A window or the real clock never waits.
+    if (platform.IsHeadless() && options.fixedDt > 0) web::WaitForActivity(1);
     FrameBoundary(frame);
     const auto workStart = std::chrono::steady_clock::now();
     const uint64_t decodesBefore = ImageDecodesOnThisThread();

@@ -401,10 +401,13 @@ float WebRequest::uploadProgress() const {
 
 namespace web {
 void Poll() { WebAccess::Poll(); }
-void PollWait(int maxWaitMs) {
+void WaitForActivity(int maxWaitMs) {
   Multi& m = M();
   if (m.queued.empty() && !m.active.empty() && maxWaitMs > 0)
     curl_multi_poll(m.handle, nullptr, 0, maxWaitMs, nullptr);
+}
+void PollWait(int maxWaitMs) {
+  WaitForActivity(maxWaitMs);
   WebAccess::Poll();
 }
 int ActiveCount() { return static_cast<int>(M().active.size() + M().queued.size()); }

@@ -116,6 +116,9 @@ namespace web {
 void Poll();
 // Like Poll, but first waits up to `maxWaitMs` for network activity (headless loops, tests).
 void PollWait(int maxWaitMs);
+// Waits up to `maxWaitMs` for network activity while a transfer is in flight, running nothing:
+// the next Poll takes in what arrived.
+void WaitForActivity(int maxWaitMs);
 // Transfers sent and not yet ended, plus queued completions.
 int ActiveCount();
 // Queues `fn` to run on the next Poll(); engine operations that finish without the network
