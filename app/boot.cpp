@@ -10,6 +10,32 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/scene_manager.h"
+#include "engine/task.h"
+#include "engine/tween.h"
+#include "engine/web.h"
+#include "framework/bundle_structure.h"
+#include "framework/db.h"
+#include "framework/device_info.h"
+#include "framework/game_bundle_manager.h"
+#include "framework/localization_manager.h"
+#include "framework/message_center.h"
+#include "framework/scene_object_pool.h"
+#include "framework/screen_adaption.h"
+#include "framework/timer.h"
+#include "hud/hud_feature_buttons.h"
+#include "hud/hud_manager.h"
+#include "hud/hud_menu_board.h"
+#include "hud/hud_sub_game_board.h"
+#include "hud/setting_board.h"
+#include "shell/global_vars.h"
+#include "shell/local_user.h"
+#include "shell/merge_project_setting.h"
+#include "shell/start_state.h"
+#include "shell/windows/ui_mask.h"
+#include "ui/agile_db.h"
+#include "ui/agile_manager.h"
+#include "ui/ui_agile_object.h"
+#include "ui/ui_window_animation.h"
 #include "engine/ui_canvas.h"
 #include "engine/ui_image.h"
 #include "engine/ui_text.h"
@@ -137,6 +163,48 @@ void WireNotificationTool() {
   };
 }
 
+// What a run leaves in the process's statics, so the next run starts as a new process would: the
+// scene and its pools, the HUD's boards, the window and agile players' tables, the bundles, the
+// profile and the global values, the timers and messages, the save store's loaded values.
+void ForgetRun() {
+  lk::StartState::ReleaseOwned();
+  lk::UIMask::ResetState();
+  lk::HudManager::ResetForTests();
+  lk::SettingBoard::ResetForTests();
+  lk::HudFeatureButtons::ResetForTests();
+  lk::HudMenuBoard::ResetForTests();
+  lk::SubGameBoard::ResetForTests();
+  engine::Scene::Main().Clear();
+  lk::AgileManager::ResetForTests();
+  engine::Scene::Main().Clear();
+  engine::TweenManager::Main().Reset();
+  lk::UIAgileObject::m_playingAgiles.clear();
+  lk::AgileDBRuntime::ResetForTests();
+  lk::SceneObjectPool::ResetInstance();
+  lk::GameBundleManager::ResetState();
+  lk::IStateBundleLoader::SetCurrent(nullptr);
+  lk::BundleStructure::Reset();
+  lk::UIWindowAnimation::DefaultAnimation.clear();
+  lk::GlobalVars::ResetState();
+  lk::LocalUser::Current->ResetState();
+  lk::LocalUser::ClearSaveParticipants();
+  lk::Timer::ResetForTests();
+  lk::MessageCenter::ClearMessage();
+  lk::DB::File().Clear();
+  lk::DB::UnlockWrite();
+  lk::DB::m_coreResourceKeys.clear();
+  lk::App::installState = lk::App::InstallState::Normal;
+  lk::App::m_netState = lk::App::NetState::None;
+  lk::App::m_loader = nullptr;
+  lk::App::Instance = nullptr;
+  lk::ScreenAdaption::ResetInstance();
+  lk::LocalizationManager::Reset();
+  lk::MergeProjectSetting::m_current = nullptr;
+  lk::MergeProjectSetting::Instance = std::make_shared<lk::MergeProjectSetting>();
+  lk::DeviceInfo::ResetInstance();
+  engine::SceneManager::Reset();
+}
+
 }  // namespace
 
 Game::Game(GameOptions options) : m_options(std::move(options)) {}
@@ -182,9 +250,17 @@ void Game::Boot() {
 }
 
 void Game::Stop() {
+  if (!m_managers) return;
   if (m_focusHooked) engine::Host::Get().onFocusChanged.Remove(m_focusHandle);
   m_focusHooked = false;
+  // Transfers still in flight end first: a transfer and its handler hold each other until then.
+  for (int i = 0; i < 500 && engine::web::ActiveCount() > 0; ++i) engine::web::PollWait(10);
+  engine::TweenManager::Main().Reset();
+  engine::TaskRunner::Main().Clear();
+  lk::DB::Flush();
+  // The managers newest first, then the application with its windows, then the providers.
   m_managers.reset();
+  ForgetRun();
 }
 
 }  // namespace app

@@ -47,9 +47,12 @@
 #include "shell/step_table.h"
 #include "side_boards/board_events_bridge.h"
 #include "side_boards/dance_party_windows.h"
+#include "side_boards/mini_game_logic.h"
 #include "side_boards/side_boards_bridge.h"
+#include "side_boards/sub_game_logic.h"
 #include "timed_merge/board_geometry.h"
 #include "timed_merge/shell_bridge.h"
+#include "timed_merge/time_merge_logic.h"
 #include "tutorial/board_tutorial_bridge.h"
 #include "tutorial/dialog_manager.h"
 #include "tutorial/finger_manager.h"
@@ -161,6 +164,10 @@ void GameManagers::RegisterMainBoard() {
 }
 
 GameManagers::~GameManagers() {
+  // A side board still open gives its views back to the scene before the scene goes.
+  lk::sideboards::SubGameLogic::ReleaseAll();
+  lk::sideboards::MiniGameLogic::ReleaseAll();
+  lk::TimeMergeLogic::DropInstance();
   lk::ForgetTutorialManagers();
   m_made.Clear();
   while (!m_providers.empty()) m_providers.pop_back();
