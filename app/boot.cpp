@@ -164,44 +164,14 @@ void WireNotificationTool() {
 }
 
 // What a run leaves in the process's statics, so the next run starts as a new process would: the
-// scene and its pools, the HUD's boards, the window and agile players' tables, the bundles, the
-// profile and the global values, the timers and messages, the save store's loaded values.
+// HUD's boards, then everything up to the shell.
 void ForgetRun() {
-  lk::StartState::ReleaseOwned();
-  lk::UIMask::ResetState();
   lk::HudManager::ResetForTests();
   lk::SettingBoard::ResetForTests();
   lk::HudFeatureButtons::ResetForTests();
   lk::HudMenuBoard::ResetForTests();
   lk::SubGameBoard::ResetForTests();
-  engine::Scene::Main().Clear();
-  lk::AgileManager::ResetForTests();
-  engine::Scene::Main().Clear();
-  engine::TweenManager::Main().Reset();
-  lk::UIAgileObject::m_playingAgiles.clear();
-  lk::AgileDBRuntime::ResetForTests();
-  lk::SceneObjectPool::ResetInstance();
-  lk::GameBundleManager::ResetState();
-  lk::IStateBundleLoader::SetCurrent(nullptr);
-  lk::BundleStructure::Reset();
-  lk::UIWindowAnimation::DefaultAnimation.clear();
-  lk::GlobalVars::ResetState();
-  lk::LocalUser::Current->ResetState();
-  lk::LocalUser::ClearSaveParticipants();
-  lk::Timer::ResetForTests();
-  lk::MessageCenter::ClearMessage();
-  lk::DB::File().Clear();
-  lk::DB::UnlockWrite();
-  lk::DB::m_coreResourceKeys.clear();
-  lk::App::installState = lk::App::InstallState::Normal;
-  lk::App::m_netState = lk::App::NetState::None;
-  lk::App::m_loader = nullptr;
-  lk::App::Instance = nullptr;
-  lk::ScreenAdaption::ResetInstance();
-  lk::LocalizationManager::Reset();
-  lk::MergeProjectSetting::m_current = nullptr;
-  lk::MergeProjectSetting::Instance = std::make_shared<lk::MergeProjectSetting>();
-  lk::DeviceInfo::ResetInstance();
+  lk::LarkespireApp::ForgetRun();
   engine::SceneManager::Reset();
 }
 

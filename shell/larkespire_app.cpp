@@ -1,4 +1,9 @@
 #include "shell/larkespire_app.h"
+#include "framework/state_bundle_loader.h"
+#include "framework/scene_object_pool.h"
+#include "framework/game_bundle_manager.h"
+#include "framework/device_info.h"
+#include "framework/bundle_structure.h"
 #include "ui/discount_group.h"
 
 #include <algorithm>
@@ -295,6 +300,39 @@ class DiscountUser : public lk::IDiscountUser {
 };
 
 }  // namespace
+
+void LarkespireApp::ForgetRun() {
+  StartState::ReleaseOwned();
+  UIMask::ResetState();
+  engine::Scene::Main().Clear();
+  AgileManager::ResetForTests();
+  engine::Scene::Main().Clear();
+  engine::TweenManager::Main().Reset();
+  UIAgileObject::m_playingAgiles.clear();
+  AgileDBRuntime::ResetForTests();
+  SceneObjectPool::ResetInstance();
+  GameBundleManager::ResetState();
+  IStateBundleLoader::SetCurrent(nullptr);
+  BundleStructure::Reset();
+  UIWindowAnimation::DefaultAnimation.clear();
+  GlobalVars::ResetState();
+  LocalUser::Current->ResetState();
+  LocalUser::ClearSaveParticipants();
+  Timer::ResetForTests();
+  MessageCenter::ClearMessage();
+  DB::File().Clear();
+  DB::UnlockWrite();
+  DB::m_coreResourceKeys.clear();
+  App::installState = App::InstallState::Normal;
+  App::m_netState = App::NetState::None;
+  App::m_loader = nullptr;
+  App::Instance = nullptr;
+  ScreenAdaption::ResetInstance();
+  LocalizationManager::Reset();
+  MergeProjectSetting::m_current = nullptr;
+  MergeProjectSetting::Instance = std::make_shared<MergeProjectSetting>();
+  DeviceInfo::ResetInstance();
+}
 
 void LarkespireApp::RegisterShellSteps() {
   static DiscountUser discountUser;

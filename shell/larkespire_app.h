@@ -88,6 +88,11 @@ class LarkespireApp : public App {
   static StepTable& WindowSteps();
   // Puts the shell's own per-frame ticks and daily resets into their slots of ShellTables.
   static void RegisterShellSteps();
+  // What a run of the application leaves in the statics of the layers up to the shell, once the
+  // loader and its application are gone: the scene and its pools, the window and agile players'
+  // tables, the bundles, the profile and the global values, the timers and messages, the save
+  // store's loaded values and the application's flags. The next run starts as a new process would.
+  static void ForgetRun();
   UIWindowManager* WindowManager() const { return m_windowManager.get(); }
   engine::DateTime StartTime() const { return m_startTime; }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/durable_file.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/prefs.h"
@@ -63,6 +64,8 @@ class RemoteConfigFlagTest : public ::testing::Test {
     for (int i = 0; i < 200 && engine::web::ActiveCount() > 0; ++i) engine::web::PollWait(10);
     engine::Log::SetSink({});
     engine::Prefs::UseFile("");
+    // Preference saves reach the disk on the writer thread: the folder goes once they are done.
+    engine::DurableFile::FlushWrites();
     fs::remove_all(dir_);
   }
   // A provider over a scripted source, kept by the test.
