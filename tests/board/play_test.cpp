@@ -96,7 +96,8 @@ TEST_F(PlayTest, ProduceMergeAndFinishATaskOnTheSampleBoard) {
   logic->FinishTask(task);
   EXPECT_EQ(At(tools.x, tools.y), nullptr);
   EXPECT_TRUE(taskManager->currentTasks.empty());
-  EXPECT_EQ(n.credits, (std::vector<Credit>{{RT::Star, 5, "MainTask_3"}, {RT::Coin, 30, "MainTask_3"}}));
+  // An even order pays experience (twice its stars) where an odd one pays coins.
+  EXPECT_EQ(n.credits, (std::vector<Credit>{{RT::Star, 5, "MainTask_3"}, {RT::Exp, 10, "MainTask_3"}}));
   EXPECT_EQ(n.collects, (std::vector<std::string>{"0@0,4 last"}));
 }
 

@@ -405,12 +405,14 @@ TEST_F(TaskManagerTest, TheShippedTasksLoadAndAskForSampleChainItems) {
       for (int32_t id : group->tasks) {
         auto task = manager->GetTaskItem(id);
         ASSERT_NE(task, nullptr) << id;
-        bool star = false, coin = false;
+        // Stars, and coins or experience.
+        bool star = false, coin = false, exp = false;
         for (const auto& r : task->rewards) {
           star |= r->type == MergeReward::RewardType::Star;
           coin |= r->type == MergeReward::RewardType::Coin;
+          exp |= r->type == MergeReward::RewardType::Exp;
         }
-        EXPECT_TRUE(star && coin) << id;
+        EXPECT_TRUE(star && (coin || exp)) << id;
         // The first chains of the sample board: tools, flowers, pastry and their side items.
         for (const auto& c : task->collects) EXPECT_TRUE(c->mergeId / 100 == 1 || c->mergeId / 100 == 2 ||
                                                          c->mergeId / 100 == 4 || c->mergeId / 100 == 5 ||

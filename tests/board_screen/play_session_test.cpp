@@ -155,6 +155,10 @@ TEST_F(PlaySession, TaskCardsHandInTheNextGroupArrivesAndTheGiftButtonPlacesItsR
   cell["mergeLevel"] = 2;
   board["rewardItems"] = nlohmann::json::array({{{"mergeId", 401}, {"products", nlohmann::json::array()}}});
   save["values"]["UserMergeData"]["v"] = board.dump();
+  // At level 2 with no experience yet, task 2's experience levels nobody up (no level-up window
+  // stands over the strip).
+  save["values"]["MergeLevel"] = {{"t", "i32"}, {"v", 2}};
+  save["values"]["MergeExp"] = {{"t", "i32"}, {"v", 0}};
   WriteSave(save);
   int flowers = 0;
   for (const auto& v : board["mergeItems"]["values"]) flowers += v["groupId"] == 4 && v["mergeLevel"] == 1;
@@ -165,7 +169,9 @@ TEST_F(PlaySession, TaskCardsHandInTheNextGroupArrivesAndTheGiftButtonPlacesItsR
   const auto tasksAfter = Record(save, "CurrentTasks");
   EXPECT_EQ(tasksAfter, nlohmann::json::parse(
                             R"({"chapterId":1,"groups":[{"groupId":102,"preGroups":[101],"tasks":[3,4]}],"finishGroups":[101]})"));
-  EXPECT_EQ(Int(save, "UserCoin"), coins + 30);
+  // Task 2 pays five stars and ten experience (the even orders pay experience for coins).
+  EXPECT_EQ(Int(save, "UserCoin"), coins);
+  EXPECT_EQ(Int(save, "MergeExp"), 10);
   EXPECT_EQ(Int(save, "UserStar"), stars + 5);
   EXPECT_GT(Brightness(secondSlot), 300) << "the next group's two cards stand on the strip";
   board = Record(save, "UserMergeData");

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -23,26 +24,34 @@ class SideTaskPlay : public testsupport::GameRunTest {
     return GameRunTest::Play(gestures, frames, "--skip-intro --enter-board");
   }
   // The centre of the green hand-in button within the task strip's band of the last screenshot,
-  // in design pixels (y up); x < 0 when no such button shows.
+  // in design pixels (y up); x < 0 when no such button shows. An order card's experience reward
+  // shows the same green on a much smaller picture: the button is the largest green patch of the
+  // band (within a button's width), and a patch smaller than half the button is none.
   std::pair<float, float> HandInButton() const {
     engine::TextureData shot;
     if (!Screenshot(shot)) return {-1, -1};
-    double sx = 0, sy = 0;
-    int n = 0;
+    std::vector<std::pair<float, float>> green;
     for (int py = 0; py < shot.height; ++py) {
       const float y = 2400.0f - static_cast<float>(py) * 2400.0f / static_cast<float>(shot.height);
       if (y < 1800 || y > 2150) continue;
       for (int px = 0; px < shot.width; ++px) {
         const uint8_t* p = &shot.rgba[(static_cast<size_t>(py) * shot.width + px) * 4];
-        if (std::abs(p[0] - 111) < 12 && std::abs(p[1] - 200) < 12 && std::abs(p[2] - 74) < 12) {
-          sx += static_cast<float>(px) * 1080.0f / static_cast<float>(shot.width);
-          sy += y;
-          ++n;
-        }
+        if (std::abs(p[0] - 111) < 12 && std::abs(p[1] - 200) < 12 && std::abs(p[2] - 74) < 12)
+          green.push_back({static_cast<float>(px) * 1080.0f / static_cast<float>(shot.width), y});
       }
     }
-    if (n < 20) return {-1, -1};
-    return {static_cast<float>(sx / n), static_cast<float>(sy / n)};
+    const float pixelArea = (2400.0f / static_cast<float>(shot.height)) * (2400.0f / static_cast<float>(shot.height));
+    size_t best = 0;
+    double sx = 0, sy = 0;
+    for (const auto& [x0, unusedY] : green) {
+      size_t n = 0;
+      double ax = 0, ay = 0;
+      for (const auto& [x, y] : green)
+        if (x >= x0 && x < x0 + 130) ++n, ax += x, ay += y;
+      if (n > best) best = n, sx = ax / n, sy = ay / n;
+    }
+    if (static_cast<float>(best) * pixelArea < 3000) return {-1, -1};
+    return {static_cast<float>(sx), static_cast<float>(sy)};
   }
 };
 
