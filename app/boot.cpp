@@ -169,6 +169,9 @@ void Game::LoadStart() {
   BuildStartScene();
   m_managers = std::make_unique<GameManagers>(m_options);
   lk::LarkespireLoader& loader = m_managers->Made().Make<lk::LarkespireLoader>();
+  // What the loader component carries on a phone build: the version text and the build number.
+  loader.Version = LK_VERSION;
+  loader.BuildVersionNum = LK_BUILD_NUMBER;
   m_focusHandle = engine::Host::Get().onFocusChanged.Add([&loader](bool hasFocus) { loader.OnApplicationFocus(hasFocus); });
   m_focusHooked = true;
   loader.Create();

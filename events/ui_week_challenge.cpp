@@ -72,7 +72,7 @@ void UIWeekChallenge::OnCreate() {
   SetActive(taskItem, false);
   SetActive(weekItem, false);
   SetActive(boxItem, false);
-  if (closeBtn) AddClickEvent(closeBtn, [] { CurrentStateUI().ClosePop(); });
+  if (closeBtn) AddClickEvent(closeBtn, [this] { OnBackKey(); });
   if (dayBoxButton) AddClickEvent(dayBoxButton, [this] { ShowBoxTip(); });
   if (auto* title = Find<engine::Text>("Title")) title->SetText(LocalizationManager::GetLocalizationStr("UIWeekChallenge_Title"));
 }
@@ -263,5 +263,7 @@ void UIWeekChallenge::OnUpdate() {
   }
   if (boxTip && boxTip->activeSelf() && now >= m_boxTipHideAt) HideBoxTip();
 }
+
+void UIWeekChallenge::OnBackKey() { CurrentStateUI().ClosePop(); }
 
 }  // namespace lk

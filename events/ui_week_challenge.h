@@ -63,6 +63,8 @@ class UIWeekChallenge : public UIWindow {
   void OnCreate() override;
   void OnPreShow() override;
   void OnUpdate() override;
+  // The phone's back key closes the window, as its close button does.
+  void OnBackKey() override;
 
   void ShowBoxTip();
   void HideBoxTip();

@@ -253,14 +253,26 @@ void DancePartyManager::EnterGame() {
   }
   MergeLogic* main = MergeLogic::Instance;
   const bool paused = main && main->IsPlaying();
-  if (paused) main->ChangePlayingState(false);
+  // Both boards stand on the same spot of the world: a main board left on screen shows through
+  // the floor's gaps and its item bar covers the floor's bottom rows.
+  if (paused) {
+    main->HideMergeArea(false, nullptr);
+    m_mainBoardHidden = true;
+  }
   try {
     MiniGameLogic::Open(SubGame::DanceParty)->ShowMergeArea();
     engine::Log::Info("Dance party: the board opens");
   } catch (const std::exception& e) {
     GameDebug::LogError(kTag, std::string("the dance-party board cannot open: ") + e.what());
-    if (paused && MergeLogic::Instance) MergeLogic::Instance->ChangePlayingState(true);
+    if (paused && MergeLogic::Instance) RestoreMainBoard(*MergeLogic::Instance);
   }
+}
+
+void DancePartyManager::RestoreMainBoard(MergeLogic& main) {
+  m_mainBoardHidden = false;
+  main.ShowMergeArea();
+  // Play goes on at once, as it did before the floor opened; the show's animation only draws.
+  main.ChangePlayingState(true);
 }
 
 void DancePartyManager::LeaveGame() {
@@ -268,9 +280,18 @@ void DancePartyManager::LeaveGame() {
   if (!board) return;
   board->UnloadGame();
   MergeLogic* main = MergeLogic::Instance;
-  if (!main) return;
-  if (isHudOpen) main->ShowMergeArea();
-  else if (!main->IsPlaying()) main->ChangePlayingState(true);
+  if (!main) {
+    m_mainBoardHidden = false;
+    return;
+  }
+  if (isHudOpen) {
+    m_mainBoardHidden = false;
+    main->ShowMergeArea();
+  } else if (m_mainBoardHidden) {
+    RestoreMainBoard(*main);
+  } else if (!main->IsPlaying()) {
+    main->ChangePlayingState(true);
+  }
 }
 
 bool DancePartyManager::GenMergeItem() {

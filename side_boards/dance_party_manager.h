@@ -16,6 +16,10 @@
 #include "board/config/merge_reward.h"
 #include "engine/json_record.h"
 
+namespace lk {
+class MergeLogic;
+}
+
 namespace lk::sideboards {
 
 class SubGameData;
@@ -70,11 +74,13 @@ class DancePartyManager {
   // offered by the end popup) and starts a run when none is left.
   void Init();
   bool Inited() const { return inited; }
-  // Pauses a playing main board and opens the dance-party board.
+  // Pauses a playing main board, hides it with its windows, and opens the dance-party board.
   void EnterGame();
   // Leaves the board: unloads it, then shows the main board again when the party was entered from
-  // the map's HUD, or resumes a paused main board.
+  // the map's HUD or hid it, or resumes a paused main board.
   void LeaveGame();
+  // The main board stepped aside for the floor and comes back when the floor closes.
+  bool MainBoardHidden() const { return m_mainBoardHidden; }
   // One generator tap of the main board; true when it dropped a dance item into the store.
   bool GenMergeItem();
   int32_t GetStoreCount() const;
@@ -127,6 +133,8 @@ class DancePartyManager {
   void CheckUserData();
   void CreateRun();
   void TryGetLoseReward(const SubGameData& board);
+  // Brings back the main board the floor hid, playing.
+  void RestoreMainBoard(MergeLogic& main);
   void AddLoseReward(const MergeReward& reward);
   void StoreLoseRewards() const;
   void QueueEndPopup();
@@ -144,6 +152,7 @@ class DancePartyManager {
   int32_t targetTaskCount = 0;
   std::optional<DicMergeIdInfo> dictItemCount;
   bool inited = false;
+  bool m_mainBoardHidden = false;
 };
 
 }  // namespace lk::sideboards

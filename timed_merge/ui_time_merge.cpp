@@ -47,9 +47,19 @@ float UITimeMerge::ScoreFraction(int32_t score, int32_t divisor) {
 }
 
 void UITimeMerge::StarGroup::SetStarActive(bool active) {
-  for (engine::Transform* light : stars) {
+  if (litColors.size() != stars.size()) {
+    litColors.clear();
+    for (engine::Transform* light : stars) {
+      auto* image = light ? light->gameObject()->GetComponent<engine::Image>() : nullptr;
+      litColors.push_back(image ? image->color : engine::Color::white());
+    }
+  }
+  for (size_t k = 0; k < stars.size(); ++k) {
+    engine::Transform* light = stars[k];
     if (!light) continue;
-    AppExtensions::SetActive(light, active);
+    AppExtensions::SetActive(light, true);
+    if (auto* image = light->gameObject()->GetComponent<engine::Image>())
+      image->SetColor(active ? litColors[k] : Dimmed(litColors[k]));
     if (active && !isActive) {
       ++effectsPlayed;
       if (EffectManager::Instance) {
@@ -130,8 +140,11 @@ void UITimeMerge::OnPreShow() {
   if (giftBtn) AppExtensions::SetActive(giftBtn, !challenge);
   if (cup) AppExtensions::SetActive(cup, challenge);
   if (npc) AppExtensions::SetSprite(npc, challenge ? "c_subtask_npc1" : "c_subtask_npc2");
-  for (StarGroup& g : stars)
+  for (StarGroup& g : stars) {
     if (g.trans) AppExtensions::SetActive(g.trans, !challenge);
+    // A new run starts with every mark still to reach.
+    if (!challenge) g.SetStarActive(false);
+  }
 }
 
 void UITimeMerge::RefreshCollect() {

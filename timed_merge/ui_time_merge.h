@@ -26,7 +26,12 @@ class UITimeMerge : public UIWindow {
     std::vector<engine::Transform*> stars;
     bool isActive = false;
     int32_t effectsPlayed = 0;  // star effects played so far
+    // Each light's picture colour when lit, taken from the template the first time it is drawn.
+    std::vector<engine::Color> litColors;
+    // A lit group shows its lights in their colour; an unlit one keeps them in place, dimmed, so
+    // the marks still to reach stay on the bar.
     void SetStarActive(bool active);
+    static engine::Color Dimmed(engine::Color lit) { return {lit.r * 0.4f, lit.g * 0.4f, lit.b * 0.4f, lit.a * 0.6f}; }
   };
   struct TaskItem {
     engine::Transform* trans = nullptr;

@@ -381,6 +381,9 @@ void UIMergeItemBar::CreateItemBoard() {
   if (m_panelTranslatorTip) m_imageMaterialIcon = tp::ChildComponent<engine::Image>(m_panelTranslatorTip, "m_imageMaterialIcon");
   InitBasketAndBooster();
   InitBlockTipBoard();
+  // The board reports its first selection before this window exists: until the next one the
+  // panel tells how to choose an item, without the template's empty picture.
+  SetMidBoardType(MidBoardType::Empty);
 
   AddClickEvent(buttonInfo, [this] { OpenItemInfo(); });
   AddClickEvent(frontItemBtn, [this] { OpenItemInfo(); });

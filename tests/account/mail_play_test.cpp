@@ -3,6 +3,7 @@
 // restart pays again.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "tests/common/online_game_run.h"
@@ -56,6 +57,27 @@ TEST_F(MailPlay, ASeededMailOpensFromTheHudAndItsRewardIsClaimedOnce) {
   ASSERT_TRUE(PlayOnline(kOpenAndClaim, 13000));
   EXPECT_EQ(Coins(), before + 100) << Log();
   EXPECT_EQ(AcceptList(), "") << "nothing more is saved";
+}
+
+// The mail box's title stands on its panel, below the panel's top edge, not across it.
+TEST_F(MailPlay, TheMailBoxTitleSitsOnItsPanel) {
+  PrepareLevel4();
+  ASSERT_TRUE(PlayOnline("tap 1.0 540 620\nback 150.0\nback 170.0\ntap 200.0 960 1825\n", 12300));
+  engine::TextureData shot;
+  ASSERT_TRUE(Screenshot(shot));
+  // The title's brown glyphs in the panel's top part; the panel's top edge is at 1935.
+  double sum = 0;
+  int n = 0;
+  for (float y = 1780; y < 2020; y += 2)
+    for (float x = 300; x < 780; x += 2) {
+      const auto c = PixelOf(shot, x, y);
+      if (std::abs(c[0] - 77) < 20 && std::abs(c[1] - 51) < 20 && std::abs(c[2] - 26) < 20) {
+        sum += y;
+        ++n;
+      }
+    }
+  ASSERT_GT(n, 20) << "the title is drawn";
+  EXPECT_LT(sum / n, 1900) << "the title's middle is below the panel's top edge";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,12 @@ TEST_F(AnalyticsPlay, ALoginATaskAndAMergeAreRecordedAndTheGroupStaysAcrossResta
     coinsOfTheTask = coinsOfTheTask || (e["resource_type"] == "Coin" && e["change_type"] == "Add");
   EXPECT_TRUE(coinsOfTheTask) << "the task's coins were reported once the next change came";
   EXPECT_TRUE(Events(records, "login")[0].contains("curr_level")) << "events carry the super properties";
+  // The player's properties name the version the game was built as.
+  std::string version;
+  for (const auto& r : records)
+    if (r.value("#type", "") == "user_set" && r["properties"].contains("client_version"))
+      version = r["properties"]["client_version"].get<std::string>();
+  EXPECT_TRUE(std::regex_match(version, std::regex(R"(\d+\.\d+\.\d+)"))) << "client_version \"" << version << "\"";
   const nlohmann::json group = AbUser(records);
   ASSERT_TRUE(group.is_array() && group.size() == 1) << group.dump();
   const std::string drawn = group[0];

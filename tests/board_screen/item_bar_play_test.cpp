@@ -38,6 +38,16 @@ class ItemBarPlay : public testsupport::GameRunTest {
   }
 };
 
+// Before the first tap the panel tells how to choose an item and shows no empty white picture box
+// where a selected item's picture goes.
+TEST_F(ItemBarPlay, BeforeTheFirstTapThePanelShowsNoEmptyPicture) {
+  ASSERT_TRUE(Play(kLogin, 480));
+  EXPECT_EQ(ErrorLines(), "");
+  const auto c = Pixel(290, 350);
+  EXPECT_FALSE(c[0] > 240 && c[1] > 240 && c[2] > 240) << c[0] << " " << c[1] << " " << c[2];
+  EXPECT_EQ(Pixel(290, 350), Pixel(kBarPanel.first, kBarPanel.second)) << "the panel's own colour";
+}
+
 // A tapped item's panel sells it for its value, paid once; undo takes the coins back and returns
 // the item to its cell.
 TEST_F(ItemBarPlay, TheSellButtonPaysOnceAndUndoPutsTheItemBack) {

@@ -7,7 +7,10 @@
 
 #include "competition/ui_ranking.h"
 #include "engine/bundle.h"
+#include "engine/camera.h"
 #include "engine/clock.h"
+#include "engine/ui_canvas.h"
+#include "engine/ui_event.h"
 #include "engine/object.h"
 #include "framework/scene_object_pool.h"
 #include "hud/game_reward_manager.h"
@@ -270,6 +273,33 @@ TEST_F(RankingWindow, TheBarShowsTheShareOfTheLevelsReached) {
   w->OnClickProgressReward(0);
   EXPECT_TRUE(cells[0].hasClaimed->gameObject()->activeSelf());
   EXPECT_EQ(ranking_->CurrentData().rewardClaimedIndex, (std::vector<int32_t>{0}));
+}
+
+TEST_F(RankingWindow, ATapOnACellsRewardPictureOrItsTickReachesTheCell) {
+  Season(350, false);
+  ui_->AddComponent<engine::Canvas>();
+  lk::UIRanking* w = Open();
+  ASSERT_NE(w, nullptr);
+  const auto& cells = w->ProgressCells();
+  ASSERT_GE(cells.size(), 2u);
+  engine::Camera camera;
+  // A press and release over a part of a cell, as a finger's tap.
+  auto tap = [&](engine::Transform* part) {
+    const engine::Vector3 at = camera.WorldToScreenPoint(part->position());
+    auto& events = engine::UIEventSystem::Get();
+    events.PointerDown(engine::Scene::Main(), camera, 0, {at.x, at.y});
+    events.PointerUp(engine::Scene::Main(), camera, 0, {at.x, at.y});
+  };
+  // The reward's picture covers most of the cell: a tap on it claims the reached reward.
+  ASSERT_NE(cells[0].iconImage, nullptr);
+  tap(cells[0].iconImage->transform());
+  EXPECT_EQ(ranking_->CurrentData().rewardClaimedIndex, (std::vector<int32_t>{0}));
+  ASSERT_TRUE(cells[0].hasClaimed->gameObject()->activeSelf());
+  // So does the red dot of the next reached cell, a moment later.
+  engine::Clock::Get().Advance(1.0);
+  tap(cells[1].needClaim);
+  EXPECT_EQ(ranking_->CurrentData().rewardClaimedIndex, (std::vector<int32_t>{0, 1}));
+  engine::UIEventSystem::Get().Reset();
 }
 
 TEST_F(RankingWindow, ACloseWithTheBubbleOpenOnlyClosesTheBubble) {

@@ -452,6 +452,18 @@ TEST_F(WeekChallengeWindowTest, WithNothingInPlayOneNextRowLeadsTheFinishedGoals
   EXPECT_FALSE(Shown(w->rows[0].scoreIcon));
 }
 
+TEST_F(WeekChallengeWindowTest, TheBackKeyClosesTheWindowAsItsCloseButtonDoes) {
+  Make();
+  lk::UIWeekChallenge* w = Show();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(mgr->CurrentPop, w);
+  w->TriggerBackKey();
+  using S = lk::UIWindowManager::UIWindowState;
+  for (int i = 0; i < 2 && w->State == S::Hiding; ++i) w->OnPlayOver();
+  EXPECT_NE(mgr->CurrentPop, w);
+  EXPECT_TRUE(w->State == S::Hide || w->State == S::Destory);
+}
+
 TEST_F(WeekChallengeWindowTest, AScaleWhoseTopIsZeroPlacesNoMarkerAndShowsNoProgress) {
   Thresholds({{1, 0}});
   WeekChallengeManager& m = Make();

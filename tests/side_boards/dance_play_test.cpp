@@ -23,6 +23,12 @@ class DanceFloorPlay : public testsupport::GameRunTest {
   static constexpr std::pair<float, float> kDanceButton{120, 1015};
   static constexpr std::pair<float, float> kStoreButton{540, 135};
   static constexpr std::pair<float, float> kCloseButton{990, 2330};
+  static constexpr std::pair<float, float> kHelpButton{88, 2330};
+  // The help window's OK button.
+  static constexpr std::pair<float, float> kHelpOk{540, 840};
+  // On the main board: the item bar's dance tab and its panel's open button.
+  static constexpr std::pair<float, float> kDanceTab{724, 584};
+  static constexpr std::pair<float, float> kDanceOpen{600, 134};
   // Where dance cell (x, y) shows on the design screen: 148-unit pitch, the area 220 units below
   // the board camera's centre.
   static std::pair<float, float> DanceCell(float x, float y) {
@@ -54,6 +60,20 @@ class DanceFloorPlay : public testsupport::GameRunTest {
     const auto run = SavedRecord("DPGameData");
     if (run.is_discarded() || !run.contains("levelAndCount")) return {-1};
     return run["levelAndCount"].get<std::vector<int>>();
+  }
+  // The share of violet points (the floor's two tones) between the party's two bars, where the
+  // main board's cells and item bar stand when they are on screen.
+  double FloorShare() const {
+    engine::TextureData shot;
+    if (!Screenshot(shot)) return -1;
+    int n = 0, violet = 0;
+    for (float y = 300; y < 1300; y += 12)
+      for (float x = 40; x < 1040; x += 12) {
+        const auto c = PixelOf(shot, x, y);
+        ++n;
+        violet += c[2] > c[1] + 25 && c[0] > c[1] + 10;
+      }
+    return static_cast<double>(violet) / n;
   }
   static bool Cream(std::array<int, 3> c) { return c[0] > 210 && c[1] > 195 && c[2] > 165 && c[0] > c[2] + 25; }
   static bool Near(std::array<int, 3> c, int r, int g, int b) {
@@ -93,6 +113,28 @@ TEST_F(DanceFloorPlay, TheHudsDanceButtonOpensTheFloorWhereStoredItemsArePlacedA
   EXPECT_EQ(SavedStore(), (std::vector<int>{1, 2}));
   EXPECT_FALSE(Cream(Pixel(300, 1800))) << "the party's HUD has closed";
   EXPECT_FALSE(Near(Pixel(ex, ey), 0x8e, 0x4f, 0x9e)) << "the dance floor has gone";
+}
+
+// The main board's item bar enters the floor too: the main board and its windows step aside while
+// the floor is up, also when the floor comes back from its help window, and return when it closes.
+TEST_F(DanceFloorPlay, TheItemBarsDanceTabOpensTheFloorWithTheMainBoardOutOfSight) {
+  ASSERT_TRUE(Play(testsupport::kLoginToMap, 300, kOptions));
+  PartyPlayer();
+  const std::string enter = "tap 1.0 540 620\n" + Tap(7.0, kDanceTab) + Tap(8.0, kDanceOpen);
+  const std::string options = std::string(kOptions) + " --enter-board";
+  ASSERT_TRUE(Play(enter, 720, options));
+  EXPECT_EQ(ErrorLines(), "");
+  EXPECT_GT(FloorShare(), 0.7) << "only the floor shows between the party's bars";
+
+  // The party's help button leaves the floor for its window; its OK enters the floor again.
+  ASSERT_TRUE(Play(enter + Tap(11.0, kHelpButton) + Tap(12.0, kHelpOk), 840, options));
+  EXPECT_EQ(ErrorLines(), "");
+  EXPECT_GT(FloorShare(), 0.7);
+
+  // The close button brings the main board back with its item bar.
+  ASSERT_TRUE(Play(enter + Tap(11.0, kCloseButton), 840, options));
+  EXPECT_EQ(ErrorLines(), "");
+  EXPECT_LT(FloorShare(), 0.1) << "the main board is back";
 }
 
 }  // namespace

@@ -173,7 +173,7 @@ class TimedPanel : public timedtest::TimedTest {
       panel.stars[i].trans = g->transform();
       for (int k = 0; k <= i; ++k) {
         engine::GameObject* light = scene.Create("StarLight" + std::to_string(k), g->transform());
-        light->SetActive(false);
+        light->AddComponent<engine::Image>()->SetColor(kGold);
         panel.stars[i].stars.push_back(light->transform());
       }
     }
@@ -182,11 +182,22 @@ class TimedPanel : public timedtest::TimedTest {
     engine::Scene::Main().Clear();
     TimedTest::TearDown();
   }
+  // Every light of the group shown in its own colour.
   bool Lit(int group) const {
     for (auto* light : panel.stars[group].stars)
-      if (!light->gameObject()->activeSelf()) return false;
+      if (!light->gameObject()->activeSelf() || !(light->gameObject()->GetComponent<engine::Image>()->color == kGold))
+        return false;
     return true;
   }
+  // Every light of the group still shown, darker and fainter than lit.
+  bool Dimmed(int group) const {
+    for (auto* light : panel.stars[group].stars) {
+      const engine::Color c = light->gameObject()->GetComponent<engine::Image>()->color;
+      if (!light->gameObject()->activeSelf() || c.r >= kGold.r || c.a >= kGold.a || c.a <= 0.2f) return false;
+    }
+    return true;
+  }
+  static constexpr engine::Color kGold{1, 0.85f, 0.2f, 1};
   engine::GameObject* bg = nullptr;
   UITimeMerge panel;
 };
@@ -215,7 +226,14 @@ TEST_F(TimedPanel, StarsLightOnceWithOneEffectPerLight) {
   run.userMergeData->Score = 2999;
   panel.RefreshScore();
   EXPECT_FALSE(Lit(0));
+  // The marks still to reach stay on the bar, dimmed.
+  EXPECT_TRUE(Dimmed(0));
+  EXPECT_TRUE(Dimmed(1));
   EXPECT_FLOAT_EQ(panel.starProgress->fillAmount(), 0.2999f);
+  run.userMergeData->Score = 3500;
+  panel.RefreshScore();
+  EXPECT_TRUE(Lit(0));
+  EXPECT_TRUE(Dimmed(1));
   run.userMergeData->Score = 6500;
   panel.RefreshScore();
   EXPECT_TRUE(Lit(0));

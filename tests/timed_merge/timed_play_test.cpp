@@ -4,6 +4,7 @@
 // brings the HUD back; the next free play waits for the next window.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -22,6 +23,18 @@ class TimedPlay : public testsupport::GameRunTest {
   TimedPlay() : GameRunTest("timed_play") { startTime_ = "2026-12-27T10:00:00"; }
   // A played save at the opening level whose weekly challenge and energy booster were introduced
   // and offered today: of the queue's windows only the offer the scripts close opens.
+  // Points of the time text's yellow in a band of the screen's middle, one test every four points.
+  int TimeTextPoints(float y0, float y1) const {
+    engine::TextureData shot;
+    if (!Screenshot(shot)) return -1;
+    int n = 0;
+    for (float y = y0; y < y1; y += 4)
+      for (float x = 300; x < 780; x += 4) {
+        const auto c = PixelOf(shot, x, y);
+        n += std::abs(c[0] - 253) < 25 && std::abs(c[1] - 214) < 25 && std::abs(c[2] - 52) < 40;
+      }
+    return n;
+  }
   void PrepareOpeningLevel() {
     ASSERT_TRUE(Play(testsupport::kLoginToMap, 200));
     SetSavedInt("MergeLevel", 12);
@@ -88,6 +101,13 @@ TEST_F(TimedPlay, TheSideGamePageStartsAFreeTimedRunThatRunsItsNinetySecondsAndS
   // Between the generator and the panel the timed board's violet background shows.
   const auto board = Pixel(540, 1200 + 40);
   EXPECT_TRUE(board[2] > board[0] + 30 && board[0] > board[1]) << board[0] << " " << board[1] << " " << board[2];
+  // The time stands in the band between the panel and the board's top row, not over the rows.
+  EXPECT_GT(TimeTextPoints(1450, 1780), 30);
+  EXPECT_EQ(TimeTextPoints(1130, 1280), 0);
+  // With nothing scored the first star mark still shows on the bar, dimmed.
+  const auto star = Pixel(420, 2160), panel = Pixel(900, 2000);
+  EXPECT_LT(star[0] + star[1] + star[2] + 150, panel[0] + panel[1] + panel[2])
+      << star[0] << " " << star[1] << " " << star[2] << " against " << panel[0] << " " << panel[1] << " " << panel[2];
   EXPECT_EQ(ErrorLines(), "");
   // A run left alone runs its 90 s; the offer waits until given up, then the run settles with
   // nothing scored, the lowest bucket and no best score, and the HUD is back.
