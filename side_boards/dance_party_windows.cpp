@@ -27,6 +27,7 @@
 #include "side_boards/merge_view_mini_game.h"
 #include "side_boards/mini_game_logic.h"
 #include "side_boards/sub_game_setting_data.h"
+#include "side_boards/window_parts.h"
 #include "ui/effect_manager.h"
 #include "ui/game_audio_manager.h"
 #include "ui/ui_window_manager.h"
@@ -39,24 +40,7 @@ constexpr const char* kTag = "DancePartyWindows";
 constexpr float kDoneScale = 0.7f;
 constexpr float kProcessSeconds = 0.5f;
 
-template <typename T>
-T* Child(engine::Transform* parent, std::string_view name) {
-  engine::Transform* t = parent ? UIWindow::Find(name, parent) : nullptr;
-  return t ? t->gameObject()->GetComponent<T>() : nullptr;
-}
-engine::Transform* Part(engine::Transform* parent, std::string_view name) {
-  return parent ? UIWindow::Find(name, parent) : nullptr;
-}
-void Reveal(engine::Transform* t, bool on) {
-  if (t) AppExtensions::SetActive(t, on);
-}
-template <typename T>
-void RevealC(T* c, bool on) {
-  if (c) AppExtensions::SetActive(c, on);
-}
-void Write(engine::Text* text, const std::string& value) {
-  if (text) text->SetText(value);
-}
+using namespace window_parts;
 
 DancePartyManager* Party() { return DancePartyManager::Instance; }
 MiniGameLogic* Board() { return MiniGameLogic::Instance; }

@@ -11,15 +11,7 @@
 
 #include "board/position.h"
 #include "engine/math.h"
-#include "ui/ui_window.h"
-
-namespace engine {
-class Button;
-class Image;
-class LegacyAnimation;
-class Text;
-class Transform;
-}  // namespace engine
+#include "side_boards/window_parts.h"
 
 namespace lk {
 class MergeRewards;

@@ -18,8 +18,9 @@ class BoardViews : public IMiniGameViews {
 };
 
 SideBoardViewSetup PartySetup() {
-  SideBoardViewSetup setup{SubGame::DanceParty, MergeViewMiniGame::kAreaTemplate, MergeViewMiniGame::kSelectFrameTemplate,
-                           MergeViewMiniGame::kGridTemplate, MergeViewMiniGame::kBlockTemplate};
+  SideBoardViewSetup setup{SubGame::DanceParty, MergeViewMiniGame::kAreaTemplate,
+                           MergeViewMiniGame::kSelectFrameTemplate, MergeViewMiniGame::kGridTemplate,
+                           MergeViewMiniGame::kBlockTemplate};
   setup.layer = MergeViewMiniGame::ActivityLayer();
   setup.activityFlights = true;
   setup.tag = "MergeViewMiniGame";

@@ -18,7 +18,9 @@ bool IsHole(const UserMergeData::MergeItem& item) { return item.GetLockType() ==
 
 }  // namespace
 
-MiniGameLogic::MiniGameLogic(SubGame kind) : SideBoardCore(kPolicy, s_geometry, m_startContainerIdleTime) { Start(this, kind); }
+MiniGameLogic::MiniGameLogic(SubGame kind) : SideBoardCore(kPolicy, s_geometry, m_startContainerIdleTime) {
+  Start(this, kind);
+}
 
 MiniGameLogic::~MiniGameLogic() { Forget(this); }
 

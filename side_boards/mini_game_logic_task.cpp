@@ -16,7 +16,9 @@ namespace {
 const MergeDataManager* Config() { return MergeDataManager::Instance; }
 IDancePartyWindows* Windows() { return Seam<IDancePartyWindows>::Find(); }
 bool IsFree(const UserMergeData::MergeItem& item) { return item.GetLockType() == UserMergeData::LockType::Normal; }
-bool Contains(const std::vector<int32_t>& list, int32_t id) { return std::find(list.begin(), list.end(), id) != list.end(); }
+bool Contains(const std::vector<int32_t>& list, int32_t id) {
+  return std::find(list.begin(), list.end(), id) != list.end();
+}
 
 }  // namespace
 

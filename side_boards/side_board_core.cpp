@@ -186,7 +186,8 @@ void SideBoardCore::PlayTick() {
 void SideBoardCore::TickCell(int32_t x, int32_t y) {
   const MergeItemPtr item = userMergeData->mergeItems(x, y);
   const int64_t now = UtcNowTicks();
-  const MergeData::ContainerItem* config = Config() ? Config()->GetContainerConfig(item->groupId, item->mergeLevel) : nullptr;
+  const MergeData::ContainerItem* config =
+      Config() ? Config()->GetContainerConfig(item->groupId, item->mergeLevel) : nullptr;
   if (config) {
     auto& parts = item->containerCdPart;
     int32_t n = 0;
@@ -211,8 +212,9 @@ void SideBoardCore::TickCell(int32_t x, int32_t y) {
         mergeView->RefreshItem(x, y);
       } else {
         // Charges held = all but those still to come, one per period left.
-        const int32_t held = config->autoTimes - static_cast<int32_t>(std::ceil(
-                                                     static_cast<float>(tempAutoTimeSpan.TotalSeconds()) / static_cast<float>(config->autoCd)));
+        const int32_t held =
+            config->autoTimes - static_cast<int32_t>(std::ceil(static_cast<float>(tempAutoTimeSpan.TotalSeconds()) /
+                                                               static_cast<float>(config->autoCd)));
         if (held > item->autoContainerTimes) {
           item->autoContainerTimes = held;
           if (held == config->autoTimes) item->autoContainerCd = 0;

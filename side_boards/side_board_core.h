@@ -64,7 +64,9 @@ class SideBoardCore {
   MergeItemPtr GetAreaItem(Position p) const { return GetAreaItem(p.x, p.y); }
   MergeItemPtr GetAreaItem(int32_t x, int32_t y) const;
   MergeItemPtr GetMergeItem(Position p) const { return GetAreaItem(p); }
-  engine::Vector3 GetGridPos(int32_t x, int32_t y) const { return mergeView ? mergeView->GetGridPos(x, y) : engine::Vector3{}; }
+  engine::Vector3 GetGridPos(int32_t x, int32_t y) const {
+    return mergeView ? mergeView->GetGridPos(x, y) : engine::Vector3{};
+  }
 
   // ---- set-up, tick, saving ----
   void InitGame();
@@ -154,7 +156,9 @@ class SideBoardCore {
   virtual void OnDragStart(const UserMergeData::MergeItem& item) {}
   virtual void OnTouchEnded() {}
   // Two equal items dropped on each other may merge (they swap otherwise).
-  virtual bool MayMerge(const UserMergeData::MergeItem& source, const UserMergeData::MergeItem& target) const { return true; }
+  virtual bool MayMerge(const UserMergeData::MergeItem& source, const UserMergeData::MergeItem& target) const {
+    return true;
+  }
   // After a merge into `target`: the pending rewards the two items carried before it.
   virtual void OnMerged(Position target, const MergeRewards& dragRewards, const MergeRewards& targetRewards) {}
   virtual bool IdleCueAllowed() const { return true; }

@@ -54,7 +54,9 @@ void SideBoardCore::SetMergeItem(Position position, MergeItemPtr item) {
   if (item) AddItemCount(item->MergeId(), 1);
 }
 
-std::vector<int32_t> SideBoardCore::GetGiftProducts(const MergeData::GiftItem& gift) const { return GiftProductList(gift); }
+std::vector<int32_t> SideBoardCore::GetGiftProducts(const MergeData::GiftItem& gift) const {
+  return GiftProductList(gift);
+}
 
 Position SideBoardCore::GetNearestEmptyPos(Position target) const {
   Position best = Position::UnAvailablePos;
@@ -75,7 +77,8 @@ Position SideBoardCore::GetNearestEmptyPos(Position target) const {
 
 bool SideBoardCore::GiftProduce(Position giftPos) {
   const MergeItemPtr item = GetAreaItem(giftPos);
-  if (!item || item->lockLevel != 0 || item->rewardCd > 0 || item->giftLock || item->giftCd > 0 || item->products.empty())
+  if (!item || item->lockLevel != 0 || item->rewardCd > 0 || item->giftLock || item->giftCd > 0 ||
+      item->products.empty())
     return false;
   if (!Config() || !Config()->GetGiftConfig(item->groupId, item->mergeLevel)) return false;
   const Position landing = GetNearestEmptyPos(giftPos);
@@ -116,7 +119,8 @@ bool SideBoardCore::CollectResource(Position position) {
   if (!collect) return false;
   static const char* kTypeNames[] = {"Coin", "Diamond", "Exp", "Energy", "BP", "Star"};
   const auto t = static_cast<int32_t>(collect->type);
-  GA(std::string("ResourceItem:Use:") + (t >= 0 && t < 6 ? kTypeNames[t] : "Unknown") + ":" + std::to_string(item->mergeLevel));
+  GA(std::string("ResourceItem:Use:") + (t >= 0 && t < 6 ? kTypeNames[t] : "Unknown") + ":" +
+     std::to_string(item->mergeLevel));
   SetMergeItem(position, MergeItemPtr());
   auto completion = [] {
     IBoardTutorialStep* step = Seam<IBoardTutorialStep>::Find();

@@ -53,7 +53,8 @@ class SideBoardView {
   virtual void PlayContainerCdEnd(int32_t x, int32_t y) {}
   virtual void PlayGiftOpenEnd(int32_t x, int32_t y) {}
   virtual void PlayEffect(std::string_view name, Position cell) {}
-  virtual void ShowBlockTips(std::string_view icon, Position cell, std::string_view animation, std::string_view sound) {}
+  virtual void ShowBlockTips(std::string_view icon, Position cell, std::string_view animation, std::string_view sound) {
+  }
   virtual void PlayBlockEffect(int32_t x, int32_t y, std::string_view name, bool uperBlock, bool animationEffect) {}
   virtual void HideBlockEffect(int32_t x, int32_t y) {}
   virtual void SetMergeItemAlpha(int32_t x, int32_t y, float alpha) {}
@@ -69,7 +70,8 @@ class SideBoardView {
     if (onComplete) onComplete();
   }
   // The currency's fly-in from the cell to the currency panel; the amount is already credited.
-  virtual void PlayCollectResEffect(Position cell, CollectRewardType type, int32_t count, std::function<void()> onAllComplete) {
+  virtual void PlayCollectResEffect(Position cell, CollectRewardType type, int32_t count,
+                                    std::function<void()> onAllComplete) {
     if (onAllComplete) onAllComplete();
   }
   virtual engine::Transform* GetMergeTransform() { return nullptr; }

@@ -176,7 +176,8 @@ void SideBoardViewBase::GenGridView() {
       if (m_grids[x][y]) m_grids[x][y]->Destroy();
       m_grids[x][y].reset();
       if (!board || !board->HasGridDatas(x, y)) continue;
-      auto grid = std::make_unique<GridView>(x, y, m_gridPanel, CellPos(x, y), m_geometry.BLOCK_SCALE, m_setup.gridTemplate);
+      auto grid =
+          std::make_unique<GridView>(x, y, m_gridPanel, CellPos(x, y), m_geometry.BLOCK_SCALE, m_setup.gridTemplate);
       grid->SetActive(true);
       grid->SetSprite(GameUtils::GetGridBgIcon(m_setup.kind, (x + y) % 2 == 0));
       m_grids[x][y] = std::move(grid);
@@ -188,7 +189,8 @@ void SideBoardViewBase::ProcessAngles4Dir() {
   const SideBoardCore* board = Board();
   State::StateObjectPool* pool = Pool();
   if (!board || !pool || !m_gridPanel) return;
-  const auto pieces = sideboards::BorderPieces(kX, kY, [board](int32_t x, int32_t y) { return board->HasGridDatas(x, y); });
+  const auto pieces =
+      sideboards::BorderPieces(kX, kY, [board](int32_t x, int32_t y) { return board->HasGridDatas(x, y); });
   for (const BorderPiece& piece : pieces) {
     engine::GameObject* templ = m_angle4DirInstances[piece.piece - 1];
     engine::GameObject* clone = templ ? pool->CreateObject(templ, CacheLevel::NoRelease) : nullptr;
@@ -240,7 +242,9 @@ void SideBoardViewBase::MakeBlockFree(int32_t x, int32_t y) {
 }
 
 BlockView* SideBoardViewBase::GetBlock(int32_t x, int32_t y) const { return InGrid(x, y) ? m_blocks[x][y] : nullptr; }
-GridView* SideBoardViewBase::GetGrid(int32_t x, int32_t y) const { return InGrid(x, y) ? m_grids[x][y].get() : nullptr; }
+GridView* SideBoardViewBase::GetGrid(int32_t x, int32_t y) const {
+  return InGrid(x, y) ? m_grids[x][y].get() : nullptr;
+}
 
 engine::Vector3 SideBoardViewBase::GetGridPos(int32_t x, int32_t y) {
   GridView* grid = GetGrid(x, y);
@@ -498,7 +502,8 @@ void SideBoardViewBase::PlayEffect(std::string_view name, Position cell) {
   PlayCellEffect(std::string(name), cell, {1, 1, 1}, 0);
 }
 
-void SideBoardViewBase::PlayBlockEffect(int32_t x, int32_t y, std::string_view name, bool uperBlock, bool animationEffect) {
+void SideBoardViewBase::PlayBlockEffect(int32_t x, int32_t y, std::string_view name, bool uperBlock,
+                                        bool animationEffect) {
   BlockView* view = GetBlock(x, y);
   if (!view) return;
   view->SetSortingOrder(uperBlock ? BlockView::BlockOrder::Low : BlockView::BlockOrder::High, false);
@@ -521,7 +526,9 @@ void SideBoardViewBase::PlayGiftOpenEnd(int32_t x, int32_t y) {
   Sound("sound_cdfinish");
 }
 
-bool SideBoardViewBase::WantsIdleCue(int32_t, int32_t, const BlockView& view) const { return view.needPlayContainerIdle; }
+bool SideBoardViewBase::WantsIdleCue(int32_t, int32_t, const BlockView& view) const {
+  return view.needPlayContainerIdle;
+}
 
 void SideBoardViewBase::PlayContainerIdleEffect() {
   for (int32_t x = 0; x < kX; ++x)
@@ -533,7 +540,8 @@ void SideBoardViewBase::PlayContainerIdleEffect() {
     }
 }
 
-void SideBoardViewBase::ShowBlockTips(std::string_view icon, Position cell, std::string_view animation, std::string_view sound) {
+void SideBoardViewBase::ShowBlockTips(std::string_view icon, Position cell, std::string_view animation,
+                                      std::string_view sound) {
   const float now = static_cast<float>(engine::Clock::Get().RealtimeSinceStartup());
   // The first tip always shows, even within half a second of start-up.
   if (m_anyTipShown && now - m_lastTextTime < 0.5f) return;
@@ -597,9 +605,11 @@ void SideBoardViewBase::PlayCollectResEffect(Position cell, CollectRewardType ty
   // The currency panel owns the flight: a board left while it flies does not end it.
   UIResPanel* panel = windows->Get<UIResPanel>();
   if (m_setup.activityFlights)
-    panel->ActivityAreaPlayCollectEffect(grid->GetTrans(), RewardTypeOf(type), count, std::move(onAllComplete), cell.y, true);
+    panel->ActivityAreaPlayCollectEffect(grid->GetTrans(), RewardTypeOf(type), count, std::move(onAllComplete), cell.y,
+                                         true);
   else
-    panel->PlayCollectEffect(grid->GetTrans(), RewardTypeOf(type), count, std::move(onAllComplete), false, cell.y, true);
+    panel->PlayCollectEffect(grid->GetTrans(), RewardTypeOf(type), count, std::move(onAllComplete), false, cell.y,
+                             true);
 }
 
 // ---- hints ----

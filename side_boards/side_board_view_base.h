@@ -80,7 +80,8 @@ class SideBoardViewBase : public SideBoardView {
   void PlayContainerIdleEffect() override;
   void OnItemCountChange() override;
   void PlayCollect(Position cell, engine::Vector3 target, std::function<void()> onComplete) override;
-  void PlayCollectResEffect(Position cell, CollectRewardType type, int32_t count, std::function<void()> onAllComplete) override;
+  void PlayCollectResEffect(Position cell, CollectRewardType type, int32_t count,
+                            std::function<void()> onAllComplete) override;
   engine::Transform* GetMergeTransform() override { return m_blockPanel; }
   engine::Vector3 GetGridPos(int32_t x, int32_t y) override;
   void ResetHelpTime() override { m_HelpTime = 0; }

@@ -22,7 +22,8 @@ namespace {
 
 SideBoardViewSetup SetupOf(int32_t subGame) {
   const SubGame kind = static_cast<SubGame>(subGame);
-  SideBoardViewSetup setup{kind, SubGameName(kind) + "MergeArea", "SelectFrame", GridView::kTemplate, BlockView::kTemplate};
+  SideBoardViewSetup setup{kind, SubGameName(kind) + "MergeArea", "SelectFrame", GridView::kTemplate,
+                           BlockView::kTemplate};
   setup.tag = "MergeViewSubGame";
   return setup;
 }

@@ -34,7 +34,9 @@ class HudOnlyView : public MergeViewSubGame {
 
 }  // namespace
 
-SubGameLogic::SubGameLogic(SubGame kind) : SideBoardCore(kPolicy, s_geometry, m_startContainerIdleTime) { Start(this, kind); }
+SubGameLogic::SubGameLogic(SubGame kind) : SideBoardCore(kPolicy, s_geometry, m_startContainerIdleTime) {
+  Start(this, kind);
+}
 
 SubGameLogic::~SubGameLogic() { Forget(this); }
 

@@ -46,7 +46,8 @@ void SubGameLogic::FinishTask() {
   ISubGameWindows* windows = Seam<ISubGameWindows>::Find();
   int32_t k = 0;
   TakeWantedItems(std::move(wanted), [&](Position cell) {
-    const engine::Vector3 target = windows ? windows->GetCollectPos(static_cast<int32_t>(Kind()), k) : engine::Vector3{};
+    const engine::Vector3 target =
+        windows ? windows->GetCollectPos(static_cast<int32_t>(Kind()), k) : engine::Vector3{};
     ++k;
     if (IShellAnalytics* a = Seam<IShellAnalytics>::Find()) {
       a->GALogEvent("SubGameSettlement:" + name + "3");
@@ -75,7 +76,8 @@ void SubGameLogic::RemoveSelectItem() {
 }
 
 void SubGameLogic::GetRemovedItemBack() {
-  if (!m_removedItem || !Position::IsAvailable(m_selectPos.x, m_selectPos.y) || GetAreaItem(m_selectPos) || !Config()) return;
+  if (!m_removedItem || !Position::IsAvailable(m_selectPos.x, m_selectPos.y) || GetAreaItem(m_selectPos) || !Config())
+    return;
   const int32_t price = Config()->GetSellPrice(m_removedItem->groupId, m_removedItem->mergeLevel);
   if (price > 0) {
     // The coins paid for the item must come back with it, or the undo would duplicate them.

@@ -32,7 +32,8 @@ void SubGameLogic::OnTap(Position cell, bool again) {
 
 void SubGameLogic::OnDragStart(const UserMergeData::MergeItem& item) {
   if (Config())
-    if (const auto* special = Config()->GetSpecialConfig(item.groupId, item.mergeLevel)) OnDragBoosterStart(special->item);
+    if (const auto* special = Config()->GetSpecialConfig(item.groupId, item.mergeLevel))
+      OnDragBoosterStart(special->item);
 }
 
 void SubGameLogic::OnTouchEnded() {
@@ -49,7 +50,8 @@ void SubGameLogic::OnDragBoosterStart(MergeData::SpecialGameItem kind) {
       if (!item || Position(x, y) == m_touchBeginPos || item->lockLevel != 0 || item->groupId < 0) continue;
       if (kind == MergeData::SpecialGameItem::Refill) {
         if (dragged && item->groupId == dragged->groupId && item->mergeLevel == dragged->mergeLevel) continue;
-        const MergeData::ContainerItem* c = Config() ? Config()->GetContainerConfig(item->groupId, item->mergeLevel) : nullptr;
+        const MergeData::ContainerItem* c =
+            Config() ? Config()->GetContainerConfig(item->groupId, item->mergeLevel) : nullptr;
         if (c && c->overType == MergeData::ContainerItem::OverType::CD && c->times >= 1) {
           mergeView->PlayBlockEffect(x, y, "Effect_AddStart", true, false);
           boosterEffectPos.insert(Position(x, y));

@@ -23,6 +23,7 @@
 #include "side_boards/sub_game_manager.h"
 #include "side_boards/sub_game_setting_data.h"
 #include "side_boards/side_board_view.h"
+#include "side_boards/window_parts.h"
 #include "tutorial/ftue_manager.h"
 #include "ui/ui_window_manager.h"
 
@@ -34,21 +35,8 @@ constexpr const char* kTag = "SubGameWindows";
 // The side-game page of the HUD's pager.
 constexpr int32_t kSubGamePage = 3;
 
-template <typename T>
-T* Child(engine::Transform* parent, std::string_view name) {
-  engine::Transform* t = parent ? UIWindow::Find(name, parent) : nullptr;
-  return t ? t->gameObject()->GetComponent<T>() : nullptr;
-}
-engine::Transform* Part(engine::Transform* parent, std::string_view name) {
-  return parent ? UIWindow::Find(name, parent) : nullptr;
-}
-void Reveal(engine::Transform* t, bool on) {
-  if (t) AppExtensions::SetActive(t, on);
-}
-template <typename T>
-void ShowC(T* c, bool on) {
-  if (c) AppExtensions::SetActive(c, on);
-}
+using namespace window_parts;
+
 bool Shown(const engine::Component* c) { return c && c->gameObject()->activeSelf(); }
 
 bool PopupShown() {
@@ -88,16 +76,16 @@ void SubGameRewardSlots::Bind(engine::Transform* root) {
 }
 
 void SubGameRewardSlots::Show(const MergeRewardList* rewards) {
-  for (auto* r : rows) sideboards::Reveal(r, false);
-  for (auto* t : items) sideboards::Reveal(t, false);
+  for (auto* r : rows) Reveal(r, false);
+  for (auto* t : items) Reveal(t, false);
   if (!rewards) return;
   for (size_t k = 0; k < rewards->size() && k < items.size(); ++k) {
     const auto& reward = (*rewards)[k];
     if (!reward) continue;
-    if (k == 0) sideboards::Reveal(rows[0], true);
-    if (k == 2) sideboards::Reveal(rows[1], true);
+    if (k == 0) Reveal(rows[0], true);
+    if (k == 2) Reveal(rows[1], true);
     if (icons[k]) AppExtensions::SetSprite(icons[k], reward->GetRewardIcon());
-    sideboards::Reveal(items[k], true);
+    Reveal(items[k], true);
   }
 }
 
@@ -133,7 +121,7 @@ void UISubGamePanel::RefreshCollect() {
   for (size_t k = 0; k < taskItem.size(); ++k) {
     TaskItem& slot = taskItem[k];
     const bool required = task && k < task->collects.size() && task->collects[k];
-    ShowC(slot.icon, required);
+    RevealC(slot.icon, required);
     if (!required) continue;
     const int32_t id = task->collects[k]->mergeId;
     if (slot.icon && config) AppExtensions::SetSprite(slot.icon, config->GetItemIcon(id));
@@ -142,7 +130,7 @@ void UISubGamePanel::RefreshCollect() {
     const bool tick = ticks < onBoard;
     if (tick) ++ticks;
     if (tick && !Shown(slot.finish) && slot.anim) slot.anim->Play("AniUI_Time_wupin_enter");
-    ShowC(slot.finish, tick);
+    RevealC(slot.finish, tick);
   }
 }
 
@@ -175,7 +163,9 @@ void UISubGameGuide::OnCreate() {
   if (btnClose) AddClickEvent(btnClose, [this] { OnBackKey(); });
 }
 
-bool UISubGameGuide::Invited(SubGame game) { return SubGameManager::IsActive(game) && !SubGameManager::PopedToday(game); }
+bool UISubGameGuide::Invited(SubGame game) {
+  return SubGameManager::IsActive(game) && !SubGameManager::PopedToday(game);
+}
 
 void UISubGameGuide::OnPreShow() { SubGameManager::SetPopedToday(game, true); }
 
@@ -192,14 +182,19 @@ void UISubGameGuide::OnPlay() {
   TurnToSubGamePage();
 }
 
-// ---- win ----
+// ---- the popups ----
 
-void UISubGameWin::OnCreate() {
-  engine::Transform* root = transform();
-  collectBtn = Child<engine::Button>(root, "ContinueBtn");
-  slots.Bind(root);
+void UISubGamePopup::OnCreate() {
+  collectBtn = Child<engine::Button>(transform(), "ContinueBtn");
   if (collectBtn) AddClickEvent(collectBtn, [this] { OnBackKey(); });
 }
+
+void UISubGameRewardPopup::OnCreate() {
+  UISubGamePopup::OnCreate();
+  slots.Bind(transform());
+}
+
+// ---- win ----
 
 void UISubGameWin::OnPreShow() {
   const MergeTask::TaskItem* task = FinalTask(game);
@@ -211,11 +206,6 @@ void UISubGameWin::OnBackKey() {
 }
 
 // ---- end of the run ----
-
-void UISubGameEventEnd::OnCreate() {
-  collectBtn = Child<engine::Button>(transform(), "ContinueBtn");
-  if (collectBtn) AddClickEvent(collectBtn, [this] { OnBackKey(); });
-}
 
 void UISubGameEventEnd::OnBackKey() {
   if (SubGameManager::HasReward(game)) {
@@ -231,13 +221,6 @@ void UISubGameEventEnd::OnBackKey() {
 }
 
 // ---- settlement ----
-
-void UISubGameSettlement::OnCreate() {
-  engine::Transform* root = transform();
-  collectBtn = Child<engine::Button>(root, "ContinueBtn");
-  slots.Bind(root);
-  if (collectBtn) AddClickEvent(collectBtn, [this] { OnBackKey(); });
-}
 
 void UISubGameSettlement::OnPreShow() {
   slots.Show(SubGameManager::GetRewards(game));
@@ -270,17 +253,13 @@ UISubGamePanel* ShownPanel(SubGame game) {
 }
 
 void ShowPanel(SubGame game) {
-  ForGame<UIJewelMiner, UIMasterBuilder>(game, [](auto* tag) {
-    using W = std::remove_pointer_t<decltype(tag)>;
-    CurrentStateUI().Show<W>();
-  });
+  ForGame<UIJewelMiner, UIMasterBuilder>(
+      game, [](auto* tag) { CurrentStateUI().Show<std::remove_pointer_t<decltype(tag)>>(); });
 }
 
 void HidePanel(SubGame game) {
-  ForGame<UIJewelMiner, UIMasterBuilder>(game, [](auto* tag) {
-    using W = std::remove_pointer_t<decltype(tag)>;
-    CurrentStateUI().Hide<W>();
-  });
+  ForGame<UIJewelMiner, UIMasterBuilder>(
+      game, [](auto* tag) { CurrentStateUI().Hide<std::remove_pointer_t<decltype(tag)>>(); });
 }
 
 namespace {

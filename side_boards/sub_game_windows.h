@@ -1,7 +1,8 @@
 // The windows of the two sub-games, one set per sub-game that behaves alike: the panel over the
 // board while it is played (the final task's requirement slots, the time left, quit), the daily
 // guide that leads to the side-game page, the win popup, the end-of-run popup and the settlement
-// popup that pays a timed-out run's waiting rewards.
+// popup that pays a timed-out run's waiting rewards. Each window is written once for both sets;
+// a set's window only names its sub-game.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -10,15 +11,7 @@
 #include "board/config/merge_reward.h"
 #include "engine/math.h"
 #include "side_boards/sub_game_data.h"
-#include "ui/ui_window.h"
-
-namespace engine {
-class Button;
-class Image;
-class LegacyAnimation;
-class Text;
-class Transform;
-}  // namespace engine
+#include "side_boards/window_parts.h"
 
 namespace lk::sideboards {
 
@@ -36,7 +29,20 @@ struct SubGameRewardSlots {
 // The final task of a sub-game's ladder, or none.
 const MergeTask::TaskItem* FinalTask(SubGame game);
 
-class UISubGamePanel : public UIWindow {
+// A window of one sub-game, named "UI", the sub-game's name and the window's kind.
+class UISubGameWindow : public UIWindow {
+ public:
+  std::string GetUIName() override { return "UI" + SubGameName(game) + m_kind; }
+  const SubGame game;
+
+ protected:
+  UISubGameWindow(SubGame game, const char* kind) : game(game), m_kind(kind) {}
+
+ private:
+  const char* m_kind;
+};
+
+class UISubGamePanel : public UISubGameWindow {
  public:
   struct TaskItem {
     engine::Transform* trans = nullptr;
@@ -45,7 +51,7 @@ class UISubGamePanel : public UIWindow {
     engine::LegacyAnimation* anim = nullptr;
   };
 
-  explicit UISubGamePanel(SubGame game) : game(game) {}
+  explicit UISubGamePanel(SubGame game) : UISubGameWindow(game, "") {}
   void OnCreate() override;
   void OnPreShow() override { RefreshCollect(); }
   void OnUpdate() override;
@@ -54,7 +60,6 @@ class UISubGamePanel : public UIWindow {
   void RefreshCollect();
   engine::Vector3 GetCollectPos(int32_t collectIndex) const;
 
-  const SubGame game;
   engine::Text* timeText = nullptr;
   std::array<TaskItem, 3> taskItem{};
   engine::Button* quitBtn = nullptr;
@@ -64,24 +69,9 @@ class UISubGamePanel : public UIWindow {
   virtual void OnQuit();
 };
 
-class UIJewelMiner : public UISubGamePanel {
+class UISubGameGuide : public UISubGameWindow {
  public:
-  UIJewelMiner() : UISubGamePanel(SubGame::JewelMiner) {}
-  std::string GetUIName() override { return "UIJewelMiner"; }
-};
-
-class UIMasterBuilder : public UISubGamePanel {
- public:
-  UIMasterBuilder() : UISubGamePanel(SubGame::MasterBuilder) {}
-  std::string GetUIName() override { return "UIMasterBuilder"; }
-
- protected:
-  void OnQuit() override { OnBackKey(); }
-};
-
-class UISubGameGuide : public UIWindow {
- public:
-  explicit UISubGameGuide(SubGame game) : game(game) {}
+  explicit UISubGameGuide(SubGame game) : UISubGameWindow(game, "Guide") {}
   // While the sub-game runs today and its guide was not shown today.
   static bool Invited(SubGame game);
   void OnCreate() override;
@@ -89,93 +79,76 @@ class UISubGameGuide : public UIWindow {
   void OnBackKey() override;
   void OnPlay();
 
-  const SubGame game;
   engine::Button* btnPlay = nullptr;
   engine::Button* btnClose = nullptr;
 };
 
-class UIJewelMinerGuide : public UISubGameGuide {
+// A popup whose "ContinueBtn" does what its back key does.
+class UISubGamePopup : public UISubGameWindow {
  public:
-  UIJewelMinerGuide() : UISubGameGuide(SubGame::JewelMiner) {}
-  std::string GetUIName() override { return "UIJewelMinerGuide"; }
-};
-
-class UIMasterBuilderGuide : public UISubGameGuide {
- public:
-  UIMasterBuilderGuide() : UISubGameGuide(SubGame::MasterBuilder) {}
-  std::string GetUIName() override { return "UIMasterBuilderGuide"; }
-};
-
-class UISubGameWin : public UIWindow {
- public:
-  explicit UISubGameWin(SubGame game) : game(game) {}
   void OnCreate() override;
+
+  engine::Button* collectBtn = nullptr;
+
+ protected:
+  using UISubGameWindow::UISubGameWindow;
+};
+
+// A popup that shows rewards in its slots.
+class UISubGameRewardPopup : public UISubGamePopup {
+ public:
+  void OnCreate() override;
+
+  SubGameRewardSlots slots;
+
+ protected:
+  using UISubGamePopup::UISubGamePopup;
+};
+
+class UISubGameWin : public UISubGameRewardPopup {
+ public:
+  explicit UISubGameWin(SubGame game) : UISubGameRewardPopup(game, "Win") {}
   void OnPreShow() override;
   void OnBackKey() override;
-
-  const SubGame game;
-  engine::Button* collectBtn = nullptr;
-  SubGameRewardSlots slots;
 };
 
-class UIJewelMinerWin : public UISubGameWin {
+class UISubGameEventEnd : public UISubGamePopup {
  public:
-  UIJewelMinerWin() : UISubGameWin(SubGame::JewelMiner) {}
-  std::string GetUIName() override { return "UIJewelMinerWin"; }
-};
-
-class UIMasterBuilderWin : public UISubGameWin {
- public:
-  UIMasterBuilderWin() : UISubGameWin(SubGame::MasterBuilder) {}
-  std::string GetUIName() override { return "UIMasterBuilderWin"; }
-};
-
-class UISubGameEventEnd : public UIWindow {
- public:
-  explicit UISubGameEventEnd(SubGame game) : game(game) {}
-  void OnCreate() override;
+  explicit UISubGameEventEnd(SubGame game) : UISubGamePopup(game, "EventEnd") {}
   void OnBackKey() override;
-
-  const SubGame game;
-  engine::Button* collectBtn = nullptr;
 };
 
-class UIJewelMinerEventEnd : public UISubGameEventEnd {
+class UISubGameSettlement : public UISubGameRewardPopup {
  public:
-  UIJewelMinerEventEnd() : UISubGameEventEnd(SubGame::JewelMiner) {}
-  std::string GetUIName() override { return "UIJewelMinerEventEnd"; }
-};
-
-class UIMasterBuilderEventEnd : public UISubGameEventEnd {
- public:
-  UIMasterBuilderEventEnd() : UISubGameEventEnd(SubGame::MasterBuilder) {}
-  std::string GetUIName() override { return "UIMasterBuilderEventEnd"; }
-};
-
-class UISubGameSettlement : public UIWindow {
- public:
-  explicit UISubGameSettlement(SubGame game) : game(game) {}
-  void OnCreate() override;
+  explicit UISubGameSettlement(SubGame game) : UISubGameRewardPopup(game, "Settlement") {}
   // Shows the waiting rewards and credits them: the waiting entry goes only once they are credited.
   void OnPreShow() override;
   void OnBackKey() override;
-
-  const SubGame game;
-  engine::Button* collectBtn = nullptr;
-  SubGameRewardSlots slots;
 };
 
-class UIJewelMinerSettlement : public UISubGameSettlement {
+// One sub-game's window of a kind.
+template <class Window, SubGame kGame>
+class ForSubGame : public Window {
  public:
-  UIJewelMinerSettlement() : UISubGameSettlement(SubGame::JewelMiner) {}
-  std::string GetUIName() override { return "UIJewelMinerSettlement"; }
+  ForSubGame() : Window(kGame) {}
 };
 
-class UIMasterBuilderSettlement : public UISubGameSettlement {
- public:
-  UIMasterBuilderSettlement() : UISubGameSettlement(SubGame::MasterBuilder) {}
-  std::string GetUIName() override { return "UIMasterBuilderSettlement"; }
+// The jewel miner's set.
+class UIJewelMiner : public ForSubGame<UISubGamePanel, SubGame::JewelMiner> {};
+class UIJewelMinerGuide : public ForSubGame<UISubGameGuide, SubGame::JewelMiner> {};
+class UIJewelMinerWin : public ForSubGame<UISubGameWin, SubGame::JewelMiner> {};
+class UIJewelMinerEventEnd : public ForSubGame<UISubGameEventEnd, SubGame::JewelMiner> {};
+class UIJewelMinerSettlement : public ForSubGame<UISubGameSettlement, SubGame::JewelMiner> {};
+
+// The master builder's set; its quit button runs the panel's back key.
+class UIMasterBuilder : public ForSubGame<UISubGamePanel, SubGame::MasterBuilder> {
+ protected:
+  void OnQuit() override { OnBackKey(); }
 };
+class UIMasterBuilderGuide : public ForSubGame<UISubGameGuide, SubGame::MasterBuilder> {};
+class UIMasterBuilderWin : public ForSubGame<UISubGameWin, SubGame::MasterBuilder> {};
+class UIMasterBuilderEventEnd : public ForSubGame<UISubGameEventEnd, SubGame::MasterBuilder> {};
+class UIMasterBuilderSettlement : public ForSubGame<UISubGameSettlement, SubGame::MasterBuilder> {};
 
 // Opens the sub-game windows by name for the board rules and the schedule, and the daily guides
 // for the level-up window.

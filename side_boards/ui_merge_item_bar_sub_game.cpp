@@ -16,29 +16,13 @@
 #include "shell/global_vars.h"
 #include "shell/windows/state_ui_access.h"
 #include "side_boards/sub_game_logic.h"
+#include "side_boards/window_parts.h"
 
 namespace lk::sideboards {
 
 namespace {
 
-template <typename T>
-T* Child(engine::Transform* parent, std::string_view name) {
-  engine::Transform* t = parent ? UIWindow::Find(name, parent) : nullptr;
-  return t ? t->gameObject()->GetComponent<T>() : nullptr;
-}
-engine::Transform* Part(engine::Transform* parent, std::string_view name) {
-  return parent ? UIWindow::Find(name, parent) : nullptr;
-}
-void Reveal(engine::Transform* t, bool on) {
-  if (t) AppExtensions::SetActive(t, on);
-}
-template <typename T>
-void ShowC(T* c, bool on) {
-  if (c) AppExtensions::SetActive(c, on);
-}
-void SetText(engine::Text* t, const std::string& s) {
-  if (t) t->SetText(s);
-}
+using namespace window_parts;
 
 std::string Loc(std::string_view key) { return LocalizationManager::GetLocalizationStr(key); }
 // A localised text with its arguments in place of "{0}" and "{1}".
@@ -187,7 +171,7 @@ void UIMergeItemBarSubGame::SetSelectPos(Position selectPos, bool hideBoard) {
   m_price = 0;
   m_selectPos = selectPos;
   trackedCdPoint = false;
-  ShowC(frontItemBtn, false);
+  RevealC(frontItemBtn, false);
   std::string tip;
   SubGameLogic* board = Board();
   UserMergeData::MergeItemPtr item = board && InGrid(selectPos) ? board->GetAreaItem(selectPos) : nullptr;
@@ -341,37 +325,37 @@ void UIMergeItemBarSubGame::SetButton(BtnType t, const std::string& btnContent, 
   const bool cell = t == BtnType::Cell || t == BtnType::CellAndWatchAD;
   const bool sell = t == BtnType::Sell || t == BtnType::SellAndSkipCd;
   const bool bag = t == BtnType::UnlockBag || t == BtnType::UnlockBagAds;
-  ShowC(buttonSkipCd, skip);
-  ShowC(buttonWatchAd, ad);
-  ShowC(buttonOpenNow, open);
-  ShowC(buttonUnlock, t == BtnType::Unlock);
-  ShowC(buttonCell, cell);
-  ShowC(buttonSell, sell);
-  ShowC(buttonRemove, t == BtnType::Remove);
-  ShowC(buttonUndo, t == BtnType::Undo);
-  ShowC(buttonUnlockBag, bag);
-  ShowC(buttonInfoBig, t == BtnType::Tutorial);
+  RevealC(buttonSkipCd, skip);
+  RevealC(buttonWatchAd, ad);
+  RevealC(buttonOpenNow, open);
+  RevealC(buttonUnlock, t == BtnType::Unlock);
+  RevealC(buttonCell, cell);
+  RevealC(buttonSell, sell);
+  RevealC(buttonRemove, t == BtnType::Remove);
+  RevealC(buttonUndo, t == BtnType::Undo);
+  RevealC(buttonUnlockBag, bag);
+  RevealC(buttonInfoBig, t == BtnType::Tutorial);
   if (btnContent.empty()) return;
   switch (t) {
-    case BtnType::SkipCd: SetText(textSkipPrice, btnContent); break;
+    case BtnType::SkipCd: Write(textSkipPrice, btnContent); break;
     case BtnType::OpenNow:
-    case BtnType::OpenNowAndWatchAd: SetText(textOpenPrice, btnContent); break;
-    case BtnType::Unlock: SetText(textUnlockTime, btnContent); break;
-    case BtnType::Cell: SetText(textCellPrice, btnContent); break;
-    case BtnType::Sell: SetText(textSellPrice, btnContent); break;
+    case BtnType::OpenNowAndWatchAd: Write(textOpenPrice, btnContent); break;
+    case BtnType::Unlock: Write(textUnlockTime, btnContent); break;
+    case BtnType::Cell: Write(textCellPrice, btnContent); break;
+    case BtnType::Sell: Write(textSellPrice, btnContent); break;
     case BtnType::UnlockBag:
-    case BtnType::UnlockBagAds: SetText(textUnlockBag, btnContent); break;
+    case BtnType::UnlockBagAds: Write(textUnlockBag, btnContent); break;
     case BtnType::CellAndWatchAD:
-      SetText(textCellPrice, btnContent);
-      SetText(textWatchAd, subBtnContent);
+      Write(textCellPrice, btnContent);
+      Write(textWatchAd, subBtnContent);
       break;
     case BtnType::SellAndSkipCd:
-      SetText(textSellPrice, btnContent);
-      SetText(textSkipPrice, subBtnContent);
+      Write(textSellPrice, btnContent);
+      Write(textSkipPrice, subBtnContent);
       break;
     case BtnType::SkipCdAndWatchAd:
-      SetText(textSkipPrice, btnContent);
-      SetText(textWatchAd, subBtnContent);
+      Write(textSkipPrice, btnContent);
+      Write(textWatchAd, subBtnContent);
       break;
     default: break;
   }
@@ -379,24 +363,24 @@ void UIMergeItemBarSubGame::SetButton(BtnType t, const std::string& btnContent, 
 
 void UIMergeItemBarSubGame::SetMidText(const std::string& levelText, const std::string& content, bool showItem,
                                        int64_t timeTick) {
-  ShowC(buttonInfo, true);
+  RevealC(buttonInfo, true);
   if (timeTick != 0) {
     Reveal(m_timeTrans, true);
     const int64_t left = (timeTick - SubGameLogic::UtcNowTicks()) / engine::TimeSpan::kTicksPerSecond;
-    SetText(timeText, CountdownText(left));
+    Write(timeText, CountdownText(left));
     m_timeShow = true;
   } else {
     Reveal(m_timeTrans, false);
     m_timeShow = false;
   }
-  SetText(midText, content);
-  SetText(textLevel, levelText);
-  ShowC(textLevel, !levelText.empty());
+  Write(midText, content);
+  Write(textLevel, levelText);
+  RevealC(textLevel, !levelText.empty());
   if (showItem && m_item && Config()) {
-    ShowC(frontItemBtn, true);
+    RevealC(frontItemBtn, true);
     if (imageFrontItem) AppExtensions::SetSprite(imageFrontItem, Config()->GetItemIcon(m_item->groupId, m_item->mergeLevel));
   } else {
-    ShowC(frontItemBtn, false);
+    RevealC(frontItemBtn, false);
   }
 }
 
@@ -545,12 +529,12 @@ bool UIMergeItemBarSubGame::ShowContainerItem(ContainerItemType type) {
   ResetBlockTipBoard();
   Reveal(containerItem, true);
   const bool ads = type == ContainerItemType::Ads;
-  ShowC(containerFreeBtn, !ads);
-  ShowC(containerAdsBtn, ads);
-  ShowC(containerItemBtn, false);
+  RevealC(containerFreeBtn, !ads);
+  RevealC(containerAdsBtn, ads);
+  RevealC(containerItemBtn, false);
   if (ads) {
-    SetText(m_containerText30m, "-" + std::to_string(AdsReduceCD()) + "min");
-    ShowC(m_containerText30m, m_time > AdsReduceCD());
+    Write(m_containerText30m, "-" + std::to_string(AdsReduceCD()) + "min");
+    RevealC(m_containerText30m, m_time > AdsReduceCD());
     Reveal(m_containerTextSkip, m_time <= AdsReduceCD());
   }
   return true;
@@ -559,10 +543,10 @@ bool UIMergeItemBarSubGame::ShowContainerItem(ContainerItemType type) {
 void UIMergeItemBarSubGame::ShowTreasure(bool free) {
   ResetBlockTipBoard();
   Reveal(treasureItem, true);
-  ShowC(treasureAdsBtn, !free);
-  ShowC(treasureFreeBtn, free);
+  RevealC(treasureAdsBtn, !free);
+  RevealC(treasureFreeBtn, free);
   if (!free) {
-    SetText(m_treasure30m, "-" + std::to_string(AdsReduceCD()) + "min");
+    Write(m_treasure30m, "-" + std::to_string(AdsReduceCD()) + "min");
     Reveal(m_treasureTimeTrans, m_time > AdsReduceCD());
     Reveal(m_treasureOpenNow, m_time <= AdsReduceCD());
   }
@@ -570,7 +554,7 @@ void UIMergeItemBarSubGame::ShowTreasure(bool free) {
 
 void UIMergeItemBarSubGame::ShowLockTreasure(const std::string& text) {
   ResetBlockTipBoard();
-  SetText(treasureText, text);
+  Write(treasureText, text);
   Reveal(lockedTreasureItem, true);
 }
 

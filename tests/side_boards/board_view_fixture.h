@@ -102,7 +102,8 @@ class BoardViewTest : public lktest::AppFixture {
       if (name == "MergeBagConfig") return std::string("{}");
       return std::nullopt;
     });
-    lk::sideboards::SubGameSettingData::Instance = lk::KsJson::FromEngineJson<lk::sideboards::SubGameSettingData>(settings);
+    lk::sideboards::SubGameSettingData::Instance =
+        lk::KsJson::FromEngineJson<lk::sideboards::SubGameSettingData>(settings);
     lk::sideboards::SubGameSettingData::Instance->OnRuntimeLoadComplete();
     lk::sideboards::SubGameData::AreaTextLoader = [this](std::string_view) -> std::optional<std::string> {
       return Record();

@@ -31,7 +31,12 @@ Point BuilderCell(float x, float y) { return {540 + (-470 + 135.0f * x) * kPpu, 
 
 const SubGameDay kDays[] = {
     {"jewel miner", "--skip-intro --start-time 2026-12-24T10:00:00", 11, {840, 980}, JewelCell, "JewelMinerUserData"},
-    {"master builder", "--skip-intro --start-time 2026-12-28T10:00:00", 13, {840, 610}, BuilderCell, "MasterBuilderUserData"},
+    {"master builder",
+     "--skip-intro --start-time 2026-12-28T10:00:00",
+     13,
+     {840, 610},
+     BuilderCell,
+     "MasterBuilderUserData"},
 };
 
 // The side-game page's button of the board is pressed at 11 s, frame 660.

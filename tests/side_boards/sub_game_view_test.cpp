@@ -1,6 +1,7 @@
 // The jewel miner's board view over the shipped templates, in a booted application: the board
 // ignores touches and ticks until its entrance has played, its floor and frame are laid out, and
-// its exit keeps the area on the screen while it fades, telling the side-game page once it ends.
+// its exit keeps the area on the screen while it fades, telling the side-game page once it ends; a
+// board left during its entrance starts nothing when the entrance ends.
 #include <gtest/gtest.h>
 
 #include "board_screen/view/grid_view.h"
@@ -71,6 +72,20 @@ TEST_F(SubGameView, TheBoardPlaysOnlyOnceItsEntranceHasEndedAndItsExitTellsTheSi
   Run(2.0f);
   EXPECT_EQ(refreshes, 1);
   EXPECT_FALSE(area->activeSelf()) << "the area is back in the pool";
+}
+
+TEST_F(SubGameView, ABoardLeftDuringItsEntranceStartsNothingAndTheNextBoardPlays) {
+  Open();
+  SubGameLogic::Instance->ShowMergeArea();
+  // Left while its area is still coming in, and dropped at once.
+  SubGameLogic::Instance->UnloadGame();
+  SubGameLogic::ReleaseLeft();
+  SubGameBoardView& next = Open();
+  SubGameLogic::Instance->ShowMergeArea();
+  ASSERT_NO_FATAL_FAILURE(Run(1.0f));
+  ASSERT_TRUE(SubGameLogic::Instance);
+  EXPECT_TRUE(SubGameLogic::Instance->IsPlaying()) << "the board entered next has arrived";
+  EXPECT_TRUE(next.GameArea()->gameObject()->activeSelf());
 }
 
 }  // namespace
