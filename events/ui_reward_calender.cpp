@@ -9,13 +9,18 @@
 #include "engine/ui_image.h"
 #include "engine/ui_text.h"
 #include "events/reward_calender_manager.h"
+#include "framework/animation_extensions.h"
+#include "framework/app.h"
 #include "framework/app_extensions.h"
 #include "framework/game_debug.h"
 #include "framework/localization_manager.h"
+#include "framework/scene_object_pool.h"
+#include "framework/state.h"
 #include "framework/timer.h"
 #include "hud/hud_feature_buttons.h"
 #include "services/kestrova_plugin.h"
 #include "shell/windows/state_ui_access.h"
+#include "ui/agile_manager.h"
 #include "ui/window_parts.h"
 
 namespace lk {
@@ -269,11 +274,56 @@ void UIRewardCalender::GetRewardAfter(bool fly) {
   Manager* m = Manager::Instance;
   if (!m || !m->CurrentData) return;
   const int32_t index = m->CurrentData->m_sustainSignDays - 1;
-  if (index >= 0 && index < static_cast<int32_t>(days.size()) && days[static_cast<size_t>(index)].anim)
-    days[static_cast<size_t>(index)].anim->Play("Ani_GetSevenReward");
+  const bool known = index >= 0 && index < static_cast<int32_t>(days.size());
+  engine::LegacyAnimation* anim = known ? days[static_cast<size_t>(index)].anim : nullptr;
+  engine::GameObject* day = known ? days[static_cast<size_t>(index)].obj : nullptr;
   auto alive = AliveToken();
-  if (!fly) return CheckMilestone();
-  // The sign effect's landing moves the progress bar: quickly to a full bar, else over a second.
+  // The signed day plays its clip first; the sign flies, or the milestones are looked at, after it.
+  auto next = SafeCall::Once([this, alive, fly, day = engine::Ref<engine::GameObject>(day)] {
+    if (!StillAlive(alive, this)) return;
+    if (fly) FlySign(day.get());
+    else CheckMilestone();
+  });
+  std::shared_ptr<AnimationItem> item = anim ? AnimationExtensions::CustomPlay(anim, "Ani_GetSevenReward") : nullptr;
+  if (!item) return next();
+  item->OnComplete(next);
+  item->Start();
+}
+
+void UIRewardCalender::FlySign(engine::GameObject* day) {
+  auto alive = AliveToken();
+  auto landed = SafeCall::Once([this, alive] {
+    if (StillAlive(alive, this)) FillProgress();
+  });
+  lk::State* state = App::Instance ? App::Instance->CurentState() : nullptr;
+  engine::GameObject* sign =
+      state && day && signImage
+          ? state->Pool().CreatePrefab(kSignEffect, transform(), SceneObjectPool::CacheLevel::NoRelease)
+          : nullptr;
+  if (!sign) return landed();
+  // Drawn over the days and the milestones, from the signed day to the sign icon, turning to it.
+  sign->transform()->SetAsLastSibling();
+  sign->SetActive(true);
+  engine::Ref<engine::GameObject> held(sign);
+  const engine::Vector3 from = day->transform()->position(), to = signImage->transform()->position();
+  const float turn = signImage->transform()->eulerAngles().z;
+  AgileManager::Mode2("UI_GetSevenReward", sign)
+      .MoveFromTo(from, to)
+      .RotateTo({0, 0, turn})
+      .OnAllComplete([held, landed] {
+        if (engine::GameObject* g = held.get())
+          if (lk::State* s = App::Instance ? App::Instance->CurentState() : nullptr)
+            s->Pool().BackToPool(g, SceneObjectPool::BackPoolMode::Hide);
+        landed();
+      })
+      .Play();
+}
+
+void UIRewardCalender::FillProgress() {
+  Manager* m = Manager::Instance;
+  if (!m || !m->CurrentData) return CheckMilestone();
+  auto alive = AliveToken();
+  // The sign's landing moves the progress bar: quickly to a full bar, else over a second.
   const float target = static_cast<float>(m->CurrentData->m_totalSignDays) / Manager::kMonthDays;
   const float duration = m->CurrentData->m_totalSignDays == Manager::kMonthDays ? 0.2f : 1.0f;
   const float from = process ? process->fillAmount() : target;
@@ -297,7 +347,8 @@ void UIRewardCalender::CheckMilestone() {
     if (data.m_getRewardReocrd[k] || s->monthSignTargetDays[k] > data.m_totalSignDays) continue;
     LockEvent();
     SetActive(months[k].tipBoard, false);
-    if (months[k].anim) months[k].anim->Play("Ani_GetSeven_Boxunlock");
+    if (months[k].anim)
+      if (auto item = AnimationExtensions::CustomPlay(months[k].anim, "Ani_GetSeven_Boxunlock")) item->Start();
     m->GetMonthRewards(static_cast<int32_t>(k), months[k].icon, [this, alive = AliveToken()] {
       if (StillAlive(alive, this)) UnLockEvent();
     });

@@ -23,6 +23,8 @@ namespace lk {
 class UIRewardCalender : public UIWindow {
  public:
   static constexpr const char* kTag = "UIRewardCalender";
+  // The sign that flies from the signed day to the sign icon.
+  static constexpr const char* kSignEffect = "Effect_SevenSign";
 
   struct RewardSlot {
     engine::GameObject* obj = nullptr;
@@ -74,6 +76,8 @@ class UIRewardCalender : public UIWindow {
  private:
   void DrawDay(size_t i, DayLook look);
   void HideDayRewards(int32_t day);
+  void FlySign(engine::GameObject* day);
+  void FillProgress();
   void CheckMilestone();
   void AfterClaim(bool milestonePaid);
 
