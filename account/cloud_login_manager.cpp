@@ -86,8 +86,10 @@ CloudJson RedeemingCodes() {
 }
 
 void StoreRedeemingCodes(const CloudJson& codes) {
-  if (codes.empty()) DB::DeleteKey(kRedeemingKey);
-  else DB::SetString(kRedeemingKey, codes.dump());
+  if (codes.empty())
+    DB::DeleteKey(kRedeemingKey);
+  else
+    DB::SetString(kRedeemingKey, codes.dump());
   DB::Save();
 }
 
@@ -110,7 +112,6 @@ void ForgetRedeeming(const std::string& code) {
   CloudJson codes = RedeemingCodes();
   if (codes.erase(code)) StoreRedeemingCodes(codes);
 }
-
 
 // Deletes the code's record; the code is this player's when the delete went through, and also
 // when a delete repeated after a lost reply finds the record gone: the first one took it.
@@ -150,10 +151,14 @@ void DeleteRewardCode(std::shared_ptr<CloudObject> record, std::string code, Red
 
 std::string_view CloudLoginStateName(CloudLoginState state) {
   switch (state) {
-    case CloudLoginState::UnLogin: return "UnLogin";
-    case CloudLoginState::LoginFailed: return "LoginFailed";
-    case CloudLoginState::Logining: return "Logining";
-    case CloudLoginState::LoginSuccess: return "LoginSuccess";
+    case CloudLoginState::UnLogin:
+      return "UnLogin";
+    case CloudLoginState::LoginFailed:
+      return "LoginFailed";
+    case CloudLoginState::Logining:
+      return "Logining";
+    case CloudLoginState::LoginSuccess:
+      return "LoginSuccess";
   }
   return "Unknown";
 }
@@ -180,10 +185,13 @@ std::shared_ptr<CloudGameUser> CloudLoginManager::NewUser() const { return std::
 void CloudLoginManager::MoveOldKeys() {
   auto& prefs = engine::Prefs::Get();
   bool moved = false;
-  for (const char* key : {kAccountKey, kGeneratedIdKey, kAlertKey, kTokenKey, "kiiEmail", "UserShortId", "SocialHeadUrl"}) {
+  for (const char* key :
+       {kAccountKey, kGeneratedIdKey, kAlertKey, kTokenKey, "kiiEmail", "UserShortId", "SocialHeadUrl"}) {
     if (prefs.HasKey(key) || !DB::HasKey(key)) continue;
-    if (std::string_view(key) == kAlertKey) prefs.SetInt(key, DB::GetInt(key));
-    else prefs.SetString(key, DB::GetString(key));
+    if (std::string_view(key) == kAlertKey)
+      prefs.SetInt(key, DB::GetInt(key));
+    else
+      prefs.SetString(key, DB::GetString(key));
     DB::DeleteKey(key);
     moved = true;
   }
@@ -545,7 +553,8 @@ bool CloudLoginManager::SyncDataToClient() {
     OnDownloadDataFromServer.Invoke();
     GameDebug::Log("Cloud", "<color=green>login account:" + Account + "</color>");
     try {
-      GameDebug::Log("Cloud", "<color=green>user register time:</color>" + ParseToDate(CurrentUser->UserId()).ToString());
+      GameDebug::Log("Cloud",
+                     "<color=green>user register time:</color>" + ParseToDate(CurrentUser->UserId()).ToString());
     } catch (const std::exception&) {
       // An id without a readable time only leaves this line out.
     }
@@ -568,8 +577,8 @@ engine::DateTime CloudLoginManager::ParseToDate(const std::optional<std::string>
   for (size_t i = 0; i < text.size(); i += 2) {
     const std::string pair = text.substr(i, 2);
     if (!std::isxdigit(static_cast<unsigned char>(pair[0])) || !std::isxdigit(static_cast<unsigned char>(pair[1])))
-      throw std::runtime_error("Invalid hex string " + text + ". Problem with substring " + pair + " starting at position " +
-                               std::to_string(i));
+      throw std::runtime_error("Invalid hex string " + text + ". Problem with substring " + pair +
+                               " starting at position " + std::to_string(i));
     bytes.push_back(static_cast<uint8_t>(std::stoi(pair, nullptr, 16)));
   }
   if (bytes.size() < 4) throw std::runtime_error("Invalid hex string " + text + ": fewer than eight digits");
@@ -650,29 +659,30 @@ void CloudLoginManager::DownLoadSave(Text onSuccess, Text onError) {
   auto bucket = CloudBucket::Make("UserBigSave", BucketScope::Application);
   CloudQuery query(CloudClause::Equals("_owner", std::string_view(CurrentUser->UserId().value_or(std::string()))));
   std::weak_ptr<CloudGameUser> user = CurrentUser;
-  bucket->Query(&query, [this, bucket, user, onSuccess, onError](CloudBucket::ObjectList* objects, CloudRequestState& state) {
-    if (Instance != this) return;
-    if (!objects || state.Result != CloudResult::Success) {
-      if (onError) onError(std::string(CloudResultName(state.Result)));
-      return;
-    }
-    if (user.lock() != CurrentUser) {
-      // The account changed meanwhile: this record is not the current account's.
-      if (onError) onError("Not Login!");
-      return;
-    }
-    if (objects->empty()) {
-      m_userSaved = bucket->CreateNewObj();
-      if (onError) onError("NoData");
-      return;
-    }
-    m_userSaved = objects->front();
-    if (m_userSaved->Has("SavedData")) {
-      if (onSuccess) onSuccess(m_userSaved->Get<CloudText>("SavedData").value_or(std::string()));
-    } else if (onError) {
-      onError("NoData");
-    }
-  });
+  bucket->Query(&query,
+                [this, bucket, user, onSuccess, onError](CloudBucket::ObjectList* objects, CloudRequestState& state) {
+                  if (Instance != this) return;
+                  if (!objects || state.Result != CloudResult::Success) {
+                    if (onError) onError(std::string(CloudResultName(state.Result)));
+                    return;
+                  }
+                  if (user.lock() != CurrentUser) {
+                    // The account changed meanwhile: this record is not the current account's.
+                    if (onError) onError("Not Login!");
+                    return;
+                  }
+                  if (objects->empty()) {
+                    m_userSaved = bucket->CreateNewObj();
+                    if (onError) onError("NoData");
+                    return;
+                  }
+                  m_userSaved = objects->front();
+                  if (m_userSaved->Has("SavedData")) {
+                    if (onSuccess) onSuccess(m_userSaved->Get<CloudText>("SavedData").value_or(std::string()));
+                  } else if (onError) {
+                    onError("NoData");
+                  }
+                });
 }
 
 void CloudLoginManager::UploadSave(const std::string& saveContent, Done onSuccess, Text onError) {
@@ -729,20 +739,22 @@ void CloudLoginManager::DeleteOwnSave(Done onSuccess, Text onError) {
   }
   auto bucket = CloudBucket::Make("UserBigSave", BucketScope::Application);
   CloudQuery query(CloudClause::Equals("_owner", std::string_view(CurrentUser->UserId().value_or(std::string()))));
-  bucket->Query(&query, [bucket, remove, onSuccess, onError](CloudBucket::ObjectList* objects, CloudRequestState& state) {
-    if (!objects || state.Result != CloudResult::Success) {
-      if (onError) onError(std::string(CloudResultName(state.Result)));
-      return;
-    }
-    if (objects->empty()) {
-      if (onSuccess) onSuccess();
-      return;
-    }
-    remove(objects->front());
-  });
+  bucket->Query(&query,
+                [bucket, remove, onSuccess, onError](CloudBucket::ObjectList* objects, CloudRequestState& state) {
+                  if (!objects || state.Result != CloudResult::Success) {
+                    if (onError) onError(std::string(CloudResultName(state.Result)));
+                    return;
+                  }
+                  if (objects->empty()) {
+                    if (onSuccess) onSuccess();
+                    return;
+                  }
+                  remove(objects->front());
+                });
 }
 
-void CloudLoginManager::AddRewardCode(const std::string& code, const std::string& content, Text onSuccess, Text onFail) {
+void CloudLoginManager::AddRewardCode(const std::string& code, const std::string& content, Text onSuccess,
+                                      Text onFail) {
   if (CurrLoginState != CloudLoginState::LoginSuccess) {
     GameDebug::LogError(kTag, "账号未登录成功！");
     return;
@@ -750,26 +762,28 @@ void CloudLoginManager::AddRewardCode(const std::string& code, const std::string
   const std::string lower = Lower(code);
   auto bucket = CloudBucket::Make("RewardCode", BucketScope::Application);
   CloudQuery query(CloudClause::Equals("code", std::string_view(lower)));
-  bucket->Query(&query, [bucket, lower, content, onSuccess, onFail](CloudBucket::ObjectList* objects, CloudRequestState& state) {
-    if (!objects || state.Result != CloudResult::Success) {
-      if (onFail) onFail(" net error!");
-      return;
-    }
-    if (!objects->empty()) {
-      if (onFail) onFail("Code has add!Content: " + objects->front()->Get<CloudText>("content").value_or(std::string()));
-      return;
-    }
-    auto record = bucket->CreateNewObj();
-    record->Set("code", lower);
-    record->Set("content", content);
-    record->Save([record, lower, onSuccess, onFail](CloudObject* saved, CloudRequestState& st) {
-      if (saved && st.Result == CloudResult::Success) {
-        if (onSuccess) onSuccess(lower);
-      } else if (onFail) {
-        onFail("Add Code Error!");
-      }
-    });
-  });
+  bucket->Query(
+      &query, [bucket, lower, content, onSuccess, onFail](CloudBucket::ObjectList* objects, CloudRequestState& state) {
+        if (!objects || state.Result != CloudResult::Success) {
+          if (onFail) onFail(" net error!");
+          return;
+        }
+        if (!objects->empty()) {
+          if (onFail)
+            onFail("Code has add!Content: " + objects->front()->Get<CloudText>("content").value_or(std::string()));
+          return;
+        }
+        auto record = bucket->CreateNewObj();
+        record->Set("code", lower);
+        record->Set("content", content);
+        record->Save([record, lower, onSuccess, onFail](CloudObject* saved, CloudRequestState& st) {
+          if (saved && st.Result == CloudResult::Success) {
+            if (onSuccess) onSuccess(lower);
+          } else if (onFail) {
+            onFail("Add Code Error!");
+          }
+        });
+      });
 }
 
 void CloudLoginManager::OpenRewardCode(const std::string& code, std::function<bool(const std::string&)> check,
@@ -796,41 +810,42 @@ void CloudLoginManager::OpenRewardCode(const std::string& code, std::function<bo
   };
   auto bucket = CloudBucket::Make("RewardCode", BucketScope::Application);
   CloudQuery query(CloudClause::Equals("code", std::string_view(lower)));
-  bucket->Query(&query, [bucket, lower, check, onSuccess, onFail](CloudBucket::ObjectList* objects, CloudRequestState& state) {
-    if (!objects || state.Result != CloudResult::Success) {
-      if (onFail) onFail("net error!" + std::string(CloudResultName(state.Result)));
-      return;
-    }
-    if (objects->empty()) {
-      // This device's earlier delete of the code may have gone through with its answer lost: the
-      // code is its own when a repeat of that delete finds the record gone.
-      if (auto pending = FindRedeeming(lower)) {
-        auto record = bucket->CreateNewObj();
-        record->Set("_id", CloudJson(pending->id));
-        DeleteRewardCode(record, lower, *pending, true, onSuccess, onFail);
-        return;
-      }
-      if (onFail) onFail(" no found code!");
-      return;
-    }
-    std::shared_ptr<CloudObject> record = objects->front();
-    const CloudText content = record->Get<CloudText>("content");
-    // A content that cannot be granted keeps its code for a fixed build to redeem.
-    if (!content || (check && !check(*content))) {
-      if (onFail) onFail(" unreadable code content!");
-      return;
-    }
-    if (!PlainId(record->Id())) {
-      if (onFail) onFail(" unreadable code record!");
-      return;
-    }
-    // Recorded before the delete is sent: an answer lost on the way, or a run that ends before it
-    // comes, leaves the device knowing which record it was taking.
-    const Redeeming found{record->Id(), *content};
-    RememberRedeeming(lower, found);
-    // The code is this player's only when the delete went through: another player may be first.
-    DeleteRewardCode(record, lower, found, false, onSuccess, onFail);
-  });
+  bucket->Query(&query,
+                [bucket, lower, check, onSuccess, onFail](CloudBucket::ObjectList* objects, CloudRequestState& state) {
+                  if (!objects || state.Result != CloudResult::Success) {
+                    if (onFail) onFail("net error!" + std::string(CloudResultName(state.Result)));
+                    return;
+                  }
+                  if (objects->empty()) {
+                    // This device's earlier delete of the code may have gone through with its answer lost: the
+                    // code is its own when a repeat of that delete finds the record gone.
+                    if (auto pending = FindRedeeming(lower)) {
+                      auto record = bucket->CreateNewObj();
+                      record->Set("_id", CloudJson(pending->id));
+                      DeleteRewardCode(record, lower, *pending, true, onSuccess, onFail);
+                      return;
+                    }
+                    if (onFail) onFail(" no found code!");
+                    return;
+                  }
+                  std::shared_ptr<CloudObject> record = objects->front();
+                  const CloudText content = record->Get<CloudText>("content");
+                  // A content that cannot be granted keeps its code for a fixed build to redeem.
+                  if (!content || (check && !check(*content))) {
+                    if (onFail) onFail(" unreadable code content!");
+                    return;
+                  }
+                  if (!PlainId(record->Id())) {
+                    if (onFail) onFail(" unreadable code record!");
+                    return;
+                  }
+                  // Recorded before the delete is sent: an answer lost on the way, or a run that ends before it
+                  // comes, leaves the device knowing which record it was taking.
+                  const Redeeming found{record->Id(), *content};
+                  RememberRedeeming(lower, found);
+                  // The code is this player's only when the delete went through: another player may be first.
+                  DeleteRewardCode(record, lower, found, false, onSuccess, onFail);
+                });
 }
 
 void CloudLoginManager::DeleteAccount(const std::string& account, std::vector<AccountRecords> records, Done onSuccess,
@@ -840,8 +855,8 @@ void CloudLoginManager::DeleteAccount(const std::string& account, std::vector<Ac
     if (onFailure) onFailure();
     return;
   }
-  CloudInitializing::Instance().StartCoroutine(DeleteAccountRoutine(account, std::move(records), std::move(onSuccess),
-                                                                    std::move(onFailure)));
+  CloudInitializing::Instance().StartCoroutine(
+      DeleteAccountRoutine(account, std::move(records), std::move(onSuccess), std::move(onFailure)));
 }
 
 engine::Task CloudLoginManager::DeleteAccountRoutine(std::string account, std::vector<AccountRecords> records,
@@ -862,7 +877,8 @@ engine::Task CloudLoginManager::DeleteAccountRoutine(std::string account, std::v
     else
       *answer = true;
     const double deadline = engine::Clock::Get().UnscaledTime() + kAccountRecordsTimeout;
-    engine::WaitUntil answered{[answer, deadline] { return answer->has_value() || engine::Clock::Get().UnscaledTime() >= deadline; }};
+    engine::WaitUntil answered{
+        [answer, deadline] { return answer->has_value() || engine::Clock::Get().UnscaledTime() >= deadline; }};
     co_await answered;
     if (Instance != this) co_return;
     if (!answer->has_value()) co_return fail(part.what + " did not answer in time");
@@ -888,7 +904,8 @@ void CloudLoginManager::CreateIndex() {
   RequestHelper::Send(RequestHelper::GET(c.Url + "/api/apps/" + c.AppID + "/index"),
                       [](CloudRequestState& state, const engine::WebRequest& request) {
                         if (state.Result == CloudResult::Success)
-                          GameDebug::Log("Cloud", "<color=green>index create success!</color>" + std::string(request.text()));
+                          GameDebug::Log("Cloud",
+                                         "<color=green>index create success!</color>" + std::string(request.text()));
                       });
 }
 

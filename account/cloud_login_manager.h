@@ -79,10 +79,10 @@ class CloudLoginManager {
   void Login(const std::string& useraccount, const std::string& pwd, Done onSuccess);
   void LoginWithToken();
   void RegisterToLoginWithDeviceId();
-  void NewRegisterToLoginWithSocial(const std::string& platformid, const std::string& nickName, const std::string& headUrl,
-                                    Done onSuccess, Done onError);
-  void RegeisterToLoginWithSocial(const std::string& platformid, const std::string& nickName, const std::string& headUrl,
-                                  Done onSuccess, Done onError);
+  void NewRegisterToLoginWithSocial(const std::string& platformid, const std::string& nickName,
+                                    const std::string& headUrl, Done onSuccess, Done onError);
+  void RegeisterToLoginWithSocial(const std::string& platformid, const std::string& nickName,
+                                  const std::string& headUrl, Done onSuccess, Done onError);
   void OnRegistered(Done onSuccess, const std::string& account);
   void LogOut();
   void ChangeLoginState(CloudLoginState state);

@@ -17,7 +17,8 @@ void CloudTypedRecord::Adopt(const CloudObject& obj) {
 }
 
 void CloudUserUseCode::UseDate(engine::DateTime when) {
-  Set("Value2", CloudJson(engine::DateTime(when.Ticks(), engine::DateTimeKind::Utc).ToString("yyyy-MM-ddTHH:mm:ss.fffZ")));
+  Set("Value2",
+      CloudJson(engine::DateTime(when.Ticks(), engine::DateTimeKind::Utc).ToString("yyyy-MM-ddTHH:mm:ss.fffZ")));
 }
 
 void CloudGameUser::SetShareDataBucket(std::shared_ptr<CloudBucket> shareBucket) {

@@ -114,8 +114,9 @@ class CloudInviterData : public CloudTypedRecord {
   // isNewUser and the ten counters oneTen ... tenTen, each an int in the field of its name.
   int32_t Counter(std::string_view field) const { return Get<int32_t>(field); }
   void Counter(std::string_view field, int32_t v) { Set(field, v); }
-  static constexpr std::string_view kCounters[] = {"isNewUser", "oneTen", "twoTen",   "threeTen", "fourTen", "fiveTen",
-                                                   "sixTen",    "sevenTen", "eightTen", "nineTen", "tenTen"};
+  static constexpr std::string_view kCounters[] = {"isNewUser", "oneTen",  "twoTen", "threeTen",
+                                                   "fourTen",   "fiveTen", "sixTen", "sevenTen",
+                                                   "eightTen",  "nineTen", "tenTen"};
 };
 
 // The player's own cloud user record.

@@ -42,7 +42,8 @@ GameVersion ReadVersion(const CloudJson& j) {
   Read(j, "LatestVersion", v.LatestVersion);
   Read(j, "UpdateContent", v.UpdateContent);
   Read(j, "DownLoadUrl", v.DownLoadUrl);
-  if (const CloudJson* c = CloudFind(&j, "VersionChannel"); c && c->is_string()) v.VersionChannel = c->get<std::string>();
+  if (const CloudJson* c = CloudFind(&j, "VersionChannel"); c && c->is_string())
+    v.VersionChannel = c->get<std::string>();
   Read(j, "Ban", v.Ban);
   Read(j, "ForceUpdate", v.ForceUpdate);
   return v;
@@ -170,29 +171,29 @@ void GameInfo::DownLoadBody(std::function<void()> callback, std::function<void()
     if (onFail) onFail();
     return;
   }
-  m_data->Body()->DownLoadText([weak = weak_from_this(), callback, onFail](CloudObject* owner, const std::string* text,
-                                                                           CloudRequestState&) {
-    auto self = weak.lock();
-    if (!self) {
-      if (onFail) onFail();
-      return;
-    }
-    if (!owner || !text) {
-      self->HasGetDataFromServer = false;
-      if (onFail) onFail();
-      return;
-    }
-    if (auto lists = ReadBody(*text)) {
-      self->RollBacks = std::move(lists->RollBacks);
-      self->RewardCodes = std::move(lists->RewardCodes);
-      self->Notices = std::move(lists->Notices);
-      self->UserPrices = std::move(lists->UserPrices);
-      self->HasGetDataFromServer = true;
-    } else {
-      self->HasGetDataFromServer = false;
-    }
-    if (callback) callback();
-  });
+  m_data->Body()->DownLoadText(
+      [weak = weak_from_this(), callback, onFail](CloudObject* owner, const std::string* text, CloudRequestState&) {
+        auto self = weak.lock();
+        if (!self) {
+          if (onFail) onFail();
+          return;
+        }
+        if (!owner || !text) {
+          self->HasGetDataFromServer = false;
+          if (onFail) onFail();
+          return;
+        }
+        if (auto lists = ReadBody(*text)) {
+          self->RollBacks = std::move(lists->RollBacks);
+          self->RewardCodes = std::move(lists->RewardCodes);
+          self->Notices = std::move(lists->Notices);
+          self->UserPrices = std::move(lists->UserPrices);
+          self->HasGetDataFromServer = true;
+        } else {
+          self->HasGetDataFromServer = false;
+        }
+        if (callback) callback();
+      });
 }
 
 CloudStore::CloudStore() {

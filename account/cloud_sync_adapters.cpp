@@ -72,7 +72,8 @@ void FileStoreSyncAdapter::SyncDataToCloud(const std::string& key, const Bytes& 
 void FileStoreSyncAdapter::SyncDataToClient(const std::string& key, std::function<void(const Bytes&)> onSuccess,
                                             std::function<void(FailedResult)> onFailed) {
   FileStoreSyncManager::SyncDataToClient(key, std::move(onSuccess), [onFailed](const engine::FileStore::Error& e) {
-    if (onFailed) onFailed(e.code == engine::FileStore::kObjectNotFound ? FailedResult::EmptyData : FailedResult::Failed);
+    if (onFailed)
+      onFailed(e.code == engine::FileStore::kObjectNotFound ? FailedResult::EmptyData : FailedResult::Failed);
   });
 }
 
@@ -103,18 +104,19 @@ void FileStoreSyncManager::SyncDataToCloud(const std::string& key, const std::ve
   });
 }
 
-void FileStoreSyncManager::SyncDataToClient(const std::string& key, std::function<void(const std::vector<uint8_t>&)> onSuccess,
+void FileStoreSyncManager::SyncDataToClient(const std::string& key,
+                                            std::function<void(const std::vector<uint8_t>&)> onSuccess,
                                             std::function<void(const engine::FileStore::Error&)> onFailed) {
-  engine::FileStore::Get().Get(key, maxAllowedSize,
-                               [onSuccess, onFailed](const std::optional<std::vector<uint8_t>>& bytes,
-                                                     const engine::FileStore::Error& e) {
-                                 if (!bytes) {
-                                   GameDebug::LogError(kFileTag, "SyncDataToClient " + e.message);
-                                   if (onFailed) onFailed(e);
-                                 } else if (onSuccess) {
-                                   onSuccess(*bytes);
-                                 }
-                               });
+  engine::FileStore::Get().Get(
+      key, maxAllowedSize,
+      [onSuccess, onFailed](const std::optional<std::vector<uint8_t>>& bytes, const engine::FileStore::Error& e) {
+        if (!bytes) {
+          GameDebug::LogError(kFileTag, "SyncDataToClient " + e.message);
+          if (onFailed) onFailed(e);
+        } else if (onSuccess) {
+          onSuccess(*bytes);
+        }
+      });
 }
 
 void FileStoreSyncManager::DeleteCloudData(const std::string& key, std::function<void()> onSuccess,

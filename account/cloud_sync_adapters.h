@@ -55,8 +55,8 @@ class FileStoreSyncAdapter : public ICloudSyncAdapter {
 struct FileStoreSyncManager {
   // The largest file a download accepts, and so the largest one worth uploading.
   static constexpr int64_t maxAllowedSize = 1'048'576;
-  static void SyncDataToCloud(const std::string& key, const std::vector<uint8_t>& bytes, std::function<void()> onSuccess,
-                              std::function<void()> onFailed);
+  static void SyncDataToCloud(const std::string& key, const std::vector<uint8_t>& bytes,
+                              std::function<void()> onSuccess, std::function<void()> onFailed);
   static void SyncDataToClient(const std::string& key, std::function<void(const std::vector<uint8_t>&)> onSuccess,
                                std::function<void(const engine::FileStore::Error&)> onFailed);
   static void DeleteCloudData(const std::string& key, std::function<void()> onSuccess, std::function<void()> onFailed);

@@ -23,11 +23,16 @@ std::vector<int32_t> ParseArray(const CloudUser& user, const std::string& key, s
 
 // Stores a merged value under its key with the store operation of its type.
 void Store(const std::string& key, const CloudSyncManager::Value& v) {
-  if (const auto* i = std::get_if<int32_t>(&v)) DB::SetInt(key, *i);
-  else if (const auto* l = std::get_if<int64_t>(&v)) DB::SetLong(key, *l);
-  else if (const auto* f = std::get_if<float>(&v)) DB::SetFloat(key, *f);
-  else if (const auto* s = std::get_if<std::string>(&v)) DB::SetString(key, *s);
-  else if (const auto* a = std::get_if<std::vector<int32_t>>(&v)) DB::SetIntArray(key, *a);
+  if (const auto* i = std::get_if<int32_t>(&v))
+    DB::SetInt(key, *i);
+  else if (const auto* l = std::get_if<int64_t>(&v))
+    DB::SetLong(key, *l);
+  else if (const auto* f = std::get_if<float>(&v))
+    DB::SetFloat(key, *f);
+  else if (const auto* s = std::get_if<std::string>(&v))
+    DB::SetString(key, *s);
+  else if (const auto* a = std::get_if<std::vector<int32_t>>(&v))
+    DB::SetIntArray(key, *a);
 }
 
 template <typename T>
@@ -71,7 +76,8 @@ bool CloudSyncManager::SetSyncLocalObject(const void* localObject, std::vector<S
   return true;
 }
 
-void CloudSyncManager::AddCustomerSyncMethod(const std::string& cloudkey, std::function<void(const std::string&)> toClient,
+void CloudSyncManager::AddCustomerSyncMethod(const std::string& cloudkey,
+                                             std::function<void(const std::string&)> toClient,
                                              std::function<void(const std::string&)> toCloud) {
   if (m_customerSyncToClientMap.count(cloudkey) || m_customerSyncToServerMap.count(cloudkey))
     throw std::invalid_argument("An item with the same key has already been added. Key: " + cloudkey);
@@ -113,9 +119,12 @@ void CloudSyncManager::MergeDown(const SyncTag& tag, int32_t first) {
   switch (tag.ToClient) {
     case SyncMode::UseBetter:
     case SyncMode::UseLower:
-      if (Is<int32_t>(local)) result = Pick(better, std::get<int32_t>(local), server.Get<int32_t>(key));
-      else if (Is<int64_t>(local)) result = Pick(better, std::get<int64_t>(local), server.Get<int64_t>(key));
-      else if (Is<float>(local)) result = Pick(better, std::get<float>(local), server.Get<float>(key));
+      if (Is<int32_t>(local))
+        result = Pick(better, std::get<int32_t>(local), server.Get<int32_t>(key));
+      else if (Is<int64_t>(local))
+        result = Pick(better, std::get<int64_t>(local), server.Get<int64_t>(key));
+      else if (Is<float>(local))
+        result = Pick(better, std::get<float>(local), server.Get<float>(key));
       else if (Is<std::vector<int32_t>>(local)) {
         std::vector<int32_t> l = std::get<std::vector<int32_t>>(local);
         const std::vector<int32_t> s = ParseArray(server, key, l.size());
@@ -125,10 +134,14 @@ void CloudSyncManager::MergeDown(const SyncTag& tag, int32_t first) {
       }
       break;
     case SyncMode::UseServer:
-      if (Is<int32_t>(local)) result = server.Get<int32_t>(key);
-      else if (Is<int64_t>(local)) result = server.Get<int64_t>(key);
-      else if (Is<float>(local)) result = server.Get<float>(key);
-      else if (Is<std::string>(local)) result = server.Get<std::string>(key);
+      if (Is<int32_t>(local))
+        result = server.Get<int32_t>(key);
+      else if (Is<int64_t>(local))
+        result = server.Get<int64_t>(key);
+      else if (Is<float>(local))
+        result = server.Get<float>(key);
+      else if (Is<std::string>(local))
+        result = server.Get<std::string>(key);
       break;
     case SyncMode::Mix: {
       const std::string changeKey = key + "_Change";
@@ -198,9 +211,12 @@ void CloudSyncManager::MergeUp(const SyncTag& tag) {
   switch (tag.ToServer) {
     case SyncMode::UseBetter:
     case SyncMode::UseLower:
-      if (Is<int32_t>(local)) server.Set(key, Pick(better, std::get<int32_t>(local), server.Get<int32_t>(key)));
-      else if (Is<int64_t>(local)) server.Set(key, Pick(better, std::get<int64_t>(local), server.Get<int64_t>(key)));
-      else if (Is<float>(local)) server.Set(key, Pick(better, std::get<float>(local), server.Get<float>(key)));
+      if (Is<int32_t>(local))
+        server.Set(key, Pick(better, std::get<int32_t>(local), server.Get<int32_t>(key)));
+      else if (Is<int64_t>(local))
+        server.Set(key, Pick(better, std::get<int64_t>(local), server.Get<int64_t>(key)));
+      else if (Is<float>(local))
+        server.Set(key, Pick(better, std::get<float>(local), server.Get<float>(key)));
       else if (Is<std::vector<int32_t>>(local)) {
         const std::vector<int32_t>& l = std::get<std::vector<int32_t>>(local);
         const std::vector<int32_t> s = ParseArray(server, key, l.size());
@@ -210,10 +226,14 @@ void CloudSyncManager::MergeUp(const SyncTag& tag) {
       }
       break;
     case SyncMode::UseClient:
-      if (Is<int32_t>(local)) server.Set(key, std::get<int32_t>(local));
-      else if (Is<int64_t>(local)) server.Set(key, std::get<int64_t>(local));
-      else if (Is<float>(local)) server.Set(key, std::get<float>(local));
-      else if (Is<std::string>(local)) server.Set(key, std::get<std::string>(local));
+      if (Is<int32_t>(local))
+        server.Set(key, std::get<int32_t>(local));
+      else if (Is<int64_t>(local))
+        server.Set(key, std::get<int64_t>(local));
+      else if (Is<float>(local))
+        server.Set(key, std::get<float>(local));
+      else if (Is<std::string>(local))
+        server.Set(key, std::get<std::string>(local));
       break;
     default:
       break;

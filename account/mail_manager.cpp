@@ -164,12 +164,12 @@ void MailManager::GameMail::Load(MailManager& owner) {
   // A bucket takes the token of the moment it is made; the query's routine uses it until its reply.
   m_mailBucket = CloudBucket::Make(std::string(MailCloudData::GAME_MAIL_TABLE), BucketScope::Application);
   MailManager* self = &owner;
-  App::StartTaskWork(m_mailBucket->QueryAsync(CloudQuery(clause), [self](CloudBucket::ObjectList* objects,
-                                                                  CloudRequestState& state) {
-    if (MailManager::Instance != self) return;
-    self->m_gameMail.OnMails(*self, objects, state);
-    self->PartEnded();
-  }));
+  App::StartTaskWork(
+      m_mailBucket->QueryAsync(CloudQuery(clause), [self](CloudBucket::ObjectList* objects, CloudRequestState& state) {
+        if (MailManager::Instance != self) return;
+        self->m_gameMail.OnMails(*self, objects, state);
+        self->PartEnded();
+      }));
 }
 
 void MailManager::GameMail::OnMails(MailManager& owner, CloudBucket::ObjectList* objects, CloudRequestState& state) {
@@ -234,7 +234,8 @@ void MailManager::GameMail::LoadMailLocalization(const std::vector<GameMailPtr>&
                         LocalizationManager::CurLanguage() != GameLanguage::English;
   m_textBucket = CloudBucket::Make(std::string(MailCloudData::GAME_MAIL_LOCALIZATION_TABLE), BucketScope::Application);
   App::StartTaskWork(m_textBucket->QueryAsync(
-      CloudQuery(clause), [this, fallback, done = std::move(done)](CloudBucket::ObjectList* objects, CloudRequestState& state) {
+      CloudQuery(clause),
+      [this, fallback, done = std::move(done)](CloudBucket::ObjectList* objects, CloudRequestState& state) {
         if (!Succeeded(state) || !objects) {
           done(false);
           return;
@@ -349,12 +350,13 @@ void MailManager::UserMail::SaveUserMail(std::function<void(bool)> done) {
     return;
   }
   MailManager* self = MailManager::Instance;
-  App::StartTaskWork(record->SaveAsync([self, record, done = std::move(done)](CloudObject* saved, CloudRequestState& state) {
-    const bool ok = Succeeded(state) && saved;
-    if (ok && MailManager::Instance == self && self->m_userMail.m_userMailCloudObject == record)
-      self->m_userMail.LoadCloudList(record->AcceptMailList());
-    done(ok);
-  }));
+  App::StartTaskWork(
+      record->SaveAsync([self, record, done = std::move(done)](CloudObject* saved, CloudRequestState& state) {
+        const bool ok = Succeeded(state) && saved;
+        if (ok && MailManager::Instance == self && self->m_userMail.m_userMailCloudObject == record)
+          self->m_userMail.LoadCloudList(record->AcceptMailList());
+        done(ok);
+      }));
 }
 
 bool MailManager::UserMail::IsAccept(const std::string& id) const {
@@ -416,7 +418,8 @@ MailManager::~MailManager() {
 }
 
 void MailManager::PartEnded() {
-  if (m_gameMail.m_requestResult == RequestResult::Requesting || m_userMail.m_requestResult == RequestResult::Requesting)
+  if (m_gameMail.m_requestResult == RequestResult::Requesting ||
+      m_userMail.m_requestResult == RequestResult::Requesting)
     return;
   if (OnLoadEnd) OnLoadEnd();
 }
@@ -446,7 +449,9 @@ MailTextPtr MailManager::GetMailLocalization(const MailCloudData::GameMailCloudO
   return m_gameMail.GetMailLocalization(mail.Id());
 }
 
-bool MailManager::IsAccept(const MailCloudData::GameMailCloudObject& mail) const { return m_userMail.IsAccept(mail.Id()); }
+bool MailManager::IsAccept(const MailCloudData::GameMailCloudObject& mail) const {
+  return m_userMail.IsAccept(mail.Id());
+}
 
 void MailManager::AcceptMail(const GameMailPtr& mail, std::function<void(bool)> onAcceptMail) {
   m_userMail.Accept(mail, std::move(onAcceptMail));

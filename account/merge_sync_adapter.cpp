@@ -112,7 +112,9 @@ void MergeSyncAdapter::Init() {
                              MessageCenter::MessageNoParam(this, &MergeSyncAdapter::TryAddLoginPop));
 }
 
-bool MergeSyncAdapter::SocialLogined() { return SocialLoginManager::Instance && SocialLoginManager::Instance->HasLogined(); }
+bool MergeSyncAdapter::SocialLogined() {
+  return SocialLoginManager::Instance && SocialLoginManager::Instance->HasLogined();
+}
 
 std::string MergeSyncAdapter::AccountKey() {
   return CloudLoginManager::Instance ? CloudLoginManager::Instance->Account : std::string();
@@ -385,7 +387,9 @@ void MergeSyncAdapter::SyncDataToClient(const std::string& userId) {
         DB::LockWrite();
         Timer::AddDelayFunc(kDeveloperQuitDelay, [] { engine::RequestQuit(); });
       },
-      [](FailedResult result) { GameDebug::LogError(kTag, std::string("download failed: ") + FailedResultName(result)); });
+      [](FailedResult result) {
+        GameDebug::LogError(kTag, std::string("download failed: ") + FailedResultName(result));
+      });
 }
 
 void MergeSyncAdapter::DeleteCloudData(const std::string& account, std::function<void(bool)> onDone) {

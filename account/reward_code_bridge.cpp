@@ -24,7 +24,8 @@ std::optional<lk::ReissueSettingData::RewardContent> RewardCodeContent::Read(con
     if (!reward) continue;
     const int type = static_cast<int>(reward->type);
     if (type < 0 || type > kLastRewardType) {
-      lk::GameDebug::LogError(kTag, "a reward code names the reward type " + std::to_string(type) + ", which the game lacks");
+      lk::GameDebug::LogError(kTag,
+                              "a reward code names the reward type " + std::to_string(type) + ", which the game lacks");
       return std::nullopt;
     }
   }

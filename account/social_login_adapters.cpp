@@ -73,12 +73,12 @@ FBLoginAdapter::FBLoginAdapter() {
 }
 
 void FBLoginAdapter::Authorize(int32_t) {
-  engine::FacebookSdk::Get().LogInWithReadPermissions({"public_profile"},
-                                                      [](const engine::FacebookSdk::LoginResult& r) {
-                                                        if (!Manager()) return;
-                                                        FBLoginAdapter* self = dynamic_cast<FBLoginAdapter*>(&Manager()->GetCurrentAdapter());
-                                                        if (self) self->OnFacebookLogin(r);
-                                                      });
+  engine::FacebookSdk::Get().LogInWithReadPermissions(
+      {"public_profile"}, [](const engine::FacebookSdk::LoginResult& r) {
+        if (!Manager()) return;
+        FBLoginAdapter* self = dynamic_cast<FBLoginAdapter*>(&Manager()->GetCurrentAdapter());
+        if (self) self->OnFacebookLogin(r);
+      });
 }
 
 void FBLoginAdapter::OnFacebookLogin(const engine::FacebookSdk::LoginResult& result) {
@@ -105,7 +105,7 @@ void FBLoginAdapter::OnFacebookLogin(const engine::FacebookSdk::LoginResult& res
   GAEvent("SocialLogin:SDKAuthorized");
   GameDebug::Log("FBLoginAdapter", "[facebook] appid:" + sdk.AppId());
   // Each answer finds the adapter that is current when it arrives.
-  auto current = [] () -> FBLoginAdapter* {
+  auto current = []() -> FBLoginAdapter* {
     return Manager() ? dynamic_cast<FBLoginAdapter*>(&Manager()->GetCurrentAdapter()) : nullptr;
   };
   sdk.GraphGet("me?fields=id,name", {}, [current](const engine::FacebookSdk::GraphResult& r) {
@@ -137,7 +137,8 @@ void FBLoginAdapter::GetMyInfoCallback(const std::string& jsondata) {
   Prefs().SetString("FBUserID", UserId);
   engine::CredentialStore::Set(kFbToken, Token);
   std::string name = "Anon FB Player";
-  if (auto it = j.find("name"); it != j.end() && !it->is_null()) name = it->is_string() ? it->get<std::string>() : it->dump();
+  if (auto it = j.find("name"); it != j.end() && !it->is_null())
+    name = it->is_string() ? it->get<std::string>() : it->dump();
   Prefs().SetString("FBUserName", name);
   const std::string headUrl = APIUrl() + UserId + "/picture";
   Prefs().SetString("FBApiUrl", headUrl);
@@ -194,7 +195,9 @@ bool FBLoginAdapter::IsTokenTimeOut() {
 
 bool FBLoginAdapter::HasSocialToken() const { return !IsTokenTimeOut() && !Token.empty(); }
 
-std::string FBLoginAdapter::GetFaceBookHeadUrl(const std::string& userid) { return APIUrl() + userid + "/picture?type=square"; }
+std::string FBLoginAdapter::GetFaceBookHeadUrl(const std::string& userid) {
+  return APIUrl() + userid + "/picture?type=square";
+}
 
 void FBLoginAdapter::OnError() { Change(SocialLoginState::Failed); }
 
@@ -313,7 +316,8 @@ void GoogleLoginAdapter::SaveAuthorizeState() {
   engine::PlayGames& games = engine::PlayGames::Get();
   IsAuthenticated(games.IsAuthenticated());
   UserIdValue(games.UserId());
-  GameDebug::Log("GoogleLoginAdapter", std::string("SaveAuthorizeState:") + (m_isAuthenticated ? "True" : "False") + "," + m_userId);
+  GameDebug::Log("GoogleLoginAdapter",
+                 std::string("SaveAuthorizeState:") + (m_isAuthenticated ? "True" : "False") + "," + m_userId);
 }
 
 bool GoogleLoginAdapter::HasCheckSilentLogin() { return Prefs().HasKey(KEY_HasCheckSilentLogin); }

@@ -30,11 +30,16 @@ engine::Prefs& Prefs() { return engine::Prefs::Get(); }
 
 std::string_view SocialLoginStateName(SocialLoginState state) {
   switch (state) {
-    case SocialLoginState::UnLogin: return "UnLogin";
-    case SocialLoginState::Failed: return "Failed";
-    case SocialLoginState::LoginingToSDK: return "LoginingToSDK";
-    case SocialLoginState::LoginingToCloud: return "LoginingToCloud";
-    case SocialLoginState::Success: return "Success";
+    case SocialLoginState::UnLogin:
+      return "UnLogin";
+    case SocialLoginState::Failed:
+      return "Failed";
+    case SocialLoginState::LoginingToSDK:
+      return "LoginingToSDK";
+    case SocialLoginState::LoginingToCloud:
+      return "LoginingToCloud";
+    case SocialLoginState::Success:
+      return "Success";
   }
   return "Unknown";
 }
@@ -107,7 +112,8 @@ void SocialLoginManager::RequestAuthorize() {
 }
 
 void SocialLoginManager::ChangeSDKState(SocialLoginState state) {
-  GameDebug::Log(kTag, "Change to " + std::string(SocialLoginStateName(state)) + " " + engine::Clock::Get().Now().ToString());
+  GameDebug::Log(kTag,
+                 "Change to " + std::string(SocialLoginStateName(state)) + " " + engine::Clock::Get().Now().ToString());
   if (m_state == SocialLoginState::Failed) {
     m_needWaittingKii = false;
     if (state != SocialLoginState::LoginingToSDK) {
@@ -123,19 +129,23 @@ void SocialLoginManager::ChangeSDKState(SocialLoginState state) {
   if (m_state == SocialLoginState::Success && state == SocialLoginState::LoginingToCloud) return;
   m_state = state;
   switch (state) {
-    case SocialLoginState::UnLogin: break;
+    case SocialLoginState::UnLogin:
+      break;
     case SocialLoginState::Failed: {
       GameDebug::Log(kTag, "[socialLogin]failed!");
       m_curLoginAdapter->CancelAuthorize();
       if (m_loginFailedFunc) m_loginFailedFunc();
       break;
     }
-    case SocialLoginState::LoginingToSDK: RequestAuthorize(); break;
+    case SocialLoginState::LoginingToSDK:
+      RequestAuthorize();
+      break;
     case SocialLoginState::LoginingToCloud: {
       if (MyInfo.Id.empty()) {
         GAEvent("SocialLogin:User Data Error");
         ChangeSDKState(SocialLoginState::Failed);
-      } else if (!CloudLoginManager::Instance || CloudLoginManager::Instance->CurrLoginState != CloudLoginState::Logining) {
+      } else if (!CloudLoginManager::Instance ||
+                 CloudLoginManager::Instance->CurrLoginState != CloudLoginState::Logining) {
         m_needWaittingKii = false;
         BindToCloudServer();
       } else if (!m_needWaittingKii) {

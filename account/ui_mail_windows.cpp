@@ -246,7 +246,8 @@ void UIMailDetail::SetReward() {
   for (engine::GameObject* e : m_entries) Grey(e, m_isAccept);
   const bool box = rewards && static_cast<int>(rewards->mergeRewards.size()) >= kBoxFrom;
   if (box && !m_entries.empty())
-    if (auto* button = m_entries.front()->GetComponent<engine::Button>()) AddClickEvent(button, [this] { ShowBoxTip(); });
+    if (auto* button = m_entries.front()->GetComponent<engine::Button>())
+      AddClickEvent(button, [this] { ShowBoxTip(); });
   if (box) InitBoxReward();
 }
 
@@ -328,12 +329,13 @@ void UIMailDetail::OnClaim() {
       const MergeReward& r = *paid->mergeRewards[i];
       r.Accept("Mail");
       using T = MergeReward::RewardType;
-      const bool flies = r.type == T::Star || r.type == T::Diamond || r.type == T::Heart || r.type == T::Exp ||
-                         r.type == T::Coin;
+      const bool flies =
+          r.type == T::Star || r.type == T::Diamond || r.type == T::Heart || r.type == T::Exp || r.type == T::Coin;
       completes = completes || (flies && panel);
-      engine::GameObject* from = box ? (entries.empty() ? nullptr : entries.front())
-                                     : (i < entries.size() ? entries[i] : nullptr);
-      if (panel) panel->PlayCollectEffect(from ? from->transform() : nullptr, r.type, r.count, refreshOnce, false, 0, false);
+      engine::GameObject* from =
+          box ? (entries.empty() ? nullptr : entries.front()) : (i < entries.size() ? entries[i] : nullptr);
+      if (panel)
+        panel->PlayCollectEffect(from ? from->transform() : nullptr, r.type, r.count, refreshOnce, false, 0, false);
     }
     if (!completes) refreshOnce();
   });
@@ -415,9 +417,11 @@ void UIMail::ShowNotice() {
     if (!reward || !m_rewardObj) continue;
     engine::GameObject* icon = nullptr;
     if (App::Instance && App::Instance->CurentState())
-      icon = App::Instance->CurentState()->Pool().CreateObject(m_rewardObj->gameObject(), SceneObjectPool::CacheLevel::NoRelease);
+      icon = App::Instance->CurentState()->Pool().CreateObject(m_rewardObj->gameObject(),
+                                                               SceneObjectPool::CacheLevel::NoRelease);
     if (!icon) continue;
-    if (icon->transform()->parent() != m_rewardObj->parent()) icon->transform()->SetParent(m_rewardObj->parent(), false);
+    if (icon->transform()->parent() != m_rewardObj->parent())
+      icon->transform()->SetParent(m_rewardObj->parent(), false);
     icon->transform()->SetLocalScale({1, 1, 1});
     icon->SetActive(true);
     const bool diamond = reward->type == MergeReward::RewardType::Diamond;

@@ -2,20 +2,20 @@
 // which shows the mail's texts, rewards and age, claims its rewards and deletes it; and the notice
 // popup, which shows queued notice messages with optional rewards.
 #pragma once
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "account/mail_manager.h"
-#include "shell/windows/ui_notice.h"
 #include "engine/recycling_scroll_rect.h"
 #include "engine/ui_button.h"
 #include "engine/ui_image.h"
 #include "engine/ui_text.h"
+#include "shell/windows/ui_notice.h"
 #include "ui/scroll_cell_pool.h"
 #include "ui/ui_window_manager.h"
 

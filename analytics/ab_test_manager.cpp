@@ -144,8 +144,10 @@ void ABTestManager::Init() {
   for (const ABTestItem& test : Tests()) {
     if (!test.IsUsingInAndroid) continue;
     test.Init();
-    if (test.TestType_ == TestType::Func) GetFuncTestGroup(&test);
-    else GetUserTestGroup(&test);
+    if (test.TestType_ == TestType::Func)
+      GetFuncTestGroup(&test);
+    else
+      GetUserTestGroup(&test);
   }
 }
 
@@ -192,8 +194,10 @@ int32_t ABTestManager::GetFuncTestGroup(const ABTestItem* test) { return GroupOf
 
 void ABTestManager::TryCreateABTestGroup(const ABTestItem* test) {
   if (!test) return;
-  if (test->TestType_ == TestType::Func) GetFuncTestGroup(test);
-  else GetUserTestGroup(test);
+  if (test->TestType_ == TestType::Func)
+    GetFuncTestGroup(test);
+  else
+    GetUserTestGroup(test);
 }
 
 const ABTestItem* ABTestManager::GetConfig(std::string_view testName) {
@@ -227,8 +231,10 @@ bool ABTestManager::SetABTestGroup(std::string_view testName, int32_t group) {
     return true;
   }
   if (test->TestType_ != TestType::Func) return false;
-  if (int32_t* stored = Find(funcTestDic(), testName)) *stored = group;
-  else funcTestDic().emplace_back(std::string(testName), group);
+  if (int32_t* stored = Find(funcTestDic(), testName))
+    *stored = group;
+  else
+    funcTestDic().emplace_back(std::string(testName), group);
   SaveFuncTestDic();
   SetFuncTestToTA();
   return true;

@@ -1,6 +1,6 @@
 #include "analytics/analytics_bridge.h"
-#include "services/kestrova_plugin.h"
 #include "board/config/new_bubble_setting_data.h"
+#include "services/kestrova_plugin.h"
 
 #include <memory>
 
@@ -12,8 +12,8 @@
 #include "analytics/ui_develop.h"
 #include "engine/input.h"
 #include "framework/app.h"
-#include "hud/setting_seams.h"
 #include "framework/count_down_manager.h"
+#include "hud/setting_seams.h"
 #include "shell/game_services.h"
 #include "shell/game_setting_loader.h"
 #include "shell/larkespire_app.h"
@@ -90,7 +90,8 @@ void RegisterAnalyticsWithShell() {
   StartState::ServiceSteps().Register("DebugSwitch.Init", [] {
     if (!DebugSwitch::Instance) return;
     DebugSwitch::Instance->Init();
-    if (CountDownManager::Instance) CountDownManager::Instance->SetAdditionalMinutes(DebugSwitch::Instance->CountDownMinutes());
+    if (CountDownManager::Instance)
+      CountDownManager::Instance->SetAdditionalMinutes(DebugSwitch::Instance->CountDownMinutes());
   });
   StartState::LoginSteps().Register("MergeEventAnalytics.OnLogin", [] { MergeEventAnalytics::OnLogin(); });
 

@@ -34,7 +34,9 @@ void AnalyticsSeams::SetUser_curr_level(int32_t level) { A::SetUser_curr_level(l
 void AnalyticsSeams::Track_LevelUp(int32_t level) { A::Track_LevelUp(level); }
 void AnalyticsSeams::Track_first_merge() { A::Track_first_merge(); }
 void AnalyticsSeams::Track_Unlock_space(int32_t n, std::string_view id) { A::Track_Unlock_space(n, id); }
-void AnalyticsSeams::Track_Unlock_storage_space(int32_t n, std::string_view id) { A::Track_Unlock_storage_space(n, id); }
+void AnalyticsSeams::Track_Unlock_storage_space(int32_t n, std::string_view id) {
+  A::Track_Unlock_storage_space(n, id);
+}
 void AnalyticsSeams::SetUser_cur_space(int32_t cells) { A::SetUser_cur_space(cells); }
 void AnalyticsSeams::SetUser_cur_storage_space(int32_t cells) { A::SetUser_cur_storage_space(cells); }
 void AnalyticsSeams::CheckUnlockChain(int32_t groupId) { EventAnalyticsUtils::CheckUnlockChain(groupId); }

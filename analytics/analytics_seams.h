@@ -33,8 +33,8 @@ class AnalyticsSeams : public IChainEventAnalytics,
   void Track_disuse_tree(int32_t groupId, std::string_view state, std::string_view type) override;
   void Track_container_lost(int32_t groupId, int32_t level, int32_t itemCount, int32_t needCount) override;
   // IMergeEventAnalytics (hearts: type, changeType, count, reason, after)
-  void Track_resource_change(std::string_view type, std::string_view changeType, int32_t count,
-                             std::string_view reason, int32_t after) override;
+  void Track_resource_change(std::string_view type, std::string_view changeType, int32_t count, std::string_view reason,
+                             int32_t after) override;
   void Track_bp_progress(std::string_view kind, int32_t level) override;
   void SetUser_curr_level(int32_t level) override;
   void Track_LevelUp(int32_t level) override;

@@ -24,9 +24,8 @@ void EventAnalyticsSettingData::OnRuntimeLoadComplete() { Validate(); }
 void EventAnalyticsSettingData::Validate() {
   if (percent < 0 || percent > 100) {
     const int32_t clamped = percent < 0 ? 0 : 100;
-    GameDebug::LogError("EventAnalyticsSettingData", "percent " + std::to_string(percent) +
-                                                         " lies outside 0 to 100; " + std::to_string(clamped) +
-                                                         " is used");
+    GameDebug::LogError("EventAnalyticsSettingData", "percent " + std::to_string(percent) + " lies outside 0 to 100; " +
+                                                         std::to_string(clamped) + " is used");
     percent = clamped;
   }
 }
@@ -56,17 +55,16 @@ void ABTestSettingData::Validate() {
       continue;
     }
     if (test.GroupCount < 1) {
-      GameDebug::LogError("ABTestSettingData", name + " has GroupCount " + std::to_string(test.GroupCount) +
-                                                   "; it is skipped");
+      GameDebug::LogError("ABTestSettingData",
+                          name + " has GroupCount " + std::to_string(test.GroupCount) + "; it is skipped");
       test.Usable = false;
       continue;
     }
     if (test.androidSetting.IsAllUseOneGroup &&
         (test.androidSetting.AllUseGroup < 0 || test.androidSetting.AllUseGroup >= test.GroupCount)) {
       GameDebug::LogError("ABTestSettingData", name + " fixes the group " +
-                                                   std::to_string(test.androidSetting.AllUseGroup) +
-                                                   " outside 0 to " + std::to_string(test.GroupCount - 1) +
-                                                   "; it is skipped");
+                                                   std::to_string(test.androidSetting.AllUseGroup) + " outside 0 to " +
+                                                   std::to_string(test.GroupCount - 1) + "; it is skipped");
       test.Usable = false;
     }
   }

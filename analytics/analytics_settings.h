@@ -65,16 +65,14 @@ struct ABTestItem {
   bool Usable = true;
 
   static constexpr auto Fields() {
-    return std::make_tuple(engine::Field("kind", &ABTestItem::kind), engine::Field("TestName", &ABTestItem::TestName),
-                           engine::Field("TestType", &ABTestItem::TestType_),
-                           engine::Field("GroupCount", &ABTestItem::GroupCount),
-                           engine::Field("IsUsingInAndroid", &ABTestItem::IsUsingInAndroid),
-                           engine::Field("androidSetting", &ABTestItem::androidSetting),
-                           engine::Field("IsUsingInIOS", &ABTestItem::IsUsingInIOS),
-                           engine::Field("iOSSetting", &ABTestItem::iOSSetting),
-                           engine::Field("IsUsingInWebGL", &ABTestItem::IsUsingInWebGL),
-                           engine::Field("WebGLSetting", &ABTestItem::WebGLSetting),
-                           engine::Field("levelExps", &ABTestItem::levelExps));
+    return std::make_tuple(
+        engine::Field("kind", &ABTestItem::kind), engine::Field("TestName", &ABTestItem::TestName),
+        engine::Field("TestType", &ABTestItem::TestType_), engine::Field("GroupCount", &ABTestItem::GroupCount),
+        engine::Field("IsUsingInAndroid", &ABTestItem::IsUsingInAndroid),
+        engine::Field("androidSetting", &ABTestItem::androidSetting),
+        engine::Field("IsUsingInIOS", &ABTestItem::IsUsingInIOS), engine::Field("iOSSetting", &ABTestItem::iOSSetting),
+        engine::Field("IsUsingInWebGL", &ABTestItem::IsUsingInWebGL),
+        engine::Field("WebGLSetting", &ABTestItem::WebGLSetting), engine::Field("levelExps", &ABTestItem::levelExps));
   }
 
   bool IsPlatformAvailable() const { return IsUsingInAndroid; }

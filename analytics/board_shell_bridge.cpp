@@ -3,10 +3,10 @@
 #include "analytics/debug_switch.h"
 
 #include "board/main_road_seams.h"
-#include "framework/app.h"
 #include "board/merge_logic.h"
-#include "shell/local_user.h"
+#include "framework/app.h"
 #include "shell/global_vars.h"
+#include "shell/local_user.h"
 #include "shell/merge_project_setting.h"
 #include "shell/module_switch.h"
 

@@ -54,9 +54,9 @@ class DebugSwitch : public IDevTimeOffset {
 
   LK_JSON_FIELDS(DebugSwitch, closeFtue, TestNotice, TestUpgradeNotice, CloseLog, Language, initFacebook,
                  OpenBubbleTest, RoomBUser, UIMergeTaskSpeed, StageDataTest, ForceRefreshSubTask, RepeatFTUE,
-                 TestFileStoreSync, MustFailLottery, NoGenerateMode, TestBUser, ForceNoPurchaseUser,
-                 ForceOpenExtraStar, TestRepeatBubble, iosLATDebug, iosTrackOpen, ShowEventAnalyticsLog, FinishAllRoom,
-                 InfiniteHeart, AutoMerge, InfiniteContainer, AutoFinishTask)
+                 TestFileStoreSync, MustFailLottery, NoGenerateMode, TestBUser, ForceNoPurchaseUser, ForceOpenExtraStar,
+                 TestRepeatBubble, iosLATDebug, iosTrackOpen, ShowEventAnalyticsLog, FinishAllRoom, InfiniteHeart,
+                 AutoMerge, InfiniteContainer, AutoFinishTask)
 
   DebugSwitch();
   ~DebugSwitch() override;

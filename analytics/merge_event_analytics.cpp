@@ -233,7 +233,8 @@ void MergeEventAnalytics::Track(std::string_view eventName, const Properties& pr
 std::string MergeEventAnalytics::ParseStr(const Properties& properties) {
   std::string out;
   if (!properties.is_object()) return out;
-  for (auto it = properties.begin(); it != properties.end(); ++it) out += it.key() + ": " + ValueText(it.value()) + ", ";
+  for (auto it = properties.begin(); it != properties.end(); ++it)
+    out += it.key() + ": " + ValueText(it.value()) + ", ";
   return out;
 }
 
@@ -346,7 +347,8 @@ void MergeEventAnalytics::SetUser_player_name(const std::string& name) { Set("pl
 void MergeEventAnalytics::SetUser_register_time() {
   if (!DB::HasKey("RegDay")) return;
   const int64_t ticks = DB::GetLong("RegDay", 0);
-  const engine::DateTime reg = ticks > 0 && ticks <= engine::DateTime::kMaxTicks ? engine::DateTime(ticks) : GlobalVars::TimeNow();
+  const engine::DateTime reg =
+      ticks > 0 && ticks <= engine::DateTime::kMaxTicks ? engine::DateTime(ticks) : GlobalVars::TimeNow();
   Set("register_time", reg.ToString(kTimeFormat));
 }
 void MergeEventAnalytics::SetUser_last_login(const std::string& time) { Set("last_login", time); }

@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
+#include "services/ads_adapter.h"
 #include "services/event_analytics_sdk.h"
 #include "services/purchase_manager.h"
-#include "services/ads_adapter.h"
 
 namespace lk {
 
@@ -31,8 +31,8 @@ class MergeEventAnalytics {
 
   static constexpr const char* kDevKey = "MergeThinkingAnalyticsDEV";
   static constexpr const char* kSamplingKey = "UseMergeThinkingAnalytics";
-  static constexpr int32_t kAutoTrackFlags = EventAnalyticsSdk::AppStart | EventAnalyticsSdk::AppEnd |
-                                             EventAnalyticsSdk::AppInstall;  // 35
+  static constexpr int32_t kAutoTrackFlags =
+      EventAnalyticsSdk::AppStart | EventAnalyticsSdk::AppEnd | EventAnalyticsSdk::AppInstall;  // 35
   static constexpr const char* kTimeFormat = "yyyy-MM-dd HH:mm:ss.fff";
 
   // What the analytics reads of the rest of the game. The default reads the real game; tests
@@ -111,7 +111,8 @@ class MergeEventAnalytics {
 
   static void OnLogin();
   static void OnBuyAnalytics(const PurchaseManager::PurchaseOrder& order, const std::string& receipt);
-  static void OnCompleteShowAds(AdType type, const std::string& logicPoint, double revenue, const std::string& adsMedia);
+  static void OnCompleteShowAds(AdType type, const std::string& logicPoint, double revenue,
+                                const std::string& adsMedia);
   static void OnLoadAFInstallData(const std::string& mediaSource, const std::string& campaign,
                                   const std::string& campaignId, const std::string& afState);
   // Nothing subscribes it, so the two source properties stay unset.
@@ -163,7 +164,8 @@ class MergeEventAnalytics {
   static void Track_logout(int32_t second);
   static void Track_app_start();
   static void Track_app_end(int32_t duration);
-  static void Track_Purchase(const std::string& goods_id, bool if_first, float pay_amount, const std::string& pay_currency);
+  static void Track_Purchase(const std::string& goods_id, bool if_first, float pay_amount,
+                             const std::string& pay_currency);
   static void Track_ads_reward(const std::string& ads_type, double revenue);
   static void Track_decor_room(int32_t use_stars_num);
   static void Track_Unlock_room(int32_t room_num);

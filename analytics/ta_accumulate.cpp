@@ -75,7 +75,8 @@ void TAAccumulate::AddCount(std::string_view type, int32_t count) {
   StartWindow();
   Save();
   if (DebugSwitch::ShowAnalyticsLog())
-    GameDebug::Log("TAAccumulate", "分类累计打点(计数)：" + GetName() + ": " + std::string(type) + ": " + std::to_string(count));
+    GameDebug::Log("TAAccumulate",
+                   "分类累计打点(计数)：" + GetName() + ": " + std::string(type) + ": " + std::to_string(count));
 }
 
 void TAAccumulate::SetCount(std::string_view type, int32_t count) {

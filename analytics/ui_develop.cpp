@@ -9,10 +9,10 @@
 #include "account/reissue_setting_data.h"
 #include "analytics/ab_test_manager.h"
 #include "analytics/debug_switch.h"
+#include "board/config/merge_reward.h"
 #include "board/config/merge_task.h"
 #include "board/game_utils.h"
 #include "board/merge_logic.h"
-#include "board/config/merge_reward.h"
 #include "board/merge_task_manager.h"
 #include "competition/merge_race_manager.h"
 #include "competition/ranking_manager.h"
@@ -38,7 +38,6 @@
 #include "framework/game_debug.h"
 #include "framework/ks_json.h"
 #include "framework/ks_project.h"
-#include "shell/merge_project_setting.h"
 #include "home/user_room_manager.h"
 #include "hud/game_reward_manager.h"
 #include "services/ads_adapter.h"
@@ -47,6 +46,7 @@
 #include "services/purchase_manager.h"
 #include "shell/global_vars.h"
 #include "shell/local_user.h"
+#include "shell/merge_project_setting.h"
 #include "shell/windows/state_ui_access.h"
 #include "shell/windows/ui_game_tips.h"
 #include "side_boards/dance_party_manager.h"
@@ -186,8 +186,12 @@ bool UIDevelop::ReissueReward(const std::string& text) {
   const std::string code = item->code;
   cloud->AddRewardCode(
       code, KsJson::ToEngineJson(item->contents),
-      [code](const std::string& reply) { GameDebug::LogError(kTag, "添加奖励码：" + code + "成功了，返回信息是：" + reply); },
-      [code](const std::string& error) { GameDebug::LogError(kTag, "添加奖励码：" + code + "失败了了，返回信息是：" + error); });
+      [code](const std::string& reply) {
+        GameDebug::LogError(kTag, "添加奖励码：" + code + "成功了，返回信息是：" + reply);
+      },
+      [code](const std::string& error) {
+        GameDebug::LogError(kTag, "添加奖励码：" + code + "失败了了，返回信息是：" + error);
+      });
   return true;
 }
 
@@ -196,7 +200,8 @@ bool UIDevelop::LoadUserData(const std::string& userId) {
   const std::string id = Trim(userId);
   MergeSyncAdapter* sync = MergeSyncAdapter::Instance;
   if (id.empty() || !sync) {
-    GameDebug::LogError(kTag, id.empty() ? "ButtonLoadUserData: no user id typed" : "ButtonLoadUserData: no cloud save");
+    GameDebug::LogError(kTag,
+                        id.empty() ? "ButtonLoadUserData: no user id typed" : "ButtonLoadUserData: no cloud save");
     return false;
   }
   sync->SyncDataToClient(id);
@@ -549,8 +554,8 @@ void UIDevelop::OnPreShow() {
   if (skipTimeText) {
     const int32_t offset = DebugSwitch::Instance ? DebugSwitch::Instance->DevSkipMinutes() : 0;
     if (offset != 0)
-      skipTimeText->SetText("JumpMins: " + std::to_string(offset) + "\n LocalTime: " + GlobalVars::TimeNow().ToString() +
-                            "\n ServerTime: " + GlobalVars::ServerTime().ToString());
+      skipTimeText->SetText("JumpMins: " + std::to_string(offset) + "\n LocalTime: " +
+                            GlobalVars::TimeNow().ToString() + "\n ServerTime: " + GlobalVars::ServerTime().ToString());
     else
       skipTimeText->SetText(kNoOffset);
   }
@@ -559,13 +564,15 @@ void UIDevelop::OnPreShow() {
 }
 
 void UIDevelop::RefreshBubble() {
-  if (bubbleText) bubbleText->SetText(DebugSwitch::Instance && DebugSwitch::Instance->OpenBubbleTest ? kBubbleOn : kBubbleOff);
+  if (bubbleText)
+    bubbleText->SetText(DebugSwitch::Instance && DebugSwitch::Instance->OpenBubbleTest ? kBubbleOn : kBubbleOff);
 }
 
 void UIDevelop::RefreshIDFA() {
   if (textIDFA) textIDFA->SetText(GlobalVars::GetIDFA());
   if (textIDFAState)
-    textIDFAState->SetText(DB::HasKey("IDFAState") ? "state:" + std::to_string(DB::GetInt("IDFAState", 0)) : "state:null");
+    textIDFAState->SetText(DB::HasKey("IDFAState") ? "state:" + std::to_string(DB::GetInt("IDFAState", 0))
+                                                   : "state:null");
 }
 
 void UIDevelop::InitAB(Dropdown& dropdown, engine::InputField* input, std::vector<std::string>& tests, bool user) {

@@ -7,25 +7,25 @@
 #include "app/chain_info_neighbours.h"
 #include "app/item_bar_events.h"
 #include "app/side_menu_features.h"
+#include "board/basket_seams.h"
 #include "board/board_seams.h"
 #include "board/merge_logic.h"
-#include "board/basket_seams.h"
 #include "board_screen/windows/item_bar_seams.h"
 #include "board_screen/windows/ui_item_help.h"
 #include "board_screen/windows/ui_merge_item_bar.h"
 #include "board_screen/windows/ui_merge_menu.h"
 #include "board_screen/windows/ui_merge_task.h"
-#include "engine/ui_button.h"
-#include "home/user_room_manager.h"
-#include "services/kestrova_plugin.h"
-#include "shell/local_user.h"
 #include "economy/offer_managers.h"
 #include "economy/offer_windows.h"
+#include "engine/ui_button.h"
+#include "home/user_room_manager.h"
 #include "hud/hud_manager.h"
 #include "hud/ui_res_panel.h"
-#include "shell/windows/ui_game_tips.h"
-#include "shell/step_table.h"
+#include "services/kestrova_plugin.h"
+#include "shell/local_user.h"
 #include "shell/map_state.h"
+#include "shell/step_table.h"
+#include "shell/windows/ui_game_tips.h"
 #include "tutorial/finger_manager.h"
 #include "ui/ui_window_manager.h"
 
@@ -128,7 +128,8 @@ engine::Vector3 BoardScreenParts::TaskGetCarCollectPos(int32_t collectIndex) {
   return strip ? strip->GetCarCollectPos(collectIndex) : engine::Vector3{0, 0, 0};
 }
 
-engine::Vector3 BoardScreenParts::TaskGetCollectPosition(const lk::MergeTask::TaskItem& taskItem, int32_t collectIndex) {
+engine::Vector3 BoardScreenParts::TaskGetCollectPosition(const lk::MergeTask::TaskItem& taskItem,
+                                                         int32_t collectIndex) {
   lk::UIMergeTask* strip = Strip();
   return strip ? strip->GetCollectPosition(taskItem, collectIndex) : engine::Vector3{0, 0, 0};
 }
@@ -150,8 +151,8 @@ void BoardScreenParts::TaskOnAddRewardToMergeArea(const std::string& spriteName,
 }
 
 void BoardScreenParts::ResPanelPlayCollectEffect(engine::Transform* from, lk::MergeReward::RewardType type,
-                                                 int32_t count, Callback onAllComplete, bool simpleMode,
-                                                 int32_t yPos, bool inGame) {
+                                                 int32_t count, Callback onAllComplete, bool simpleMode, int32_t yPos,
+                                                 bool inGame) {
   auto* ui = lk::UIWindowManager::Instance;
   lk::UIResPanel* panel = ui && ui->HasLoad<lk::UIResPanel>() ? ui->Get<lk::UIResPanel>() : nullptr;
   if (!panel) {
@@ -172,8 +173,6 @@ void BoardScreenParts::HideHud() { lk::HudManager::Hide(nullptr); }
 void BoardScreenParts::ShowLocalizationTips(const std::string& key, float seconds) {
   if (auto* tips = lk::CurrentStateUI().Get<lk::UIGameTips>()) tips->ShowLocalizationTips(key, seconds);
 }
-
-
 
 namespace {
 // What the board's rules ask of the screens around it: the strip re-sorts and redraws its gift
@@ -205,7 +204,9 @@ class BasketWindows : public lk::IBasketWindows {
 // The ad service and the analytics queues of the plugin hub, for the bar's offers and actions.
 class ItemBarAds : public lk::IItemBarAds {
  public:
-  bool IsActive(std::string_view point) override { return lk::KestrovaPlugin::Ads && lk::KestrovaPlugin::Ads->IsActive(point); }
+  bool IsActive(std::string_view point) override {
+    return lk::KestrovaPlugin::Ads && lk::KestrovaPlugin::Ads->IsActive(point);
+  }
   void TrackLogicPoint(std::string_view point) override {
     if (lk::KestrovaPlugin::Ads) lk::KestrovaPlugin::Ads->TrackLogicPoint({std::string(point)});
   }
@@ -247,7 +248,9 @@ class ItemBarWindows : public lk::IItemBarWindows {
  public:
   void PopItemInfo(int32_t groupId, int32_t mergeLevel) override { OpenChainInfo(groupId, mergeLevel); }
   void PopMagicHatInfo() override { lk::CurrentStateUI().Pop<lk::UIMagicHatInfo>(); }
-  void PopItemTutorial(int32_t groupId, int32_t mergeLevel) override { lk::UITutorial::PopForItem(groupId, mergeLevel); }
+  void PopItemTutorial(int32_t groupId, int32_t mergeLevel) override {
+    lk::UITutorial::PopForItem(groupId, mergeLevel);
+  }
   void PopEnergyBoosterTip() override { lk::UIEnergyBoosterInfo::ShowTip(); }
 };
 }  // namespace

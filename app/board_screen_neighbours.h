@@ -5,11 +5,11 @@
 #pragma once
 #include <memory>
 
-#include "app/game_managers.h"
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+#include "app/game_managers.h"
 
 #include "board_screen/view/board_screen_seams.h"
 #include "framework/window_service.h"

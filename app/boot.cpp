@@ -6,26 +6,26 @@
 #include "engine/camera_component.h"
 #include "engine/host.h"
 #include "engine/log.h"
-#include "engine/prefab.h"
 #include "engine/object.h"
+#include "engine/prefab.h"
 #include "engine/scene_manager.h"
 #include "engine/task.h"
 #include "engine/tween.h"
+#include "engine/ui_canvas.h"
+#include "engine/ui_image.h"
+#include "engine/ui_text.h"
 #include "engine/web.h"
+#include "framework/app.h"
 #include "framework/db.h"
+#include "framework/fps_logger.h"
+#include "framework/state_bundle_loader.h"
+#include "framework/video_loader.h"
+#include "home/room_scene.h"
 #include "hud/hud_feature_buttons.h"
 #include "hud/hud_manager.h"
 #include "hud/hud_menu_board.h"
 #include "hud/hud_sub_game_board.h"
 #include "hud/setting_board.h"
-#include "engine/ui_canvas.h"
-#include "engine/ui_image.h"
-#include "engine/ui_text.h"
-#include "framework/app.h"
-#include "framework/fps_logger.h"
-#include "framework/state_bundle_loader.h"
-#include "framework/video_loader.h"
-#include "home/room_scene.h"
 #include "services/kestrova_plugin.h"
 #include "shell/global_vars.h"
 #include "shell/larkespire_app.h"
@@ -54,7 +54,8 @@ engine::GameObject* BuildRoomRoot(engine::Transform* parent) {
   std::string error;
   engine::GameObject* tmpl = text ? engine::Prefab::Load("Room", *text, &error) : nullptr;
   if (!tmpl) {
-    engine::Log::Error("The built-in template Prefab/Room is " + (text ? "unreadable: " + error : std::string("missing")));
+    engine::Log::Error("The built-in template Prefab/Room is " +
+                       (text ? "unreadable: " + error : std::string("missing")));
     return scene.Create("Room", parent);
   }
   engine::GameObject* room = scene.Instantiate(tmpl, parent);
@@ -74,7 +75,8 @@ void BuildStartScene() {
   merge->transform()->SetLocalPosition({100000, 100000, 0});
   // Where the dance party's store tells a full board: just under the dance board, in board space.
   scene.Create("GenItemPos", merge->transform())->transform()->SetLocalPosition({0, -960, 0});
-  for (const char* cam : {"MergeCamera", "SceneCamera", "UICamera", "AgileCamera"}) scene.Create(cam)->AddComponent<engine::SceneCamera>();
+  for (const char* cam : {"MergeCamera", "SceneCamera", "UICamera", "AgileCamera"})
+    scene.Create(cam)->AddComponent<engine::SceneCamera>();
   // The board camera looks at the board's far corner of the world and draws over the map; the
   // other cameras share the main camera, which also lays out the window canvas.
   engine::Camera board = engine::Camera::Main();
@@ -172,7 +174,8 @@ void Game::LoadStart() {
   // What the loader component carries on a phone build: the version text and the build number.
   loader.Version = LK_VERSION;
   loader.BuildVersionNum = LK_BUILD_NUMBER;
-  m_focusHandle = engine::Host::Get().onFocusChanged.Add([&loader](bool hasFocus) { loader.OnApplicationFocus(hasFocus); });
+  m_focusHandle =
+      engine::Host::Get().onFocusChanged.Add([&loader](bool hasFocus) { loader.OnApplicationFocus(hasFocus); });
   m_focusHooked = true;
   loader.Create();
   // A developer build shows the frame rate from the start; players never see it.

@@ -3,8 +3,8 @@
 #pragma once
 #include <memory>
 
-#include "app/game_managers.h"
 #include <cstdint>
+#include "app/game_managers.h"
 
 namespace app {
 

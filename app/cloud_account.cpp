@@ -3,33 +3,33 @@
 #include <memory>
 #include <vector>
 
+#include "account/account_seams.h"
 #include "account/cloud_login_manager.h"
 #include "account/cloud_store.h"
-#include "competition/merge_race_manager.h"
 #include "account/mail_manager.h"
 #include "account/merge_sync_adapter.h"
 #include "account/social_login_manager.h"
-#include "economy/level_up_features.h"
-#include "hud/pop_seams.h"
-#include "shell/start_state.h"
 #include "account/ui_mail_windows.h"
-#include "competition/ranking_manager.h"
-#include "account/account_seams.h"
-#include "hud/hud_feature_seams.h"
-#include "hud/hud_manager.h"
-#include "shell/windows/state_ui_access.h"
 #include "board/board_seams.h"
-#include "cloud/cloud_initializing.h"
 #include "board_screen/windows/item_bar_seams.h"
+#include "cloud/cloud_initializing.h"
+#include "competition/merge_race_manager.h"
+#include "competition/ranking_manager.h"
+#include "economy/level_up_features.h"
 #include "engine/log.h"
 #include "framework/game_debug.h"
+#include "hud/hud_feature_seams.h"
+#include "hud/hud_manager.h"
+#include "hud/pop_seams.h"
 #include "services/analytics.h"
 #include "shell/larkespire_app.h"
 #include "shell/local_user.h"
 #include "shell/shell_seams.h"
+#include "shell/start_state.h"
 #include "shell/step_table.h"
-#include "side_boards/dance_party_manager.h"
 #include "shell/windows/cloud_login_seam.h"
+#include "shell/windows/state_ui_access.h"
+#include "side_boards/dance_party_manager.h"
 
 namespace app {
 
@@ -134,13 +134,17 @@ class AccountSeams : public lk::ICloudAccount,
     std::vector<lk::CloudLoginManager::AccountRecords> records = {
         {"the whole-save cloud copy",
          [account](std::function<void(bool)> done) {
-           if (Backup()) Backup()->DeleteCloudData(account, std::move(done));
-           else done(true);
+           if (Backup())
+             Backup()->DeleteCloudData(account, std::move(done));
+           else
+             done(true);
          }},
         {"the merge race records",
          [](std::function<void(bool)> done) {
-           if (lk::MergeRaceManager::Instance) lk::MergeRaceManager::Instance->ClearData(std::move(done));
-           else done(true);
+           if (lk::MergeRaceManager::Instance)
+             lk::MergeRaceManager::Instance->ClearData(std::move(done));
+           else
+             done(true);
          }},
     };
     Login()->DeleteAccount(account, std::move(records), std::move(onSuccess), std::move(onFailure));

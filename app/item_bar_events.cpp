@@ -2,12 +2,6 @@
 
 #include "board_screen/windows/item_bar_banner.h"
 #include "board_screen/windows/menu_tip_seams.h"
-#include "economy/heart_manager.h"
-#include "economy/offer_managers.h"
-#include "progression/store/item_manual_manager.h"
-#include "side_boards/dance_party_manager.h"
-#include "side_boards/sub_game_manager.h"
-#include "timed_merge/time_merge_manager.h"
 #include "competition/merge_race_manager.h"
 #include "competition/race_setting_data.h"
 #include "competition/ranking_manager.h"
@@ -15,17 +9,24 @@
 #include "competition/ui_merge_race_tip.h"
 #include "economy/battle_pass_manager.h"
 #include "economy/economy_settings.h"
+#include "economy/heart_manager.h"
+#include "economy/offer_managers.h"
 #include "events/week_challenge_manager.h"
 #include "events/week_challenge_setting_data.h"
+#include "progression/store/item_manual_manager.h"
 #include "shell/windows/state_ui_access.h"
+#include "side_boards/dance_party_manager.h"
+#include "side_boards/sub_game_manager.h"
 #include "side_boards/sub_game_setting_data.h"
+#include "timed_merge/time_merge_manager.h"
 
 namespace app {
 
 namespace {
 
 const char* WeekdayName(engine::DayOfWeek day) {
-  static constexpr const char* kNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+  static constexpr const char* kNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                           "Thursday", "Friday", "Saturday"};
   const auto i = static_cast<int>(day);
   return i >= 0 && i < 7 ? kNames[i] : "Monday";
 }

@@ -6,8 +6,8 @@
 #include "board_screen/windows/ui_merge_item_bar.h"
 #include "competition/merge_race_manager.h"
 #include "competition/ranking_manager.h"
-#include "competition/ui_ranking.h"
 #include "competition/ui_merge_race.h"
+#include "competition/ui_ranking.h"
 #include "economy/battle_pass_manager.h"
 #include "economy/offer_windows.h"
 #include "events/ui_week_challenge.h"
@@ -186,7 +186,8 @@ lk::ItemBarEvents* ItemBarEventsLoaded() {
 
 lk::ItemBarEvents* ItemBarEventsShown() {
   auto* ui = lk::UIWindowManager::Instance;
-  return ui && ui->HasLoad<lk::UIMergeItemBar>() && ui->IsActive<lk::UIMergeItemBar>() ? ItemBarEventsLoaded() : nullptr;
+  return ui && ui->HasLoad<lk::UIMergeItemBar>() && ui->IsActive<lk::UIMergeItemBar>() ? ItemBarEventsLoaded()
+                                                                                       : nullptr;
 }
 
 }  // namespace app

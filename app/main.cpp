@@ -30,7 +30,8 @@ bool KillAtWrite(const std::string& spec) {
   const size_t a = spec.find(':');
   if (a == std::string::npos || a == 0) return false;
   const size_t b = spec.find(':', a + 1);
-  std::string name = spec.substr(0, a), step = spec.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1);
+  std::string name = spec.substr(0, a),
+              step = spec.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1);
   int nth = 1;
   if (b != std::string::npos && std::sscanf(spec.c_str() + b + 1, "%d", &nth) != 1) return false;
   if (nth < 1 || (step != "temp-written" && step != "backup-made" && step != "renamed")) return false;
@@ -63,7 +64,8 @@ int main(int argc, char** argv) {
   cli.add_option("--font", config.fontPath, "TrueType font for all text");
   cli.add_option("--gestures", options.gestures,
                  "file of scripted pointer steps (tap, drag, down, move, up, back; times in seconds)");
-  cli.add_option("--frame-times", options.frameTimes, "write each frame's work in milliseconds and its image decodes to FILE");
+  cli.add_option("--frame-times", options.frameTimes,
+                 "write each frame's work in milliseconds and its image decodes to FILE");
   cli.add_option("--sample-frames", options.sampleEvery,
                  "developer option for tests: write every Nth frame to the --sample-dir folder as frame_NNNNNN.png")
       ->check(CLI::NonNegativeNumber);

@@ -9,8 +9,8 @@
 #include "competition/merge_race_manager.h"
 #include "competition/ui_merge_race.h"
 #include "competition/ui_merge_race_tip.h"
-#include "hud/hud_feature_seams.h"
 #include "framework/seams.h"
+#include "hud/hud_feature_seams.h"
 #include "shell/game_setting_loader.h"
 #include "shell/local_user.h"
 #include "shell/step_table.h"
@@ -22,7 +22,9 @@ namespace {
 
 class RaceRecords : public lk::IRaceEventAnalytics {
  public:
-  void SetUser_total_complete_race(int32_t value) override { lk::MergeEventAnalytics::SetUser_total_complete_race(value); }
+  void SetUser_total_complete_race(int32_t value) override {
+    lk::MergeEventAnalytics::SetUser_total_complete_race(value);
+  }
 };
 
 lk::MergeRaceManager* Race() { return lk::MergeRaceManager::Instance; }

@@ -15,10 +15,12 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
   static const std::vector<SeamPlanEntry> plan = {
       // Profile, shell and services.
       {"IPluginHub", K::Provided, "services/shell_bridge (KestrovaPlugin and its facades)"},
-      {"ICloudClient", K::Provided, "account/cloud_client_bridge (CloudInitializing, CloudLoginManager, SocialLoginManager)"},
+      {"ICloudClient", K::Provided,
+       "account/cloud_client_bridge (CloudInitializing, CloudLoginManager, SocialLoginManager)"},
       {"IShellEconomy", K::Provided, "economy/shell_bridge (HeartManager, DiscountSettingData, ShopManager)"},
       {"IRoomLoading", K::Provided, "tutorial/room_loading_bridge (RoomManager, RoomOrderManager, DialogManager)"},
-      {"IGameRewards", K::Provided, "hud/shell_bridge (MergeLogic, MergeTaskManager, MergeReward, GameRewardManager, HudManager)"},
+      {"IGameRewards", K::Provided,
+       "hud/shell_bridge (MergeLogic, MergeTaskManager, MergeReward, GameRewardManager, HudManager)"},
       {"IGameEventAnalytics", K::Provided, "analytics/analytics_bridge (MergeEventAnalytics)"},
       {"IFeatureOpenLevels", K::Provided, "competition/shell_bridge (RankingSettingData)"},
       {"IShellAnalytics", K::Provided, "services/shell_bridge (the plugin hub's analytics)"},
@@ -41,8 +43,10 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"IHudRewardCalender", K::Provided, "events/events_bridge (RewardCalenderManager)"},
       {"ISettingDevelop", K::Provided, "analytics/analytics_bridge (UIDevelop)"},
       {"ILevelUpNeighbours", K::Provided, "app/task_strip_neighbours (GameRewardManager, HudManager, offers)"},
-      {"IRateUsNeighbours", K::Provided, "economy/rate_us_bridge (AdsAdapter, GameRewardManager, InfiniteRewardManager)"},
-      {"IRewardCodeRewards", K::Provided, "account/reward_code_bridge (MergeRewards, BattlePassManager, GameRewardManager)"},
+      {"IRateUsNeighbours", K::Provided,
+       "economy/rate_us_bridge (AdsAdapter, GameRewardManager, InfiniteRewardManager)"},
+      {"IRewardCodeRewards", K::Provided,
+       "account/reward_code_bridge (MergeRewards, BattlePassManager, GameRewardManager)"},
       // Reward pipeline and currency panel.
       {"IGameRewardManager", K::Provided, "hud/game_reward_manager (made by the start managers)"},
       {"IRewardPopup", K::Provided, "economy/hud_bridge (UINewItem)"},
@@ -87,7 +91,8 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"IBoardTutorialStep", K::Provided, "tutorial/board_tutorial_bridge (FtueManager.GetCurrentBehaviour)"},
       {"ITutorialSequence", K::Provided, "tutorial/board_tutorial_bridge (FtueManager.IsRunning)"},
       {"IHintFingers", K::Provided, "tutorial/board_tutorial_bridge (FingerManager)"},
-      {"ITutorialEconomy", K::Provided, "economy/tutorial_bridge (DailyRewardManager, UIShop, UIEnergyBoosterInfo, UIGetMoreHeart)"},
+      {"ITutorialEconomy", K::Provided,
+       "economy/tutorial_bridge (DailyRewardManager, UIShop, UIEnergyBoosterInfo, UIGetMoreHeart)"},
       // The board's neighbours.
       {"IBoardHearts", K::Provided, "economy/board_road_bridge (HeartManager)"},
       {"IBoardProfile", K::Provided, "economy/board_road_bridge (LocalUser)"},
@@ -101,10 +106,15 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"IItemBarWindows", K::Provided, "app/board_screen_neighbours (UIMergeItemInfo, UITutorial, UIMagicHatInfo)"},
       {"IChainInfoNeighbours", K::Provided, "app/chain_info_neighbours (FlashSalesManager, GameRewardManager, UIShop)"},
       {"IMenuBalloon", K::Provided, "app/hot_air_balloon (HotAirBalloonManager)"},
-      {"IMenuFeatures", K::Provided, "app/side_menu_features (UIShop, InfiniteRewardManager, TimeMergeManager, SubGameManager)"},
+      {"IMenuFeatures", K::Provided,
+       "app/side_menu_features (UIShop, InfiniteRewardManager, TimeMergeManager, SubGameManager)"},
       {"IBasketWindows", K::Provided, "app/board_screen_neighbours (UIMergeMenu, UIMergeItemBar)"},
-      {"IItemBarEvents", K::Provided, "app/item_bar_events (BattlePassManager, WeekChallengeManager, MergeRaceManager, RankingManager, DancePartyManager)"},
-      {"IMenuTips", K::Provided, "app/item_bar_events (DailyRewardManager, FlashSalesManager, InfiniteRewardManager, HeartManager, SubGameManager, TimeMergeManager, ItemManualManager)"},
+      {"IItemBarEvents", K::Provided,
+       "app/item_bar_events (BattlePassManager, WeekChallengeManager, MergeRaceManager, RankingManager, "
+       "DancePartyManager)"},
+      {"IMenuTips", K::Provided,
+       "app/item_bar_events (DailyRewardManager, FlashSalesManager, InfiniteRewardManager, HeartManager, "
+       "SubGameManager, TimeMergeManager, ItemManualManager)"},
       {"IItemBarBattlePass", K::Provided, "app/item_bar_panels (BattlePassManager, UIBattlePass)"},
       {"IItemBarWeekChallenge", K::Provided, "app/item_bar_panels (WeekChallengeManager, UIWeekChallenge)"},
       {"IItemBarMergeRace", K::Provided, "app/item_bar_panels (MergeRaceManager, UIMergeRace)"},
@@ -118,9 +128,12 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"IMergeTaskSources", K::Provided, "progression/tasks/task_sources"},
       {"IItemValueManager", K::Provided, "progression/values/item_value_manager (a start manager)"},
       {"IChainProgress", K::Later, "progression NewChainManager or ChainManager, by the chain rule, once it is loaded"},
-      {"IBoardChainRules", K::Later, "progression NewChainManager or ChainManager, by the chain rule, once it is loaded"},
-      {"IMergeTaskChains", K::Later, "progression NewChainManager or ChainManager, by the chain rule, once it is loaded"},
-      {"ILevelGiftChains", K::Later, "progression NewChainManager or ChainManager, by the chain rule, once it is loaded"},
+      {"IBoardChainRules", K::Later,
+       "progression NewChainManager or ChainManager, by the chain rule, once it is loaded"},
+      {"IMergeTaskChains", K::Later,
+       "progression NewChainManager or ChainManager, by the chain rule, once it is loaded"},
+      {"ILevelGiftChains", K::Later,
+       "progression NewChainManager or ChainManager, by the chain rule, once it is loaded"},
       {"IMainViewFactory", K::Later, "board_screen MergeViewNormal, when the map makes the board"},
       {"IMergeTaskSource", K::Later, "board MergeTaskManager, when the map makes it"},
       {"IMergeTaskStrip", K::Later, "board_screen UIMergeTask, while the strip window exists"},
@@ -153,7 +166,8 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"ISubGameBoard", K::Provided, "side_boards/side_boards_bridge (SubGameLogic)"},
       {"IBoardSideBoards", K::Provided, "timed_merge/board_geometry (TimeMergeLogic, SubGameLogic, MiniGameLogic)"},
       {"ISideBoardQuery", K::Provided, "side_boards/side_boards_bridge (SubGameLogic)"},
-      {"IBoardChains", K::Provided, "progression/chains/board_chains (ChainManager, ItemManualManager, NewInfiniteTaskManager)"},
+      {"IBoardChains", K::Provided,
+       "progression/chains/board_chains (ChainManager, ItemManualManager, NewInfiniteTaskManager)"},
       {"IItemManual", K::Provided, "hud/progression_bridge (ItemManualManager)"},
       {"IDisuseChainPopups", K::Provided, "hud/progression_bridge (UIMaxContainer, UINewChain)"},
       {"ISideTaskSource", K::Provided, "progression/tasks/sub_task_manager (SubTaskManager)"},
@@ -186,7 +200,8 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"ILevelUpJewelMiner", K::Provided, "side_boards/sub_game_windows (UIJewelMinerGuide)"},
       {"ILevelUpMasterBuilder", K::Provided, "side_boards/sub_game_windows (UIMasterBuilderGuide)"},
       {"IMiniGameViews", K::Provided, "side_boards/merge_view_mini_game (MergeViewMiniGame)"},
-      {"IDancePartyWindows", K::Provided, "side_boards/dance_party_windows (UIDancingParty, UIDancingPartyStart, UIDancingPartyEnd)"},
+      {"IDancePartyWindows", K::Provided,
+       "side_boards/dance_party_windows (UIDancingParty, UIDancingPartyStart, UIDancingPartyEnd)"},
       {"ILevelUpTimedMerge", K::Provided, "timed_merge/time_merge_screen (UITimeMergeGuide)"},
   };
   return plan;
@@ -213,8 +228,11 @@ SeamReport CheckSeams(const std::vector<SeamPlanEntry>& plan) {
                                   " but is not");
         break;
       case K::Absent:
-        if (has) report.warnings.push_back("seam " + name + " is declared absent but is provided: update the plan");
-        else report.absent.push_back("seam " + name + " is absent: " + std::string(entry->owner) + " is not in this build");
+        if (has)
+          report.warnings.push_back("seam " + name + " is declared absent but is provided: update the plan");
+        else
+          report.absent.push_back("seam " + name + " is absent: " + std::string(entry->owner) +
+                                  " is not in this build");
         break;
       case K::Later:
       case K::Neutral:
@@ -222,7 +240,8 @@ SeamReport CheckSeams(const std::vector<SeamPlanEntry>& plan) {
     }
   }
   for (const SeamPlanEntry& e : plan)
-    if (!lk::SeamRegistry::Find(e.seam)) report.warnings.push_back("the plan names an unknown seam " + std::string(e.seam));
+    if (!lk::SeamRegistry::Find(e.seam))
+      report.warnings.push_back("the plan names an unknown seam " + std::string(e.seam));
   return report;
 }
 
@@ -243,15 +262,21 @@ SeamReport CheckConnections(const std::vector<ConnectionPlanEntry>& plan) {
     for (std::string_view slot : t->Order()) {
       const ConnectionPlanEntry* e = excused(t->Name(), slot);
       const bool filled = t->IsRegistered(slot);
-      if (!filled && !e) report.errors.push_back("step " + t->Name() + "." + std::string(slot) + " is filled by nobody and not declared empty");
-      if (filled && e) report.warnings.push_back("step " + t->Name() + "." + std::string(slot) + " is declared empty but is filled: update the plan");
+      if (!filled && !e)
+        report.errors.push_back("step " + t->Name() + "." + std::string(slot) +
+                                " is filled by nobody and not declared empty");
+      if (filled && e)
+        report.warnings.push_back("step " + t->Name() + "." + std::string(slot) +
+                                  " is declared empty but is filled: update the plan");
     }
   const lk::ConditionTable& conditions = lk::ShellTables::Conditions();
   for (const std::string& name : lk::ShellTables::AskedConditions()) {
     const ConnectionPlanEntry* e = excused("Conditions", name);
     const bool answered = conditions.Has(name);
-    if (!answered && !e) report.errors.push_back("condition " + name + " is answered by nobody and not declared unanswered");
-    if (answered && e) report.warnings.push_back("condition " + name + " is declared unanswered but is answered: update the plan");
+    if (!answered && !e)
+      report.errors.push_back("condition " + name + " is answered by nobody and not declared unanswered");
+    if (answered && e)
+      report.warnings.push_back("condition " + name + " is declared unanswered but is answered: update the plan");
   }
   return report;
 }

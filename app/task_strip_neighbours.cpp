@@ -11,32 +11,32 @@
 #include "app/chain_info_neighbours.h"
 #include "board/config/merge_data_manager.h"
 #include "board/merge_logic.h"
-#include "economy/economy_seams.h"
 #include "board_screen/windows/task_strip_seams.h"
 #include "board_screen/windows/ui_level_up.h"
 #include "board_screen/windows/ui_merge_item_bar.h"
 #include "board_screen/windows/ui_merge_menu.h"
 #include "board_screen/windows/ui_merge_task.h"
 #include "economy/battle_pass_manager.h"
+#include "economy/economy_seams.h"
 #include "economy/heart_manager.h"
 #include "economy/offer_managers.h"
 #include "economy/offer_windows.h"
 #include "economy/piggy_bank_manager.h"
 #include "events/task_daily_reward_manager.h"
+#include "home/ui_build.h"
+#include "home/ui_room_windows.h"
+#include "home/user_room_manager.h"
 #include "hud/game_reward_manager.h"
 #include "hud/hud_manager.h"
 #include "hud/hud_seams.h"
 #include "hud/ui_res_panel.h"
-#include "home/ui_build.h"
-#include "home/ui_room_windows.h"
-#include "home/user_room_manager.h"
-#include "shell/local_user.h"
 #include "progression/chains/chain_manager.h"
 #include "progression/chains/new_chain_manager.h"
 #include "progression/values/item_value_manager.h"
+#include "shell/local_user.h"
 #include "shell/setting_records.h"
-#include "tutorial/ftue_manager.h"
 #include "shell/windows/state_ui_access.h"
+#include "tutorial/ftue_manager.h"
 #include "ui/ui_window_manager.h"
 
 namespace app {
@@ -52,7 +52,9 @@ lk::UIMergeTask* Strip() { return dynamic_cast<lk::UIMergeTask*>(lk::Seam<lk::IM
 
 class StripNeighbours : public lk::ITaskStripNeighbours {
  public:
-  bool RankingIsRunning() override { return lk::RankingManager::Instance && lk::RankingManager::Instance->IsRunningState(); }
+  bool RankingIsRunning() override {
+    return lk::RankingManager::Instance && lk::RankingManager::Instance->IsRunningState();
+  }
   int32_t RankingGetTaskValue(int32_t taskId) override {
     return lk::RankingManager::Instance ? lk::RankingManager::Instance->GetTaskValue(taskId) : 0;
   }
@@ -62,12 +64,20 @@ class StripNeighbours : public lk::ITaskStripNeighbours {
   bool PiggyBankIsActive() override {
     return lk::PiggyBankManager::Instance && lk::PiggyBankManager::Instance->IsActive();
   }
-  float PiggyProgress() override { return lk::PiggyBankManager::Instance ? lk::PiggyBankManager::Instance->CurProgress() : 0; }
-  int32_t PiggyLevel() override { return lk::PiggyBankManager::Instance ? lk::PiggyBankManager::Instance->CurrentLevel() : 0; }
-  bool PiggyIsMaxLevel() override { return !lk::PiggyBankManager::Instance || lk::PiggyBankManager::Instance->IsMaxLevel(); }
+  float PiggyProgress() override {
+    return lk::PiggyBankManager::Instance ? lk::PiggyBankManager::Instance->CurProgress() : 0;
+  }
+  int32_t PiggyLevel() override {
+    return lk::PiggyBankManager::Instance ? lk::PiggyBankManager::Instance->CurrentLevel() : 0;
+  }
+  bool PiggyIsMaxLevel() override {
+    return !lk::PiggyBankManager::Instance || lk::PiggyBankManager::Instance->IsMaxLevel();
+  }
   void PopPiggyBank(bool buy) override {
-    if (buy) lk::CurrentStateUI().Pop<lk::UIPiggyBankBuy>();
-    else lk::CurrentStateUI().Pop<lk::UIPiggyBank>();
+    if (buy)
+      lk::CurrentStateUI().Pop<lk::UIPiggyBankBuy>();
+    else
+      lk::CurrentStateUI().Pop<lk::UIPiggyBank>();
   }
   int32_t CanBuildCount() override {
     if (!lk::UserRoomManager::Instance || !lk::LocalUser::Current) return 0;
@@ -123,7 +133,8 @@ class StripNeighbours : public lk::ITaskStripNeighbours {
     return lk::TaskDailyRewardManager::Instance && lk::TaskDailyRewardManager::Instance->IsActive();
   }
   std::string TaskDailyRewardCountdown() override {
-    return lk::TaskDailyRewardManager::Instance ? lk::TaskDailyRewardManager::Instance->GetCountdownStr() : std::string();
+    return lk::TaskDailyRewardManager::Instance ? lk::TaskDailyRewardManager::Instance->GetCountdownStr()
+                                                : std::string();
   }
   int32_t TaskDailyRewardIndex(const lk::MergeTask::TaskItem& task) override {
     return lk::TaskDailyRewardManager::Instance ? lk::TaskDailyRewardManager::Instance->GetRewardIndex(task) : -1;
@@ -149,7 +160,8 @@ class StripNeighbours : public lk::ITaskStripNeighbours {
       for (int32_t from : cfg->GetFromList(mergeId / 100, mergeId % 100, false))
         if (cfg->GetContainerConfig(from / 100, from % 100)) {
           const bool newRule = lk::ChainSettingData::Instance && lk::ChainSettingData::Instance->isNewRule;
-          if (newRule && lk::NewChainManager::Instance) c = lk::NewChainManager::Instance->GetDifficultScore(from / 100);
+          if (newRule && lk::NewChainManager::Instance)
+            c = lk::NewChainManager::Instance->GetDifficultScore(from / 100);
           if (!newRule && lk::ChainManager::Instance) c = lk::ChainManager::Instance->GetDifficultScore(from / 100);
           break;
         }

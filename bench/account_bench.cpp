@@ -18,8 +18,9 @@ std::string Body(int n) {
   std::string s = R"({"RollBacks":[],"UserPrices":[{"campaignIds":["a","b"],"userType":2}],"Notices":[)";
   for (int i = 0; i < n; ++i) {
     if (i) s += ',';
-    s += R"({"Name":"notice)" + std::to_string(i) +
-         R"(","StartDate":"2026-12-01T00:00:00Z","EndDate":"2027-01-01T00:00:00Z","DialogContent":"Welcome back to the home","Frequency":1})";
+    s +=
+        R"({"Name":"notice)" + std::to_string(i) +
+        R"(","StartDate":"2026-12-01T00:00:00Z","EndDate":"2027-01-01T00:00:00Z","DialogContent":"Welcome back to the home","Frequency":1})";
   }
   s += R"(],"RewardCodes":[)";
   for (int i = 0; i < n; ++i) {

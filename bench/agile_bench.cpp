@@ -26,7 +26,8 @@ struct AgileTickSetup {
       b.Play();
     }
     for (int i = 0; i < actions; ++i) {
-      AgileManager::TimeAction a(i % 2 ? 1e9f : 0.0f, [](engine::GameObject*) {}, [] { return false; });
+      AgileManager::TimeAction a(
+          i % 2 ? 1e9f : 0.0f, [](engine::GameObject*) {}, [] { return false; });
       a.obj = target;
       AgileManager::AddTimeAction(std::move(a));
     }

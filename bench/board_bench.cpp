@@ -2,8 +2,8 @@
 // a full board of generators every 0.9 s; the task marks are recomputed after every count change.
 #include <benchmark/benchmark.h>
 
-#include "bench/bench_support.h"
 #include <unistd.h>
+#include "bench/bench_support.h"
 
 #include <filesystem>
 #include <memory>

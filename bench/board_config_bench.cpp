@@ -33,8 +33,12 @@ void BM_GetContainerProducts(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * count);
 }
-BENCHMARK(BM_GetContainerProducts)->Args({10, 4})->Args({1000, 4})->Args({100000, 4})->Args({1000, 100})->Args(
-    {100000, 1000});
+BENCHMARK(BM_GetContainerProducts)
+    ->Args({10, 4})
+    ->Args({1000, 4})
+    ->Args({100000, 4})
+    ->Args({1000, 100})
+    ->Args({100000, 1000});
 
 void BM_GetMergeRewardProducts(benchmark::State& state) {
   lk::MergeDataManager manager([](std::string_view) { return std::optional<std::string>("{}"); });

@@ -3,8 +3,8 @@
 // task scans both grids; a dragged item is moved on every finger movement.
 #include <benchmark/benchmark.h>
 
-#include "bench/bench_support.h"
 #include <unistd.h>
+#include "bench/bench_support.h"
 
 #include <filesystem>
 #include <memory>
@@ -53,13 +53,15 @@ struct RoadBoard {
       config.taskItems.push_back(task);
     }
     const std::string taskText = lk::KsJson::ToEngineJson(config);
-    tasks = std::make_unique<lk::MergeTaskManager>([taskText](std::string_view) { return std::optional<std::string>(taskText); });
+    tasks = std::make_unique<lk::MergeTaskManager>(
+        [taskText](std::string_view) { return std::optional<std::string>(taskText); });
     for (int t = 0; t < taskCount; ++t) tasks->AddCurrentTasks(t + 1, lk::MergeTask::TaskType::Main);
     logic = std::make_unique<lk::MergeLogic>();
     logic->SetIsPlaying(true);
     for (int x = 0; x < 7; ++x)
       for (int y = 0; y < 9; ++y)
-        logic->userMergeData->mergeItems(x, y) = std::make_shared<UserMergeData::MergeItem>(1 + (x + y) % 9, (x * y) % 6);
+        logic->userMergeData->mergeItems(x, y) =
+            std::make_shared<UserMergeData::MergeItem>(1 + (x + y) % 9, (x * y) % 6);
     logic->RefreshItemCount();
   }
   ~RoadBoard() {

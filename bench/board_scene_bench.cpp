@@ -81,7 +81,8 @@ struct BoardScene {
         GameObject* card = rect("Card", strip, {-480.0f + c * 200, 0}, {190, 280});
         card->AddComponent<Image>()->sprite = sprite;
         card->AddComponent<Button>();
-        for (int k = 0; k < 3; ++k) rect("Need", card, {-60.0f + k * 60, 40}, {56, 56})->AddComponent<Image>()->sprite = sprite;
+        for (int k = 0; k < 3; ++k)
+          rect("Need", card, {-60.0f + k * 60, 40}, {56, 56})->AddComponent<Image>()->sprite = sprite;
         rect("Reward", card, {0, -60}, {60, 60})->AddComponent<Image>()->sprite = sprite;
         rect("Count", card, {0, -110}, {160, 40})->AddComponent<Text>()->SetText("<color=#00FF00>2</color>/3");
         rect("Done", card, {60, 100}, {50, 50})->SetActive(false);

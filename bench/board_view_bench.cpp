@@ -4,8 +4,8 @@
 // full board; a kind asks its source only when its queue is empty.
 #include <benchmark/benchmark.h>
 
-#include "bench/bench_support.h"
 #include <unistd.h>
+#include "bench/bench_support.h"
 
 #include <filesystem>
 #include <memory>
@@ -71,8 +71,8 @@ void BM_RefreshAreaFullBoardWithBaskets(benchmark::State& state) {
   BenchView bench;
   const int64_t scansBefore = lk::BoardViewQueries::ScanCount;
   for (auto _ : state) bench.view->RefreshArea();
-  state.counters["scans_per_pass"] = static_cast<double>(lk::BoardViewQueries::ScanCount - scansBefore) /
-                                     static_cast<double>(state.iterations());
+  state.counters["scans_per_pass"] =
+      static_cast<double>(lk::BoardViewQueries::ScanCount - scansBefore) / static_cast<double>(state.iterations());
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 63);
 }
 BENCHMARK(BM_RefreshAreaFullBoardWithBaskets)->Unit(benchmark::kMicrosecond);

@@ -18,8 +18,7 @@ void BM_BundleUpdateQueued(benchmark::State& state) {
   lk::GameDebug::CloseLog = true;
   lk::BundleStructure catalogue;
   const int64_t n = state.range(0);
-  for (int64_t i = 0; i < n; ++i)
-    catalogue.Bunldes.push_back({"datas/b" + std::to_string(i), 4096, {}, false});
+  for (int64_t i = 0; i < n; ++i) catalogue.Bunldes.push_back({"datas/b" + std::to_string(i), 4096, {}, false});
   lk::BundleStructure::SetInstance(catalogue);
   float last = 0;
   GameBundleManager::OnBundleProgressChange.Add([&](lk::IBundleRequestState&, float p) { last = p; });

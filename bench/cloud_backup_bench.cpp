@@ -18,7 +18,8 @@ void FillSave(size_t bytes) {
   std::string board = "{\"cells\":[";
   for (int i = 0; board.size() < bytes; ++i) {
     if (i) board += ',';
-    board += "{\"id\":" + std::to_string(10000 + i) + ",\"lv\":" + std::to_string(i % 12) + ",\"name\":\"a \\\"quoted\\\" item\"}";
+    board += "{\"id\":" + std::to_string(10000 + i) + ",\"lv\":" + std::to_string(i % 12) +
+             ",\"name\":\"a \\\"quoted\\\" item\"}";
   }
   board += "]}";
   lk::DB::SetString("UserMergeData", board);
@@ -31,10 +32,10 @@ void BM_BackupUpload(benchmark::State& state) {
   FillSave(static_cast<size_t>(state.range(0)));
   auto bucket = lk::CloudBucket::Make("UserBigSave", lk::BucketScope::Application);
   lk::CloudObject obj;
-  obj.LoadFromJson(std::make_shared<lk::CloudJson>(lk::CloudJson{{"_id", "6b30d390000000000000abcd"},
-                                                                 {"SavedData", std::string("old")},
-                                                                 {"_modified", 1798362000000}}),
-                   bucket);
+  obj.LoadFromJson(
+      std::make_shared<lk::CloudJson>(lk::CloudJson{
+          {"_id", "6b30d390000000000000abcd"}, {"SavedData", std::string("old")}, {"_modified", 1798362000000}}),
+      bucket);
   int n = 0;
   for (auto _ : state) {
     lk::DB::SetInt("SyncDate", ++n);

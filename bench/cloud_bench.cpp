@@ -15,9 +15,11 @@ std::string QueryReply(int records) {
   std::string s = "{\"results\":[";
   for (int i = 0; i < records; ++i) {
     if (i) s += ',';
-    s += "{\"_id\":\"6b30d39000000000000" + std::to_string(10000 + i) + "\",\"rankingTag\":\"2026-12-27\",\"userScore\":" +
-         std::to_string(5000 - i) + ",\"userName\":\"player" + std::to_string(i) +
-         "\",\"headUrl\":\"\",\"_owner\":\"6b30d390000000000000abcd\",\"_created\":1798362000000,\"_modified\":1798362000000,\"_version\":1}";
+    s += "{\"_id\":\"6b30d39000000000000" + std::to_string(10000 + i) +
+         "\",\"rankingTag\":\"2026-12-27\",\"userScore\":" + std::to_string(5000 - i) + ",\"userName\":\"player" +
+         std::to_string(i) +
+         "\",\"headUrl\":\"\",\"_owner\":\"6b30d390000000000000abcd\",\"_created\":1798362000000,\"_modified\":"
+         "1798362000000,\"_version\":1}";
   }
   return s + "]}";
 }

@@ -4,8 +4,8 @@
 // cost of tracked core resources.
 #include <benchmark/benchmark.h>
 
-#include "bench/bench_support.h"
 #include <unistd.h>
+#include "bench/bench_support.h"
 
 #include <filesystem>
 #include <fstream>
@@ -39,10 +39,18 @@ struct RealisticSave {
     for (int i = 0; i < 300; ++i) {
       const std::string k = "Feature" + std::to_string(i);
       switch (i % 4) {
-        case 0: lk::DB::SetInt(k, i); break;
-        case 1: lk::DB::SetLong(k, 638000000000000000LL + i); break;
-        case 2: lk::DB::SetString(k, "value of " + k); break;
-        default: lk::DB::SetIntArray(k, {i, i + 1, i + 2, i + 3}); break;
+        case 0:
+          lk::DB::SetInt(k, i);
+          break;
+        case 1:
+          lk::DB::SetLong(k, 638000000000000000LL + i);
+          break;
+        case 2:
+          lk::DB::SetString(k, "value of " + k);
+          break;
+        default:
+          lk::DB::SetIntArray(k, {i, i + 1, i + 2, i + 3});
+          break;
       }
     }
     lk::DB::SetInt("UserCoin", 1000);

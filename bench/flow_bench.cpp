@@ -87,8 +87,9 @@ void BM_CountDownTick(benchmark::State& state) {
     std::vector<std::string> keys;
     for (int64_t i = 0; i < state.range(0); ++i) {
       keys.push_back("Countdown" + std::to_string(i));
-      mgr.StartCountDown(keys.back(), 3600 + static_cast<int32_t>(i),
-                         i % 2 ? lk::CountDownManager::CountDownType::LocalUTC : lk::CountDownManager::CountDownType::Local);
+      mgr.StartCountDown(
+          keys.back(), 3600 + static_cast<int32_t>(i),
+          i % 2 ? lk::CountDownManager::CountDownType::LocalUTC : lk::CountDownManager::CountDownType::Local);
     }
     clock.Advance(2.0);
     mgr.Update();  // the one save of the starts

@@ -117,7 +117,8 @@ void BM_RecoveryPassWithAFullTaskConfiguration(benchmark::State& state) {
     config.taskChapters.push_back(c);
   }
   const std::string text = lk::KsJson::ToEngineJson(config);
-  auto tasks = std::make_unique<lk::MergeTaskManager>([text](std::string_view) { return std::optional<std::string>(text); });
+  auto tasks =
+      std::make_unique<lk::MergeTaskManager>([text](std::string_view) { return std::optional<std::string>(text); });
   auto settings = std::make_shared<lk::ChainSettingData>();
   settings->isNewRule = true;
   for (int g = 0; g < 20; ++g) {

@@ -43,7 +43,8 @@ void BM_CurrencyBursts(benchmark::State& state) {
   for (auto _ : state) {
     for (int b = 0; b < bursts; ++b) {
       for (int i = 0; i < n; ++i) {
-        GameObject* p = pool.CreateObject(templates[static_cast<size_t>(i % 4)], lk::SceneObjectPool::CacheLevel::NoRelease);
+        GameObject* p =
+            pool.CreateObject(templates[static_cast<size_t>(i % 4)], lk::SceneObjectPool::CacheLevel::NoRelease);
         p->transform()->SetParent(parent->transform(), false);
         p->transform()->SetLocalScale({80, 80, 1});
         p->SetActive(false);

@@ -17,9 +17,16 @@ namespace {
 void BM_LoadCalendar(benchmark::State& state) {
   nlohmann::json rows = nlohmann::json::array();
   for (int i = 0; i < state.range(0); ++i)
-    rows.push_back({{"id", std::to_string(i)}, {"identifier", "X" + std::to_string(i)}, {"openDate", "2024.1.1"},
-                    {"duration", 3}, {"interval", 7}, {"group", i % 10 == 0 ? 1 : 0}, {"group_order", i % 3},
-                    {"byServerDate", i % 2 == 0}, {"openTime", 8}, {"endTime", 20}});
+    rows.push_back({{"id", std::to_string(i)},
+                    {"identifier", "X" + std::to_string(i)},
+                    {"openDate", "2024.1.1"},
+                    {"duration", 3},
+                    {"interval", 7},
+                    {"group", i % 10 == 0 ? 1 : 0},
+                    {"group_order", i % 3},
+                    {"byServerDate", i % 2 == 0},
+                    {"openTime", 8},
+                    {"endTime", 20}});
   const std::string text = nlohmann::json{{"values", rows}}.dump();
   lk::ActivityManager calendar(nullptr, [] {});
   for (auto _ : state) {

@@ -2,8 +2,8 @@
 // builders ask for values in loops: 10,000 lookups over 20 chains.
 #include <benchmark/benchmark.h>
 
-#include "bench/bench_support.h"
 #include <unistd.h>
+#include "bench/bench_support.h"
 
 #include <filesystem>
 #include <memory>
@@ -24,7 +24,6 @@
 #include "shell/module_switch.h"
 
 namespace {
-
 
 struct ValueBench {
   benchsupport::SaveFolder folder{"value"};
@@ -60,11 +59,12 @@ struct ValueBench {
     lk::ModuleSwitch::Instance->NewValueConfig.m_active = 1;
     const std::string rowText = lk::KsJson::ToEngineJson(rows);
     const std::string sellText = lk::KsJson::ToEngineJson(sells);
-    values = std::make_unique<lk::ItemValueManager>([rowText, sellText](std::string_view name) -> std::optional<std::string> {
-      if (name == "DifficultyConfig") return rowText;
-      if (name == "TransactionConfig") return sellText;
-      return std::string(R"({"values":[]})");
-    });
+    values = std::make_unique<lk::ItemValueManager>(
+        [rowText, sellText](std::string_view name) -> std::optional<std::string> {
+          if (name == "DifficultyConfig") return rowText;
+          if (name == "TransactionConfig") return sellText;
+          return std::string(R"({"values":[]})");
+        });
   }
   ~ValueBench() {
     values.reset();

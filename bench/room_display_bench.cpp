@@ -8,8 +8,8 @@
 #include "bench/bench_support.h"
 #include "engine/prefab.h"
 #include "engine/scene_renderers.h"
-#include "framework/ks_json.h"
 #include "framework/db.h"
+#include "framework/ks_json.h"
 #include "framework/scene_object_pool.h"
 #include "home/room_data.h"
 #include "home/room_manager.h"
@@ -31,15 +31,19 @@ void BM_LoadAvaliableRoomFurnitures(benchmark::State& state) {
   });
   std::string error;
   engine::GameObject* roomTmpl = engine::Prefab::Load(
-      "Room", R"({"name": "Room", "components": [{"type": "AdaptationRoom"}], "children": [)" + [] {
-        std::string layers;
-        for (int n = 1; n <= 30; ++n)
-          layers += R"({"name": "Depth)" + std::to_string(n) + R"(", "components": [{"type": "SortingGroup"}]},)";
-        return layers;
-      }() + R"({"name": "DepthCustom"}, {"name": "DepthEffect"}, {"name": "DepthBg"}]})",
+      "Room",
+      R"({"name": "Room", "components": [{"type": "AdaptationRoom"}], "children": [)" +
+          [] {
+            std::string layers;
+            for (int n = 1; n <= 30; ++n)
+              layers += R"({"name": "Depth)" + std::to_string(n) + R"(", "components": [{"type": "SortingGroup"}]},)";
+            return layers;
+          }() +
+          R"({"name": "DepthCustom"}, {"name": "DepthEffect"}, {"name": "DepthBg"}]})",
       &error);
   engine::Scene::Main().Instantiate(roomTmpl, engine::Scene::Main().Create("Scene")->transform())->SetName("Room");
-  engine::GameObject* style = engine::Prefab::Load("style", R"({"name": "style", "components": [{"type": "GrowAnimMaker"}],
+  engine::GameObject* style =
+      engine::Prefab::Load("style", R"({"name": "style", "components": [{"type": "GrowAnimMaker"}],
     "children": [
       {"name": "A", "components": [{"type": "GrowAnimSelector"}, {"type": "SpriteRenderer", "sprite": "a", "sortingOrder": 0}]},
       {"name": "B", "components": [{"type": "GrowAnimSelector"}, {"type": "SpriteRenderer", "sprite": "b", "sortingOrder": 1}]},

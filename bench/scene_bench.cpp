@@ -5,9 +5,9 @@
 
 #include "engine/camera.h"
 #include "engine/camera_component.h"
-#include "engine/scene_renderers.h"
 #include "engine/draw_list.h"
 #include "engine/object.h"
+#include "engine/scene_renderers.h"
 #include "engine/ui_button.h"
 #include "engine/ui_canvas.h"
 #include "engine/ui_image.h"

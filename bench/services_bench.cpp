@@ -68,7 +68,11 @@ void BM_EventLogWriteRotating(benchmark::State& state) {
   log.Flush();
   state.SetItemsProcessed(state.iterations() * kEventsPerFlush);
 }
-BENCHMARK(BM_EventLogWriteRotating)->Arg(64 * 1024)->Arg(512 * 1024)->Arg(2 * 1024 * 1024)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EventLogWriteRotating)
+    ->Arg(64 * 1024)
+    ->Arg(512 * 1024)
+    ->Arg(2 * 1024 * 1024)
+    ->Unit(benchmark::kMicrosecond);
 
 // The per-event part alone: one line formatted and queued, no disk.
 void BM_EventLogSend(benchmark::State& state) {

@@ -69,7 +69,8 @@ std::string TaskTable() {
   nlohmann::json tasks = nlohmann::json::array();
   for (int id = 1; id <= 20; ++id) {
     nlohmann::json collects = nlohmann::json::array();
-    for (int r = 0; r <= id % 3; ++r) collects.push_back({{"mergeId", (1 + (id + r) % 5) * 100 + 1 + r}, {"count", 1 + r % 2}});
+    for (int r = 0; r <= id % 3; ++r)
+      collects.push_back({{"mergeId", (1 + (id + r) % 5) * 100 + 1 + r}, {"count", 1 + r % 2}});
     tasks.push_back({{"id", id},
                      {"collects", collects},
                      {"rewards", {{{"type", 0}, {"count", 3 + id % 4}}, {{"type", 5}, {"count", 10 + id}}}}});
@@ -97,25 +98,29 @@ struct BenchStrip {
     }
     tables = benchsupport::BoardTables(d);
     // Atlas lookups by name, as the loaded bundles answer them.
-    lk::BundleAssets::SetSource({}, [this](const std::string& n) {
-      auto& s = sprites[n];
-      if (!s) {
-        auto made = std::make_shared<engine::Sprite>();
-        made->name = n;
-        s = made;
-      }
-      return s;
-    }, {});
+    lk::BundleAssets::SetSource({},
+                                [this](const std::string& n) {
+                                  auto& s = sprites[n];
+                                  if (!s) {
+                                    auto made = std::make_shared<engine::Sprite>();
+                                    made->name = n;
+                                    s = made;
+                                  }
+                                  return s;
+                                },
+                                {});
     lk::Seam<lk::IMainViewFactory>::Replace(nullptr);
     logic = std::make_unique<lk::MergeLogic>();
     logic->SetIsPlaying(false);
     for (int x = 0; x < 7; ++x)
       for (int y = 0; y < 9; ++y)
-        logic->userMergeData->mergeItems(x, y) = std::make_shared<lk::UserMergeData::MergeItem>(1 + (x + y) % 5, 1 + (x * y) % 3);
+        logic->userMergeData->mergeItems(x, y) =
+            std::make_shared<lk::UserMergeData::MergeItem>(1 + (x + y) % 5, 1 + (x * y) % 3);
     logic->RefreshItemCount();
     const std::string table = TaskTable();
     lk::MergeTaskManager::BoardEngineExists = [] { return false; };
-    tasks = std::make_unique<lk::MergeTaskManager>([table](std::string_view) { return std::optional<std::string>(table); });
+    tasks =
+        std::make_unique<lk::MergeTaskManager>([table](std::string_view) { return std::optional<std::string>(table); });
     std::vector<int32_t> ids;
     for (int id = 1; id <= 20; ++id) ids.push_back(id);
     tasks->AddCurrentTasks(ids, lk::MergeTask::TaskType::Main);

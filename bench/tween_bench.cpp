@@ -21,10 +21,18 @@ void BM_TweenUpdate(benchmark::State& state) {
   for (int i = 0; i < standalone; ++i) {
     Transform* t = scene.Create("t")->transform();
     switch (i % 5) {
-      case 0: tm.LocalMove(t, {100, 50, 0}, 0.7f).SetLoops(-1, LoopType::Yoyo); break;
-      case 1: tm.LocalRotate(t, {0, 0, 400}, 0.9f, RotateMode::FastBeyond360).SetLoops(-1); break;
-      case 2: tm.ShakePosition(t, 0.5f, {5, 5, 0}).SetLoops(-1); break;
-      case 3: tm.LocalPath(t, {{10, 10, 0}, {20, 0, 0}, {30, 10, 0}}, 0.8f).SetLoops(-1); break;
+      case 0:
+        tm.LocalMove(t, {100, 50, 0}, 0.7f).SetLoops(-1, LoopType::Yoyo);
+        break;
+      case 1:
+        tm.LocalRotate(t, {0, 0, 400}, 0.9f, RotateMode::FastBeyond360).SetLoops(-1);
+        break;
+      case 2:
+        tm.ShakePosition(t, 0.5f, {5, 5, 0}).SetLoops(-1);
+        break;
+      case 3:
+        tm.LocalPath(t, {{10, 10, 0}, {20, 0, 0}, {30, 10, 0}}, 0.8f).SetLoops(-1);
+        break;
       default:
         tm.To([&sink] { return sink; }, [&sink](float v) { sink = v; }, 1, 0.3f)
             .SetLoops(-1, LoopType::Yoyo)

@@ -32,7 +32,8 @@ struct WindowWorld {
     lk::BundleAssets::SetSource([this](const std::string&) { return tmpl; }, {}, {});
     engine::GameObject* ui = engine::Scene::Main().Create("UI");
     ui->transform()->SetIsRect(true);
-    for (const char* n : {"Normal", "PopUp"}) engine::Scene::Main().Create(n, ui->transform())->transform()->SetIsRect(true);
+    for (const char* n : {"Normal", "PopUp"})
+      engine::Scene::Main().Create(n, ui->transform())->transform()->SetIsRect(true);
     mgr = std::make_unique<lk::UIWindowManager>();
     mgr->InitLayer(ui);
     for (int i = 0; i < count; ++i) {

@@ -1,9 +1,9 @@
 // What the generator baskets need of the board's windows, and the player of the icons that fly
 // into a basket while it gathers its generators.
 #pragma once
-#include "framework/seams.h"
 #include <functional>
 #include <string>
+#include "framework/seams.h"
 
 #include "engine/math.h"
 

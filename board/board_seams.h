@@ -3,12 +3,12 @@
 // board's windows, the side boards, the account layer, the task manager); until one is
 // registered the board asks nobody and takes the neutral answer given with each interface.
 #pragma once
-#include "framework/seams.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+#include "framework/seams.h"
 
 #include "board/config/merge_reward.h"
 #include "board/config/merge_task.h"
@@ -49,9 +49,9 @@ LK_SEAM(IBoardTutorial, "tutorial engine");
 class IBoardChains {
  public:
   virtual ~IBoardChains() = default;
-  virtual bool WaittingPopDisuseChain() = 0;                     // ChainManager (old rule)
+  virtual bool WaittingPopDisuseChain() = 0;  // ChainManager (old rule)
   virtual void OnEndDisuseChain() = 0;
-  virtual bool IsSpContainerGroup(int32_t groupId) = 0;          // SpContainerSettingData.configs
+  virtual bool IsSpContainerGroup(int32_t groupId) = 0;  // SpContainerSettingData.configs
   // The generated-task difficulty time factor, or none while that manager does not exist.
   virtual bool HasInfiniteTaskManager() = 0;
   virtual float GetDifficultTime() = 0;

@@ -12,9 +12,9 @@
 #include "board/config/merge_reward.h"
 #include "board/position.h"
 #include "board/user_merge_data.h"
-#include "framework/seams.h"
 #include "engine/datetime.h"
 #include "engine/math.h"
+#include "framework/seams.h"
 
 namespace lk {
 
@@ -82,10 +82,11 @@ class MergeView {
   // Time-driven drawing.
   virtual void PlayContainerIdleEffect() = 0;
   virtual void PlayContainerCdEnd(int32_t x, int32_t y) = 0;
-  virtual void UpdateBlockCd(int32_t x, int32_t y, engine::TimeSpan tempTimeSpan, engine::TimeSpan tempAutoTimeSpan) = 0;
+  virtual void UpdateBlockCd(int32_t x, int32_t y, engine::TimeSpan tempTimeSpan,
+                             engine::TimeSpan tempAutoTimeSpan) = 0;
   virtual void UpdateBagBlockCd(int32_t x, int32_t y, engine::TimeSpan tempTimeSpan) = 0;
-  virtual void PlayBlockEffect(int32_t x, int32_t y, const std::string& effectName, bool uperBlock, bool animationEffect,
-                               Callback onComplete) = 0;
+  virtual void PlayBlockEffect(int32_t x, int32_t y, const std::string& effectName, bool uperBlock,
+                               bool animationEffect, Callback onComplete) = 0;
   virtual void HideBlockEffect(int32_t x, int32_t y) = 0;
   virtual void PlayEffect(const std::string& effectName, Position p, engine::Vector3 scale, float delay) = 0;
   virtual void RefreshProduce(Position containerPos, Position producePos, Callback onFlyComplete) = 0;

@@ -58,11 +58,14 @@ engine::Vector3 GameUtils::AreaOffset() {
 
 engine::Vector3 GameUtils::GetAreaOffset(SubGameManager::SubGame subGame) {
   switch (subGame) {
-    case SubGameManager::SubGame::JewelMiner: return {0, -70, 0};
+    case SubGameManager::SubGame::JewelMiner:
+      return {0, -70, 0};
     case SubGameManager::SubGame::MasterBuilder:
       return ScreenAdaption::Instance().FringeSize() > 0 ? engine::Vector3(-65, 0, 0) : engine::Vector3(-65, 65, 0);
-    case SubGameManager::SubGame::DanceParty: return {0, -220, 0};
-    default: return {};
+    case SubGameManager::SubGame::DanceParty:
+      return {0, -220, 0};
+    default:
+      return {};
   }
 }
 
@@ -76,53 +79,81 @@ TDirection GameUtils::GetDirFromPos(Position from, Position to) {
 
 std::string GameUtils::GetSubGameLockIcon(SubGameManager::SubGame subGame, int32_t lockLevel) {
   switch (subGame) {
-    case SubGameManager::SubGame::JewelMiner: return lockLevel == 1 ? "jewelminer_lock_0" : "jewelminer_lock";
-    case SubGameManager::SubGame::MasterBuilder: return lockLevel == 1 ? "masterbuilder_lock_0" : "masterbuilder_lock_1";
-    default: return "grid_lock_" + std::to_string(lockLevel);
+    case SubGameManager::SubGame::JewelMiner:
+      return lockLevel == 1 ? "jewelminer_lock_0" : "jewelminer_lock";
+    case SubGameManager::SubGame::MasterBuilder:
+      return lockLevel == 1 ? "masterbuilder_lock_0" : "masterbuilder_lock_1";
+    default:
+      return "grid_lock_" + std::to_string(lockLevel);
   }
 }
 
 std::string GameUtils::GetGridBgIcon(SubGameManager::SubGame subGame, bool darkGrid) {
   switch (subGame) {
-    case SubGameManager::SubGame::JewelMiner: return darkGrid ? "jewelminerbg_1" : "jewelminerbg_2";
-    case SubGameManager::SubGame::MasterBuilder: return darkGrid ? "masterbuilder_bg_1" : "masterbuilder_bg_0";
-    case SubGameManager::SubGame::DanceParty: return darkGrid ? "game_qipan01" : "game_qipan02";
-    default: return "";
+    case SubGameManager::SubGame::JewelMiner:
+      return darkGrid ? "jewelminerbg_1" : "jewelminerbg_2";
+    case SubGameManager::SubGame::MasterBuilder:
+      return darkGrid ? "masterbuilder_bg_1" : "masterbuilder_bg_0";
+    case SubGameManager::SubGame::DanceParty:
+      return darkGrid ? "game_qipan01" : "game_qipan02";
+    default:
+      return "";
   }
 }
 
 std::string GameUtils::GetSubGameUnlockGridEffect(SubGameManager::SubGame subGame, int32_t lockLevel) {
   switch (subGame) {
-    case SubGameManager::SubGame::JewelMiner: return lockLevel > 1 ? "Effect_RockSplintering" : "";
+    case SubGameManager::SubGame::JewelMiner:
+      return lockLevel > 1 ? "Effect_RockSplintering" : "";
     case SubGameManager::SubGame::MasterBuilder:
       if (lockLevel == 1) return "Effect_SpiderWeb";
       return lockLevel > 1 ? "Effect_SoilSplintering" : "";
-    default: return "";
+    default:
+      return "";
   }
 }
 
 std::string GameUtils::GetUnlockGridSound(SubGameManager::SubGame subGame, int32_t lockLevel) {
   switch (subGame) {
     case SubGameManager::SubGame::JewelMiner:
-    case SubGameManager::SubGame::MasterBuilder: return lockLevel > 1 ? "sound_clodbreak" : "";
-    default: return "";
+    case SubGameManager::SubGame::MasterBuilder:
+      return lockLevel > 1 ? "sound_clodbreak" : "";
+    default:
+      return "";
   }
 }
 
 std::string GameUtils::GetExplodeSound(int32_t groupId, int32_t) {
   switch (groupId) {
-    case 13: return "sound_textilebreak";
-    case 18: return "sound_seedbreak";
-    case 19: return "sound_treebreak";
-    case 21: case 33: case 34: case 35: case 36: return "sound_chestbreak";
-    case 22: case 23: return "sound_levelrewardbreak";
-    case 25: return "sound_energypackbreak";
-    case 37: return "sound_dailychestbreak";
-    case 41: return "sound_wastepaperbreak";
-    case 44: return "sound_crystalbreak";
-    case 47: return "sound_materialsbreak";
-    case 56: return "sound_pinatabreak";
-    default: return "";
+    case 13:
+      return "sound_textilebreak";
+    case 18:
+      return "sound_seedbreak";
+    case 19:
+      return "sound_treebreak";
+    case 21:
+    case 33:
+    case 34:
+    case 35:
+    case 36:
+      return "sound_chestbreak";
+    case 22:
+    case 23:
+      return "sound_levelrewardbreak";
+    case 25:
+      return "sound_energypackbreak";
+    case 37:
+      return "sound_dailychestbreak";
+    case 41:
+      return "sound_wastepaperbreak";
+    case 44:
+      return "sound_crystalbreak";
+    case 47:
+      return "sound_materialsbreak";
+    case 56:
+      return "sound_pinatabreak";
+    default:
+      return "";
   }
 }
 
@@ -189,25 +220,24 @@ void GameUtils::ClearUserData() {
     ClearLocalData();
     return;
   }
-  BoardShell::ShowMessageBox(
-      "Delete Alert", "Do you want to delete all data?", nullptr, [] {
-        IBoardAccount* acc = Seam<IBoardAccount>::Find();
-        if (!acc) return;
-        const std::string name = acc->Account();
-        // Saving stays blocked only from the moment the wipe goes ahead; a failed server deletion
-        // leaves the player's data and saving as they were.
-        BoardShell::SetIsClearingData(true);
-        acc->ClearServerData(
-            name,
-            [] {
-              if (IBoardAccount* a = Seam<IBoardAccount>::Find()) a->RankingDebugRemoveUser();
-              FinishWipe();
-            },
-            [] {
-              BoardShell::SetIsClearingData(false);
-              GameDebug::LogError("GameUtils", "the server refused to delete the account's data");
-            });
-      });
+  BoardShell::ShowMessageBox("Delete Alert", "Do you want to delete all data?", nullptr, [] {
+    IBoardAccount* acc = Seam<IBoardAccount>::Find();
+    if (!acc) return;
+    const std::string name = acc->Account();
+    // Saving stays blocked only from the moment the wipe goes ahead; a failed server deletion
+    // leaves the player's data and saving as they were.
+    BoardShell::SetIsClearingData(true);
+    acc->ClearServerData(
+        name,
+        [] {
+          if (IBoardAccount* a = Seam<IBoardAccount>::Find()) a->RankingDebugRemoveUser();
+          FinishWipe();
+        },
+        [] {
+          BoardShell::SetIsClearingData(false);
+          GameDebug::LogError("GameUtils", "the server refused to delete the account's data");
+        });
+  });
 }
 
 void GameUtils::ClearLocalData() {

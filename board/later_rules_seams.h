@@ -1,8 +1,8 @@
 // What the board's factories, translators, gift boxes and special items need of the board screen's
 // item views beyond the view contract. Unregistered: a flight lands at once.
 #pragma once
-#include "framework/seams.h"
 #include <functional>
+#include "framework/seams.h"
 
 #include "board/position.h"
 

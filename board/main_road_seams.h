@@ -3,7 +3,6 @@
 // until one is registered the board asks nobody and takes the neutral answer given with each
 // interface, so a board without its neighbours still plays.
 #pragma once
-#include "framework/seams.h"
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -11,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "framework/seams.h"
 
 #include "board/config/merge_reward.h"
 #include "board/config/merge_task.h"
@@ -38,12 +38,12 @@ class IMergeTaskSources {
   virtual void ClearInstance(TaskType source) = 0;
   // The source's FinishTask; the side source finishes its one task without an id.
   virtual void FinishTask(TaskType source, int32_t taskId) = 0;
-  virtual void SubInitRunningData(bool reset) = 0;     // SubTaskManager.InitRunningData
-  virtual void EliteFillTask() = 0;                    // EliteTaskManager.FillTask
+  virtual void SubInitRunningData(bool reset) = 0;                       // SubTaskManager.InitRunningData
+  virtual void EliteFillTask() = 0;                                      // EliteTaskManager.FillTask
   virtual void TryCreateCoverTask(const MergeTask::TaskItem& task) = 0;  // NewInfiniteTaskManager
   virtual void TryCreateCoverTask(int32_t mergeId) = 0;                  // NewInfiniteTaskManager
-  virtual int32_t MainCurrentChapterId() = 0;          // MainTaskManager.GetCurrentChapterId
-  virtual int32_t MainCurrentGroupId() = 0;            // MainTaskManager.GetCurrentGroupId
+  virtual int32_t MainCurrentChapterId() = 0;                            // MainTaskManager.GetCurrentChapterId
+  virtual int32_t MainCurrentGroupId() = 0;                              // MainTaskManager.GetCurrentGroupId
 };
 LK_SEAM(IMergeTaskSources, "task sources");
 
@@ -55,10 +55,10 @@ class IMergeTaskChains {
     std::vector<int32_t> coverGroupId;
   };
   virtual ~IMergeTaskChains() = default;
-  virtual bool IsNewRule() = 0;                                      // ChainSettingData.isNewRule
-  virtual bool IsDisuseTask(const MergeTask::TaskItem& task) = 0;    // ChainSettingData.IsDisuseTask
+  virtual bool IsNewRule() = 0;                                        // ChainSettingData.isNewRule
+  virtual bool IsDisuseTask(const MergeTask::TaskItem& task) = 0;      // ChainSettingData.IsDisuseTask
   virtual bool IsRealDisuseTask(const MergeTask::TaskItem& task) = 0;  // ChainManager.IsRealDisuseTask
-  virtual bool GetTree(int32_t groupId, Tree& tree) = 0;             // ChainSettingData.GetTree; false for none
+  virtual bool GetTree(int32_t groupId, Tree& tree) = 0;               // ChainSettingData.GetTree; false for none
 };
 LK_SEAM(IMergeTaskChains, "new-rule chain manager");
 
@@ -95,7 +95,7 @@ class IBoardProfile {
   virtual int32_t FreeCDChance() = 0;
   virtual void SetFreeCDChance(int32_t value) = 0;
   virtual bool UsedInfiniteHeart() = 0;
-  virtual double TotalPurchase() = 0;                     // total paid, above 0 for a payer
+  virtual double TotalPurchase() = 0;                           // total paid, above 0 for a payer
   virtual void SetPurchaseSource(std::string_view source) = 0;  // GlobalVars.PurchaseSource
 };
 LK_SEAM(IBoardProfile, "player profile");
@@ -104,13 +104,13 @@ LK_SEAM(IBoardProfile, "player profile");
 class IBoardRoadAnalytics {
  public:
   virtual ~IBoardRoadAnalytics() = default;
-  virtual void LogEvent(std::string_view name) = 0;                          // GA design event
-  virtual void LogEvent(std::string_view name, float value) = 0;             // GA design event with a value
+  virtual void LogEvent(std::string_view name) = 0;               // GA design event
+  virtual void LogEvent(std::string_view name, float value) = 0;  // GA design event with a value
   virtual void LogSumEvent(std::string_view name, float value, float submitValue) = 0;
-  virtual void AppLogEvent(std::string_view name) = 0;                       // app analytics, no parameters
+  virtual void AppLogEvent(std::string_view name) = 0;  // app analytics, no parameters
   virtual std::string TAGetUID() = 0;
   virtual void TraceDictionary(std::string_view key, const std::map<std::string, std::string>& values) = 0;
-  virtual void Track_first_merge() = 0;                                      // MergeEventAnalytics
+  virtual void Track_first_merge() = 0;  // MergeEventAnalytics
   virtual void Track_Unlock_space(int32_t spaceNumAfter, std::string_view spaceId) = 0;
   // The open bag slots after a slot opened, and that slot as "(x,y)".
   virtual void Track_Unlock_storage_space(int32_t storageSpaceNum, std::string_view storageSpaceId) {}
@@ -125,19 +125,18 @@ class IBoardEvents {
   virtual void WeekChallengeOnFinishTask() = 0;
   virtual void WeekChallengeOnMergeItem() = 0;  // called whenever the manager exists
   virtual bool WeekChallengeExists() = 0;
-  virtual int32_t ExtraStarAddCount() = 0;      // ExtraStarManager.AddCount
-  virtual bool RaceActive() = 0;                // MergeRaceManager.Instance.m_isActive
+  virtual int32_t ExtraStarAddCount() = 0;  // ExtraStarManager.AddCount
+  virtual bool RaceActive() = 0;            // MergeRaceManager.Instance.m_isActive
   virtual void RaceAddPlayerScore(int32_t score) = 0;
-  virtual bool RankingRunning() = 0;            // RankingManager.IsRunningState
+  virtual bool RankingRunning() = 0;  // RankingManager.IsRunningState
   virtual int32_t RankingGetTaskValue(int32_t taskId) = 0;
   virtual void RankingOnTaskComplete(int32_t value) = 0;
-  virtual bool TaskDailyRewardActive() = 0;     // exists and is active
+  virtual bool TaskDailyRewardActive() = 0;  // exists and is active
   virtual void TaskDailyRewardTrySendReward(int32_t taskId) = 0;
   virtual bool DancePartyExists() = 0;
   virtual bool DancePartyGenMergeItem() = 0;
 };
 LK_SEAM(IBoardEvents, "seasonal events, race and ranking");
-
 
 // Hearts (HeartManager). Unregistered: energy is free and never runs out.
 class IBoardHearts {
@@ -183,12 +182,12 @@ class IBoardWindows {
   virtual ~IBoardWindows() = default;
   // UINewContainerFirst (first) or UINewContainer: SetData then popped.
   virtual void PopNewContainer(bool first, int32_t groupId, int32_t mergeLevel) = 0;
-  virtual void PopGetMoreHeart() = 0;                            // UIGetMoreHeart
-  virtual void ItemBarSetSelectPos(Position pos, bool hideBoard) = 0;  // UIMergeItemBar.SetSelectPos
-  virtual void ItemBarChangeTypeMergeItem() = 0;                 // ChangeType(MergeItem, true, false)
-  virtual void MenuOnPushToBag(bool success) = 0;                // UIMergeMenu.OnPushToBag
-  virtual void MenuSetBagImg() {}                                // UIMergeMenu.SetBagImg
-  virtual void ShowTips(std::string_view key) = 0;               // UIGameTips.ShowTips
+  virtual void PopGetMoreHeart() = 0;                                      // UIGetMoreHeart
+  virtual void ItemBarSetSelectPos(Position pos, bool hideBoard) = 0;      // UIMergeItemBar.SetSelectPos
+  virtual void ItemBarChangeTypeMergeItem() = 0;                           // ChangeType(MergeItem, true, false)
+  virtual void MenuOnPushToBag(bool success) = 0;                          // UIMergeMenu.OnPushToBag
+  virtual void MenuSetBagImg() {}                                          // UIMergeMenu.SetBagImg
+  virtual void ShowTips(std::string_view key) = 0;                         // UIGameTips.ShowTips
   virtual void PlayCollectDancePartyItemEffect(int32_t x, int32_t y) = 0;  // MergeViewNormal
 };
 LK_SEAM(IBoardWindows, "board windows");
@@ -209,8 +208,8 @@ class IBoardTutorialStep {
   };
   virtual ~IBoardTutorialStep() = default;
   virtual Kind CurrentKind() = 0;
-  virtual bool CanMove(Position cell) = 0;     // WaitingMerge, DragItemToBag
-  virtual bool CanMerge(Position cell) = 0;    // WaitingMerge
+  virtual bool CanMove(Position cell) = 0;   // WaitingMerge, DragItemToBag
+  virtual bool CanMerge(Position cell) = 0;  // WaitingMerge
   // WaitingSelectMergeItem, WaittingGenerate, WaitingDoubleClickItem, WaitingSelectBagGrid
   virtual bool CanClick(Position cell) = 0;
   virtual bool CanClickId(int32_t mergeId) = 0;  // WaitingSelectMergeItem
@@ -232,9 +231,9 @@ class IBoardChainRules {
   virtual bool IsBaseContainer(int32_t groupId) = 0;
   virtual bool EndDisuseChain(int32_t groupId, int32_t level) = 0;  // ChainManager
   virtual void OnEndDisuseChain() = 0;
-  virtual void OnContainerLevelUp(int32_t groupId) = 0;             // NewChainManager
-  virtual StoreState GetItemState(int32_t groupId) = 0;             // ContainerStoreManager
-  virtual bool IsStoreActive() = 0;                                 // ContainerStoreManager.m_isActive
+  virtual void OnContainerLevelUp(int32_t groupId) = 0;  // NewChainManager
+  virtual StoreState GetItemState(int32_t groupId) = 0;  // ContainerStoreManager
+  virtual bool IsStoreActive() = 0;                      // ContainerStoreManager.m_isActive
   virtual void MoveToStore(int32_t groupId, int32_t x, int32_t y) = 0;
   // The chain's difficulty score (1 for a chain the manager does not hold) and whether the group
   // is one of the player's chains; asked by the bubble price and the copy camera.
@@ -276,10 +275,9 @@ class IBoardRoadShell {
   virtual ~IBoardRoadShell() = default;
   virtual int64_t ProjectCode() = 0;
   virtual bool IsManualRewardOn() = 0;
-  virtual bool OpenBubbleTest() = 0;  // developer mode with DebugSwitch.OpenBubbleTest
+  virtual bool OpenBubbleTest() = 0;         // developer mode with DebugSwitch.OpenBubbleTest
   virtual engine::Camera* GameCamera() = 0;  // GlobalVars.cameraGame
 };
 LK_SEAM(IBoardRoadShell, "shell switches");
-
 
 }  // namespace lk

@@ -4,8 +4,8 @@
 #include <exception>
 #include <stdexcept>
 
-#include "board/config/merge_data_manager.h"
 #include "board/board_seams.h"
+#include "board/config/merge_data_manager.h"
 #include "board/game_random.h"
 #include "board/merge_logic.h"
 #include "framework/game_debug.h"
@@ -138,7 +138,8 @@ int32_t MergeLevelManager::GetLevelExp(int32_t level) const {
       return last;
     }
   }
-  const int64_t value = static_cast<int64_t>(last) + static_cast<int64_t>(std::min(level, kLastGrowingLevel) - n) * kExpPerLevelBeyond;
+  const int64_t value =
+      static_cast<int64_t>(last) + static_cast<int64_t>(std::min(level, kLastGrowingLevel) - n) * kExpPerLevelBeyond;
   return value > kUnreachableExp ? kUnreachableExp : static_cast<int32_t>(std::max<int64_t>(value, 1));
 }
 
@@ -181,8 +182,10 @@ MergeRewardList MergeLevelManager::GetLevelReward(int32_t level, bool onlyConfig
   } else {
     GameDebug::LogError(TAG, "no gift entry 2300: the level gift holds only the chain contents");
   }
-  if (BoardShell::IsNewChainRule()) AddNewRuleChainContents(gift->products);
-  else AddOldRuleChainContents(gift->products);
+  if (BoardShell::IsNewChainRule())
+    AddNewRuleChainContents(gift->products);
+  else
+    AddOldRuleChainContents(gift->products);
   Shuffle(gift->products);
   result.push_back(std::move(gift));
   return result;
@@ -193,8 +196,9 @@ void MergeLevelManager::AddNewRuleChainContents(MergeData::ProductList& products
   if (!setting) return;
   const int32_t playerLevel = BoardShell::MergeLevel();
   bool marked = false;
-  const std::vector<ILevelGiftChains::UserChain> chains =
-      Seam<ILevelGiftChains>::Find() ? Seam<ILevelGiftChains>::Find()->UserChains() : std::vector<ILevelGiftChains::UserChain>{};
+  const std::vector<ILevelGiftChains::UserChain> chains = Seam<ILevelGiftChains>::Find()
+                                                              ? Seam<ILevelGiftChains>::Find()->UserChains()
+                                                              : std::vector<ILevelGiftChains::UserChain>{};
   for (const auto& chain : chains) {
     const ChainSettingData::ChainTree* tree = setting->GetTree(chain.groupId);
     const int32_t d = tree ? tree->startDisuseLevel : 0;
@@ -206,7 +210,8 @@ void MergeLevelManager::AddNewRuleChainContents(MergeData::ProductList& products
       GameDebug::Log("Recovery", "分组" + std::to_string(chain.groupId) + "等级：" + std::to_string(playerLevel) +
                                      "overflow:" + std::to_string(o));
       if (o >= 0)
-        for (int32_t k = 0; k <= o && k < count; ++k) AddPairs(products, chain.groupId, rewards[static_cast<size_t>(k)]);
+        for (int32_t k = 0; k <= o && k < count; ++k)
+          AddPairs(products, chain.groupId, rewards[static_cast<size_t>(k)]);
     } else if (chain.state == ILevelGiftChains::ChainState::Upgrade) {
       marked = true;
       const int32_t delta = playerLevel - d + 1;
@@ -274,9 +279,12 @@ void MergeLevelManager::AddOldRuleChainContents(MergeData::ProductList& products
   const int32_t top = MergeDataManager::Instance ? MergeDataManager::Instance->GetGroupMaxLevel(g) : 0;
   const int64_t need = Pow2(top) - held;
   int64_t give = 0;
-  if (need <= 0) give = 0;
-  else if (left < 1) give = need;
-  else give = need / (Pow2(left) - 1);
+  if (need <= 0)
+    give = 0;
+  else if (left < 1)
+    give = need;
+  else
+    give = need / (Pow2(left) - 1);
   GameDebug::Log("ChainManager", "需要" + std::to_string(need) + "个");
   GameDebug::Log("ChainManager", "放出" + std::to_string(give) + "个");
   for (int32_t b = 62; b >= 0; --b)

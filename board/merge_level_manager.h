@@ -2,13 +2,13 @@
 // table is one of two assets chosen once by an A/B test; from its last row on the item rewards
 // become a level gift whose contents follow the player's generator chains at the moment of asking.
 #pragma once
-#include "framework/seams.h"
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+#include "framework/seams.h"
 
 #include "board/config/merge_level.h"
 #include "board/config/merge_reward.h"
@@ -19,8 +19,8 @@ namespace lk {
 class ILevelABTest {
  public:
   virtual ~ILevelABTest() = default;
-  virtual bool IsABTesting() = 0;              // ABTestManager.IsABTesting(ABTest_LevelConfig)
-  virtual int32_t GetABTestGroup() = 0;        // ABTestManager.GetABTestGroup
+  virtual bool IsABTesting() = 0;                // ABTestManager.IsABTesting(ABTest_LevelConfig)
+  virtual int32_t GetABTestGroup() = 0;          // ABTestManager.GetABTestGroup
   virtual std::vector<int32_t> LevelExps() = 0;  // ABTest_LevelConfig.levelExps
 };
 LK_SEAM(ILevelABTest, "analytics A/B tests");

@@ -68,8 +68,7 @@ void MergeLogic::InitGame() {
     m_isBoosterMode = DB::GetInt("OpenBoosterMode", 0) == 1;
   if (Seam<IBoardAnalytics>::Find()) {
     Seam<IBoardAnalytics>::Find()->SetUser_cur_space(GetGameSpace());
-    if (BoardShell::MergeLevel() > 3)
-      Seam<IBoardAnalytics>::Find()->SetUser_cur_storage_space(UnlockedBagCount());
+    if (BoardShell::MergeLevel() > 3) Seam<IBoardAnalytics>::Find()->SetUser_cur_storage_space(UnlockedBagCount());
   }
 }
 
@@ -106,15 +105,14 @@ void MergeLogic::UnloadGame() {
   if (Instance == this) Instance = nullptr;
 }
 
-bool MergeLogic::TablesUsable() {
-  return MergeDataManager::Instance && MergeDataManager::Instance->TablesLoaded();
-}
+bool MergeLogic::TablesUsable() { return MergeDataManager::Instance && MergeDataManager::Instance->TablesLoaded(); }
 
 void MergeLogic::SaveUserData() {
   if (BoardShell::IsTutorialRunning()) return;
   if (!TablesUsable()) {
     // The board was read without its item tables: the stored board stays exactly as it was.
-    if (!m_refusedSaveLogged) GameDebug::LogError("MergeLogic", "the item tables are not loaded; the board is not saved");
+    if (!m_refusedSaveLogged)
+      GameDebug::LogError("MergeLogic", "the item tables are not loaded; the board is not saved");
     m_refusedSaveLogged = true;
     return;
   }
@@ -145,15 +143,19 @@ void MergeLogic::ShowMergeArea() {
     }
     if (Seam<IBoardScreens>::Find()) Seam<IBoardScreens>::Find()->RebackBalloon();
   };
-  if (mergeView) mergeView->ShowView(completion);
-  else completion();
+  if (mergeView)
+    mergeView->ShowView(completion);
+  else
+    completion();
 }
 
 void MergeLogic::HideMergeArea(bool showHud, std::function<void()> onComplete) {
   m_isBagOpen = false;
   m_isPlaying = false;
-  if (mergeView) mergeView->HideView(showHud, std::move(onComplete));
-  else if (onComplete) onComplete();
+  if (mergeView)
+    mergeView->HideView(showHud, std::move(onComplete));
+  else if (onComplete)
+    onComplete();
 }
 
 void MergeLogic::ChangePlayingState(bool state) {
@@ -181,8 +183,7 @@ float MergeLogic::GetDifficultTime() const {
   if (IInfiniteDifficultTime* time = Seam<IInfiniteDifficultTime>::Find(); time && BoardShell::FinishedMainChapter())
     return time->GetDifficultTime();
   IBoardChains* chains = Seam<IBoardChains>::Find();
-  if (BoardShell::FinishedMainChapter() && chains &&
-      chains->HasInfiniteTaskManager())
+  if (BoardShell::FinishedMainChapter() && chains && chains->HasInfiniteTaskManager())
     return chains->GetDifficultTime();
   return 1;
 }

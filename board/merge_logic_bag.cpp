@@ -18,7 +18,9 @@ constexpr const char* kTag = "MergeLogic";
 using UnlockType = MergeBagConfig::UnlockType;
 using Kind = IBoardTutorialStep::Kind;
 
-Kind StepKind() { return Seam<IBoardTutorialStep>::Find() ? Seam<IBoardTutorialStep>::Find()->CurrentKind() : Kind::None; }
+Kind StepKind() {
+  return Seam<IBoardTutorialStep>::Find() ? Seam<IBoardTutorialStep>::Find()->CurrentKind() : Kind::None;
+}
 
 const MergeBagConfig::LockItem* LockItemAt(Position slot) {
   if (!MergeDataManager::Instance || !slot.IsAvailable()) return nullptr;

@@ -98,10 +98,12 @@ void MergeLogic::OneClickMergeAllBagItem(Position pos) {
     }
     flights.push_back(std::move(flight));
   };
-  for (Position cell : boardCells) take(cell, false, mergeView ? mergeView->GetGridPos(cell.x, cell.y) : engine::Vector3{});
+  for (Position cell : boardCells)
+    take(cell, false, mergeView ? mergeView->GetGridPos(cell.x, cell.y) : engine::Vector3{});
   const size_t boardFlights = flights.size();
   if (!bagSlots.empty()) {
-    const engine::Vector3 button = Seam<IBasketWindows>::Find() ? Seam<IBasketWindows>::Find()->GetBagBtnPos() : engine::Vector3{};
+    const engine::Vector3 button =
+        Seam<IBasketWindows>::Find() ? Seam<IBasketWindows>::Find()->GetBagBtnPos() : engine::Vector3{};
     for (Position slot : bagSlots) take(slot, true, button);
     if (Seam<IBoardWindows>::Find()) Seam<IBoardWindows>::Find()->MenuOnPushToBag(true);
   }
@@ -129,7 +131,8 @@ void MergeLogic::SelectBasketItem(int32_t bagGroupId, int32_t index) {
     return;
   }
   const ItemPtr generator = bag->GetItem(index);
-  if (!MergeDataManager::Instance || !MergeDataManager::Instance->GetContainerConfig(generator->groupId, generator->mergeLevel))
+  if (!MergeDataManager::Instance ||
+      !MergeDataManager::Instance->GetContainerConfig(generator->groupId, generator->mergeLevel))
     return;
   bag->curSelectIndex = index;
   if (mergeView) mergeView->PlayChangeContainerBagItem(m_selectPos.x, m_selectPos.y);

@@ -24,7 +24,8 @@ bool SameItem(const UserMergeData::MergeItem& a, const UserMergeData::MergeItem*
 
 bool CopyableGroup(int32_t group) {
   const int64_t code = MergeProjectSetting::CurrentCode();
-  if (code == 319 || code == 351) return !(Seam<IBoardChainRules>::Find() && Seam<IBoardChainRules>::Find()->IsUserChain(group));
+  if (code == 319 || code == 351)
+    return !(Seam<IBoardChainRules>::Find() && Seam<IBoardChainRules>::Find()->IsUserChain(group));
   return GameUtils::CanCopyCamItem(group);
 }
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
+#include "board/board_seams.h"
+#include "board/bubble_rules.h"
 #include "board/config/item_values.h"
 #include "board/config/merge_data_manager.h"
-#include "board/bubble_rules.h"
-#include "board/board_seams.h"
 #include "board/game_utils.h"
 #include "board/main_road_seams.h"
 #include "board/merge_logic.h"
@@ -24,11 +24,16 @@ constexpr const char* kTotalOpenBubbles = "TotalOpenBubbles";
 
 const char* AdsBubbleName(int32_t group) {
   switch (group) {
-    case 24: return "Energy";
-    case 32: return "Refill";
-    case 50: return "InfiniteHeart";
-    case 51: return "Camera";
-    default: return "MergeItem";
+    case 24:
+      return "Energy";
+    case 32:
+      return "Refill";
+    case 50:
+      return "InfiniteHeart";
+    case 51:
+      return "Camera";
+    default:
+      return "MergeItem";
   }
 }
 
@@ -132,7 +137,8 @@ void MergeLogic::RemoveGroupItem(int32_t groupId) {
   auto turn = [&](UserMergeData::ArrayMergeItem& grid, int32_t x, int32_t y, bool bag) {
     if (!grid.Contains(x, y)) return;
     const MergeItemPtr item = grid(x, y);
-    if (item && item->groupId == groupId) SetMergeItem(Position(x, y), kDustGroup, std::min(item->mergeLevel, top), bag);
+    if (item && item->groupId == groupId)
+      SetMergeItem(Position(x, y), kDustGroup, std::min(item->mergeLevel, top), bag);
   };
   for (int32_t x = 0; x < BlockCountX; ++x)
     for (int32_t y = 0; y < BlockCountY; ++y) {

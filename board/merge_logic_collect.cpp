@@ -19,24 +19,36 @@ using TaskType = MergeTask::TaskType;
 
 const char* CollectTypeName(CollectType type) {
   switch (type) {
-    case CollectType::Coin: return "Coin";
-    case CollectType::Diamond: return "Diamond";
-    case CollectType::Exp: return "Exp";
-    case CollectType::Energy: return "Energy";
-    case CollectType::BP: return "BP";
-    case CollectType::Star: return "Star";
+    case CollectType::Coin:
+      return "Coin";
+    case CollectType::Diamond:
+      return "Diamond";
+    case CollectType::Exp:
+      return "Exp";
+    case CollectType::Energy:
+      return "Energy";
+    case CollectType::BP:
+      return "BP";
+    case CollectType::Star:
+      return "Star";
   }
   return "Coin";
 }
 
 const char* TaskTypeName(TaskType type) {
   switch (type) {
-    case TaskType::None: return "None";
-    case TaskType::Main: return "Main";
-    case TaskType::Sub: return "Sub";
-    case TaskType::Infinite: return "Infinite";
-    case TaskType::Elite: return "Elite";
-    case TaskType::SpContainer: return "SpContainer";
+    case TaskType::None:
+      return "None";
+    case TaskType::Main:
+      return "Main";
+    case TaskType::Sub:
+      return "Sub";
+    case TaskType::Infinite:
+      return "Infinite";
+    case TaskType::Elite:
+      return "Elite";
+    case TaskType::SpContainer:
+      return "SpContainer";
   }
   return "None";
 }
@@ -52,7 +64,7 @@ bool MergeLogic::CollectItem(Position position) {
   const MergeData::CollectItem collect = *record;
   if (Seam<IBoardRoadAnalytics>::Find())
     Seam<IBoardRoadAnalytics>::Find()->LogEvent(std::string("ResourceItem:Use:") + CollectTypeName(collect.type) + ":" +
-                                            std::to_string(item->mergeLevel));
+                                                std::to_string(item->mergeLevel));
   const int32_t n = collect.count;
   IBoardProfile* profile = Seam<IBoardProfile>::Find();
   bool fly = true;
@@ -92,7 +104,8 @@ bool MergeLogic::CollectItem(Position position) {
   }
   if (fly && mergeView)
     mergeView->PlayCollectResEffect(position, flyType, n, [flyType] {
-      if (flyType == RewardType::Star && Seam<IMergeTaskStrip>::Find()) Seam<IMergeTaskStrip>::Find()->RefreshBuildBtn();
+      if (flyType == RewardType::Star && Seam<IMergeTaskStrip>::Find())
+        Seam<IMergeTaskStrip>::Find()->RefreshBuildBtn();
       IBoardTutorialStep* step = Seam<IBoardTutorialStep>::Find();
       if (step && step->CurrentKind() == IBoardTutorialStep::Kind::WaitingDoubleClickItem) step->CallBack();
     });
@@ -134,7 +147,9 @@ bool MergeLogic::TakeTaskItems(const std::shared_ptr<MergeTask::TaskItem>& taskI
         MergeItemPtr item = GetMergeItem(x, y, bag);
         if (!item || item->GetLockType() != UserMergeData::LockType::Normal) continue;
         int32_t i = 0;
-        while (i < count && !(m_taskNeed[static_cast<size_t>(i)] > 0 && collects[static_cast<size_t>(i)]->mergeId == item->MergeId())) ++i;
+        while (i < count && !(m_taskNeed[static_cast<size_t>(i)] > 0 &&
+                              collects[static_cast<size_t>(i)]->mergeId == item->MergeId()))
+          ++i;
         if (i == count) continue;
         const Position cell(x, y);
         m_taskNeed[static_cast<size_t>(i)] -= 1;
@@ -149,7 +164,8 @@ bool MergeLogic::TakeTaskItems(const std::shared_ptr<MergeTask::TaskItem>& taskI
         if (!bag && cell == m_selectPos) SetSelectPos(Position::UnAvailablePos, false);
         if (m_taskNeed[static_cast<size_t>(i)] == 0) ++done;
         if (animate && Seam<IMergeTaskStrip>::Find())
-          Seam<IMergeTaskStrip>::Find()->PlayCollect(i, taskItem, bag ? Position::UnAvailablePos : cell, bag, i == count - 1);
+          Seam<IMergeTaskStrip>::Find()->PlayCollect(i, taskItem, bag ? Position::UnAvailablePos : cell, bag,
+                                                     i == count - 1);
         if (done == count) finish();
       }
   }

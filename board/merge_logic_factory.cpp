@@ -12,8 +12,8 @@
 #include "board/main_road_seams.h"
 #include "board/merge_logic.h"
 #include "framework/game_debug.h"
-#include "ui/game_audio_manager.h"
 #include "shell/global_vars.h"
+#include "ui/game_audio_manager.h"
 
 namespace lk {
 
@@ -66,8 +66,9 @@ bool MergeLogic::DoubleClickTranslator(Position pos, const MergeItemPtr& transla
   if (!translator || m_produceTranslators.count(translator) || Locked(*translator)) return false;
   if (translator->translateTimes <= 0 && translator->products.empty()) return false;
   const MergeData::TranslatorItem* config =
-      MergeDataManager::Instance ? MergeDataManager::Instance->GetTranslatorConfig(translator->groupId, translator->mergeLevel)
-                                 : nullptr;
+      MergeDataManager::Instance
+          ? MergeDataManager::Instance->GetTranslatorConfig(translator->groupId, translator->mergeLevel)
+          : nullptr;
   if (!config) return false;
   if (!translator->products.empty()) {
     const Position cell = GetNearestEmptyPos(pos);
@@ -97,8 +98,10 @@ bool MergeLogic::DoubleClickTranslator(Position pos, const MergeItemPtr& transla
     m_produceTranslators.erase(translator);
     TranslateItem(GetMergeItem(materialPos.x, materialPos.y, false), translator, materialPos, pos);
   };
-  if (Seam<IBoardBlockMover>::Find()) Seam<IBoardBlockMover>::Find()->MoveFromTo(materialPos, pos, onFinish);
-  else onFinish();
+  if (Seam<IBoardBlockMover>::Find())
+    Seam<IBoardBlockMover>::Find()->MoveFromTo(materialPos, pos, onFinish);
+  else
+    onFinish();
   return true;
 }
 
@@ -144,7 +147,8 @@ bool MergeLogic::GiftProduce(Position giftPos) {
         step->CallBack();
     });
   if (item->products.empty()) {
-    if (data->GetGroupMaxLevel(item->groupId) > 0) BoardShell::LogEvent("ExplodeGiftID:" + std::to_string(item->MergeId()));
+    if (data->GetGroupMaxLevel(item->groupId) > 0)
+      BoardShell::LogEvent("ExplodeGiftID:" + std::to_string(item->MergeId()));
     const std::string icon = data->GetItemIcon(item->groupId, item->mergeLevel);
     SetMergeItem(giftPos, nullptr, m_isBagOpen);
     if (mergeView) {

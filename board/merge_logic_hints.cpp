@@ -19,7 +19,9 @@ constexpr int32_t kCobwebPairMaxLevel = 5;  // merge level up to which cobweb pa
 
 using LockType = UserMergeData::LockType;
 
-bool Contains(const std::vector<int32_t>& list, int32_t id) { return std::find(list.begin(), list.end(), id) != list.end(); }
+bool Contains(const std::vector<int32_t>& list, int32_t id) {
+  return std::find(list.begin(), list.end(), id) != list.end();
+}
 
 bool IsFree(const UserMergeData::MergeItem& item) { return item.GetLockType() == LockType::Normal; }
 
@@ -204,8 +206,8 @@ void MergeLogic::TipPositionInto(int32_t mergeId, std::vector<int32_t>& askedGro
   if (out.size() > start) return;
   if (Contains(askedGroups, producer)) {
     // The producers lead back to a group already asked for: following them would never end.
-    GameDebug::LogError(kTag, "GetTipPosition: the producers of " + std::to_string(mergeId) +
-                                  " lead back to group " + std::to_string(producer) + "; stopped there");
+    GameDebug::LogError(kTag, "GetTipPosition: the producers of " + std::to_string(mergeId) + " lead back to group " +
+                                  std::to_string(producer) + "; stopped there");
     return;
   }
   TipPositionInto(MergeDataManager::GetMergeId(producer, 0), askedGroups, out);

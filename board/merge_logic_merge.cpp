@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/board_seams.h"
+#include "board/bubble_rules.h"
 #include "board/config/merge_data_manager.h"
 #include "board/game_random.h"
 #include "board/game_utils.h"
-#include "board/board_seams.h"
 #include "board/main_road_seams.h"
 #include "board/merge_logic.h"
-#include "board/bubble_rules.h"
 #include "board/merge_task_manager.h"
 #include "engine/clock.h"
 #include "framework/app_extensions.h"

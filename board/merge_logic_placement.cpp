@@ -25,7 +25,9 @@ std::shared_ptr<MergeReward> ItemReward(int32_t mergeId) {
   return reward;
 }
 
-bool Contains(const std::vector<int32_t>& list, int32_t id) { return std::find(list.begin(), list.end(), id) != list.end(); }
+bool Contains(const std::vector<int32_t>& list, int32_t id) {
+  return std::find(list.begin(), list.end(), id) != list.end();
+}
 
 // Same length and no entry missing from the copy.
 bool SameAs(const std::vector<int32_t>& list, const std::vector<int32_t>& copy) {
@@ -291,7 +293,8 @@ void MergeLogic::PushToArea(Position bagPos, Position areaPos) {
 }
 
 void MergeLogic::SetItemProducts(Position position, const MergeData::ProductList& produceItems, bool fixedOrder) {
-  SetItemProducts(position, Config() ? Config()->GetMergeRewardProducts(produceItems, fixedOrder) : std::vector<int32_t>{});
+  SetItemProducts(position,
+                  Config() ? Config()->GetMergeRewardProducts(produceItems, fixedOrder) : std::vector<int32_t>{});
 }
 
 void MergeLogic::SetItemProducts(Position position, const std::vector<int32_t>& products) {
@@ -382,8 +385,10 @@ bool MergeLogic::IsTaskFinishable(const MergeTask::TaskItem& task) const {
   for (const auto& c : task.collects) {
     if (!c) continue;
     auto it = std::find_if(needs.begin(), needs.end(), [&](const auto& n) { return n.first == c->mergeId; });
-    if (it == needs.end()) needs.emplace_back(c->mergeId, std::max(c->count, 1));
-    else it->second += std::max(c->count, 1);
+    if (it == needs.end())
+      needs.emplace_back(c->mergeId, std::max(c->count, 1));
+    else
+      it->second += std::max(c->count, 1);
   }
   if (needs.empty()) return false;
   for (const auto& [id, need] : needs)
@@ -414,8 +419,10 @@ void MergeLogic::OnItemCountChange() {
       if (!item) continue;
       const auto lock = item->GetLockType();
       const int32_t id = item->MergeId();
-      if (lock == UserMergeData::LockType::WeakLock && !Contains(m_weakIds, id)) m_weakIds.push_back(id);
-      else if (lock == UserMergeData::LockType::Normal && !Contains(m_freeIds, id)) m_freeIds.push_back(id);
+      if (lock == UserMergeData::LockType::WeakLock && !Contains(m_weakIds, id))
+        m_weakIds.push_back(id);
+      else if (lock == UserMergeData::LockType::Normal && !Contains(m_freeIds, id))
+        m_freeIds.push_back(id);
     }
   }
   for (int32_t id : m_weakIds)

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/board_seams.h"
 #include "board/config/merge_data_manager.h"
 #include "board/config/merge_settings.h"
 #include "board/game_utils.h"
-#include "board/board_seams.h"
 #include "board/main_road_seams.h"
 #include "board/merge_logic.h"
 #include "engine/clock.h"
@@ -22,7 +22,9 @@ int64_t UtcTicks() { return BoardShell::NowTicks(); }
 
 using OverType = MergeData::ContainerItem::OverType;
 
-bool IsBase(int32_t groupId) { return Seam<IBoardChainRules>::Find() && Seam<IBoardChainRules>::Find()->IsBaseContainer(groupId); }
+bool IsBase(int32_t groupId) {
+  return Seam<IBoardChainRules>::Find() && Seam<IBoardChainRules>::Find()->IsBaseContainer(groupId);
+}
 
 void PlayExplodeSound(int32_t groupId, int32_t level) {
   const std::string sound = GameUtils::GetExplodeSound(groupId, level);
@@ -113,10 +115,11 @@ bool MergeLogic::ContainerProduce(Position containerPos) {
       const int32_t needed = (missing + perPart - 1) / perPart;
       const int64_t partTicks = static_cast<int64_t>(C->OnePartCD()) * kTicksPerSecond;
       for (int32_t i = static_cast<int32_t>(producer->containerCdPart.size()); i < needed; ++i) {
-        const int64_t due = producer->containerCdPart.empty() ? UtcTicks() + partTicks
-                                                              : producer->containerCdPart.back() + partTicks;
+        const int64_t due =
+            producer->containerCdPart.empty() ? UtcTicks() + partTicks : producer->containerCdPart.back() + partTicks;
         producer->containerCdPart.push_back(due);
-        GameDebug::Log("TestContainer", "开始第" + std::to_string(i + 1) + "段CD，时长" + std::to_string(C->OnePartCD()));
+        GameDebug::Log("TestContainer",
+                       "开始第" + std::to_string(i + 1) + "段CD，时长" + std::to_string(C->OnePartCD()));
       }
     }
   }
@@ -131,7 +134,8 @@ bool MergeLogic::ContainerProduce(Position containerPos) {
         else
           RemoveMergeItem(containerPos);
         if (mergeView) {
-          mergeView->PlayEffect("Effect_" + data->GetItemIcon(oldGroup, oldLevel), containerPos, engine::Vector3{1, 1, 1}, 0);
+          mergeView->PlayEffect("Effect_" + data->GetItemIcon(oldGroup, oldLevel), containerPos,
+                                engine::Vector3{1, 1, 1}, 0);
           mergeView->RefreshItem(containerPos);
         }
         PlayExplodeSound(oldGroup, oldLevel);
@@ -160,9 +164,9 @@ bool MergeLogic::ContainerProduce(Position containerPos) {
   if (Seam<IBoardHearts>::Find()) Seam<IBoardHearts>::Find()->UseHeart("MainGame", spent, true);
   ProcessMagicHat(spent, g, l);
   const bool boosterFeature = IsBoosterAvaliable() || (offers && offers->EnergyBoosterIsActive());
-  if (boosterFeature && IsBase(item->GetMergeItemType() == UserMergeData::MergeItemType::ContainerBag
-                                   ? producer->groupId
-                                   : item->groupId) &&
+  if (boosterFeature &&
+      IsBase(item->GetMergeItemType() == UserMergeData::MergeItemType::ContainerBag ? producer->groupId
+                                                                                    : item->groupId) &&
       Seam<IBoardRoadAnalytics>::Find()) {
     if (boosted)
       Seam<IBoardRoadAnalytics>::Find()->LogEvent("BoostHeart", static_cast<float>(2 * C->energy));
@@ -194,7 +198,8 @@ void MergeLogic::Explode(Position containerPos, const MergeItemPtr& producer, co
   const int32_t group = producer->groupId, level = producer->mergeLevel;
   RemoveMergeItem(containerPos);
   if (mergeView) {
-    const MergeData::MergeGroup* config = MergeDataManager::Instance ? MergeDataManager::Instance->GetMergeGroup(group) : nullptr;
+    const MergeData::MergeGroup* config =
+        MergeDataManager::Instance ? MergeDataManager::Instance->GetMergeGroup(group) : nullptr;
     mergeView->PlayEffect("Effect_" + (config ? config->resName : std::string()) + std::to_string(level), containerPos,
                           engine::Vector3{1, 1, 1}, 0);
     mergeView->RefreshItem(containerPos);
@@ -207,11 +212,11 @@ void MergeLogic::SkipCd(int32_t normalCost) { SkipCd(normalCost, true); }
 void MergeLogic::SkipCd(int32_t normalCost, bool useFreeChance) {
   if (!m_selectPos.IsAvailable() || !MergeDataManager::Instance) return;
   MergeItemPtr item = GetAreaItem(m_selectPos.x, m_selectPos.y);
-  MergeItemPtr producer = item && item->GetMergeItemType() == UserMergeData::MergeItemType::ContainerBag
-                              ? ProducerAt(m_selectPos)
-                              : item;
+  MergeItemPtr producer =
+      item && item->GetMergeItemType() == UserMergeData::MergeItemType::ContainerBag ? ProducerAt(m_selectPos) : item;
   if (!producer) return;
-  const MergeData::ContainerItem* C = MergeDataManager::Instance->GetContainerConfig(producer->groupId, producer->mergeLevel);
+  const MergeData::ContainerItem* C =
+      MergeDataManager::Instance->GetContainerConfig(producer->groupId, producer->mergeLevel);
   if (!C) return;
   IBoardProfile* profile = Seam<IBoardProfile>::Find();
   auto purchaseFailed = [](const char* source) {
@@ -333,7 +338,8 @@ int32_t MergeLogic::GetMinContainerLevel() const {
 bool MergeLogic::CanRemove(const UserMergeData::MergeItem& item) const {
   MergeDataManager* data = MergeDataManager::Instance;
   if (!data) return false;
-  if (item.lockLevel > 0 || item.giftLock || item.giftCd > 0 || item.rewardCd > 0 || item.rewardFromId > 0) return false;
+  if (item.lockLevel > 0 || item.giftLock || item.giftCd > 0 || item.rewardCd > 0 || item.rewardFromId > 0)
+    return false;
   if (item.GetMergeItemType() == UserMergeData::MergeItemType::ContainerBag) return false;
   if (GameUtils::IsSpContainerContainerGroup(item.groupId)) return false;
   const int32_t playerLevel = Seam<IBoardProfile>::Find() ? Seam<IBoardProfile>::Find()->MergeLevel() : 0;

@@ -135,8 +135,10 @@ void CleanRewardQueue(UserMergeData& data) {
   for (auto& entry : queue) {
     const int32_t group = entry->mergeId / 100;
     const int32_t level = entry->mergeId % 100;
-    if (group == 14) entry->mergeId = 2800 + level;
-    else if (group == 16) entry->mergeId = 400 + level;
+    if (group == 14)
+      entry->mergeId = 2800 + level;
+    else if (group == 16)
+      entry->mergeId = 400 + level;
   }
   const MergeDataManager& config = *Config();
   queue.erase(std::remove_if(queue.begin(), queue.end(),

@@ -18,12 +18,18 @@ using RewardItemPtr = std::shared_ptr<UserMergeData::RewardItem>;
 
 const char* CollectName(MergeData::CollectType type) {
   switch (type) {
-    case MergeData::CollectType::Coin: return "Coin";
-    case MergeData::CollectType::Diamond: return "Diamond";
-    case MergeData::CollectType::Exp: return "Exp";
-    case MergeData::CollectType::Energy: return "Energy";
-    case MergeData::CollectType::BP: return "BP";
-    case MergeData::CollectType::Star: return "Star";
+    case MergeData::CollectType::Coin:
+      return "Coin";
+    case MergeData::CollectType::Diamond:
+      return "Diamond";
+    case MergeData::CollectType::Exp:
+      return "Exp";
+    case MergeData::CollectType::Energy:
+      return "Energy";
+    case MergeData::CollectType::BP:
+      return "BP";
+    case MergeData::CollectType::Star:
+      return "Star";
   }
   return "Coin";
 }
@@ -48,9 +54,11 @@ void MergeLogic::AddRewardItem(std::shared_ptr<MergeReward> mergeReward, bool re
   if (!TablesUsable()) {
     // The board is not saved while the item tables are unusable: the items wait in the save and
     // join the reward queue at the first board load that reads the tables.
-    for (int32_t i = 0; i < mergeReward->count; ++i) UserMergeData::QueueBeforeLoad(*BuildRewardEntry(*mergeReward, source));
-    GameDebug::LogError("MergeLogic", "the item tables are not loaded; item reward " + std::to_string(mergeReward->mergeId) +
-                                          " x" + std::to_string(mergeReward->count) + " is kept for the board");
+    for (int32_t i = 0; i < mergeReward->count; ++i)
+      UserMergeData::QueueBeforeLoad(*BuildRewardEntry(*mergeReward, source));
+    GameDebug::LogError("MergeLogic", "the item tables are not loaded; item reward " +
+                                          std::to_string(mergeReward->mergeId) + " x" +
+                                          std::to_string(mergeReward->count) + " is kept for the board");
     return;
   }
   for (int32_t i = 0; i < mergeReward->count; ++i) {
@@ -85,8 +93,8 @@ void MergeLogic::ForceAddRewardItem(const std::shared_ptr<MergeReward>& mergeRew
     if (!AddMergeItem(cell, entry->mergeId / 100, entry->mergeId % 100, false)) {
       // Refused: the cell keeps its item, and this unit waits in the queue like one with no cell.
       userMergeData->rewardItems.insert(userMergeData->rewardItems.begin(), entry);
-      GameDebug::LogError("MergeLogic", "ForceAddRewardItem: " + std::to_string(entry->mergeId) +
-                                            " refused at " + cell.ToString() + ", queued");
+      GameDebug::LogError("MergeLogic", "ForceAddRewardItem: " + std::to_string(entry->mergeId) + " refused at " +
+                                            cell.ToString() + ", queued");
       continue;
     }
     if (old) {
@@ -189,7 +197,8 @@ void MergeLogic::LogAddRewardEvent(int32_t id, const std::string& source) {
   const int32_t group = id / 100, level = id % 100;
   const float value = static_cast<float>(std::pow(2.0, level));
   if (const auto* special = data->GetSpecialConfig(group, level))
-    analytics->LogEvent(std::string("SpecialItem:Get:") + MergeData::SpecialGameItemName(special->item) + ":" + source, value);
+    analytics->LogEvent(std::string("SpecialItem:Get:") + MergeData::SpecialGameItemName(special->item) + ":" + source,
+                        value);
   else if (const auto* collect = data->GetCollectConfig(group, level))
     analytics->LogEvent(std::string("ResourceItem:Get:") + CollectName(collect->type) + ":" + source, value);
 }

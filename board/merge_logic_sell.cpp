@@ -2,8 +2,8 @@
 #include <string>
 
 #include "board/config/merge_data_manager.h"
-#include "board/merge_logic.h"
 #include "board/main_road_seams.h"
+#include "board/merge_logic.h"
 #include "framework/game_debug.h"
 
 namespace lk {
@@ -31,8 +31,10 @@ void MergeLogic::RemoveSelectItem() {
   const bool bag = IsBagOpen();
   SetMergeItem(cell, nullptr, bag);
   if (mergeView) {
-    if (bag) mergeView->RefreshBag(cell);
-    else mergeView->RefreshItem(cell);
+    if (bag)
+      mergeView->RefreshBag(cell);
+    else
+      mergeView->RefreshItem(cell);
   }
   const int32_t price = SellPrice(*item);
   if (price > 0) {
@@ -73,8 +75,10 @@ void MergeLogic::GetRemovedItemBack() {
   }
   SetMergeItem(cell, m_removedItem, bag);
   if (mergeView && cell.IsAvailable()) {
-    if (bag) mergeView->RefreshBag(cell);
-    else mergeView->RefreshItem(cell);
+    if (bag)
+      mergeView->RefreshBag(cell);
+    else
+      mergeView->RefreshItem(cell);
   }
   if (price > 0) Seam<IBoardProfile>::Find()->RefreshUseCoin(price);
   LogDesignEvent("MergeGame:UndoSellItem");

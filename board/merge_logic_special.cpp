@@ -34,16 +34,25 @@ bool MergeLogic::ProcessSpecialItem(Position itemPos, Position targetPos, MergeD
                                     int32_t itemLevel) {
   bool used = false;
   switch (item) {
-    case MergeData::SpecialGameItem::Refill: used = ProcessRefill(itemPos, targetPos, itemLevel); break;
-    case MergeData::SpecialGameItem::Scissor: used = ProcessScissor(itemPos, targetPos); break;
-    case MergeData::SpecialGameItem::CopyCam: used = ProcessCopyCam(itemPos, targetPos, itemLevel); break;
-    case MergeData::SpecialGameItem::InfiniteHeart: used = ProcessInfiniteHeart(itemPos); break;
-    default: return false;
+    case MergeData::SpecialGameItem::Refill:
+      used = ProcessRefill(itemPos, targetPos, itemLevel);
+      break;
+    case MergeData::SpecialGameItem::Scissor:
+      used = ProcessScissor(itemPos, targetPos);
+      break;
+    case MergeData::SpecialGameItem::CopyCam:
+      used = ProcessCopyCam(itemPos, targetPos, itemLevel);
+      break;
+    case MergeData::SpecialGameItem::InfiniteHeart:
+      used = ProcessInfiniteHeart(itemPos);
+      break;
+    default:
+      return false;
   }
   if (!used) return false;
   if (Seam<IBoardRoadAnalytics>::Find())
     Seam<IBoardRoadAnalytics>::Find()->LogEvent(std::string("SpecialItem:Use:") + MergeData::SpecialGameItemName(item),
-                                            static_cast<float>(std::pow(2.0, itemLevel)));
+                                                static_cast<float>(std::pow(2.0, itemLevel)));
   return true;
 }
 

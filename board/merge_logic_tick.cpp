@@ -38,8 +38,10 @@ void MergeLogic::Update() {
     SecondUpdate();
   }
   if (mergeView) {
-    if (m_isDragging || BoardShell::IsTutorialRunning() || PopupOpen()) mergeView->ResetHelpTime();
-    else if (m_isPlaying && !m_isBagOpen) mergeView->ProcessHelp();
+    if (m_isDragging || BoardShell::IsTutorialRunning() || PopupOpen())
+      mergeView->ResetHelpTime();
+    else if (m_isPlaying && !m_isBagOpen)
+      mergeView->ProcessHelp();
   }
   const auto realTime = static_cast<float>(engine::Clock::Get().RealtimeSinceStartup());
   if (m_startSameItemTime > 0 && realTime > m_startSameItemTime) {
@@ -61,8 +63,10 @@ void MergeLogic::SecondUpdate() {
   const bool bag = m_isBagOpen;
   for (int32_t x = 0; x < BlockCountX; ++x)
     for (int32_t y = 0; y < BlockCountY; ++y) {
-      if (bag) VisitBagSlot(x, y);
-      else VisitBoardCell(x, y);
+      if (bag)
+        VisitBagSlot(x, y);
+      else
+        VisitBoardCell(x, y);
     }
 }
 
@@ -86,8 +90,8 @@ void MergeLogic::ChargePartStep(const MergeItemPtr& item, int32_t x, int32_t y) 
   if (!parts.empty()) tempTimeSpan = Remaining(parts.front());
 }
 
-void MergeLogic::AutoChargeStep(const MergeItemPtr& item, const MergeData::ContainerItem& config, int32_t x,
-                                int32_t y, bool inBag) {
+void MergeLogic::AutoChargeStep(const MergeItemPtr& item, const MergeData::ContainerItem& config, int32_t x, int32_t y,
+                                bool inBag) {
   if (item->autoContainerCd <= 0) return;
   tempAutoTimeSpan = Remaining(item->autoContainerCd);
   bool changed = false;
@@ -105,8 +109,10 @@ void MergeLogic::AutoChargeStep(const MergeItemPtr& item, const MergeData::Conta
     }
   }
   if (changed && mergeView) {
-    if (inBag) mergeView->PlayContainerCdEnd(x, y);
-    else mergeView->RefreshItem(x, y);
+    if (inBag)
+      mergeView->PlayContainerCdEnd(x, y);
+    else
+      mergeView->RefreshItem(x, y);
   }
 }
 
@@ -124,7 +130,8 @@ void MergeLogic::AutoProduce(Position p, const MergeItemPtr& item, const MergeDa
         if (config.autoProducts[i])
           for (int32_t k = 0; k < config.autoProducts[i]->value; ++k) m_autoPool.push_back(static_cast<int32_t>(i));
       if (m_autoPool.empty()) break;  // nothing to draw: the generator keeps its charges
-      const int32_t pick = m_autoPool[static_cast<size_t>(GameRandom::Range(0, static_cast<int32_t>(m_autoPool.size())))];
+      const int32_t pick =
+          m_autoPool[static_cast<size_t>(GameRandom::Range(0, static_cast<int32_t>(m_autoPool.size())))];
       product = config.autoProducts[static_cast<size_t>(pick)]->mergeId;
     } else {
       product = item->autoProducts.front();
@@ -174,7 +181,8 @@ void MergeLogic::VisitBoardCell(int32_t x, int32_t y) {
       }
     }
   }
-  const MergeData::ContainerItem* container = config ? config->GetContainerConfig(item->groupId, item->mergeLevel) : nullptr;
+  const MergeData::ContainerItem* container =
+      config ? config->GetContainerConfig(item->groupId, item->mergeLevel) : nullptr;
   if (container) {
     ChargePartStep(item, x, y);
     if (container->isAuto) AutoChargeStep(item, *container, x, y, false);
@@ -289,7 +297,8 @@ void MergeLogic::FinishProducer(int32_t x, int32_t y, const MergeItemPtr& item,
     SetMergeItem(p, MergeItemPtr(), m_isBagOpen);
   }
   if (mergeView) {
-    mergeView->PlayEffect("Effect_" + (config ? config->GetItemIcon(item->MergeId()) : std::string()), p, kUnitScale, 0);
+    mergeView->PlayEffect("Effect_" + (config ? config->GetItemIcon(item->MergeId()) : std::string()), p, kUnitScale,
+                          0);
     mergeView->RefreshItem(p);
   }
   const std::string sound = GameUtils::GetExplodeSound(item->groupId, item->mergeLevel);
@@ -346,7 +355,8 @@ void MergeLogic::HideSameItemEffect() {
     for (const Position& p : sameEffectPos) mergeView->HideBlockEffect(p.x, p.y);
 }
 
-std::set<Position, bool (*)(const Position&, const Position&)> MergeLogic::GetSameMergeItemPos(Position position) const {
+std::set<Position, bool (*)(const Position&, const Position&)> MergeLogic::GetSameMergeItemPos(
+    Position position) const {
   std::set<Position, bool (*)(const Position&, const Position&)> out(&PositionLess);
   auto s = GetMergeItem(position);
   if (!s) return out;

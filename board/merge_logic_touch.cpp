@@ -16,7 +16,9 @@ namespace {
 
 using Kind = IBoardTutorialStep::Kind;
 
-Kind StepKind() { return Seam<IBoardTutorialStep>::Find() ? Seam<IBoardTutorialStep>::Find()->CurrentKind() : Kind::None; }
+Kind StepKind() {
+  return Seam<IBoardTutorialStep>::Find() ? Seam<IBoardTutorialStep>::Find()->CurrentKind() : Kind::None;
+}
 
 bool PopupShown() {
   IWindowService* service = IWindowService::Current();
@@ -363,10 +365,11 @@ void MergeLogic::TapCell(Position cell, const MergeItemPtr& item) {
       ResetHelpPos();
       return;
     }
-    const auto* special =
-        MergeDataManager::Instance ? MergeDataManager::Instance->GetSpecialConfig(item->groupId, item->mergeLevel) : nullptr;
-    if (special && special->item == MergeData::SpecialGameItem::InfiniteHeart && item->mergeLevel >= special->unlockLevel &&
-        ProcessSpecialItem(cell, cell, special->item, item->mergeLevel)) {
+    const auto* special = MergeDataManager::Instance
+                              ? MergeDataManager::Instance->GetSpecialConfig(item->groupId, item->mergeLevel)
+                              : nullptr;
+    if (special && special->item == MergeData::SpecialGameItem::InfiniteHeart &&
+        item->mergeLevel >= special->unlockLevel && ProcessSpecialItem(cell, cell, special->item, item->mergeLevel)) {
       ResetHelpPos();
       return;
     }

@@ -70,8 +70,8 @@ void MergeTaskManager::LoadBeforeDisuseTasks() {
     // The protected ids cannot be read back; the text is kept aside so that nothing the player
     // had is overwritten by the next save.
     DB::SetString(KEY_BEFORE_DISUSE_TASKS_CORRUPT, text);
-    GameDebug::LogError(TAG, std::string("BeforeDisuseTasks unreadable, kept as ") + KEY_BEFORE_DISUSE_TASKS_CORRUPT +
-                                 ": " + e.what());
+    GameDebug::LogError(
+        TAG, std::string("BeforeDisuseTasks unreadable, kept as ") + KEY_BEFORE_DISUSE_TASKS_CORRUPT + ": " + e.what());
     beforeDisuseTasks = SerializableList<int32_t>();
   }
 }
@@ -143,8 +143,7 @@ void MergeTaskManager::AddCurrentTasks(int32_t id, TaskType type) {
   }
   currentTasks.push_back(record);
   const bool boardExists = BoardEngineExists ? BoardEngineExists() : MergeLogic::Instance != nullptr;
-  if (boardExists && Seam<IMergeTaskStrip>::Find())
-    Seam<IMergeTaskStrip>::Find()->OnTaskAdd(record, true);
+  if (boardExists && Seam<IMergeTaskStrip>::Find()) Seam<IMergeTaskStrip>::Find()->OnTaskAdd(record, true);
 }
 
 bool MergeTaskManager::RemoveFirst(int32_t id) {
@@ -214,7 +213,8 @@ void MergeTaskManager::FinishTask(const TaskItemPtr& taskItem) {
 
 void MergeTaskManager::FinishDisuseTask(const TaskItemPtr& taskItem) {
   if (!taskItem) return;
-  if (RemoveFirst(taskItem->id) && Seam<IMergeTaskStrip>::Find()) Seam<IMergeTaskStrip>::Find()->OnTaskRemoveRefreshTask();
+  if (RemoveFirst(taskItem->id) && Seam<IMergeTaskStrip>::Find())
+    Seam<IMergeTaskStrip>::Find()->OnTaskRemoveRefreshTask();
   Dispatch(*taskItem);
   AfterDispatch();
   RemoveBeforeDisuseTask(taskItem->id);
@@ -256,7 +256,9 @@ bool MergeTaskManager::HasDisuseTask(int32_t groupId) const {
   return false;
 }
 
-void MergeTaskManager::SaveUserData() { DB::SetString(KEY_BEFORE_DISUSE_TASKS, KsJson::ToEngineJson(beforeDisuseTasks)); }
+void MergeTaskManager::SaveUserData() {
+  DB::SetString(KEY_BEFORE_DISUSE_TASKS, KsJson::ToEngineJson(beforeDisuseTasks));
+}
 
 int32_t MergeTaskManager::GetCurrentChapterId() const {
   bool finished = Seam<IBoardProfile>::Find() && Seam<IBoardProfile>::Find()->FinishMainChapter();
@@ -275,7 +277,8 @@ int32_t MergeTaskManager::GetCurrentGroupId() const {
 int32_t MergeTaskManager::GetTaskValue(const MergeTask::TaskItem& task) const {
   int32_t value = 0;
   for (const auto& collect : task.collects)
-    if (collect && Seam<IItemValueManager>::Find()) value += Seam<IItemValueManager>::Find()->GetDifficultyValue(collect->mergeId);
+    if (collect && Seam<IItemValueManager>::Find())
+      value += Seam<IItemValueManager>::Find()->GetDifficultyValue(collect->mergeId);
   return value;
 }
 

@@ -9,7 +9,8 @@
 namespace lk {
 
 void RegisterBoardWithShell() {
-  ShellTables::Conditions().Register("MergeBaseSettingData.Loaded", [] { return MergeBaseSettingData::Instance != nullptr; });
+  ShellTables::Conditions().Register("MergeBaseSettingData.Loaded",
+                                     [] { return MergeBaseSettingData::Instance != nullptr; });
   GameSettingLoader::RegisterExternal<MergeBaseSettingData>();
   GameSettingLoader::RegisterExternal<MergeItemSortSettingData>();
   GameSettingLoader::RegisterExternal<NewBubbleSettingData>();

@@ -261,8 +261,9 @@ bool ReadPendingRewards(const std::string& text, PendingRewards& pending) {
     engine::FromJsonText(text, pending);
     return true;
   } catch (const std::exception& e) {
-    GameDebug::LogError("UserMergeData", std::string("the waiting rewards cannot be read (") + e.what() + "); they are kept under " +
-                                 UserMergeData::kPendingRewardsKey + "_Corrupt");
+    GameDebug::LogError("UserMergeData", std::string("the waiting rewards cannot be read (") + e.what() +
+                                             "); they are kept under " + UserMergeData::kPendingRewardsKey +
+                                             "_Corrupt");
     DB::SetString(std::string(UserMergeData::kPendingRewardsKey) + "_Corrupt", text);
     pending.values.clear();
     return false;
@@ -342,7 +343,7 @@ void UserMergeData::SaveUserData(const std::shared_ptr<UserMergeData>& data) {
 // ---- grid encoding ----
 
 void engine::JsonValue<lk::UserMergeData::ArrayMergeItem>::Write(RecordJson& j,
-                                                                const lk::UserMergeData::ArrayMergeItem& v) {
+                                                                 const lk::UserMergeData::ArrayMergeItem& v) {
   using Item = lk::UserMergeData::MergeItem;
   static const RecordJson kEmpty = engine::ToRecordJson(Item());
   j = RecordJson::object();
@@ -351,13 +352,15 @@ void engine::JsonValue<lk::UserMergeData::ArrayMergeItem>::Write(RecordJson& j,
   RecordJson& values = j["values"];
   values = RecordJson::array();
   for (const auto& cell : v.Cells()) {
-    if (cell) record_detail::Write<JsonMode::Engine>(values.emplace_back(), *cell);
-    else values.push_back(kEmpty);
+    if (cell)
+      record_detail::Write<JsonMode::Engine>(values.emplace_back(), *cell);
+    else
+      values.push_back(kEmpty);
   }
 }
 
 void engine::JsonValue<lk::UserMergeData::ArrayMergeItem>::Emit(std::string& out,
-                                                               const lk::UserMergeData::ArrayMergeItem& v) {
+                                                                const lk::UserMergeData::ArrayMergeItem& v) {
   using Item = lk::UserMergeData::MergeItem;
   static const std::string kEmpty = engine::ToJsonText(Item());
   out += "{\"row\":";
@@ -369,14 +372,16 @@ void engine::JsonValue<lk::UserMergeData::ArrayMergeItem>::Emit(std::string& out
   for (const auto& cell : v.Cells()) {
     if (!first) out += ',';
     first = false;
-    if (cell) record_detail::Emit<JsonMode::Engine>(out, *cell);
-    else out += kEmpty;
+    if (cell)
+      record_detail::Emit<JsonMode::Engine>(out, *cell);
+    else
+      out += kEmpty;
   }
   out += "]}";
 }
 
 void engine::JsonValue<lk::UserMergeData::ArrayMergeItem>::Read(const RecordInput& j,
-                                                               lk::UserMergeData::ArrayMergeItem& v) {
+                                                                lk::UserMergeData::ArrayMergeItem& v) {
   using Item = lk::UserMergeData::MergeItem;
   if (!j.is_object()) throw RecordError("the stored grid is not an object");
   int32_t row = 0, col = 0;

@@ -74,8 +74,7 @@ class UserMergeData {
 
     LK_JSON_FIELDS(MergeItem, groupId, mergeLevel, lockLevel, autoContainerTimes, containerCdPart, autoContainerCd,
                    giftLock, giftCd, rewardFromId, rewardCd, products, refillProducts, autoProducts, prepareProducts,
-                   boosterItemTime, boosterProgress, containerBagGroupId, factoryDelay, translateTimes,
-                   unissuedRewards)
+                   boosterItemTime, boosterProgress, containerBagGroupId, factoryDelay, translateTimes, unissuedRewards)
 
    private:
     // Moves `count` pre-rolled products into `into`; false when the generator has no record.
@@ -153,8 +152,7 @@ class UserMergeData {
   std::vector<std::shared_ptr<RewardItem>> rewardItems;
   std::vector<std::shared_ptr<ContainerBag>> containerBag;
 
-  LK_JSON_FIELDS(UserMergeData, mergeItems, mergedInfos, bagLockInfos, bagItems, bagProgress, rewardItems,
-                 containerBag)
+  LK_JSON_FIELDS(UserMergeData, mergeItems, mergedInfos, bagLockInfos, bagItems, bagProgress, rewardItems, containerBag)
 
   // The empty board: both grids 7 x 9 and empty, every number 0.
   UserMergeData();

@@ -11,9 +11,12 @@ namespace {
 
 std::string PatternFor(BucketScope scope) {
   switch (scope) {
-    case BucketScope::Application: return "{0}/api/apps/{1}/buckets/{2}/{3}";
-    case BucketScope::User: return "{0}/api/apps/{1}/users/me/buckets/{2}/{3}";
-    case BucketScope::Group: return "{0}/api/apps/{1}/groups/{2}/buckets/{3}/{4}";
+    case BucketScope::Application:
+      return "{0}/api/apps/{1}/buckets/{2}/{3}";
+    case BucketScope::User:
+      return "{0}/api/apps/{1}/users/me/buckets/{2}/{3}";
+    case BucketScope::Group:
+      return "{0}/api/apps/{1}/groups/{2}/buckets/{3}/{4}";
   }
   return {};
 }
@@ -31,8 +34,10 @@ std::shared_ptr<CloudBucket> CloudBucket::Self() {
 std::string CloudBucket::CreateUrl(BucketOpt opt) const {
   std::string part = "query";
   if (CloudInitializing::Instance().ServerType == CloudServerType::Kii) {
-    if (Scope == BucketScope::Application) part = opt == BucketOpt::Delete ? "" : "query";
-    else if (Scope != BucketScope::User) return {};
+    if (Scope == BucketScope::Application)
+      part = opt == BucketOpt::Delete ? "" : "query";
+    else if (Scope != BucketScope::User)
+      return {};
   }
   return CloudFillPattern(m_url, {HeadPars.Url, HeadPars.AppId, Name, part}).value_or(std::string());
 }
@@ -66,16 +71,17 @@ engine::Task CloudBucket::QueryAsync(std::optional<CloudQuery> query, QueryCallb
   if (callback) callback(objects ? &*objects : nullptr, state);
 }
 
-std::optional<CloudBucket::ObjectList> CloudBucket::ReadQueryReply(const std::shared_ptr<CloudBucket>& bucket,
-                                                                   std::string_view reply, CloudRequestState& state,
-                                                                   const std::function<void(const engine::RecordInput&)>& typed) {
+std::optional<CloudBucket::ObjectList> CloudBucket::ReadQueryReply(
+    const std::shared_ptr<CloudBucket>& bucket, std::string_view reply, CloudRequestState& state,
+    const std::function<void(const engine::RecordInput&)>& typed) {
   if (state.Result != CloudResult::Success) return std::nullopt;
   if (!CloudTool::ValidateJson(reply, state)) return std::nullopt;
   try {
     CloudJson j = CloudParseReply(reply);
     if (!j.is_object()) throw std::runtime_error("the query reply is not a JSON object");
     auto results = j.find("results");
-    if (results == j.end() || !results->is_array()) throw std::runtime_error("the query reply has no \"results\" array");
+    if (results == j.end() || !results->is_array())
+      throw std::runtime_error("the query reply has no \"results\" array");
     if (typed) {
       engine::RecordInput parsed = engine::RecordInput::parse(reply.begin(), reply.end());
       engine::RecordInput records = engine::RecordInput::array();
@@ -101,8 +107,10 @@ std::optional<CloudBucket::ObjectList> CloudBucket::ReadQueryReply(const std::sh
 
 void CloudBucket::Count(const CloudQuery* query, CountCallback callback) {
   CloudJson body = (query ? *query : CloudQuery()).toJson();
-  body["bucketQuery"]["aggregations"] = CloudJson::array({CloudJson{{"type", "COUNT"}, {"putAggregationInto", "count_field"}}});
-  auto req = RequestHelper::POST(CreateUrl(BucketOpt::Query), body.dump(2, ' ', false, CloudJson::error_handler_t::replace));
+  body["bucketQuery"]["aggregations"] =
+      CloudJson::array({CloudJson{{"type", "COUNT"}, {"putAggregationInto", "count_field"}}});
+  auto req =
+      RequestHelper::POST(CreateUrl(BucketOpt::Query), body.dump(2, ' ', false, CloudJson::error_handler_t::replace));
   HeadLoader::Instance().SetQueryHead(*req, HeadPars);
   RequestHelper::Send(req, [callback](CloudRequestState& state, const engine::WebRequest& r) {
     const int32_t count = ReadCountReply(r.text(), state);
@@ -139,7 +147,8 @@ void CloudBucket::Delete(std::function<void(CloudBucket*, CloudRequestState&)> c
 
 std::shared_ptr<CloudObject> CloudBucket::CreateNewObj() { return std::make_shared<CloudObject>(m_url, Self()); }
 
-void CloudBucket::SafeSave(const CloudQuery* query, std::function<ObjectList*(ObjectList*, CloudRequestState&)> onGetDatas,
+void CloudBucket::SafeSave(const CloudQuery* query,
+                           std::function<ObjectList*(ObjectList*, CloudRequestState&)> onGetDatas,
                            std::function<void(CloudObject*, CloudRequestState&, int)> onSaveComplete) {
   Query(query, [onGetDatas, onSaveComplete](ObjectList* objects, CloudRequestState& state) {
     if (!onGetDatas) return;
@@ -171,15 +180,16 @@ CloudFileBucket::CloudFileBucket(std::string name, BucketScope scope) : CloudBuc
 
 void CloudFileBucket::LoadFileServerInfo() {
   if (m_fileServer) return;
-  CloudBucket::Make("FileServerBucket", BucketScope::Application)->Query([](ObjectList* objects, CloudRequestState& state) {
-    if (state.Result != CloudResult::Success) {
-      GameDebug::LogError("Cloud", "load file server faile!");
-    } else if (!objects || objects->empty()) {
-      GameDebug::LogError("Cloud", "you didn't config file server!");
-    } else {
-      m_fileServer = objects->front();
-    }
-  });
+  CloudBucket::Make("FileServerBucket", BucketScope::Application)
+      ->Query([](ObjectList* objects, CloudRequestState& state) {
+        if (state.Result != CloudResult::Success) {
+          GameDebug::LogError("Cloud", "load file server faile!");
+        } else if (!objects || objects->empty()) {
+          GameDebug::LogError("Cloud", "you didn't config file server!");
+        } else {
+          m_fileServer = objects->front();
+        }
+      });
 }
 
 }  // namespace lk

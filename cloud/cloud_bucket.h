@@ -95,9 +95,9 @@ class CloudBucket : public std::enable_shared_from_this<CloudBucket> {
   // client data being the reply's own object; none (and the state saying why) on a failed
   // outcome, a reply of the wrong shape or one without "results". `typed`, when given, also reads
   // the results array into records and may throw (caught like any failure of the reply).
-  static std::optional<ObjectList> ReadQueryReply(const std::shared_ptr<CloudBucket>& bucket, std::string_view reply,
-                                                  CloudRequestState& state,
-                                                  const std::function<void(const engine::RecordInput&)>& typed = nullptr);
+  static std::optional<ObjectList> ReadQueryReply(
+      const std::shared_ptr<CloudBucket>& bucket, std::string_view reply, CloudRequestState& state,
+      const std::function<void(const engine::RecordInput&)>& typed = nullptr);
   // The count reply reader: the integer of "aggregations"."count_field"; 0 on any failure.
   static int32_t ReadCountReply(std::string_view reply, CloudRequestState& state);
 

@@ -46,13 +46,17 @@ std::optional<CloudDeploymentSetting> CloudDeploymentSetting::FromJson(std::stri
   };
   auto str = [&](const char* k, std::string& out) {
     if (!j.contains(k)) return;
-    if (j[k].is_string()) out = j[k].get<std::string>();
-    else wrong(k);
+    if (j[k].is_string())
+      out = j[k].get<std::string>();
+    else
+      wrong(k);
   };
   auto num = [&](const char* k, double& out) {
     if (!j.contains(k)) return;
-    if (j[k].is_number() && j[k].get<double>() >= 0) out = j[k].get<double>();
-    else wrong(k);
+    if (j[k].is_number() && j[k].get<double>() >= 0)
+      out = j[k].get<double>();
+    else
+      wrong(k);
   };
   str("site", s.site);
   str("appId", s.appId);

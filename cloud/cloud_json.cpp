@@ -53,8 +53,7 @@ template <typename T>
 bool RoundToInteger(double d, T& out) {
   if (!std::isfinite(d)) return false;
   const double r = std::nearbyint(d);
-  if (r < static_cast<double>(std::numeric_limits<T>::min()) ||
-      r >= std::ldexp(1.0, std::numeric_limits<T>::digits))
+  if (r < static_cast<double>(std::numeric_limits<T>::min()) || r >= std::ldexp(1.0, std::numeric_limits<T>::digits))
     return false;
   out = static_cast<T>(r);
   return true;
@@ -110,14 +109,21 @@ std::string CloudNumberText(double value) {
 
 std::string CloudTextForm(const CloudJson& value) {
   switch (value.type()) {
-    case CloudJson::value_t::string: return value.get_ref<const std::string&>();
-    case CloudJson::value_t::boolean: return value.get<bool>() ? "True" : "False";
-    case CloudJson::value_t::number_integer: return std::to_string(value.get<int64_t>());
-    case CloudJson::value_t::number_unsigned: return std::to_string(value.get<uint64_t>());
-    case CloudJson::value_t::number_float: return CloudNumberText(value.get<double>());
+    case CloudJson::value_t::string:
+      return value.get_ref<const std::string&>();
+    case CloudJson::value_t::boolean:
+      return value.get<bool>() ? "True" : "False";
+    case CloudJson::value_t::number_integer:
+      return std::to_string(value.get<int64_t>());
+    case CloudJson::value_t::number_unsigned:
+      return std::to_string(value.get<uint64_t>());
+    case CloudJson::value_t::number_float:
+      return CloudNumberText(value.get<double>());
     case CloudJson::value_t::object:
-    case CloudJson::value_t::array: return value.dump(2, ' ', false, CloudJson::error_handler_t::replace);
-    default: return {};
+    case CloudJson::value_t::array:
+      return value.dump(2, ' ', false, CloudJson::error_handler_t::replace);
+    default:
+      return {};
   }
 }
 
@@ -137,9 +143,12 @@ bool CloudConvert(const CloudJson& v, bool& out) {
   }
   if (v.is_string()) {
     const std::string_view s = Trim(v.get_ref<const std::string&>());
-    if (EqualsNoCase(s, "true")) out = true;
-    else if (EqualsNoCase(s, "false")) out = false;
-    else return false;
+    if (EqualsNoCase(s, "true"))
+      out = true;
+    else if (EqualsNoCase(s, "false"))
+      out = false;
+    else
+      return false;
     return true;
   }
   return false;
@@ -228,8 +237,8 @@ bool CloudParseIsoDate(std::string_view text, engine::DateTime& out) {
       } else if ((s[i] == '+' || s[i] == '-') && i + 6 == s.size() && s[i + 3] == ':') {
         int oh, om;
         if (!Digits(s, i + 1, 2, oh) || !Digits(s, i + 4, 2, om) || oh > 14 || om > 59) return false;
-        offsetTicks = (oh * engine::TimeSpan::kTicksPerHour + om * engine::TimeSpan::kTicksPerMinute) *
-                      (s[i] == '-' ? -1 : 1);
+        offsetTicks =
+            (oh * engine::TimeSpan::kTicksPerHour + om * engine::TimeSpan::kTicksPerMinute) * (s[i] == '-' ? -1 : 1);
         utc = true;
       } else {
         return false;
@@ -273,10 +282,11 @@ CloudJson CloudParseReply(std::string_view reply) {
   return CloudJson::parse(reply.begin(), reply.end());
 }
 
-void CloudReplyFailed(CloudRequestState& state, std::string_view where, std::string_view error, std::string_view reply) {
+void CloudReplyFailed(CloudRequestState& state, std::string_view where, std::string_view error,
+                      std::string_view reply) {
   if (App::DevelopMode())
-    GameDebug::LogError("Cloud", std::string(error) + "\n   at " + std::string(where) + ",content=" +
-                                     CloudTool::MaskPasswords(reply));
+    GameDebug::LogError(
+        "Cloud", std::string(error) + "\n   at " + std::string(where) + ",content=" + CloudTool::MaskPasswords(reply));
   state.Result = CloudResult::ProtocolError;
 }
 

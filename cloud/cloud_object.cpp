@@ -29,13 +29,16 @@ const engine::DateTime& DefaultTime() {
 }
 
 void LogDropped(std::string_view what) {
-  GameDebug::Log("Cloud", "The record of a " + std::string(what) + " was released before its reply; the reply is dropped");
+  GameDebug::Log("Cloud",
+                 "The record of a " + std::string(what) + " was released before its reply; the reply is dropped");
 }
 
 }  // namespace
 
 CloudObject::CloudObject(std::string urlPattern, std::shared_ptr<CloudBucket> bucket)
-    : m_belongBucket(std::move(bucket)), m_url(std::move(urlPattern)), m_body(std::make_unique<CloudObjectBody>(this)) {}
+    : m_belongBucket(std::move(bucket)),
+      m_url(std::move(urlPattern)),
+      m_body(std::make_unique<CloudObjectBody>(this)) {}
 
 CloudObject::~CloudObject() = default;
 
@@ -128,7 +131,8 @@ engine::DateTime CloudObject::ModifyTime() { return TimeOf("_modified"); }
 std::string CloudObject::CreateUrl() const {
   if (!m_belongBucket) return {};
   const auto& b = *m_belongBucket;
-  if (b.HeadPars.ServerType == CloudServerType::Kii && b.Scope != BucketScope::Application && b.Scope != BucketScope::User)
+  if (b.HeadPars.ServerType == CloudServerType::Kii && b.Scope != BucketScope::Application &&
+      b.Scope != BucketScope::User)
     return {};
   const std::string id = Id();
   const std::string part = id.empty() ? std::string("objects") : "objects/" + id;
@@ -167,12 +171,13 @@ void CloudObject::SafeSave(Callback callback, bool stafety) {
     if (callback) callback(this, state);
     return;
   }
-  RequestHelper::Send(SaveRequest(delta), [kept = Keep(), callback](CloudRequestState& state, const engine::WebRequest& r) {
-    CloudObject* self = kept.get();
-    if (!self) return LogDropped("save");
-    const bool ok = self->ApplySaveReply(r.text(), state);
-    if (callback) callback(ok ? self : nullptr, state);
-  });
+  RequestHelper::Send(SaveRequest(delta),
+                      [kept = Keep(), callback](CloudRequestState& state, const engine::WebRequest& r) {
+                        CloudObject* self = kept.get();
+                        if (!self) return LogDropped("save");
+                        const bool ok = self->ApplySaveReply(r.text(), state);
+                        if (callback) callback(ok ? self : nullptr, state);
+                      });
 }
 
 engine::Task CloudObject::SafeSaveAsync(Callback callback, bool stafety) {
@@ -264,7 +269,8 @@ bool CloudObject::ApplyWholeSaveReply(std::string_view reply, CloudRequestState&
 
 void CloudObject::Refresh(Callback callback) {
   if (Id().empty()) {
-    auto state = CloudRequestState::Refused("GET", CreateUrl(), "the record has no id, so a refresh would read the whole collection");
+    auto state = CloudRequestState::Refused("GET", CreateUrl(),
+                                            "the record has no id, so a refresh would read the whole collection");
     if (callback) callback(nullptr, state);
     return;
   }
@@ -287,8 +293,10 @@ bool CloudObject::ApplyRefreshReply(std::string_view reply, CloudRequestState& s
     if (!j.is_object()) throw std::runtime_error("the record reply is not a JSON object");
     for (const auto& el : j.items()) (*m_serverdata)[el.key()] = CloudTextForm(el.value());
     // In place: a typed record sharing this data sees the reload too.
-    if (m_clientdata) *m_clientdata = std::move(j);
-    else m_clientdata = std::make_shared<CloudJson>(std::move(j));
+    if (m_clientdata)
+      *m_clientdata = std::move(j);
+    else
+      m_clientdata = std::make_shared<CloudJson>(std::move(j));
     return true;
   } catch (const std::exception& e) {
     CloudReplyFailed(state, "CloudObject::ApplyRefreshReply", e.what(), reply);
@@ -298,7 +306,8 @@ bool CloudObject::ApplyRefreshReply(std::string_view reply, CloudRequestState& s
 
 void CloudObject::Delete(Callback callback) {
   if (Id().empty()) {
-    auto state = CloudRequestState::Refused("DELETE", CreateUrl(), "the record has no id, so a delete would address the whole collection");
+    auto state = CloudRequestState::Refused("DELETE", CreateUrl(),
+                                            "the record has no id, so a delete would address the whole collection");
     if (callback) callback(nullptr, state);
     return;
   }

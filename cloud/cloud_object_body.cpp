@@ -16,9 +16,12 @@ std::string PatternFor(const CloudObject* owner) {
   const auto bucket = owner ? owner->BelongBucket() : nullptr;
   if (!bucket) return {};
   switch (bucket->Scope) {
-    case BucketScope::Application: return "{0}/api/apps/{1}/buckets/{2}/objects/{3}/body";
-    case BucketScope::User: return "{0}/api/apps/{1}/users/me/buckets/{2}/objects/{3}/body";
-    case BucketScope::Group: return "{0}/api/apps/{1}/groups/{2}/buckets/{3}/{4}/objects/{5}/body";
+    case BucketScope::Application:
+      return "{0}/api/apps/{1}/buckets/{2}/objects/{3}/body";
+    case BucketScope::User:
+      return "{0}/api/apps/{1}/users/me/buckets/{2}/objects/{3}/body";
+    case BucketScope::Group:
+      return "{0}/api/apps/{1}/groups/{2}/buckets/{3}/{4}/objects/{5}/body";
   }
   return {};
 }
@@ -44,46 +47,57 @@ std::string CloudObjectBody::Address() const {
 void CloudObjectBody::DownLoadText(TextCallback callback) {
   auto req = RequestHelper::GET(Address());
   HeadLoader::Instance().SetDownLoadHead(*req, HeadsOf(BelongObject));
-  RequestHelper::Send(req, [kept = KeepOwner(BelongObject), callback](CloudRequestState& state, const engine::WebRequest& r) {
-    CloudObject* owner = kept.get();
-    if (state.Result == CloudResult::Success && owner) {
-      const std::string text(r.text());
-      if (callback) callback(owner, &text, state);
-    } else if (callback) {
-      callback(nullptr, nullptr, state);
-    }
-  });
+  RequestHelper::Send(
+      req, [kept = KeepOwner(BelongObject), callback](CloudRequestState& state, const engine::WebRequest& r) {
+        CloudObject* owner = kept.get();
+        if (state.Result == CloudResult::Success && owner) {
+          const std::string text(r.text());
+          if (callback) callback(owner, &text, state);
+        } else if (callback) {
+          callback(nullptr, nullptr, state);
+        }
+      });
 }
 
 void CloudObjectBody::DownLoadImg(ImageCallback callback) {
   auto req = RequestHelper::GET_Image(Address());
   HeadLoader::Instance().SetDownLoadHead(*req, HeadsOf(BelongObject));
-  RequestHelper::Send(req, [kept = KeepOwner(BelongObject), callback](CloudRequestState& state, const engine::WebRequest& r) {
-    CloudObject* owner = kept.get();
-    std::shared_ptr<engine::TextureData> image;
-    if (state.Result == CloudResult::Success) {
-      image = RequestHelper::DecodeImage(r);
-      // A reply that is no picture cannot be processed, like a JSON reply of the wrong shape.
-      if (!image) state.Result = CloudResult::DataProcessingError;
-    }
-    if (!callback) return;
-    if (image && owner) callback(owner, std::move(image), state);
-    else callback(nullptr, nullptr, state);
-  });
+  RequestHelper::Send(
+      req, [kept = KeepOwner(BelongObject), callback](CloudRequestState& state, const engine::WebRequest& r) {
+        CloudObject* owner = kept.get();
+        std::shared_ptr<engine::TextureData> image;
+        if (state.Result == CloudResult::Success) {
+          image = RequestHelper::DecodeImage(r);
+          // A reply that is no picture cannot be processed, like a JSON reply of the wrong shape.
+          if (!image) state.Result = CloudResult::DataProcessingError;
+        }
+        if (!callback) return;
+        if (image && owner)
+          callback(owner, std::move(image), state);
+        else
+          callback(nullptr, nullptr, state);
+      });
 }
 
 void CloudObjectBody::Upload(std::string bytes, bool image, Callback callback) {
   auto req = RequestHelper::PUT(Address(), std::move(bytes));
-  if (image) HeadLoader::Instance().SetUploadLoadImgHead(*req, HeadsOf(BelongObject));
-  else HeadLoader::Instance().SetUploadLoadTextHead(*req, HeadsOf(BelongObject));
-  RequestHelper::Send(req, [kept = KeepOwner(BelongObject), callback](CloudRequestState& state, const engine::WebRequest&) {
-    CloudObject* owner = kept.get();
-    if (callback) callback(state.Result == CloudResult::Success ? owner : nullptr, state);
-  });
+  if (image)
+    HeadLoader::Instance().SetUploadLoadImgHead(*req, HeadsOf(BelongObject));
+  else
+    HeadLoader::Instance().SetUploadLoadTextHead(*req, HeadsOf(BelongObject));
+  RequestHelper::Send(req,
+                      [kept = KeepOwner(BelongObject), callback](CloudRequestState& state, const engine::WebRequest&) {
+                        CloudObject* owner = kept.get();
+                        if (callback) callback(state.Result == CloudResult::Success ? owner : nullptr, state);
+                      });
 }
 
-void CloudObjectBody::UploadTextBody(std::string text, Callback callback) { Upload(std::move(text), false, std::move(callback)); }
-void CloudObjectBody::UploadImgBody(std::string bytes, Callback callback) { Upload(std::move(bytes), true, std::move(callback)); }
+void CloudObjectBody::UploadTextBody(std::string text, Callback callback) {
+  Upload(std::move(text), false, std::move(callback));
+}
+void CloudObjectBody::UploadImgBody(std::string bytes, Callback callback) {
+  Upload(std::move(bytes), true, std::move(callback));
+}
 
 int64_t CloudObjectBody::PublishExpiry() {
   const engine::DateTime until = engine::DateTime::UtcNow().AddYears(50);

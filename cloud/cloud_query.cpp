@@ -90,10 +90,10 @@ ClausePtr CloudClause::Make(CloudJson json) {
   return c;
 }
 
-#define LK_EQ(T, conv)                                                                   \
-  ClausePtr CloudClause::Equals(std::string_view key, T value) {                         \
-    NeedKey(key);                                                                        \
-    return Guarded([&] { return Make(Eq(key, conv)); });                                 \
+#define LK_EQ(T, conv)                                           \
+  ClausePtr CloudClause::Equals(std::string_view key, T value) { \
+    NeedKey(key);                                                \
+    return Guarded([&] { return Make(Eq(key, conv)); });         \
   }
 LK_EQ(bool, value)
 LK_EQ(double, value)
@@ -111,10 +111,10 @@ ClausePtr CloudClause::Equals(std::string_view key, std::string_view value) {
 
 ClausePtr CloudClause::EqualsDate(std::string_view key, std::string_view iso8601) { return Equals(key, iso8601); }
 
-#define LK_NE(T)                                                                  \
-  ClausePtr CloudClause::NotEquals(std::string_view key, T value) {               \
-    NeedKey(key);                                                                 \
-    return Guarded([&] { return Make(Not(Equals(key, value)->ToJson())); });      \
+#define LK_NE(T)                                                             \
+  ClausePtr CloudClause::NotEquals(std::string_view key, T value) {          \
+    NeedKey(key);                                                            \
+    return Guarded([&] { return Make(Not(Equals(key, value)->ToJson())); }); \
   }
 LK_NE(bool)
 LK_NE(double)
@@ -128,25 +128,25 @@ ClausePtr CloudClause::NotEquals(std::string_view key, std::string_view value) {
   return Guarded([&] { return Make(Not(Equals(key, value)->ToJson())); });
 }
 
-#define LK_RANGE(Name, lower, included)                                                             \
-  ClausePtr CloudClause::Name(std::string_view key, double value) {                                 \
-    NeedKey(key);                                                                                   \
-    return Guarded([&] { return Make(Range(key, value, lower, included)); });                       \
-  }                                                                                                 \
-  ClausePtr CloudClause::Name(std::string_view key, int32_t value) {                                \
-    NeedKey(key);                                                                                   \
-    return Guarded([&] { return Make(Range(key, value, lower, included)); });                       \
-  }                                                                                                 \
-  ClausePtr CloudClause::Name(std::string_view key, int64_t value) {                                \
-    NeedKey(key);                                                                                   \
-    return Guarded([&] { return Make(Range(key, value, lower, included)); });                       \
-  }                                                                                                 \
-  ClausePtr CloudClause::Name(std::string_view key, std::string_view value) {                       \
-    NeedKey(key);                                                                                   \
-    return Guarded([&] {                                                                            \
-      if (Missing(value)) throw std::invalid_argument("value is null");                             \
-      return Make(Range(key, std::string(value), lower, included));                                 \
-    });                                                                                             \
+#define LK_RANGE(Name, lower, included)                                       \
+  ClausePtr CloudClause::Name(std::string_view key, double value) {           \
+    NeedKey(key);                                                             \
+    return Guarded([&] { return Make(Range(key, value, lower, included)); }); \
+  }                                                                           \
+  ClausePtr CloudClause::Name(std::string_view key, int32_t value) {          \
+    NeedKey(key);                                                             \
+    return Guarded([&] { return Make(Range(key, value, lower, included)); }); \
+  }                                                                           \
+  ClausePtr CloudClause::Name(std::string_view key, int64_t value) {          \
+    NeedKey(key);                                                             \
+    return Guarded([&] { return Make(Range(key, value, lower, included)); }); \
+  }                                                                           \
+  ClausePtr CloudClause::Name(std::string_view key, std::string_view value) { \
+    NeedKey(key);                                                             \
+    return Guarded([&] {                                                      \
+      if (Missing(value)) throw std::invalid_argument("value is null");       \
+      return Make(Range(key, std::string(value), lower, included));           \
+    });                                                                       \
   }
 LK_RANGE(GreaterThan, true, false)
 LK_RANGE(GreaterThanOrEqual, true, true)
@@ -155,8 +155,12 @@ LK_RANGE(LessThanOrEqual, false, true)
 #undef LK_RANGE
 
 ClausePtr CloudClause::InWithIntValue(std::string_view key, std::span<const int32_t> values) { return In(key, values); }
-ClausePtr CloudClause::InWithLongValue(std::string_view key, std::span<const int64_t> values) { return In(key, values); }
-ClausePtr CloudClause::InWithDoubleValue(std::string_view key, std::span<const double> values) { return In(key, values); }
+ClausePtr CloudClause::InWithLongValue(std::string_view key, std::span<const int64_t> values) {
+  return In(key, values);
+}
+ClausePtr CloudClause::InWithDoubleValue(std::string_view key, std::span<const double> values) {
+  return In(key, values);
+}
 ClausePtr CloudClause::InWithStringValue(std::string_view key, std::span<const std::string_view> values) {
   return In(key, values);
 }

@@ -42,7 +42,9 @@ class CloudClause {
   static ClausePtr Equals(std::string_view key, int32_t value);
   static ClausePtr Equals(std::string_view key, int64_t value);
   static ClausePtr Equals(std::string_view key, std::string_view value);
-  static ClausePtr Equals(std::string_view key, const char* value) { return Equals(key, std::string_view(value ? value : std::string_view())); }
+  static ClausePtr Equals(std::string_view key, const char* value) {
+    return Equals(key, std::string_view(value ? value : std::string_view()));
+  }
   // A date and time as its ISO 8601 text.
   static ClausePtr EqualsDate(std::string_view key, std::string_view iso8601);
 
@@ -51,14 +53,18 @@ class CloudClause {
   static ClausePtr NotEquals(std::string_view key, int32_t value);
   static ClausePtr NotEquals(std::string_view key, int64_t value);
   static ClausePtr NotEquals(std::string_view key, std::string_view value);
-  static ClausePtr NotEquals(std::string_view key, const char* value) { return NotEquals(key, std::string_view(value ? value : std::string_view())); }
+  static ClausePtr NotEquals(std::string_view key, const char* value) {
+    return NotEquals(key, std::string_view(value ? value : std::string_view()));
+  }
 
-#define LK_RANGE_BUILDER(Name)                                        \
-  static ClausePtr Name(std::string_view key, double value);          \
-  static ClausePtr Name(std::string_view key, int32_t value);         \
-  static ClausePtr Name(std::string_view key, int64_t value);         \
-  static ClausePtr Name(std::string_view key, std::string_view value); \
-  static ClausePtr Name(std::string_view key, const char* value) { return Name(key, std::string_view(value ? value : std::string_view())); }
+#define LK_RANGE_BUILDER(Name)                                              \
+  static ClausePtr Name(std::string_view key, double value);                \
+  static ClausePtr Name(std::string_view key, int32_t value);               \
+  static ClausePtr Name(std::string_view key, int64_t value);               \
+  static ClausePtr Name(std::string_view key, std::string_view value);      \
+  static ClausePtr Name(std::string_view key, const char* value) {          \
+    return Name(key, std::string_view(value ? value : std::string_view())); \
+  }
   LK_RANGE_BUILDER(GreaterThan)
   LK_RANGE_BUILDER(GreaterThanOrEqual)
   LK_RANGE_BUILDER(LessThan)

@@ -10,11 +10,16 @@ namespace lk {
 
 std::string_view CloudResultName(CloudResult r) {
   switch (r) {
-    case CloudResult::InProgress: return "InProgress";
-    case CloudResult::Success: return "Success";
-    case CloudResult::ConnectionError: return "ConnectionError";
-    case CloudResult::ProtocolError: return "ProtocolError";
-    case CloudResult::DataProcessingError: return "DataProcessingError";
+    case CloudResult::InProgress:
+      return "InProgress";
+    case CloudResult::Success:
+      return "Success";
+    case CloudResult::ConnectionError:
+      return "ConnectionError";
+    case CloudResult::ProtocolError:
+      return "ProtocolError";
+    case CloudResult::DataProcessingError:
+      return "DataProcessingError";
   }
   return "InProgress";
 }
@@ -22,11 +27,16 @@ std::string_view CloudResultName(CloudResult r) {
 namespace {
 CloudResult FromWeb(engine::WebResult r) {
   switch (r) {
-    case engine::WebResult::Success: return CloudResult::Success;
-    case engine::WebResult::ConnectionError: return CloudResult::ConnectionError;
-    case engine::WebResult::ProtocolError: return CloudResult::ProtocolError;
-    case engine::WebResult::DataProcessingError: return CloudResult::DataProcessingError;
-    case engine::WebResult::InProgress: break;
+    case engine::WebResult::Success:
+      return CloudResult::Success;
+    case engine::WebResult::ConnectionError:
+      return CloudResult::ConnectionError;
+    case engine::WebResult::ProtocolError:
+      return CloudResult::ProtocolError;
+    case engine::WebResult::DataProcessingError:
+      return CloudResult::DataProcessingError;
+    case engine::WebResult::InProgress:
+      break;
   }
   return CloudResult::InProgress;
 }
@@ -163,7 +173,8 @@ void CloudLog(const CloudRequestState& s) {
     case CloudResult::DataProcessingError:
       GameDebug::Log("Cloud", " token = " + token + "  " + message + tail + "\r\n request cancel!");
       break;
-    case CloudResult::InProgress: break;
+    case CloudResult::InProgress:
+      break;
   }
 }
 
@@ -183,7 +194,9 @@ engine::Task RunRequest(RequestHelper::Request request, RequestHelper::Done done
 }
 }  // namespace
 
-RequestHelper::Request RequestHelper::GET(std::string url) { return WithLimits(engine::WebRequest::Get(std::move(url))); }
+RequestHelper::Request RequestHelper::GET(std::string url) {
+  return WithLimits(engine::WebRequest::Get(std::move(url)));
+}
 RequestHelper::Request RequestHelper::GET_Image(std::string url) { return GET(std::move(url)); }
 RequestHelper::Request RequestHelper::POST(std::string url, std::optional<std::string> bytes) {
   return WithLimits(engine::WebRequest::Make("POST", std::move(url), bytes.value_or(std::string())));

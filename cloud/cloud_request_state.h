@@ -13,7 +13,13 @@
 
 namespace lk {
 
-enum class CloudResult : int32_t { InProgress = 0, Success = 1, ConnectionError = 2, ProtocolError = 3, DataProcessingError = 4 };
+enum class CloudResult : int32_t {
+  InProgress = 0,
+  Success = 1,
+  ConnectionError = 2,
+  ProtocolError = 3,
+  DataProcessingError = 4
+};
 std::string_view CloudResultName(CloudResult r);
 
 class CloudRequestState {

@@ -16,10 +16,15 @@ constexpr std::array<std::string_view, 12> kMonths = {"Jan", "Feb", "Mar", "Apr"
                                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 // The account's own fields, which a clear keeps.
-constexpr std::array<std::string_view, 17> kAccountFields = {
-    "userID",       "_id",        "numid",    "internalUserID",   "loginName",         "country",
-    "emailAddress", "emailAddressVerified",   "phoneNumber",      "phoneNumberVerified", "disabled",
-    "createdAt",    "modifiedAt", "passwordChangedAt", "_disabled", "_hasPassword",     "DisplayName"};
+constexpr std::array<std::string_view, 17> kAccountFields = {"userID",       "_id",
+                                                             "numid",        "internalUserID",
+                                                             "loginName",    "country",
+                                                             "emailAddress", "emailAddressVerified",
+                                                             "phoneNumber",  "phoneNumberVerified",
+                                                             "disabled",     "createdAt",
+                                                             "modifiedAt",   "passwordChangedAt",
+                                                             "_disabled",    "_hasPassword",
+                                                             "DisplayName"};
 constexpr std::array<std::string_view, 3> kJoinFields = {"JoinVersion", "JoinConfigVersion", "ChannelName"};
 
 bool Number(std::string_view s, size_t at, size_t n, int& out) {
@@ -60,7 +65,8 @@ bool ParseHttpDate(std::string_view s, bool zoneOffset, engine::DateTime& out) {
       return false;
     }
     if (oh > 14 || om > 59) return false;
-    offset = (oh * engine::TimeSpan::kTicksPerHour + om * engine::TimeSpan::kTicksPerMinute) * (rest[1] == '-' ? -1 : 1);
+    offset =
+        (oh * engine::TimeSpan::kTicksPerHour + om * engine::TimeSpan::kTicksPerMinute) * (rest[1] == '-' ? -1 : 1);
   }
   const engine::DateTime t(year, month, day, h, mi, sec, 0, engine::DateTimeKind::Utc);
   // The day name must be that date's, as an exact parse demands.
@@ -141,8 +147,10 @@ int64_t CloudUser::NumberId() const {
 }
 
 void CloudUser::NumberId(int64_t id) {
-  if (OwnServer()) Set("numid", id);
-  else Set("emailAddress", std::to_string(id) + std::string(kKiiEmailSuffix));
+  if (OwnServer())
+    Set("numid", id);
+  else
+    Set("emailAddress", std::to_string(id) + std::string(kKiiEmailSuffix));
 }
 
 engine::DateTime CloudUser::ServerTime() const {
@@ -249,7 +257,8 @@ void CloudUser::Register(std::function<void(CloudRequestState&)> callback) {
 void CloudUser::Login(Callback callback) {
   const auto account = Account();
   const CloudJson body{{"username", account ? CloudJson(*account) : CloudJson(nullptr)}, {"password", Passward()}};
-  auto req = RequestHelper::POST(HeadPars->Url + "/api/oauth2/token", body.dump(2, ' ', false, CloudJson::error_handler_t::replace));
+  auto req = RequestHelper::POST(HeadPars->Url + "/api/oauth2/token",
+                                 body.dump(2, ' ', false, CloudJson::error_handler_t::replace));
   HeadLoader::Instance().SetLoginHead(*req, *HeadPars);
   RequestHelper::Send(req, [kept = Keep(), callback](CloudRequestState& state, const engine::WebRequest& r) {
     CloudUser* self = kept.get();

@@ -93,7 +93,8 @@ class CloudUser : public std::enable_shared_from_this<CloudUser> {
 
   // Reply readers (also driven by a fuzz target). Each applies what it reads to this user and
   // gives whether the reply was applied; the password login's gives the new token.
-  std::optional<std::string> ApplyLoginReply(std::string_view reply, std::string_view dateHeader, CloudRequestState& state);
+  std::optional<std::string> ApplyLoginReply(std::string_view reply, std::string_view dateHeader,
+                                             CloudRequestState& state);
   bool ApplyTokenLoginReply(std::string_view reply, std::string_view dateHeader, CloudRequestState& state);
   bool ApplyRefreshReply(std::string_view reply, CloudRequestState& state);
 

@@ -104,9 +104,12 @@ IServerHead& HeadLoader::Instance() {
 
 IServerHead* HeadLoader::GetHeader(const H& h) {
   switch (h.ServerType) {
-    case CloudServerType::Kestrova: return &OwnSet();
-    case CloudServerType::Kii: return &KiiSet();
-    case CloudServerType::None: break;
+    case CloudServerType::Kestrova:
+      return &OwnSet();
+    case CloudServerType::Kii:
+      return &KiiSet();
+    case CloudServerType::None:
+      break;
   }
   return nullptr;
 }

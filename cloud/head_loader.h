@@ -39,19 +39,19 @@ class IServerHead {
   virtual void SetPublishHead(engine::WebRequest& r, const HeadParameters& h) = 0;
 };
 
-#define LK_SERVER_HEAD_OVERRIDES                                                         \
-  void SetRegisterHead(engine::WebRequest& r, const HeadParameters& h) override;         \
-  void SetLoginHead(engine::WebRequest& r, const HeadParameters& h) override;            \
-  void SetLoginTokenHead(engine::WebRequest& r, const HeadParameters& h) override;       \
-  void SetRefreshHead(engine::WebRequest& r, const HeadParameters& h) override;          \
-  void SetQueryHead(engine::WebRequest& r, const HeadParameters& h) override;            \
-  void SetUpdateUserHead(engine::WebRequest& r, const HeadParameters& h) override;       \
-  void SetUpdateObjectHead(engine::WebRequest& r, const HeadParameters& h) override;     \
-  void SetDeleteHead(engine::WebRequest& r, const HeadParameters& h) override;           \
-  void SetServerEndPointHead(engine::WebRequest& r, const HeadParameters& h) override;   \
-  void SetDownLoadHead(engine::WebRequest& r, const HeadParameters& h) override;         \
-  void SetUploadLoadImgHead(engine::WebRequest& r, const HeadParameters& h) override;    \
-  void SetUploadLoadTextHead(engine::WebRequest& r, const HeadParameters& h) override;   \
+#define LK_SERVER_HEAD_OVERRIDES                                                       \
+  void SetRegisterHead(engine::WebRequest& r, const HeadParameters& h) override;       \
+  void SetLoginHead(engine::WebRequest& r, const HeadParameters& h) override;          \
+  void SetLoginTokenHead(engine::WebRequest& r, const HeadParameters& h) override;     \
+  void SetRefreshHead(engine::WebRequest& r, const HeadParameters& h) override;        \
+  void SetQueryHead(engine::WebRequest& r, const HeadParameters& h) override;          \
+  void SetUpdateUserHead(engine::WebRequest& r, const HeadParameters& h) override;     \
+  void SetUpdateObjectHead(engine::WebRequest& r, const HeadParameters& h) override;   \
+  void SetDeleteHead(engine::WebRequest& r, const HeadParameters& h) override;         \
+  void SetServerEndPointHead(engine::WebRequest& r, const HeadParameters& h) override; \
+  void SetDownLoadHead(engine::WebRequest& r, const HeadParameters& h) override;       \
+  void SetUploadLoadImgHead(engine::WebRequest& r, const HeadParameters& h) override;  \
+  void SetUploadLoadTextHead(engine::WebRequest& r, const HeadParameters& h) override; \
   void SetPublishHead(engine::WebRequest& r, const HeadParameters& h) override;
 
 // Kii Cloud: application id and key on every request, the token as a bearer credential.

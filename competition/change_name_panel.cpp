@@ -35,7 +35,8 @@ void ChangeNamePanel::Bind(UIWindow& owner, engine::Transform* root,
     if (auto* t = UIWindow::Find("Select", cell)) c.select = t->gameObject();
     if (auto* t = UIWindow::Find("HeadIcon", cell)) {
       c.icon = t->gameObject()->GetComponent<engine::Image>();
-      if (auto* b = t->gameObject()->GetComponent<engine::Button>()) owner.AddClickEvent(b, [this, i] { SetSelectIndex(i); });
+      if (auto* b = t->gameObject()->GetComponent<engine::Button>())
+        owner.AddClickEvent(b, [this, i] { SetSelectIndex(i); });
     }
     if (c.icon) AppExtensions::SetSprite(c.icon, HeadOf(i));
   }

@@ -128,8 +128,8 @@ engine::Task Mgr::RaceRoom::RequestAvailable() {
   auto self = SelfOf(this);
   result = Result::Requesting;
   const int32_t capacity = Instance ? Instance->RoomCapacity() : 0;
-  CloudQuery query(CloudClause::And(std::vector<ClausePtr>{CloudClause::Equals("state", int32_t{0}),
-                                                           CloudClause::LessThan("count", capacity)}));
+  CloudQuery query(CloudClause::And(
+      std::vector<ClausePtr>{CloudClause::Equals("state", int32_t{0}), CloudClause::LessThan("count", capacity)}));
   query.Limit(1);
   co_await AwaitQuery(kRoomTable, std::move(query), result,
                       [this](CloudBucket::ObjectList& found) { Take(*this, found.front()); });
@@ -204,8 +204,9 @@ engine::Task Mgr::RacePlayer::Create(std::string roomId) {
 engine::Task Mgr::RacePlayer::Request(std::string roomId) {
   auto self = SelfOf(this);
   result = Result::Requesting;
-  CloudQuery query(CloudClause::And(std::vector<ClausePtr>{CloudClause::Equals("userId", std::string_view(CurrentUserId())),
-                                                           CloudClause::Equals("roomId", std::string_view(roomId))}));
+  CloudQuery query(
+      CloudClause::And(std::vector<ClausePtr>{CloudClause::Equals("userId", std::string_view(CurrentUserId())),
+                                              CloudClause::Equals("roomId", std::string_view(roomId))}));
   co_await AwaitQuery(kPlayerTable, std::move(query), result, [this](CloudBucket::ObjectList& found) {
     Take(*this, found.front());
     m_wantScore.reset();
@@ -263,21 +264,21 @@ engine::Task Mgr::RacePlayer::SaveLoop() {
 
 const std::array<std::array<const char*, Mgr::kNamesPerGroup>, Mgr::kNameGroups>& Mgr::RobotNames() {
   static const std::array<std::array<const char*, kNamesPerGroup>, kNameGroups> names = {{
-      {"Maple", "Tobik", "Lune", "Orrin"},         {"Kestra", "Bramble", "Pip", "Sorrel"},
-      {"Dasha", "Миша", "Aurel", "Quill"},         {"Nettle", "Fen", "Marlo", "Jessa"},
-      {"Brio", "Wren", "Calla", "Tamsin"},         {"Ilka", "Rowan", "Zélie", "Huxley"},
-      {"Olek", "Саша", "Pimm", "Noor"},            {"Linnea", "Bex", "Corin", "Yara"},
-      {"Emrys", "Tilly", "Vasco", "Juno"},         {"Ansel", "Mirra", "Doby", "Ketil"},
-      {"Solvei", "Perrin", "Aino", "Lark"},        {"Gideon", "Flis", "Маша", "Otto"},
-      {"Ysolde", "Benno", "Riva", "Cato"},         {"Hollis", "Élodie", "Tam", "Wynn"},
-      {"Marek", "Suvi", "Pell", "Odile"},          {"Brannoc", "Iris", "Kip", "Nadja"},
-      {"Fable", "Lior", "Ruta", "Dov"},            {"Alba", "Ferro", "Greta", "Izzy"},
-      {"Nox", "Petra", "Léon", "Hana"},            {"Teodor", "Mila", "Rune", "Zara"},
-      {"Quinby", "Vera", "Ambro", "Liss"},         {"Селена", "Hugo", "Tove", "Cass"},
-      {"Elio", "Nell", "Birk", "Sanne"},           {"Moss", "Ines", "Koa", "Freya"},
-      {"Jory", "Ottilie", "Sten", "Maud"},         {"Ciaran", "Liv", "Dario", "Ebba"},
-      {"Rafe", "Anouk", "Toma", "Sigrid"},         {"Basil", "Nika", "Andrés", "Polly"},
-      {"Ivo", "Clem", "Ragna", "Théo"},            {"Lumi", "Farid", "Odessa", "Bo"},
+      {"Maple", "Tobik", "Lune", "Orrin"},  {"Kestra", "Bramble", "Pip", "Sorrel"},
+      {"Dasha", "Миша", "Aurel", "Quill"},  {"Nettle", "Fen", "Marlo", "Jessa"},
+      {"Brio", "Wren", "Calla", "Tamsin"},  {"Ilka", "Rowan", "Zélie", "Huxley"},
+      {"Olek", "Саша", "Pimm", "Noor"},     {"Linnea", "Bex", "Corin", "Yara"},
+      {"Emrys", "Tilly", "Vasco", "Juno"},  {"Ansel", "Mirra", "Doby", "Ketil"},
+      {"Solvei", "Perrin", "Aino", "Lark"}, {"Gideon", "Flis", "Маша", "Otto"},
+      {"Ysolde", "Benno", "Riva", "Cato"},  {"Hollis", "Élodie", "Tam", "Wynn"},
+      {"Marek", "Suvi", "Pell", "Odile"},   {"Brannoc", "Iris", "Kip", "Nadja"},
+      {"Fable", "Lior", "Ruta", "Dov"},     {"Alba", "Ferro", "Greta", "Izzy"},
+      {"Nox", "Petra", "Léon", "Hana"},     {"Teodor", "Mila", "Rune", "Zara"},
+      {"Quinby", "Vera", "Ambro", "Liss"},  {"Селена", "Hugo", "Tove", "Cass"},
+      {"Elio", "Nell", "Birk", "Sanne"},    {"Moss", "Ines", "Koa", "Freya"},
+      {"Jory", "Ottilie", "Sten", "Maud"},  {"Ciaran", "Liv", "Dario", "Ebba"},
+      {"Rafe", "Anouk", "Toma", "Sigrid"},  {"Basil", "Nika", "Andrés", "Polly"},
+      {"Ivo", "Clem", "Ragna", "Théo"},     {"Lumi", "Farid", "Odessa", "Bo"},
       {"Saffi", "Joost", "Лена", "Milo"},
   }};
   return names;
@@ -361,7 +362,8 @@ engine::Task Mgr::AddRobots() {
   for (int32_t i = 0; i < count && i < static_cast<int32_t>(kNamesPerGroup); ++i) {
     const auto& robots = m_config->robots;
     size_t templ = 0;
-    if (i > 0 && robots.size() > 1) templ = static_cast<size_t>(engine::Random::Range(1, static_cast<int>(robots.size())));
+    if (i > 0 && robots.size() > 1)
+      templ = static_cast<size_t>(engine::Random::Range(1, static_cast<int>(robots.size())));
     const std::string head = "portrait" + std::to_string(engine::Random::Range(1, kHeadCount + 1));
     m_robots.data.emplace_back(group[static_cast<size_t>(i)], head, robots[templ]);
     m_robots.data.back().InitPlayer();
@@ -407,7 +409,8 @@ MergeRaceManager::MergeRaceManager() {
 
 MergeRaceManager::~MergeRaceManager() {
   *m_alive = false;
-  if (m_loginSource && CloudLoginManager::Instance == m_loginSource) m_loginSource->OnLoginStateChange.Remove(m_loginHandle);
+  if (m_loginSource && CloudLoginManager::Instance == m_loginSource)
+    m_loginSource->OnLoginStateChange.Remove(m_loginHandle);
   MessageCenter::RemoveListener(MessageName::ON_LEVEL_CHANGE, m_onLevelChange);
   for (auto& r : m_robots.data) r.GetPlayer();  // robots' records die with the list
   if (Instance == this) Instance = nullptr;
@@ -486,7 +489,8 @@ bool MergeRaceManager::IsOpenAble() {
 }
 
 void MergeRaceManager::DetectActive() {
-  const bool login = CloudLoginManager::Instance && CloudLoginManager::Instance->CurrLoginState == CloudLoginState::LoginSuccess;
+  const bool login =
+      CloudLoginManager::Instance && CloudLoginManager::Instance->CurrLoginState == CloudLoginState::LoginSuccess;
   m_isActive = login && IsOpenAble();
   if (m_isActive) m_timeSpan = m_endDate - GlobalVars::TimeNow();
 }
@@ -500,9 +504,7 @@ bool MergeRaceManager::IsRacingState() const {
   return (m_isActive && m_raceState == RaceState::Racing) || m_raceState == RaceState::Processing;
 }
 
-bool MergeRaceManager::IsTimeOut() const {
-  return m_config && m_timeSpan.TotalMinutes() < m_config->closeDuration;
-}
+bool MergeRaceManager::IsTimeOut() const { return m_config && m_timeSpan.TotalMinutes() < m_config->closeDuration; }
 
 Mgr::RoomState MergeRaceManager::GetRoomState() const { return m_room ? m_room->state() : RoomState::Waiting; }
 
@@ -636,7 +638,8 @@ engine::Task MergeRaceManager::InitData() {
     }
   }
   if (ended) {
-    engine::Log::Info("Merge race: the race of room " + player->roomId() + " ended on this device; its end is written again");
+    engine::Log::Info("Merge race: the race of room " + player->roomId() +
+                      " ended on this device; its end is written again");
     m_needClaimReward = false;
     m_needFinish = false;
     co_await FinishRaceRoutine();
@@ -680,8 +683,10 @@ engine::Task MergeRaceManager::JoinToNewRoom() {
   co_await player->Create(room->Id());
   if (!Alive(alive)) co_return;
   if (player->result != Result::Success) co_return failed();
-  if (user->result == Result::EmptyData || user->Id().empty()) co_await user->Create(room->Id());
-  else co_await user->SetRoomId(room->Id());
+  if (user->result == Result::EmptyData || user->Id().empty())
+    co_await user->Create(room->Id());
+  else
+    co_await user->SetRoomId(room->Id());
   if (!Alive(alive)) co_return;
   if (user->result != Result::Success) co_return failed();
   co_await room->AddPlayer();
@@ -910,12 +915,18 @@ void MergeRaceManager::SaveUserData() {
   auto& prefs = engine::Prefs::Get();
   prefs.SetInt(kKeyLastRound, m_lastRound);
   prefs.SetInt(kKeyRaceTimes, m_raceTimes);
-  if (m_countedRoom.empty()) prefs.DeleteKey(kKeyCountedRoom);
-  else prefs.SetString(kKeyCountedRoom, m_countedRoom);
-  if (m_robots.data.empty()) prefs.DeleteKey(kKeyRobots);
-  else prefs.SetString(kKeyRobots, KsJson::ToEngineJson(m_robots));
-  if (m_cacheData) prefs.SetString(kKeyCacheData, KsJson::ToEngineJson(*m_cacheData));
-  else prefs.DeleteKey(kKeyCacheData);
+  if (m_countedRoom.empty())
+    prefs.DeleteKey(kKeyCountedRoom);
+  else
+    prefs.SetString(kKeyCountedRoom, m_countedRoom);
+  if (m_robots.data.empty())
+    prefs.DeleteKey(kKeyRobots);
+  else
+    prefs.SetString(kKeyRobots, KsJson::ToEngineJson(m_robots));
+  if (m_cacheData)
+    prefs.SetString(kKeyCacheData, KsJson::ToEngineJson(*m_cacheData));
+  else
+    prefs.DeleteKey(kKeyCacheData);
 }
 
 // ---- Results ---------------------------------------------------------------------------------
@@ -1042,7 +1053,8 @@ void MergeRaceManager::TryPopFinish() {
         .SetPriority(MapPopManager::PopPriority::High)
         .SetOrder(500)
         .SetPlace(MapPopManager::PopPlace::AnyWhere)
-        .SetCondition([] { return Instance && Instance->GetState() == RaceState::Processing && !Instance->NeedFinish(); })
+        .SetCondition(
+            [] { return Instance && Instance->GetState() == RaceState::Processing && !Instance->NeedFinish(); })
         .SetPop([] {
           if (Instance && Instance->PopRaceWindow) Instance->PopRaceWindow();
         });
@@ -1060,7 +1072,7 @@ void MergeRaceManager::TryAnalyticsStart() {
   DB::SetLong(kKeyStartTicks, GlobalVars::TimeNow().Ticks());
   if (KestrovaPlugin::TAAnalytics)
     KestrovaPlugin::TAAnalytics->TrackActicityStart("MergeRace", 0, 0, 0, DB::GetInt(kKeyAnalyticsWinTimes, 0), 0, 0,
-                                                   false);
+                                                    false);
 }
 
 void MergeRaceManager::AnalyticsFinish() {
@@ -1069,8 +1081,8 @@ void MergeRaceManager::AnalyticsFinish() {
   const int32_t rank = GetPlayerRank(0);
   if (KestrovaPlugin::TAAnalytics)
     KestrovaPlugin::TAAnalytics->TrackActicityFinish("MergeRace", 0, 0, 0, DB::GetInt(kKeyAnalyticsWinTimes, 0),
-                                                    m_player ? m_player->score() : 0, rank, 0, rank > 2 ? 1 : 0, time,
-                                                    false);
+                                                     m_player ? m_player->score() : 0, rank, 0, rank > 2 ? 1 : 0, time,
+                                                     false);
   DB::SetInt(kKeyAnalyticsWinTimes, DB::GetInt(kKeyAnalyticsWinTimes, 0) + 1);
   DB::DeleteKey(kKeyAnalyticsOpen);
 }
@@ -1139,8 +1151,10 @@ void MergeRaceManager::ClearData(std::function<void(bool)> onDone) {
   m_room->Save([this, alive, roomId, answered](CloudObject*, CloudRequestState& state) {
     const bool ok = Succeeded(state);
     if (auto held = alive.lock(); held && *held && m_room && m_room->Id() == roomId) {
-      if (ok) m_leftRoom = roomId;
-      else m_room->count(m_room->count() + 1);  // the next try lowers it from where it was
+      if (ok)
+        m_leftRoom = roomId;
+      else
+        m_room->count(m_room->count() + 1);  // the next try lowers it from where it was
     }
     answered(ok);
   });

@@ -95,7 +95,8 @@ RankingManager::RankingManager() {
 
 RankingManager::~RankingManager() {
   if (m_login && CloudLoginManager::Instance == m_login) m_login->OnLoginStateChange.Remove(m_loginHandle);
-  MessageCenter::RemoveListener(MessageName::ON_LEVEL_CHANGE, MessageCenter::MessageNoParam(this, &RankingManager::OnLevelChange));
+  MessageCenter::RemoveListener(MessageName::ON_LEVEL_CHANGE,
+                                MessageCenter::MessageNoParam(this, &RankingManager::OnLevelChange));
   if (Instance == this) Instance = nullptr;
 }
 
@@ -112,13 +113,16 @@ void RankingManager::Init() {
       if (state == CloudLoginState::LoginSuccess) OnLoginSuccess();
     });
   }
-  MessageCenter::AddListener(MessageName::ON_LEVEL_CHANGE, MessageCenter::MessageNoParam(this, &RankingManager::OnLevelChange));
+  MessageCenter::AddListener(MessageName::ON_LEVEL_CHANGE,
+                             MessageCenter::MessageNoParam(this, &RankingManager::OnLevelChange));
 }
 
 void RankingManager::OnLoginSuccess() { DetectActive(); }
 void RankingManager::OnLevelChange() { DetectActive(); }
 
-const std::vector<MergeRewards>& RankingManager::ProgressRewardData() const { return Settings().rewardData.progressRewardData; }
+const std::vector<MergeRewards>& RankingManager::ProgressRewardData() const {
+  return Settings().rewardData.progressRewardData;
+}
 
 void RankingManager::Send(std::string_view message) const { MessageCenter::SendMessage(message); }
 
@@ -260,7 +264,9 @@ void RankingManager::AddExp(int32_t exp) {
   Send("ON_RANKING_ADD");
 }
 
-std::vector<int32_t> RankingManager::GetProgressExps() const { return m_season ? m_season->expList : std::vector<int32_t>{}; }
+std::vector<int32_t> RankingManager::GetProgressExps() const {
+  return m_season ? m_season->expList : std::vector<int32_t>{};
+}
 
 int32_t RankingManager::GetCurrentLevel() const {
   if (!m_season) return 0;
@@ -524,7 +530,8 @@ void RankingManager::UpdateRankingCloud() {
   if (!m_isActive || !HasLogin() || IsRequesting()) return;
   if (views.IsRankingShown && views.IsRankingShown()) return;
   const engine::DateTime now = GlobalVars::ServerTime();
-  if (lastRefreshTime != engine::DateTime::MinValue() && !(now > lastRefreshTime.AddSeconds(Settings().refreshInterval)))
+  if (lastRefreshTime != engine::DateTime::MinValue() &&
+      !(now > lastRefreshTime.AddSeconds(Settings().refreshInterval)))
     return;
   RefreshRankingData();
 }
@@ -755,41 +762,43 @@ void RankingManager::DebugAddTestUser(const std::string& userId, int32_t score) 
   auto bucket = Bucket();
   RankingManager* self = this;
   const uint64_t gen = m_generation;
-  bucket->Query(&query, [self, gen, bucket, tag, userId, score](CloudBucket::ObjectList* objects, CloudRequestState& state) {
-    if (Instance != self || !self->Current(gen)) return;
-    if (!Succeeded(state) || !objects) {
-      if (self->findselfCloudState) self->findselfCloudState->SetState(RS::RequestFail);
-      self->Debug("查找用户失败");
-      return;
-    }
-    self->Debug("查找测试用户完成");
-    if (self->findselfCloudState) self->findselfCloudState->SetState(RS::RequestSuccess);
-    RankingUserPtr row;
-    bool found = !objects->empty();
-    if (found) {
-      self->Debug("在数据库中找到测试用户");
-      row = Adopt<RankingUser>((*objects)[0]);
-      row->userScore(score);
-    } else {
-      self->Debug("在数据库中没有找到测试用户");
-      row = bucket->CreateNewObj<RankingUser>();
-      row->rankingTag(tag);
-      row->userId(userId);
-      row->userName(userId);
-      row->userHead("portrait1");
-      row->userScore(score);
-    }
-    if (self->uploadCloudState) self->uploadCloudState->SetState(RS::Requesting);
-    self->SaveCloudObject(row, [self, gen, found](RankingRequestResult r) {
-      if (Instance != self || !self->Current(gen)) return;
-      const bool ok = r == RankingRequestResult::Success;
-      if (found)
-        self->Debug(ok ? "上传测试用户的分数成功" : "上传测试用户的分数失败");
-      else
-        self->Debug(ok ? "创建并上传测试用户的分数成功" : "创建并上传测试用户的分数失败");
-      if (self->uploadCloudState) self->uploadCloudState->SetState(ok ? RS::RequestSuccess : RS::RequestFail);
-    });
-  });
+  bucket->Query(&query,
+                [self, gen, bucket, tag, userId, score](CloudBucket::ObjectList* objects, CloudRequestState& state) {
+                  if (Instance != self || !self->Current(gen)) return;
+                  if (!Succeeded(state) || !objects) {
+                    if (self->findselfCloudState) self->findselfCloudState->SetState(RS::RequestFail);
+                    self->Debug("查找用户失败");
+                    return;
+                  }
+                  self->Debug("查找测试用户完成");
+                  if (self->findselfCloudState) self->findselfCloudState->SetState(RS::RequestSuccess);
+                  RankingUserPtr row;
+                  bool found = !objects->empty();
+                  if (found) {
+                    self->Debug("在数据库中找到测试用户");
+                    row = Adopt<RankingUser>((*objects)[0]);
+                    row->userScore(score);
+                  } else {
+                    self->Debug("在数据库中没有找到测试用户");
+                    row = bucket->CreateNewObj<RankingUser>();
+                    row->rankingTag(tag);
+                    row->userId(userId);
+                    row->userName(userId);
+                    row->userHead("portrait1");
+                    row->userScore(score);
+                  }
+                  if (self->uploadCloudState) self->uploadCloudState->SetState(RS::Requesting);
+                  self->SaveCloudObject(row, [self, gen, found](RankingRequestResult r) {
+                    if (Instance != self || !self->Current(gen)) return;
+                    const bool ok = r == RankingRequestResult::Success;
+                    if (found)
+                      self->Debug(ok ? "上传测试用户的分数成功" : "上传测试用户的分数失败");
+                    else
+                      self->Debug(ok ? "创建并上传测试用户的分数成功" : "创建并上传测试用户的分数失败");
+                    if (self->uploadCloudState)
+                      self->uploadCloudState->SetState(ok ? RS::RequestSuccess : RS::RequestFail);
+                  });
+                });
 }
 
 void RankingManager::DebugRemoveUser() {

@@ -51,8 +51,8 @@ class RankingManager {
     int32_t currentExp = 0;
     std::vector<int32_t> rewardClaimedIndex;
     bool hasClaimRankingReward = false;
-    LK_JSON_FIELDS(RankingUserData, activeTimes, Identifier, hasShowDialog, hasSuggestChangeName, hasActive,
-                   startTicks, finishTicks, currentExp, rewardClaimedIndex, hasClaimRankingReward)
+    LK_JSON_FIELDS(RankingUserData, activeTimes, Identifier, hasShowDialog, hasSuggestChangeName, hasActive, startTicks,
+                   finishTicks, currentExp, rewardClaimedIndex, hasClaimRankingReward)
 
     // An empty stored text gives a fresh record; one that does not read is logged and gives a
     // fresh record.

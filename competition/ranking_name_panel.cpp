@@ -15,9 +15,12 @@ size_t Utf16Length(std::string_view utf8) {
   for (size_t i = 0; i < utf8.size();) {
     const unsigned char c = static_cast<unsigned char>(utf8[i]);
     size_t len = 1;
-    if (c >= 0xF0) len = 4;
-    else if (c >= 0xE0) len = 3;
-    else if (c >= 0xC0) len = 2;
+    if (c >= 0xF0)
+      len = 4;
+    else if (c >= 0xE0)
+      len = 3;
+    else if (c >= 0xC0)
+      len = 2;
     // A code point beyond the basic plane takes a surrogate pair.
     units += len == 4 ? 2 : 1;
     i += len;
@@ -28,7 +31,8 @@ size_t Utf16Length(std::string_view utf8) {
 PlayerNameCheck CheckPlayerName(std::string_view name) {
   const bool blank = std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isspace(c) != 0; });
   std::string upper(name);
-  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  std::transform(upper.begin(), upper.end(), upper.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   if (blank || upper.find("USER") != std::string::npos) return PlayerNameCheck::Illegal;
   const size_t units = Utf16Length(name);
   if (units < static_cast<size_t>(RankingNamePanel::kMinLength)) return PlayerNameCheck::TooShort;
@@ -38,10 +42,14 @@ PlayerNameCheck CheckPlayerName(std::string_view name) {
 
 std::string_view PlayerNameTipKey(PlayerNameCheck check) {
   switch (check) {
-    case PlayerNameCheck::Illegal: return "UI_Name_Illegal";
-    case PlayerNameCheck::TooShort: return "UI_Name_TooShort";
-    case PlayerNameCheck::TooLong: return "UI_Name_TooLong";
-    case PlayerNameCheck::Ok: break;
+    case PlayerNameCheck::Illegal:
+      return "UI_Name_Illegal";
+    case PlayerNameCheck::TooShort:
+      return "UI_Name_TooShort";
+    case PlayerNameCheck::TooLong:
+      return "UI_Name_TooLong";
+    case PlayerNameCheck::Ok:
+      break;
   }
   return {};
 }
@@ -61,7 +69,8 @@ void RankingNamePanel::Bind(UIWindowManager::UIWindow& window, engine::Transform
   auto find = [root](std::string_view name) { return UIWindowManager::UIWindow::Find(name, root); };
   if (engine::Transform* t = find("InputName")) m_input = t->gameObject()->GetComponent<engine::InputField>();
   if (engine::Transform* t = find("ButtonOK")) m_ok = t->gameObject()->GetComponent<engine::Button>();
-  if (engine::Transform* t = find("HeadListView")) m_heads = t->gameObject()->GetComponent<engine::RecyclingScrollRect>();
+  if (engine::Transform* t = find("HeadListView"))
+    m_heads = t->gameObject()->GetComponent<engine::RecyclingScrollRect>();
   if (m_ok) window.AddClickEvent(m_ok, [this] { OnClickOK(); });
   if (m_heads) {
     m_pool = std::make_unique<ScrollCellPool>();

@@ -31,7 +31,8 @@ std::optional<std::array<int, 3>> DateParts(std::string_view text) {
   size_t from = 0;
   while (true) {
     const size_t dot = text.find('.', from);
-    const std::string_view piece = text.substr(from, dot == std::string_view::npos ? std::string_view::npos : dot - from);
+    const std::string_view piece =
+        text.substr(from, dot == std::string_view::npos ? std::string_view::npos : dot - from);
     if (part >= 3) return std::nullopt;
     int value = 0;
     const auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), value);

@@ -47,8 +47,7 @@ class RankingSettingData : public KsSetting {
   int32_t refreshInterval = 60;
   RewardDataConfig rewardData;
   std::vector<SeasonData> seasonDatas;
-  LK_JSON_FIELDS(RankingSettingData, openLevel, openThresholdHours, userCount, refreshInterval, rewardData,
-                 seasonDatas)
+  LK_JSON_FIELDS(RankingSettingData, openLevel, openThresholdHours, userCount, refreshInterval, rewardData, seasonDatas)
 
   const SeasonData* GetSeason(std::string_view identifier) const;
   static void Load();

@@ -9,8 +9,8 @@
 #include "engine/ui_text.h"
 #include "framework/animation_extensions.h"
 #include "framework/app_extensions.h"
-#include "framework/timer.h"
 #include "framework/localization_manager.h"
+#include "framework/timer.h"
 #include "hud/game_reward_manager.h"
 #include "shell/local_user.h"
 #include "shell/windows/state_ui_access.h"
@@ -99,7 +99,8 @@ void UIMergeRace::OnCreate() {
       });
   }
   for (int32_t i = 0; i < kLanes; ++i)
-    m_uiPlayers[static_cast<size_t>(i)].Bind(*this, transform() ? Find("Player_" + std::to_string(i + 1), transform()) : nullptr);
+    m_uiPlayers[static_cast<size_t>(i)].Bind(
+        *this, transform() ? Find("Player_" + std::to_string(i + 1), transform()) : nullptr);
   m_uiChangeName.Bind(*this, transform() ? Find("UIChangeName", transform()) : nullptr,
                       [this](const std::string& name, const std::string& head) {
                         if (Race()) Race()->SetPlayerNameAndHead(name, head);
@@ -108,7 +109,8 @@ void UIMergeRace::OnCreate() {
   m_boxesAnim = PartObject(transform(), "BoxesAnim");
   m_boxesClips = m_boxesAnim ? m_boxesAnim->GetComponent<engine::LegacyAnimation>() : nullptr;
   for (int32_t n = 1; n <= 3; ++n)
-    m_boxes[static_cast<size_t>(n - 1)] = m_boxesAnim ? PartObject(m_boxesAnim->transform(), "Box" + std::to_string(n)) : nullptr;
+    m_boxes[static_cast<size_t>(n - 1)] =
+        m_boxesAnim ? PartObject(m_boxesAnim->transform(), "Box" + std::to_string(n)) : nullptr;
   SetActive(m_boxesAnim, false);
   ResetView();
 }
@@ -124,8 +126,10 @@ void UIMergeRace::OnPreShow() {
 }
 
 void UIMergeRace::OnShowOver() {
-  if (m_hasShowed) RefreshView();
-  else m_hasShowed = true;
+  if (m_hasShowed)
+    RefreshView();
+  else
+    m_hasShowed = true;
 }
 
 void UIMergeRace::OnPreHide() {
@@ -212,7 +216,8 @@ void UIMergeRace::OnClickToContinue() {
   GameAudioManager::PlaySound("sound_mergerace_claimreward");
   // The box opens, then the reward popup shows it; the board stays open under it.
   auto show = [rank] {
-    if (GameRewardManager::Instance) GameRewardManager::Instance->BoxType(0).BoxId(rank + 100).Show(UIWindowManager::WindowMode::Pop);
+    if (GameRewardManager::Instance)
+      GameRewardManager::Instance->BoxType(0).BoxId(rank + 100).Show(UIWindowManager::WindowMode::Pop);
   };
   if (PlayBoxesAnim(1, [token = AliveToken(), this, show] {
         if (StillAlive(token, this)) show();
@@ -295,7 +300,8 @@ void UIMergeRace::UIPlayer::MoveCar(float x, float seconds, float delay, std::fu
     to.y = m_carStart->localPosition().y;
     to.z = m_carStart->localPosition().z;
   }
-  m_tweenCarMove = engine::TweenManager::Main().LocalMove(m_carRoot, to, seconds).SetEase(engine::Ease::Flash).SetDelay(delay);
+  m_tweenCarMove =
+      engine::TweenManager::Main().LocalMove(m_carRoot, to, seconds).SetEase(engine::Ease::Flash).SetDelay(delay);
   if (arrived) m_tweenCarMove.OnComplete(std::move(arrived));
 }
 
@@ -326,8 +332,10 @@ void UIMergeRace::UIPlayer::Refresh(int32_t index) {
       RefreshOnFinish(r);
     }
   } else {
-    if (index < race->GetPlayersCount()) RefreshOnRacing(r);
-    else RefreshOnWaiting();
+    if (index < race->GetPlayersCount())
+      RefreshOnRacing(r);
+    else
+      RefreshOnWaiting();
     m_needPlayFinish = true;
   }
   RefreshEmoji(r);
@@ -386,14 +394,19 @@ void UIMergeRace::UIPlayer::PlayFinish(int32_t rank) {
       RefreshOnFinish(rank);
       return;
     }
-    AnimationExtensions::CustomPlay(m_laneAnim, m_laneClip)->OnComplete([this, owner, token, rank] {
-      if (owner && StillAlive(token, owner)) RefreshOnFinish(rank);
-    }).Start();
+    AnimationExtensions::CustomPlay(m_laneAnim, m_laneClip)
+        ->OnComplete([this, owner, token, rank] {
+          if (owner && StillAlive(token, owner)) RefreshOnFinish(rank);
+        })
+        .Start();
   });
   // The medal bursts over the place badge, which then goes.
   if (EffectManager::Instance && m_levelBG) {
     auto medal = EffectManager::Instance->CreateEffect<ParticleEffect>("Effect_MergeRace_medal");
-    medal->SetTarget(m_levelBG, false, false).SetPosition(m_levelBG->transform()->position()).SetScale({100, 100, 1}).SetDelay(0.8f);
+    medal->SetTarget(m_levelBG, false, false)
+        .SetPosition(m_levelBG->transform()->position())
+        .SetScale({100, 100, 1})
+        .SetDelay(0.8f);
     medal->Play();
   }
   engine::GameObject* badge = m_levelBG;
@@ -449,9 +462,11 @@ void UIMergeRace::UIPlayer::RefreshEmoji(int32_t rank) {
   AnimationExtensions::ClearPlayCallback(m_emojiAnim);
   UIMergeRace* owner = m_owner;
   auto token = owner ? owner->AliveToken() : std::weak_ptr<const void>{};
-  AnimationExtensions::CustomPlay(m_emojiAnim, "AniUIMergeRace_Face")->OnComplete([owner, token, back] {
-    if (owner && StillAlive(token, owner)) back();
-  }).Start();
+  AnimationExtensions::CustomPlay(m_emojiAnim, "AniUIMergeRace_Face")
+      ->OnComplete([owner, token, back] {
+        if (owner && StillAlive(token, owner)) back();
+      })
+      .Start();
 }
 
 void UIMergeRace::UIPlayer::OnClickReward() {

@@ -133,7 +133,8 @@ void UIRanking::OnCreate() {
   if (engine::Transform* self = Find<engine::Transform>("TaskCellSelf")) {
     m_self.Bind(self->gameObject());
     if (auto* box = Part<engine::Button>(self, "ButtonBox"))
-      AddClickEvent(box, [this] { OnClickRankingReward(m_self.index, m_self.boxImg ? m_self.boxImg->transform() : nullptr); });
+      AddClickEvent(
+          box, [this] { OnClickRankingReward(m_self.index, m_self.boxImg ? m_self.boxImg->transform() : nullptr); });
   }
   m_selfTop = Find<engine::Transform>("TaskCellSelf_PosTop");
   m_selfBottom = Find<engine::Transform>("TaskCellSelf_PosBottom");
@@ -178,7 +179,8 @@ void UIRanking::BuildProgress() {
   const int32_t levels = manager ? static_cast<int32_t>(manager->GetProgressExps().size()) : 0;
   const int32_t rewarded = manager ? manager->RewardedLevelCount() : 0;
   if (rewarded < levels)
-    LogError("progress levels " + std::to_string(rewarded + 1) + " to " + std::to_string(levels) + " have no reward and no cell");
+    LogError("progress levels " + std::to_string(rewarded + 1) + " to " + std::to_string(levels) +
+             " have no reward and no cell");
   for (int32_t i = 0; i < rewarded; ++i) {
     engine::GameObject* cell = Clone(m_weeklyCell, m_weeklyGrid);
     if (!cell) break;
@@ -210,7 +212,8 @@ void UIRanking::BuildProgress() {
 void UIRanking::OnPreShow() {
   m_manager = RankingManager::Instance;
   if (!m_manager) return;
-  SetText(m_title, LocalizationManager::GetLocalizationStr("UI_Ranking_Title_" + Lower(m_manager->GetCurrentIdentifier())));
+  SetText(m_title,
+          LocalizationManager::GetLocalizationStr("UI_Ranking_Title_" + Lower(m_manager->GetCurrentIdentifier())));
   m_time = 0;
   if (m_manager->IsEmptyNameOrHead())
     m_namePanel.Show();
@@ -251,7 +254,8 @@ void UIRanking::SetBar() {
     const float span = static_cast<float>(b - a);
     float value = 0;
     if (n > 0 && span > 0)
-      value = static_cast<float>(level) / static_cast<float>(n) + static_cast<float>(p - a) / (static_cast<float>(n) * span);
+      value = static_cast<float>(level) / static_cast<float>(n) +
+              static_cast<float>(p - a) / (static_cast<float>(n) * span);
     if (m_bar) m_bar->SetFillAmount(value);
     SetText(m_barText, std::to_string(p - a) + "/" + std::to_string(b - a));
   }
@@ -280,7 +284,8 @@ void UIRanking::OnClickProgressReward(int32_t index) {
       if (GameRewardManager::Instance && GameRewardManager::Instance->HasReward())
         GameRewardManager::Instance->Show(UIWindowManager::WindowMode::Normal);
       break;
-    case RankingManager::RewardState::HasClaimed: break;
+    case RankingManager::RewardState::HasClaimed:
+      break;
     case RankingManager::RewardState::NoNeedClaim:
       if (reward->iconId >= 1) {
         FillBubble(reward->mergeRewards);
@@ -342,7 +347,8 @@ void UIRanking::RefreshRanking() {
   AppExtensions::SetActive(m_rankingRoot, enter && loaded);
   if (m_self.root) m_self.root->SetActive(false);
   if (!enter || !loaded) {
-    engine::Log::Info(enter ? "Ranking window: waiting for the leaderboard" : "Ranking window: too few points for the leaderboard");
+    engine::Log::Info(enter ? "Ranking window: waiting for the leaderboard"
+                            : "Ranking window: too few points for the leaderboard");
     return;
   }
   const int32_t rows = m_manager->GetRankingUsersCount();
@@ -394,8 +400,10 @@ void UIRanking::PlacePinnedRow() {
   const RankingCellUI* bottom = RowOf(m_list->CellAt(last));
   if (!top || !bottom) return;
   engine::Transform* anchor = nullptr;
-  if (rank < top->index) anchor = m_selfTop;
-  else if (rank > bottom->index) anchor = m_selfBottom;
+  if (rank < top->index)
+    anchor = m_selfTop;
+  else if (rank > bottom->index)
+    anchor = m_selfBottom;
   if (!anchor) return;
   m_self.root->transform()->SetPosition(anchor->position());
   m_self.root->SetActive(true);

@@ -42,7 +42,7 @@ class UIRanking : public UIWindowManager::UIWindow {
                   *boxImg = nullptr;
     engine::Text *rankTxt = nullptr, *userNameTxt = nullptr, *scoreTxt = nullptr;
     NumberDrawer* scoreDrawer = nullptr;  // writes the score into its text when the row has one
-    int32_t index = 0;  // the rank shown
+    int32_t index = 0;                    // the rank shown
     void Bind(engine::GameObject* cell);
     void Refresh(const RankingManager::RankingUser& row, int32_t rank, const std::optional<std::string>& box,
                  bool isSelf, bool ranked, const std::string& scoreIcon);
@@ -87,7 +87,8 @@ class UIRanking : public UIWindowManager::UIWindow {
   void Close();
 
   RankingManager* m_manager = nullptr;
-  engine::Transform *m_progressRoot = nullptr, *m_weeklyGrid = nullptr, *m_weeklyCell = nullptr, *m_placeholder = nullptr;
+  engine::Transform *m_progressRoot = nullptr, *m_weeklyGrid = nullptr, *m_weeklyCell = nullptr,
+                    *m_placeholder = nullptr;
   engine::Image *m_bar = nullptr, *m_progressIcon = nullptr;
   engine::Text* m_barText = nullptr;
   std::vector<ProgressCellUI> m_progressCells;

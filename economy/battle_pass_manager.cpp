@@ -65,8 +65,9 @@ void BattlePassManager::Load() {
   try {
     CurrentData = KsJson::FromEngineJson<BattlePassData>(text);
   } catch (const std::exception& e) {
-    GameDebug::LogError(kTag, std::string("unreadable ") + kDataKey + " replaced by a fresh record (the old one kept as " +
-                                  kDataKey + "_Corrupt): " + e.what());
+    GameDebug::LogError(kTag, std::string("unreadable ") + kDataKey +
+                                  " replaced by a fresh record (the old one kept as " + kDataKey +
+                                  "_Corrupt): " + e.what());
     DB::SetString(std::string(kDataKey) + "_Corrupt", text);
     CurrentData.reset();
   }
@@ -180,14 +181,16 @@ void BattlePassManager::Settle() {
   }
   if (Seam<IMergeEventAnalytics>::Find()) Seam<IMergeEventAnalytics>::Find()->Track_bp_progress("End", d.level);
   if ((!settleFreeRewards.empty() || !settlePaidRewards.empty()) && Seam<IMapPopManager>::Find())
-    Seam<IMapPopManager>::Find()->AddPop("PopBattlePassEnd", IMapPopManager::Priority::High, 300,
-                                         IMapPopManager::Place::OnlyMap, [] { return true; },
-                                         [] { OfferWindows::OpenBattlePass(); });
+    Seam<IMapPopManager>::Find()->AddPop(
+        "PopBattlePassEnd", IMapPopManager::Priority::High, 300, IMapPopManager::Place::OnlyMap, [] { return true; },
+        [] { OfferWindows::OpenBattlePass(); });
   CurrentData.reset();
   DB::DeleteKey(kDataKey);
   // The pass's own items mean nothing once it has ended: they leave the board, bag and queue.
-  if (MergeLogic::Instance) MergeLogic::Instance->ClearBattlePassItem();
-  else GameDebug::LogError(kTag, "battle pass settled with no board; its items on the saved board are not cleared");
+  if (MergeLogic::Instance)
+    MergeLogic::Instance->ClearBattlePassItem();
+  else
+    GameDebug::LogError(kTag, "battle pass settled with no board; its items on the saved board are not cleared");
   HeartManager::RefreshMaxCount();
   MessageCenter::SendMessage(MessageName::ON_BATTLEPASS_TIMEUP);
 }

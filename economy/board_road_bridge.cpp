@@ -43,9 +43,13 @@ class Profile : public IBoardProfile {
   int32_t MergeLevel() override { return User().MergeLevel; }
   int32_t Star() override { return User().Star; }
   bool FinishMainChapter() override { return User().FinishMainChapter(); }
-  void AddCoin(int32_t count, std::string_view source, bool refresh) override { User().AddCoin(count, source, refresh); }
+  void AddCoin(int32_t count, std::string_view source, bool refresh) override {
+    User().AddCoin(count, source, refresh);
+  }
   void AddMoney(int32_t count, std::string_view source) override { User().AddMoney(count, source); }
-  void AddStar(int32_t count, std::string_view source, bool refresh) override { User().AddStar(count, source, refresh); }
+  void AddStar(int32_t count, std::string_view source, bool refresh) override {
+    User().AddStar(count, source, refresh);
+  }
   void AddMergeExp(int32_t count, std::string_view source, bool refresh) override {
     User().AddMergeExp(count, source, refresh);
   }
@@ -78,7 +82,9 @@ class Offers : public IBoardOffers {
     return EnergyBoosterManager::Instance ? EnergyBoosterManager::Instance->GetMergeLevel(groupId, level) : level;
   }
   bool BattlePassIsActive() override { return BattlePassManager::Instance && BattlePassManager::IsActive(); }
-  bool BattlePassFinishPass() override { return BattlePassManager::Instance && BattlePassManager::Instance->FinishPass(); }
+  bool BattlePassFinishPass() override {
+    return BattlePassManager::Instance && BattlePassManager::Instance->FinishPass();
+  }
   void BattlePassOnGetExp(int32_t count) override {
     if (BattlePassManager::Instance) BattlePassManager::Instance->OnGetExp(count);
   }
@@ -160,8 +166,10 @@ class BoardWindows : public IBoardWindows {
     // The merge is done whatever happens here: a window that can't be made is only logged.
     try {
       State::StateUI& ui = CurrentStateUI();
-      if (first) Pop(ui, ui.Get<UINewContainerFirst>(), groupId, mergeLevel);
-      else Pop(ui, ui.Get<UINewContainer>(), groupId, mergeLevel);
+      if (first)
+        Pop(ui, ui.Get<UINewContainerFirst>(), groupId, mergeLevel);
+      else
+        Pop(ui, ui.Get<UINewContainer>(), groupId, mergeLevel);
     } catch (const std::exception& e) {
       GameDebug::LogError("BoardWindows", e.what());
     }

@@ -4,12 +4,12 @@
 // implementation in `Instance` when it is created; with none registered every call is a no-op
 // with a neutral answer (logged where the missing neighbour loses something the player paid for).
 #pragma once
-#include "framework/seams.h"
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include "framework/seams.h"
 
 #include "board/config/merge_reward.h"
 #include "engine/math.h"
@@ -149,8 +149,12 @@ LK_SEAM(IGameTips, "shell toasts");
 // Shorthands that answer neutrally without a neighbour.
 namespace economy {
 inline int32_t MergeLevel() { return Seam<IEconomyProfile>::Find() ? Seam<IEconomyProfile>::Find()->MergeLevel() : 0; }
-inline bool SwitchOn(std::string_view name) { return Seam<IModuleSwitch>::Find() && Seam<IModuleSwitch>::Find()->IsActive(name); }
-inline bool ActivityOn(std::string_view id) { return Seam<IActivityManager>::Find() && Seam<IActivityManager>::Find()->IsActive(id); }
+inline bool SwitchOn(std::string_view name) {
+  return Seam<IModuleSwitch>::Find() && Seam<IModuleSwitch>::Find()->IsActive(name);
+}
+inline bool ActivityOn(std::string_view id) {
+  return Seam<IActivityManager>::Find() && Seam<IActivityManager>::Find()->IsActive(id);
+}
 void ResourceChange(std::string_view changeType, int32_t count, std::string_view reason, int32_t after);
 // Design event through the hub's GA, when there is one.
 void Design(std::string_view name);

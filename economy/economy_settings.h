@@ -46,8 +46,8 @@ class HeartConfig : public EconomySetting<HeartConfig> {
 class ShopSettingData : public EconomySetting<ShopSettingData> {
  public:
   struct ShopProduct {
-    std::string id;     // the store's product id
-    std::string title;  // localisation key
+    std::string id;       // the store's product id
+    std::string title;    // localisation key
     std::string section;  // "Pack", "Diamond", "Offer", "BattlePass"
     MergeRewardList goods;
     std::string source;  // source tag of the goods

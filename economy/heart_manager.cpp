@@ -58,8 +58,10 @@ void HeartManager::ArmNotification() {
   const double full = Remaining(kHeartFullCountdown);
   const int32_t minutes = heartCount >= MaxCount || full <= 0 ? 60 : static_cast<int32_t>(std::ceil(full / 60.0));
   // The reminder tool itself unless another receiver was registered.
-  if (Seam<IHeartNotification>::Find()) Seam<IHeartNotification>::Find()->SetHeartMaxMinutes(minutes);
-  else NotificationTool::SetHeartMaxMinutes(minutes);
+  if (Seam<IHeartNotification>::Find())
+    Seam<IHeartNotification>::Find()->SetHeartMaxMinutes(minutes);
+  else
+    NotificationTool::SetHeartMaxMinutes(minutes);
 }
 
 void HeartManager::RestartFullCountdown() {
@@ -74,7 +76,8 @@ void HeartManager::RestartFullCountdown() {
   const int32_t r = RecoverSeconds();
   // The heart under way keeps its progress: only the hearts after it take a whole interval.
   const double current = Remaining(kHeartCountdown);
-  const double seconds = current > 0 ? current + static_cast<double>(missing - 1) * r : static_cast<double>(missing) * r;
+  const double seconds =
+      current > 0 ? current + static_cast<double>(missing - 1) * r : static_cast<double>(missing) * r;
   cd->StartCountDown(kHeartFullCountdown, seconds, kLocal);
 }
 
@@ -119,8 +122,8 @@ void HeartManager::AddHeart(int32_t count, std::string_view source, bool refresh
 
 void HeartManager::UseHeart(std::string_view resource, int32_t count, bool refresh) {
   if (count < 1) {
-    GameDebug::LogError(kTag, "UseHeart needs a positive count, got " + std::to_string(count) + " for " +
-                                  std::string(resource));
+    GameDebug::LogError(
+        kTag, "UseHeart needs a positive count, got " + std::to_string(count) + " for " + std::string(resource));
     return;
   }
   if (HasInfiniteEnergy()) {
@@ -224,8 +227,10 @@ void HeartManager::Update() {
     Save();
     // The profile's save writes the board with the energy: the items made with it are never
     // missing from a save that holds the energy spent.
-    if (IEconomyProfile* profile = Seam<IEconomyProfile>::Find()) profile->SaveUserData();
-    else DB::Save();
+    if (IEconomyProfile* profile = Seam<IEconomyProfile>::Find())
+      profile->SaveUserData();
+    else
+      DB::Save();
   }
 }
 
@@ -256,8 +261,10 @@ void HeartManager::StartInfiniteEnergy() {
   // The item that started it has left the board: the board and the effect's end are saved in this
   // step, before the countdown store writes its own copy. A kill in between would otherwise leave
   // the item on the board with its energy running, to be used a second time.
-  if (profile) profile->SaveUserData();
-  else DB::Save();
+  if (profile)
+    profile->SaveUserData();
+  else
+    DB::Save();
 }
 
 void HeartManager::RestoreInfiniteEnergy() {

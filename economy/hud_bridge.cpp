@@ -1,7 +1,7 @@
 #include "economy/hud_bridge.h"
 
-#include "economy/economy_seams.h"
 #include "economy/battle_pass_manager.h"
+#include "economy/economy_seams.h"
 #include "economy/economy_settings.h"
 #include "economy/heart_manager.h"
 #include "economy/offer_managers.h"
@@ -9,12 +9,12 @@
 #include "economy/piggy_bank_manager.h"
 #include "economy/shop_windows.h"
 #include "framework/game_debug.h"
+#include "hud/activity_manager.h"
 #include "hud/game_reward_manager.h"
 #include "hud/hud_feature_seams.h"
+#include "hud/hud_manager.h"
 #include "hud/hud_seams.h"
 #include "hud/map_pop_manager.h"
-#include "hud/hud_manager.h"
-#include "hud/activity_manager.h"
 #include "hud/pop_seams.h"
 #include "shell/global_vars.h"
 #include "shell/windows/state_ui_access.h"
@@ -74,7 +74,9 @@ class PopOffers : public IPopOffers {
   bool WeeklyGiftNeedPop() override { return WeeklyGiftManager::NeedPopWindow(); }
   void WeeklyGiftPop(bool popSub) override { WeeklyGiftManager::PopWindow(popSub); }
   bool PiggyBankActive() override { return PiggyBankManager::Instance && PiggyBankManager::Instance->IsActive(); }
-  float PiggyBankProgress() override { return PiggyBankManager::Instance ? PiggyBankManager::Instance->CurProgress() : 0; }
+  float PiggyBankProgress() override {
+    return PiggyBankManager::Instance ? PiggyBankManager::Instance->CurProgress() : 0;
+  }
   bool PiggyBankMaxLevel() override { return PiggyBankManager::Instance && PiggyBankManager::Instance->IsMaxLevel(); }
   bool PiggyBankNeedPopTip() override {
     return PiggyBankManager::Instance && PiggyBankManager::Instance->NeedPopTipWindow();
@@ -83,27 +85,37 @@ class PopOffers : public IPopOffers {
     return EnergyBoosterManager::Instance && EnergyBoosterManager::Instance->NeedPopWindow();
   }
   void PopOffer(std::string_view window, bool popSub) override {
-    if (window == "UIStarterGift") Open<UIStarterGift>(popSub);
+    if (window == "UIStarterGift")
+      Open<UIStarterGift>(popSub);
     else if (window == "UINoviceGift") {
       ShopSettingData::m_noviceGiftPoped = true;
       Open<UINoviceGift>(popSub);
-    } else if (window == "UIEnergyGift") Open<UIEnergyGift>(popSub);
-    else if (window == "UIBattlePassTicket") Open<UIBattlePassTicket>(popSub);
-    else if (window == "UIPiggyBank") Open<UIPiggyBank>(popSub);
-    else if (window == "UIPiggyBankBuy") Open<UIPiggyBankBuy>(popSub);
-    else if (window == "UIEnergyBooster") Open<UIEnergyBooster>(popSub);
+    } else if (window == "UIEnergyGift")
+      Open<UIEnergyGift>(popSub);
+    else if (window == "UIBattlePassTicket")
+      Open<UIBattlePassTicket>(popSub);
+    else if (window == "UIPiggyBank")
+      Open<UIPiggyBank>(popSub);
+    else if (window == "UIPiggyBankBuy")
+      Open<UIPiggyBankBuy>(popSub);
+    else if (window == "UIEnergyBooster")
+      Open<UIEnergyBooster>(popSub);
     else if (window == "UIDiscountTip") {
       GlobalVars::popedDiscount = true;
       Open<UIDiscountTip>(popSub);
-    } else if (window == "UIShop") Open<UIShop>(popSub);
-    else GameDebug::LogError("ShopPopManager", "no offer window " + std::string(window));
+    } else if (window == "UIShop")
+      Open<UIShop>(popSub);
+    else
+      GameDebug::LogError("ShopPopManager", "no offer window " + std::string(window));
   }
 
  private:
   template <class T>
   static void Open(bool popSub) {
-    if (popSub) CurrentStateUI().PopSub<T>();
-    else CurrentStateUI().Pop<T>();
+    if (popSub)
+      CurrentStateUI().PopSub<T>();
+    else
+      CurrentStateUI().Pop<T>();
   }
 };
 
@@ -125,8 +137,12 @@ class HudFeatureOffers : public IHudFeatureOffers {
     return BattlePassManager::Instance ? BattlePassManager::Instance->GetDeltaTime(true) : std::string();
   }
   bool PiggyBankActive() override { return PiggyBankManager::Instance && PiggyBankManager::Instance->IsActive(); }
-  int32_t PiggyBankLevel() override { return PiggyBankManager::Instance ? PiggyBankManager::Instance->CurrentLevel() : 0; }
-  float PiggyBankProgress() override { return PiggyBankManager::Instance ? PiggyBankManager::Instance->CurProgress() : 0; }
+  int32_t PiggyBankLevel() override {
+    return PiggyBankManager::Instance ? PiggyBankManager::Instance->CurrentLevel() : 0;
+  }
+  float PiggyBankProgress() override {
+    return PiggyBankManager::Instance ? PiggyBankManager::Instance->CurProgress() : 0;
+  }
   std::string PiggyBankTime() override {
     return PiggyBankManager::Instance ? PiggyBankManager::Instance->GetTimeString() : std::string();
   }
@@ -144,13 +160,20 @@ class HudFeatureOffers : public IHudFeatureOffers {
     return ShopSettingData::Instance && ShopSettingData::Instance->IsNoviceGiftActive();
   }
   void PopOffer(std::string_view window) override {
-    if (window == "UIInfiniteReward") CurrentStateUI().Pop<UIInfiniteReward>();
-    else if (window == "UIBattlePass") CurrentStateUI().Pop<UIBattlePass>();
-    else if (window == "UIPiggyBank") CurrentStateUI().Pop<UIPiggyBank>();
-    else if (window == "UIStarterGift") CurrentStateUI().Pop<UIStarterGift>();
-    else if (window == "UIEnergyGift") CurrentStateUI().Pop<UIEnergyGift>();
-    else if (window == "UINoviceGift") CurrentStateUI().Pop<UINoviceGift>();
-    else GameDebug::LogError("HUD", "no offer window " + std::string(window));
+    if (window == "UIInfiniteReward")
+      CurrentStateUI().Pop<UIInfiniteReward>();
+    else if (window == "UIBattlePass")
+      CurrentStateUI().Pop<UIBattlePass>();
+    else if (window == "UIPiggyBank")
+      CurrentStateUI().Pop<UIPiggyBank>();
+    else if (window == "UIStarterGift")
+      CurrentStateUI().Pop<UIStarterGift>();
+    else if (window == "UIEnergyGift")
+      CurrentStateUI().Pop<UIEnergyGift>();
+    else if (window == "UINoviceGift")
+      CurrentStateUI().Pop<UINoviceGift>();
+    else
+      GameDebug::LogError("HUD", "no offer window " + std::string(window));
   }
 };
 

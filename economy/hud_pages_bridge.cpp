@@ -1,13 +1,13 @@
 #include "economy/hud_pages_bridge.h"
 
 #include "economy/hud_shop_board.h"
+#include "engine/object.h"
 #include "hud/hud_feature_buttons.h"
 #include "hud/hud_manager.h"
 #include "hud/hud_menu_board.h"
-#include "hud/hud_sub_game_board.h"
 #include "hud/hud_seams.h"
+#include "hud/hud_sub_game_board.h"
 #include "hud/setting_board.h"
-#include "engine/object.h"
 
 namespace lk {
 

@@ -4,4 +4,4 @@
 namespace lk {
 // Provides Seam<IHudPages>; safe to call more than once.
 void RegisterHudPages();
-}
+}  // namespace lk

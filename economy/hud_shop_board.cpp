@@ -19,10 +19,9 @@ void HudShopBoard::OnCreate(engine::Transform* hud, engine::Transform* board) {
   shopView = std::make_unique<UIShopView>();
   engine::Transform* view = board ? AppExtensions::FindTransform(board, "UIShopView") : nullptr;
   if (!view) GameDebug::LogError("HUD", "the shop page has no UIShopView");
-  shopView->Init(UIShopView::PopFrom::HUDShopBoard, view ? view : board,
-                 [](engine::Button* b, std::function<void()> action) {
-                   HudManager::AddClickEvent(b, std::move(action), true);
-                 });
+  shopView->Init(
+      UIShopView::PopFrom::HUDShopBoard, view ? view : board,
+      [](engine::Button* b, std::function<void()> action) { HudManager::AddClickEvent(b, std::move(action), true); });
   shopDot = hud ? AppExtensions::FindTransform(hud, "ShopDot") : nullptr;
   textShopDot = shopDot ? AppExtensions::FindComponent<engine::Text>(shopDot, "TextShopDot") : nullptr;
 }

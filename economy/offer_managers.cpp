@@ -61,8 +61,10 @@ bool Tick(double& last) {
 void OfferManagers::OnProductBought(std::string_view productId) {
   if (ShopSettingData::Instance && productId == ShopSettingData::Instance->noviceGiftId)
     DB::SetInt(ShopSettingData::kNoviceBuyCountKey, DB::GetInt(ShopSettingData::kNoviceBuyCountKey, 0) + 1);
-  if (StartGiftSettingData::Instance && productId == StartGiftSettingData::Instance->productId) StartGiftManager::Close();
-  if (EnergyGiftSettingData::Instance && productId == EnergyGiftSettingData::Instance->productId) EnergyGiftManager::OnBought();
+  if (StartGiftSettingData::Instance && productId == StartGiftSettingData::Instance->productId)
+    StartGiftManager::Close();
+  if (EnergyGiftSettingData::Instance && productId == EnergyGiftSettingData::Instance->productId)
+    EnergyGiftManager::OnBought();
   if (WeeklyGiftManager::Instance) {
     const auto* gift = WeeklyGiftManager::Instance->TodayGift();
     if (gift && gift->productId == productId) WeeklyGiftManager::Instance->OnBought();
@@ -75,8 +77,8 @@ void OfferManagers::OnProductBought(std::string_view productId) {
   if (InfiniteRewardManager::Instance) {
     const auto& list = InfiniteRewardManager::Instance->rewardList;
     const int32_t step = InfiniteRewardManager::Instance->CurrentStep();
-    if (step >= 0 && step < static_cast<int32_t>(list.size()) && list[step].kind == InfiniteRewardSettingData::StepKind::Paid &&
-        list[step].productId == productId)
+    if (step >= 0 && step < static_cast<int32_t>(list.size()) &&
+        list[step].kind == InfiniteRewardSettingData::StepKind::Paid && list[step].productId == productId)
       InfiniteRewardManager::Instance->OnPaidStep();
   }
 }
@@ -162,7 +164,8 @@ void FlashSalesManager::Roll() {
   auto draw = [](const std::vector<FlashSalesSettingData::SaleItem>& pool, SaleData* out, int n) {
     std::vector<int> order(pool.size());
     std::iota(order.begin(), order.end(), 0);
-    for (int i = static_cast<int>(order.size()) - 1; i > 0; --i) std::swap(order[i], order[engine::Random::Range(0, i + 1)]);
+    for (int i = static_cast<int>(order.size()) - 1; i > 0; --i)
+      std::swap(order[i], order[engine::Random::Range(0, i + 1)]);
     for (int i = 0; i < n && i < static_cast<int>(order.size()); ++i) {
       const auto& it = pool[order[i]];
       out[i] = {it.item, it.cost, it.count};
@@ -197,14 +200,16 @@ void FlashSalesManager::Init() {
         valid = true;
       }
     } catch (const std::exception& e) {
-      GameDebug::LogError("FlashSalesManager", std::string("unreadable ") + kDataKey + " rolled anew (the old one kept as " +
-                                                   kDataKey + "_Corrupt): " + e.what());
+      GameDebug::LogError("FlashSalesManager", std::string("unreadable ") + kDataKey +
+                                                   " rolled anew (the old one kept as " + kDataKey +
+                                                   "_Corrupt): " + e.what());
       DB::SetString(std::string(kDataKey) + "_Corrupt", DB::GetString(kDataKey));
     }
   }
   if (!valid) Roll();
   StartCountdown();
-  if (Seam<IUIMergeTask>::Find() && Seam<IUIMergeTask>::Find()->IsMainBoardPlaying()) Seam<IUIMergeTask>::Find()->RefreshTaskItems();
+  if (Seam<IUIMergeTask>::Find() && Seam<IUIMergeTask>::Find()->IsMainBoardPlaying())
+    Seam<IUIMergeTask>::Find()->RefreshTaskItems();
   if (KestrovaPlugin::Ads) KestrovaPlugin::Ads->TrackLogicPoint({kRefreshAdsPoint});
 }
 
@@ -408,8 +413,9 @@ void EnergyBoosterManager::DetectActive() {
   if (!*m_active || DB::HasKey(kOpenKey)) return;
   DB::SetInt(kOpenKey, 1);
   if (Seam<IMapPopManager>::Find()) {
-    Seam<IMapPopManager>::Find()->AddPop(kHelpPop, IMapPopManager::Priority::Normal, 0, IMapPopManager::Place::Any,
-                                         [] { return true; }, [] { UIEnergyBoosterInfo::ShowTip(); });
+    Seam<IMapPopManager>::Find()->AddPop(
+        kHelpPop, IMapPopManager::Priority::Normal, 0, IMapPopManager::Place::Any, [] { return true; },
+        [] { UIEnergyBoosterInfo::ShowTip(); });
     Seam<IMapPopManager>::Find()->CheckPop();
   }
 }
@@ -519,8 +525,9 @@ void InfiniteRewardManager::TraceStart() {
   if (DB::GetInt(kAnalyticsKey, 0) == 1) return;
   DB::SetInt(kAnalyticsKey, 1);
   if (KestrovaPlugin::TAAnalytics)
-    KestrovaPlugin::TAAnalytics->TrackActicityStart("InfiniteReward", 0, CurrentStep(), DB::GetInt(kGotKey, 0), 0, 0, 0,
-                                                    KestrovaPlugin::purchase && KestrovaPlugin::purchase->PurchaseCount() > 0);
+    KestrovaPlugin::TAAnalytics->TrackActicityStart(
+        "InfiniteReward", 0, CurrentStep(), DB::GetInt(kGotKey, 0), 0, 0, 0,
+        KestrovaPlugin::purchase && KestrovaPlugin::purchase->PurchaseCount() > 0);
 }
 
 void InfiniteRewardManager::OnUpdate() {

@@ -45,14 +45,14 @@ class DailyRewardManager {
 };
 
 struct FlashSaleData {
-  int32_t item = 0;   // merge id; 0 for an empty slot
+  int32_t item = 0;  // merge id; 0 for an empty slot
   int32_t cost = 0;
   int32_t count = 0;  // purchases left
   LK_JSON_FIELDS(FlashSaleData, item, cost, count)
 };
 struct FlashSales {
   std::vector<FlashSaleData> slots;  // 6
-  int64_t endTime = 0;          // local ticks of the next refresh
+  int64_t endTime = 0;               // local ticks of the next refresh
   LK_JSON_FIELDS(FlashSales, slots, endTime)
   const FlashSaleData* GetSaleData(int32_t index) const;
 };

@@ -226,7 +226,8 @@ void UIPiggyBank::OnPreShow() {
   UIOfferWindow::OnPreShow();
   if (PiggyBankManager::Instance) {
     // The bank's goods are the diamonds saved in it: one diamond cell with their count.
-    const int32_t saved = PiggyBankManager::Instance->CurrentData ? PiggyBankManager::Instance->CurrentData->diamonds : 0;
+    const int32_t saved =
+        PiggyBankManager::Instance->CurrentData ? PiggyBankManager::Instance->CurrentData->diamonds : 0;
     m_goods = std::to_string(saved);
     auto diamonds = std::make_shared<MergeReward>();
     diamonds->type = MergeReward::RewardType::Diamond;
@@ -251,7 +252,8 @@ void UIPiggyBankFull::CloseToNext() {
   UIWindowManager* m = Mgr();
   if (!m) return;
   const bool last = PiggyBankManager::Instance && PiggyBankManager::Instance->IsMaxLevel();
-  UIWindow* next = last ? static_cast<UIWindow*>(m->Pop<UIPiggyBank>()) : static_cast<UIWindow*>(m->Pop<UIPiggyBankBuy>());
+  UIWindow* next =
+      last ? static_cast<UIWindow*>(m->Pop<UIPiggyBank>()) : static_cast<UIWindow*>(m->Pop<UIPiggyBankBuy>());
   if (next && nextWindowHideOver) {
     next->SetOnHideOver(nextWindowHideOver);
     nextWindowHideOver = nullptr;
@@ -321,8 +323,10 @@ void OfferWindows::RefreshShopIfVisible() {
 void OfferWindows::OpenWeeklyGift(std::string_view /*type*/, bool popSub) {
   UIWindowManager* m = Mgr();
   if (!m) return;
-  if (popSub) m->PopSub<UIWeeklyGift>();
-  else m->Pop<UIWeeklyGift>();
+  if (popSub)
+    m->PopSub<UIWeeklyGift>();
+  else
+    m->Pop<UIWeeklyGift>();
 }
 
 void OfferWindows::CloseWeeklyGift() {
@@ -337,8 +341,10 @@ void OfferWindows::OpenBattlePass() {
 void OfferWindows::OpenPiggyBank() {
   UIWindowManager* m = Mgr();
   if (!m) return;
-  if (PiggyBankManager::Instance && PiggyBankManager::Instance->IsMaxLevel()) m->Pop<UIPiggyBank>();
-  else m->Pop<UIPiggyBankBuy>();
+  if (PiggyBankManager::Instance && PiggyBankManager::Instance->IsMaxLevel())
+    m->Pop<UIPiggyBank>();
+  else
+    m->Pop<UIPiggyBankBuy>();
 }
 
 }  // namespace lk

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "board/config/merge_reward.h"
 #include "engine/object.h"
 #include "engine/ui_text.h"
-#include "board/config/merge_reward.h"
 #include "ui/ui_window.h"
 
 namespace lk {

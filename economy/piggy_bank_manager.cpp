@@ -44,8 +44,9 @@ void PiggyBankManager::Load() {
   try {
     CurrentData = KsJson::FromEngineJson<PiggyBankData>(text);
   } catch (const std::exception& e) {
-    GameDebug::LogError(kTag, std::string("unreadable ") + kDataKey + " replaced by a fresh record (the old one kept as " +
-                                  kDataKey + "_Corrupt): " + e.what());
+    GameDebug::LogError(kTag, std::string("unreadable ") + kDataKey +
+                                  " replaced by a fresh record (the old one kept as " + kDataKey +
+                                  "_Corrupt): " + e.what());
     DB::SetString(std::string(kDataKey) + "_Corrupt", text);
     CurrentData.reset();
   }
@@ -192,7 +193,8 @@ void PiggyBankManager::PerDayLogic() {
 
 void PiggyBankManager::ReloadOnSyncToClient() {
   Load();
-  if (CountDownManager::Instance) CountDownManager::Instance->RemoveCountDown(kEndCountdown, CountDownManager::CountDownType::Local);
+  if (CountDownManager::Instance)
+    CountDownManager::Instance->RemoveCountDown(kEndCountdown, CountDownManager::CountDownType::Local);
 }
 
 }  // namespace lk

@@ -14,7 +14,7 @@ class PiggyBankData {
  public:
   int32_t level = 0;
   int32_t diamonds = 0;
-  int64_t endTime = 0;  // local ticks
+  int64_t endTime = 0;      // local ticks
   bool lastChance = false;  // the last-chance popup was queued; the reset waits for it
   LK_JSON_FIELDS(PiggyBankData, level, diamonds, endTime, lastChance)
 };

@@ -3,9 +3,9 @@
 #include <memory>
 #include <utility>
 
+#include "economy/battle_pass_manager.h"
 #include "economy/economy_seams.h"
 #include "economy/economy_settings.h"
-#include "economy/battle_pass_manager.h"
 #include "economy/heart_manager.h"
 #include "economy/offer_managers.h"
 #include "economy/piggy_bank_manager.h"
@@ -45,8 +45,9 @@ class SwitchesForEconomy : public IModuleSwitch {
   bool IsActive(std::string_view name) override {
     using S = ModuleSwitch;
     static constexpr std::pair<std::string_view, S::SwitchItem S::*> kSwitches[] = {
-        {"DailyReward", &S::DailyReward}, {"InfiniteReward", &S::InfiniteReward}, {"BattlePass", &S::BattlePass},
-        {"EnergyBooster", &S::EnergyBooster}, {"WeeklyGift", &S::WeeklyGift}, {"Subscription", &S::Subscription},
+        {"DailyReward", &S::DailyReward}, {"InfiniteReward", &S::InfiniteReward},
+        {"BattlePass", &S::BattlePass},   {"EnergyBooster", &S::EnergyBooster},
+        {"WeeklyGift", &S::WeeklyGift},   {"Subscription", &S::Subscription},
         {"EnergyBoost", &S::EnergyBoost}, {"Ads", &S::Ads}};
     for (const auto& [n, item] : kSwitches)
       if (n == name) return ModuleSwitch::IsOn(item);

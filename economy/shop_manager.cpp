@@ -98,7 +98,8 @@ bool ShopManager::ForSale(std::string_view productId) {
   return true;
 }
 
-bool ShopManager::Buy(std::string_view productId, std::string_view source, std::function<void(PurchaseOrder&)> onResult) {
+bool ShopManager::Buy(std::string_view productId, std::string_view source,
+                      std::function<void(PurchaseOrder&)> onResult) {
   const bool limited = IsLimited(productId);
   if (limited && (m_ordering.count(productId) || !ForSale(productId))) {
     // A second tap while the order runs, or an offer window still on screen after its sale.
@@ -191,11 +192,15 @@ void ShopManager::Grant(PurchaseOrder& order) {
     }
   // Offers whose purchase does more than credit goods.
   if (product->section == "BattlePass") {
-    if (BattlePassManager::Instance) BattlePassManager::Instance->Supplement();
-    else GameDebug::LogError(kTag, "battle-pass ticket paid with no pass manager");
+    if (BattlePassManager::Instance)
+      BattlePassManager::Instance->Supplement();
+    else
+      GameDebug::LogError(kTag, "battle-pass ticket paid with no pass manager");
   } else if (product->section == "PiggyBank") {
-    if (PiggyBankManager::Instance) PiggyBankManager::Instance->OnBought();
-    else GameDebug::LogError(kTag, "piggy bank paid with no piggy-bank manager");
+    if (PiggyBankManager::Instance)
+      PiggyBankManager::Instance->OnBought();
+    else
+      GameDebug::LogError(kTag, "piggy bank paid with no piggy-bank manager");
   }
   OfferManagers::OnProductBought(order.productId);
   if (!credited.empty() && Seam<IRewardPopup>::Find()) Seam<IRewardPopup>::Find()->ShowRewardPopup(credited, source);
@@ -203,10 +208,14 @@ void ShopManager::Grant(PurchaseOrder& order) {
   // purchase service waits for it); a refused save leaves it pending, and its transaction id keeps
   // the next start from granting twice.
   bool saved = true;
-  if (IEconomyProfile* profile = Seam<IEconomyProfile>::Find()) saved = profile->SaveUserData();
-  else DB::Save();
-  if (saved) order.granted = true;
-  else GameDebug::LogError(kTag, "the save holding " + order.productId + " was not written; the order stays pending");
+  if (IEconomyProfile* profile = Seam<IEconomyProfile>::Find())
+    saved = profile->SaveUserData();
+  else
+    DB::Save();
+  if (saved)
+    order.granted = true;
+  else
+    GameDebug::LogError(kTag, "the save holding " + order.productId + " was not written; the order stays pending");
   MessageCenter::SendMessage(MessageName::ON_SHOP_REFRESH);
 }
 

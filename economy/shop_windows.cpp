@@ -28,8 +28,10 @@ void SetActive(engine::Transform* root, const std::string& path, bool active) {
 }
 
 void ShowTipText(const std::string& text) {
-  if (Seam<IGameTips>::Find()) Seam<IGameTips>::Find()->ShowTips(text);
-  else GameDebug::Log(kTag, text);
+  if (Seam<IGameTips>::Find())
+    Seam<IGameTips>::Find()->ShowTips(text);
+  else
+    GameDebug::Log(kTag, text);
 }
 
 void Tip(const char* key) { ShowTipText(LocalizationManager::GetLocalizationStr(key)); }
@@ -37,7 +39,9 @@ void Tip(const char* key) { ShowTipText(LocalizationManager::GetLocalizationStr(
 
 // ---- Out-of-energy window -------------------------------------------------------------------------
 
-bool UIGetMoreHeart::IsPaidUser() const { return KestrovaPlugin::purchase && KestrovaPlugin::purchase->TotalPurchase() > 0; }
+bool UIGetMoreHeart::IsPaidUser() const {
+  return KestrovaPlugin::purchase && KestrovaPlugin::purchase->TotalPurchase() > 0;
+}
 
 const HeartConfig::HeartBoard& UIGetMoreHeart::Board() const {
   if (!HeartConfig::Instance) return kNoBoard;
@@ -56,7 +60,8 @@ void UIGetMoreHeart::OnCreate() {
     // The boards repeat their part names, so the buttons are found by path.
     auto wire = [&](const std::string& path, std::function<void()> action) {
       engine::Transform* t = root->Find(b + path);
-      if (auto* bt = t ? t->gameObject()->GetComponent<engine::Button>() : nullptr) AddClickEvent(bt, std::move(action));
+      if (auto* bt = t ? t->gameObject()->GetComponent<engine::Button>() : nullptr)
+        AddClickEvent(bt, std::move(action));
     };
     wire("/BoardBuy/BuyBtn", [this] { OnBuy(); });
     wire("/BoardBuy/FreeBtn", [this] { OnFree(); });
@@ -174,7 +179,8 @@ engine::GameObject* UIShopView::Section(const char* name) {
   return s;
 }
 
-engine::Button* UIShopView::AddButton(engine::GameObject* section, const std::string& name, std::function<void()> action) {
+engine::Button* UIShopView::AddButton(engine::GameObject* section, const std::string& name,
+                                      std::function<void()> action) {
   engine::GameObject* o = engine::Scene::Main().Create(name, section->transform());
   o->transform()->SetIsRect(true);
   o->transform()->SetSizeDelta({kRowWidth, kButtonHeight});
@@ -196,8 +202,10 @@ engine::Button* UIShopView::AddButton(engine::GameObject* section, const std::st
     m_lastTap = engine::Clock::Get().UnscaledTime();
     action();
   };
-  if (m_addClick) m_addClick(b, std::move(tapped));
-  else b->onClick.Add(std::move(tapped));
+  if (m_addClick)
+    m_addClick(b, std::move(tapped));
+  else
+    b->onClick.Add(std::move(tapped));
   return b;
 }
 
@@ -258,10 +266,15 @@ void UIShopView::Build() {
   if (DailyRewardManager::IsActive()) {
     engine::GameObject* s = Section("DailyDeals");
     if (DailyRewardManager::CanGetFreeEnergy())
-      AddButton(s, "BtnFreeEnergy", [this] { if (DailyRewardManager::GetFreeEnergy()) Refresh(); });
+      AddButton(s, "BtnFreeEnergy", [this] {
+        if (DailyRewardManager::GetFreeEnergy()) Refresh();
+      });
     if (DailyRewardManager::CanGetFreeReward())
-      AddButton(s, "BtnFreeReward", [this] { if (DailyRewardManager::GetFreeReward()) Refresh(); });
-    if (DailyRewardManager::CanGetAdsEnergy()) AddButton(s, "BtnAdsEnergy", [] { DailyRewardManager::WatchAdsEnergy(); });
+      AddButton(s, "BtnFreeReward", [this] {
+        if (DailyRewardManager::GetFreeReward()) Refresh();
+      });
+    if (DailyRewardManager::CanGetAdsEnergy())
+      AddButton(s, "BtnAdsEnergy", [] { DailyRewardManager::WatchAdsEnergy(); });
     if (DailyRewardManager::CanGetAdsPack()) AddButton(s, "BtnAdsPack", [] { DailyRewardManager::WatchAdsPack(); });
   }
   if (FlashSalesManager::IsActive()) {
@@ -291,9 +304,11 @@ void UIShopView::Build() {
         if (ShopManager::Instance) ShopManager::Instance->Buy(id, "Shop");
       });
     };
-    if (StartGiftManager::CanBuy() && StartGiftSettingData::Instance) offer(StartGiftSettingData::Instance->productId, "StarterGift");
+    if (StartGiftManager::CanBuy() && StartGiftSettingData::Instance)
+      offer(StartGiftSettingData::Instance->productId, "StarterGift");
     if (ShopSettingData::Instance->IsNoviceGiftActive()) offer(ShopSettingData::Instance->noviceGiftId, "NoviceGift");
-    if (EnergyGiftManager::CanBuy() && EnergyGiftSettingData::Instance) offer(EnergyGiftSettingData::Instance->productId, "EnergyGift");
+    if (EnergyGiftManager::CanBuy() && EnergyGiftSettingData::Instance)
+      offer(EnergyGiftSettingData::Instance->productId, "EnergyGift");
   }
   LayOut();
 }
@@ -324,8 +339,8 @@ void UIShopView::Update() {
   }
   if (!m_flashTimeText || !CountDownManager::Instance) return;
   // The countdown keeps its text cached; only a changed text is written.
-  const std::string& text = CountDownManager::Instance->GetCountDownStandardStr(
-      FlashSalesManager::kRefreshCountdown, CountDownManager::CountDownType::Local);
+  const std::string& text = CountDownManager::Instance->GetCountDownStandardStr(FlashSalesManager::kRefreshCountdown,
+                                                                                CountDownManager::CountDownType::Local);
   if (text != m_flashTime) {
     m_flashTime = text;
     m_flashTimeText->SetText(m_flashTime);

@@ -13,7 +13,9 @@ namespace {
 
 class TutorialEconomy : public ITutorialEconomy {
  public:
-  bool DailyFreeEnergyOffered() override { return DailyRewardManager::IsActive() && DailyRewardManager::CanGetFreeEnergy(); }
+  bool DailyFreeEnergyOffered() override {
+    return DailyRewardManager::IsActive() && DailyRewardManager::CanGetFreeEnergy();
+  }
   void ShopViewToTop() override {
     if (UIShop* shop = Window<UIShop>()) shop->SetTop();
   }

@@ -80,9 +80,9 @@ class FileLoad : public AsyncOperation, public std::enable_shared_from_this<File
   std::string path_;
   size_t slice_ = kDefaultSlice;
   std::shared_future<Read> answer_;
-  bool shared_ = false;        // paced with the other default loads
-  uint64_t firstByte_ = 0;     // its place in the shared bytes: [firstByte_, firstByte_ + size)
-  uint64_t duePoll_ = 0;       // the poll it ends at
+  bool shared_ = false;     // paced with the other default loads
+  uint64_t firstByte_ = 0;  // its place in the shared bytes: [firstByte_, firstByte_ + size)
+  uint64_t duePoll_ = 0;    // the poll it ends at
   std::string bytes_;
   std::string digest_;
   uint64_t total_ = 0, shown_ = 0;

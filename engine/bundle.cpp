@@ -113,14 +113,22 @@ bool SplitAtlas(std::span<const uint8_t> bytes, std::string_view& json, std::spa
 
 const char* AssetKindName(AssetKind kind) {
   switch (kind) {
-    case AssetKind::Bytes: return "bytes";
-    case AssetKind::Text: return "text";
-    case AssetKind::Prefab: return "prefab";
-    case AssetKind::Texture: return "texture";
-    case AssetKind::Atlas: return "atlas";
-    case AssetKind::AtlasSprite: return "atlas sprite";
-    case AssetKind::Audio: return "audio";
-    case AssetKind::Manifest: return "manifest";
+    case AssetKind::Bytes:
+      return "bytes";
+    case AssetKind::Text:
+      return "text";
+    case AssetKind::Prefab:
+      return "prefab";
+    case AssetKind::Texture:
+      return "texture";
+    case AssetKind::Atlas:
+      return "atlas";
+    case AssetKind::AtlasSprite:
+      return "atlas sprite";
+    case AssetKind::Audio:
+      return "audio";
+    case AssetKind::Manifest:
+      return "manifest";
   }
   return "unknown";
 }
@@ -391,7 +399,8 @@ bool AssetBundle::Parse(const std::string& source) {
     if (e->offset != next) return fail("broken index at " + e->path);
     next += e->size;
   }
-  if (next != dataSize) return fail("broken index: " + std::to_string(dataSize - next) + " bytes of data belong to no asset");
+  if (next != dataSize)
+    return fail("broken index: " + std::to_string(dataSize - next) + " bytes of data belong to no asset");
   for (const auto& e : entries_)
     if (!KindFitsName(e.kind, e.path))
       return fail(e.path + " is listed as " + AssetKindName(e.kind) + ", which its name cannot be");
@@ -560,14 +569,16 @@ AssetBundle::AtlasBuild AssetBundle::BuildAtlas(std::string bytes, std::string p
     // Nine-slice borders in pixels: left, bottom, right, top.
     if (const auto bd = s.find("border"); bd != s.end()) {
       const bool ok = bd->is_array() && bd->size() == 4 &&
-                      std::all_of(bd->begin(), bd->end(), [](const nlohmann::json& v) { return v.is_number() && v.get<float>() >= 0; });
+                      std::all_of(bd->begin(), bd->end(),
+                                  [](const nlohmann::json& v) { return v.is_number() && v.get<float>() >= 0; });
       if (ok)
         sprite->border = {(*bd)[0].get<float>(), (*bd)[1].get<float>(), (*bd)[2].get<float>(), (*bd)[3].get<float>()};
       else
-        out.log.emplace_back(false, "AssetBundle " + bundle + ": sprite " + sprite->name +
-                                        " has a malformed border, drawn unsliced");
+        out.log.emplace_back(
+            false, "AssetBundle " + bundle + ": sprite " + sprite->name + " has a malformed border, drawn unsliced");
     }
-    if (atlas->byName_.try_emplace(sprite->name, atlas->sprites_.size()).second) atlas->sprites_.push_back(std::move(sprite));
+    if (atlas->byName_.try_emplace(sprite->name, atlas->sprites_.size()).second)
+      atlas->sprites_.push_back(std::move(sprite));
   }
   out.atlas = std::move(atlas);
   return out;
@@ -602,8 +613,10 @@ SpriteAtlasPtr AssetBundle::LoadAtlas(std::string_view name) {
   AtlasBuild built = job->second.get();
   atlasJobs_.erase(job);
   for (const auto& [isError, line] : built.log) {
-    if (isError) Log::Error(line);
-    else Log::Warning(line);
+    if (isError)
+      Log::Error(line);
+    else
+      Log::Warning(line);
   }
   if (!built.atlas) return nullptr;
   FrameNotes::Add("atlas", e->name);
@@ -618,9 +631,10 @@ void AssetBundle::PrepareTemplates(size_t minBytes) {
     auto b = Bytes(e);
     // The job gets its own copy of the text: the bundle may be unloaded while it runs.
     templateJobs_.emplace(e.path, Worker::Run([text = std::string(reinterpret_cast<const char*>(b.data()), b.size())] {
-      auto doc = std::make_shared<nlohmann::json>(nlohmann::json::parse(text, nullptr, false));
-      return doc->is_discarded() ? nullptr : std::shared_ptr<const nlohmann::json>(std::move(doc));
-    }));
+                            auto doc = std::make_shared<nlohmann::json>(nlohmann::json::parse(text, nullptr, false));
+                            return doc->is_discarded() ? nullptr
+                                                       : std::shared_ptr<const nlohmann::json>(std::move(doc));
+                          }));
   }
 }
 
@@ -748,8 +762,10 @@ void BundleOperation::SetCompleted(std::function<void(BundleOperation&)> handler
 
 void BundleOperation::Abort() {
   if (done_) return;
-  if (web_) web_->Abort();  // its handler finishes this operation on the next poll
-  else Finish(WebResult::ConnectionError, "Request aborted", nullptr);
+  if (web_)
+    web_->Abort();  // its handler finishes this operation on the next poll
+  else
+    Finish(WebResult::ConnectionError, "Request aborted", nullptr);
 }
 
 std::shared_ptr<BundleOperation> AssetBundle::LoadFromFileAsync(std::string path, std::string expectedHash) {
@@ -760,8 +776,10 @@ std::shared_ptr<BundleOperation> AssetBundle::LoadFromFileAsync(std::string path
     if (op->done_) return;
     std::shared_ptr<AssetBundle> bundle;
     if (l.ok()) bundle = LoadDigested(l.TakeBytes(), l.digest(), expectedHash, path);
-    if (bundle) op->Finish(WebResult::Success, "", std::move(bundle));
-    else op->Finish(WebResult::DataProcessingError, "Cannot load bundle file " + path, nullptr);
+    if (bundle)
+      op->Finish(WebResult::Success, "", std::move(bundle));
+    else
+      op->Finish(WebResult::DataProcessingError, "Cannot load bundle file " + path, nullptr);
   });
   return op;
 }

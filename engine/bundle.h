@@ -64,7 +64,11 @@ class BundleWriter {
   size_t size() const { return entries_.size(); }
 
  private:
-  struct Item { std::string path, name; AssetKind kind; std::string bytes; };
+  struct Item {
+    std::string path, name;
+    AssetKind kind;
+    std::string bytes;
+  };
   std::string bundleName_;
   std::vector<Item> entries_;
   std::unordered_map<std::string, size_t> index_;

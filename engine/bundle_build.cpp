@@ -182,7 +182,8 @@ Result Pack(const Options& o) {
 
   BundleWriter manifestBundle(o.manifestName);
   std::string why;
-  if (!manifestBundle.Add("assetbundlemanifest", "AssetBundleManifest", AssetKind::Manifest, result.manifest.ToJson(), &why))
+  if (!manifestBundle.Add("assetbundlemanifest", "AssetBundleManifest", AssetKind::Manifest, result.manifest.ToJson(),
+                          &why))
     return fail(why);
   if (!WriteIfChanged(fs::path(o.outDir) / o.manifestName, manifestBundle.Build()))
     return fail("cannot write " + o.manifestName);

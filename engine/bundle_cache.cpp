@@ -107,8 +107,8 @@ std::string CacheName(std::string_view urlOrName) {
   if (auto slash = s.rfind('/'); slash != std::string_view::npos) s = s.substr(slash + 1);
   if (s.empty() || s.size() > 200 || s == "." || s == "..") return {};
   for (char c : s) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                    c == '-' || c == '.';
+    const bool ok =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
     if (!ok) return {};
   }
   return std::string(s);

@@ -19,8 +19,8 @@ Vector2 Camera::ViewSize() const {
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
   float ppu = PixelsPerUnit();
-  return {(world.x - position.x) * ppu + Screen::width() * 0.5f,
-          (world.y - position.y) * ppu + Screen::height() * 0.5f, world.z - position.z};
+  return {(world.x - position.x) * ppu + Screen::width() * 0.5f, (world.y - position.y) * ppu + Screen::height() * 0.5f,
+          world.z - position.z};
 }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {

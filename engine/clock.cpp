@@ -50,8 +50,8 @@ void Clock::BeginFrame() {
     Step(fixedDelta_);
     return;
   }
-  int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                    std::chrono::steady_clock::now().time_since_epoch()).count();
+  int64_t now =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
   double dt = lastSteadyNs_ == 0 ? 0.0 : (now - lastSteadyNs_) / 1e9;
   lastSteadyNs_ = now;
   // A long stall (debugger, suspended laptop) must not turn into one giant game step.
@@ -65,8 +65,8 @@ void Clock::SetUtcNow(DateTime utc) { virtualUtcTicks_ = utc.Ticks(); }
 
 DateTime Clock::UtcNow() const {
   if (virtual_ || calendarFixed_) return DateTime(virtualUtcTicks_, DateTimeKind::Utc);
-  auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                std::chrono::system_clock::now().time_since_epoch()).count();
+  auto ns =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   return DateTime(DateTime::kUnixEpochTicks + ns / 100, DateTimeKind::Utc);
 }
 

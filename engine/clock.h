@@ -32,7 +32,7 @@ class Clock {
   void SetUtcNow(DateTime utc);
   void SetLocalOffsetMinutes(int minutes) { localOffsetMinutes_ = minutes; }
 
-  double Time() const { return time_; }                  // scaled, since start
+  double Time() const { return time_; }  // scaled, since start
   float DeltaTime() const { return static_cast<float>(delta_); }
   double UnscaledTime() const { return unscaledTime_; }  // since start
   float UnscaledDeltaTime() const { return static_cast<float>(unscaledDelta_); }

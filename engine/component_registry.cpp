@@ -6,12 +6,12 @@
 #include "engine/camera_component.h"
 #include "engine/collider2d.h"
 #include "engine/layout.h"
-#include "engine/material.h"
-#include "engine/recycling_scroll_rect.h"
-#include "engine/render_target.h"
 #include "engine/legacy_animation.h"
 #include "engine/log.h"
+#include "engine/material.h"
 #include "engine/particle.h"
+#include "engine/recycling_scroll_rect.h"
+#include "engine/render_target.h"
 #include "engine/scene_renderers.h"
 #include "engine/text_mesh.h"
 #include "engine/ui_button.h"
@@ -168,9 +168,9 @@ namespace {
 
 using namespace PrefabField;
 
-const std::initializer_list<const char*> kAnchors = {"UpperLeft", "UpperCenter", "UpperRight",
+const std::initializer_list<const char*> kAnchors = {"UpperLeft",  "UpperCenter",  "UpperRight",
                                                      "MiddleLeft", "MiddleCenter", "MiddleRight",
-                                                     "LowerLeft", "LowerCenter", "LowerRight"};
+                                                     "LowerLeft",  "LowerCenter",  "LowerRight"};
 
 void ReadGraphic(const json& j, Graphic& g, bool defaultRaycast) {
   g.color = ColorValue(j, "color", Color::white());
@@ -224,9 +224,12 @@ std::unique_ptr<Component> ReadImage(const json& j, PrefabContext& ctx) {
   auto c = std::make_unique<Image>();
   ReadGraphic(j, *c, true);
   c->sprite = ctx.Sprite(String(j, "sprite", ""));
-  c->type = static_cast<Image::Type>(Enum(j, "imageType", Enum(j, "drawType", 0, {"Simple", "Sliced", "Tiled", "Filled"}), {"Simple", "Sliced", "Tiled", "Filled"}));
+  c->type =
+      static_cast<Image::Type>(Enum(j, "imageType", Enum(j, "drawType", 0, {"Simple", "Sliced", "Tiled", "Filled"}),
+                                    {"Simple", "Sliced", "Tiled", "Filled"}));
   c->preserveAspect = Bool(j, "preserveAspect", false);
-  c->fillMethod = static_cast<Image::FillMethod>(Enum(j, "fillMethod", 0, {"Horizontal", "Vertical", "Radial90", "Radial180", "Radial360"}));
+  c->fillMethod = static_cast<Image::FillMethod>(
+      Enum(j, "fillMethod", 0, {"Horizontal", "Vertical", "Radial90", "Radial180", "Radial360"}));
   c->fillOrigin = Int(j, "fillOrigin", 0);
   c->fillClockwise = Bool(j, "fillClockwise", true);
   c->SetFillAmount(Float(j, "fillAmount", 1));
@@ -332,7 +335,8 @@ std::unique_ptr<Component> ReadScrollRect(const json& j, PrefabContext& ctx) {
   auto c = std::make_unique<ScrollRect>();
   c->horizontal = Bool(j, "horizontal", true);
   c->vertical = Bool(j, "vertical", true);
-  c->movementType = static_cast<ScrollRect::MovementType>(Enum(j, "movementType", 1, {"Unrestricted", "Elastic", "Clamped"}));
+  c->movementType =
+      static_cast<ScrollRect::MovementType>(Enum(j, "movementType", 1, {"Unrestricted", "Elastic", "Clamped"}));
   c->elasticity = Float(j, "elasticity", 0.1f);
   c->inertia = Bool(j, "inertia", true);
   c->decelerationRate = Float(j, "decelerationRate", 0.135f);
@@ -346,7 +350,8 @@ std::unique_ptr<Component> ReadRecyclingScrollRect(const json& j, PrefabContext&
   auto c = std::make_unique<RecyclingScrollRect>();
   c->horizontal = Bool(j, "horizontal", false);
   c->vertical = Bool(j, "vertical", true);
-  c->movementType = static_cast<ScrollRect::MovementType>(Enum(j, "movementType", 1, {"Unrestricted", "Elastic", "Clamped"}));
+  c->movementType =
+      static_cast<ScrollRect::MovementType>(Enum(j, "movementType", 1, {"Unrestricted", "Elastic", "Clamped"}));
   c->elasticity = Float(j, "elasticity", 0.1f);
   c->inertia = Bool(j, "inertia", true);
   c->decelerationRate = Float(j, "decelerationRate", 0.135f);
@@ -454,8 +459,10 @@ std::unique_ptr<Component> ReadLayoutGroup(const json& j, PrefabContext& ctx) {
 
 std::unique_ptr<Component> ReadFitter(const json& j, PrefabContext&) {
   auto c = std::make_unique<ContentSizeFitter>();
-  c->horizontalFit = static_cast<ContentSizeFitter::FitMode>(Enum(j, "horizontalFit", 0, {"Unconstrained", "MinSize", "PreferredSize"}));
-  c->verticalFit = static_cast<ContentSizeFitter::FitMode>(Enum(j, "verticalFit", 0, {"Unconstrained", "MinSize", "PreferredSize"}));
+  c->horizontalFit = static_cast<ContentSizeFitter::FitMode>(
+      Enum(j, "horizontalFit", 0, {"Unconstrained", "MinSize", "PreferredSize"}));
+  c->verticalFit =
+      static_cast<ContentSizeFitter::FitMode>(Enum(j, "verticalFit", 0, {"Unconstrained", "MinSize", "PreferredSize"}));
   return c;
 }
 

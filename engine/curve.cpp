@@ -23,8 +23,7 @@ float Hermite(const Keyframe& a, const Keyframe& b, float t) {
   if (!std::isfinite(m0) || !std::isfinite(m1)) return a.value;
   const float s = (t - a.time) / dt;
   const float s2 = s * s, s3 = s2 * s;
-  return (2 * s3 - 3 * s2 + 1) * a.value + (s3 - 2 * s2 + s) * m0 + (-2 * s3 + 3 * s2) * b.value +
-         (s3 - s2) * m1;
+  return (2 * s3 - 3 * s2 + 1) * a.value + (s3 - 2 * s2 + s) * m0 + (-2 * s3 + 3 * s2) * b.value + (s3 - s2) * m1;
 }
 
 template <typename J>
@@ -42,9 +41,8 @@ bool ReadWrap(const J& j, const char* key, WrapMode& out) {
   if (it->is_string()) {
     const auto& s = it->template get_ref<const std::string&>();
     static constexpr std::pair<std::string_view, WrapMode> kNames[] = {
-        {"Default", WrapMode::Default}, {"Once", WrapMode::Once},
-        {"Clamp", WrapMode::Clamp},     {"Loop", WrapMode::Loop},
-        {"PingPong", WrapMode::PingPong}, {"ClampForever", WrapMode::ClampForever}};
+        {"Default", WrapMode::Default}, {"Once", WrapMode::Once},         {"Clamp", WrapMode::Clamp},
+        {"Loop", WrapMode::Loop},       {"PingPong", WrapMode::PingPong}, {"ClampForever", WrapMode::ClampForever}};
     for (const auto& [name, mode] : kNames)
       if (s == name) {
         out = mode;
@@ -180,8 +178,7 @@ float AnimationCurve::Evaluate(float time) const {
     t = Wrap(postWrapMode, t, t0, t1);
   }
   // First key strictly after t; the segment is the one before it.
-  auto it = std::upper_bound(keys_.begin(), keys_.end(), t,
-                             [](float v, const Keyframe& k) { return v < k.time; });
+  auto it = std::upper_bound(keys_.begin(), keys_.end(), t, [](float v, const Keyframe& k) { return v < k.time; });
   if (it == keys_.begin()) return keys_.front().value;
   if (it == keys_.end()) return keys_.back().value;
   return Hermite(*(it - 1), *it, t);
@@ -190,9 +187,7 @@ float AnimationCurve::Evaluate(float time) const {
 AnimationCurve AnimationCurve::FromJson(const nlohmann::json& j) { return Parse(j); }
 AnimationCurve AnimationCurve::FromJson(const nlohmann::ordered_json& j) { return Parse(j); }
 
-nlohmann::json AnimationCurve::ToJson() const {
-  return Write<nlohmann::json>(keys_, preWrapMode, postWrapMode);
-}
+nlohmann::json AnimationCurve::ToJson() const { return Write<nlohmann::json>(keys_, preWrapMode, postWrapMode); }
 nlohmann::ordered_json AnimationCurve::ToOrderedJson() const {
   return Write<nlohmann::ordered_json>(keys_, preWrapMode, postWrapMode);
 }

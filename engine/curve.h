@@ -30,8 +30,7 @@ class AnimationCurve {
  public:
   // The straight ramp (0, 0) to (1, 1): what an absent easing curve means.
   AnimationCurve();
-  explicit AnimationCurve(std::vector<Keyframe> keys, WrapMode pre = WrapMode::Clamp,
-                          WrapMode post = WrapMode::Clamp);
+  explicit AnimationCurve(std::vector<Keyframe> keys, WrapMode pre = WrapMode::Clamp, WrapMode post = WrapMode::Clamp);
   static AnimationCurve Linear(float t0, float v0, float t1, float v1);
   static AnimationCurve Constant(float t0, float t1, float v);
   // Ease in and out between two keys (flat tangents at both ends).
@@ -49,8 +48,7 @@ class AnimationCurve {
   WrapMode postWrapMode = WrapMode::Clamp;
 
   bool operator==(const AnimationCurve& o) const {
-    return keys_ == o.keys_ && Norm(preWrapMode) == Norm(o.preWrapMode) &&
-           Norm(postWrapMode) == Norm(o.postWrapMode);
+    return keys_ == o.keys_ && Norm(preWrapMode) == Norm(o.preWrapMode) && Norm(postWrapMode) == Norm(o.postWrapMode);
   }
 
   // Malformed text logs an error and gives the straight ramp; never throws.
@@ -68,9 +66,7 @@ class AnimationCurve {
 inline void to_json(nlohmann::json& j, const AnimationCurve& c) { j = c.ToJson(); }
 inline void from_json(const nlohmann::json& j, AnimationCurve& c) { c = AnimationCurve::FromJson(j); }
 inline void to_json(nlohmann::ordered_json& j, const AnimationCurve& c) { j = c.ToOrderedJson(); }
-inline void from_json(const nlohmann::ordered_json& j, AnimationCurve& c) {
-  c = AnimationCurve::FromJson(j);
-}
+inline void from_json(const nlohmann::ordered_json& j, AnimationCurve& c) { c = AnimationCurve::FromJson(j); }
 
 // Record fields (engine/json_record.h) hold curves in the text form above; a null keeps the
 // field's default, malformed text logs and reads as the straight ramp.

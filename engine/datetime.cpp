@@ -40,18 +40,18 @@ int64_t ClampTicks(long double t) {
 }  // namespace
 
 TimeSpan TimeSpan::FromSeconds(double s) { return TimeSpan(static_cast<int64_t>(std::llround(s * kTicksPerSecond))); }
-TimeSpan TimeSpan::FromMilliseconds(double ms) { return TimeSpan(static_cast<int64_t>(std::llround(ms * kTicksPerMillisecond))); }
+TimeSpan TimeSpan::FromMilliseconds(double ms) {
+  return TimeSpan(static_cast<int64_t>(std::llround(ms * kTicksPerMillisecond)));
+}
 TimeSpan TimeSpan::FromMinutes(double m) { return TimeSpan(static_cast<int64_t>(std::llround(m * kTicksPerMinute))); }
 TimeSpan TimeSpan::FromHours(double h) { return TimeSpan(static_cast<int64_t>(std::llround(h * kTicksPerHour))); }
 TimeSpan TimeSpan::FromDays(double d) { return TimeSpan(static_cast<int64_t>(std::llround(d * kTicksPerDay))); }
 
-DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, int millisecond,
-                   DateTimeKind kind)
+DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, int millisecond, DateTimeKind kind)
     : kind_(kind) {
   int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + kDaysTo1970;
-  ticks_ = days * TimeSpan::kTicksPerDay + hour * TimeSpan::kTicksPerHour +
-           minute * TimeSpan::kTicksPerMinute + second * TimeSpan::kTicksPerSecond +
-           millisecond * TimeSpan::kTicksPerMillisecond;
+  ticks_ = days * TimeSpan::kTicksPerDay + hour * TimeSpan::kTicksPerHour + minute * TimeSpan::kTicksPerMinute +
+           second * TimeSpan::kTicksPerSecond + millisecond * TimeSpan::kTicksPerMillisecond;
 }
 
 DateTime DateTime::Now() { return Clock::Get().Now(); }
@@ -65,9 +65,21 @@ int DateTime::DaysInMonth(int y, int m) {
   return m == 2 && IsLeapYear(y) ? 29 : kDays[m - 1];
 }
 
-int DateTime::Year() const { int y, m, d; CivilFromDays(ticks_ / TimeSpan::kTicksPerDay - kDaysTo1970, y, m, d); return y; }
-int DateTime::Month() const { int y, m, d; CivilFromDays(ticks_ / TimeSpan::kTicksPerDay - kDaysTo1970, y, m, d); return m; }
-int DateTime::Day() const { int y, m, d; CivilFromDays(ticks_ / TimeSpan::kTicksPerDay - kDaysTo1970, y, m, d); return d; }
+int DateTime::Year() const {
+  int y, m, d;
+  CivilFromDays(ticks_ / TimeSpan::kTicksPerDay - kDaysTo1970, y, m, d);
+  return y;
+}
+int DateTime::Month() const {
+  int y, m, d;
+  CivilFromDays(ticks_ / TimeSpan::kTicksPerDay - kDaysTo1970, y, m, d);
+  return m;
+}
+int DateTime::Day() const {
+  int y, m, d;
+  CivilFromDays(ticks_ / TimeSpan::kTicksPerDay - kDaysTo1970, y, m, d);
+  return d;
+}
 int DateTime::DayOfYear() const {
   int y = Year();
   return static_cast<int>(ticks_ / TimeSpan::kTicksPerDay - (DaysFromCivil(y, 1, 1) + kDaysTo1970)) + 1;
@@ -80,7 +92,9 @@ DayOfWeek DateTime::GetDayOfWeek() const {
 DateTime DateTime::AddTicks(int64_t t) const {
   return DateTime(ClampTicks(static_cast<long double>(ticks_) + t), kind_);
 }
-DateTime DateTime::AddMilliseconds(double v) const { return AddTicks(std::llround(v * TimeSpan::kTicksPerMillisecond)); }
+DateTime DateTime::AddMilliseconds(double v) const {
+  return AddTicks(std::llround(v * TimeSpan::kTicksPerMillisecond));
+}
 DateTime DateTime::AddSeconds(double v) const { return AddTicks(std::llround(v * TimeSpan::kTicksPerSecond)); }
 DateTime DateTime::AddMinutes(double v) const { return AddTicks(std::llround(v * TimeSpan::kTicksPerMinute)); }
 DateTime DateTime::AddHours(double v) const { return AddTicks(std::llround(v * TimeSpan::kTicksPerHour)); }
@@ -114,7 +128,9 @@ int64_t DateTime::ToUnixSeconds() const {
   return d >= 0 ? d / TimeSpan::kTicksPerSecond : -((-d + TimeSpan::kTicksPerSecond - 1) / TimeSpan::kTicksPerSecond);
 }
 DateTime DateTime::FromUnixSeconds(int64_t seconds, DateTimeKind kind) {
-  DateTime u(ClampTicks(static_cast<long double>(kUnixEpochTicks) + static_cast<long double>(seconds) * TimeSpan::kTicksPerSecond), DateTimeKind::Utc);
+  DateTime u(ClampTicks(static_cast<long double>(kUnixEpochTicks) +
+                        static_cast<long double>(seconds) * TimeSpan::kTicksPerSecond),
+             DateTimeKind::Utc);
   return kind == DateTimeKind::Local ? u.ToLocalTime() : DateTime(u.ticks_, kind);
 }
 
@@ -124,7 +140,11 @@ std::string DateTime::ToString(std::string_view f) const {
   std::string out;
   char buf[16];
   size_t i = 0;
-  auto run = [&](char c) { size_t n = 0; while (i + n < f.size() && f[i + n] == c) ++n; return n; };
+  auto run = [&](char c) {
+    size_t n = 0;
+    while (i + n < f.size() && f[i + n] == c) ++n;
+    return n;
+  };
   while (i < f.size()) {
     char c = f[i];
     if (c == '\'' || c == '"') {
@@ -134,24 +154,51 @@ std::string DateTime::ToString(std::string_view f) const {
       i = j + 1;
       continue;
     }
-    if (c == '\\' && i + 1 < f.size()) { out += f[i + 1]; i += 2; continue; }
+    if (c == '\\' && i + 1 < f.size()) {
+      out += f[i + 1];
+      i += 2;
+      continue;
+    }
     size_t n = run(c);
     switch (c) {
-      case 'y': std::snprintf(buf, sizeof buf, n >= 4 ? "%04d" : "%02d", n >= 4 ? y : y % 100); break;
-      case 'M': std::snprintf(buf, sizeof buf, n >= 2 ? "%02d" : "%d", mo); break;
-      case 'd': std::snprintf(buf, sizeof buf, n >= 2 ? "%02d" : "%d", d); break;
-      case 'H': std::snprintf(buf, sizeof buf, n >= 2 ? "%02d" : "%d", Hour()); break;
-      case 'h': { int h = Hour() % 12; if (h == 0) h = 12; std::snprintf(buf, sizeof buf, n >= 2 ? "%02d" : "%d", h); break; }
-      case 'm': std::snprintf(buf, sizeof buf, n >= 2 ? "%02d" : "%d", Minute()); break;
-      case 's': std::snprintf(buf, sizeof buf, n >= 2 ? "%02d" : "%d", Second()); break;
+      case 'y':
+        std::snprintf(buf, sizeof buf, n >= 4 ? "%04d" : "%02d", n >= 4 ? y : y % 100);
+        break;
+      case 'M':
+        std::snprintf(buf, sizeof buf, n >= 2 ? "%02d" : "%d", mo);
+        break;
+      case 'd':
+        std::snprintf(buf, sizeof buf, n >= 2 ? "%02d" : "%d", d);
+        break;
+      case 'H':
+        std::snprintf(buf, sizeof buf, n >= 2 ? "%02d" : "%d", Hour());
+        break;
+      case 'h': {
+        int h = Hour() % 12;
+        if (h == 0) h = 12;
+        std::snprintf(buf, sizeof buf, n >= 2 ? "%02d" : "%d", h);
+        break;
+      }
+      case 'm':
+        std::snprintf(buf, sizeof buf, n >= 2 ? "%02d" : "%d", Minute());
+        break;
+      case 's':
+        std::snprintf(buf, sizeof buf, n >= 2 ? "%02d" : "%d", Second());
+        break;
       case 'f': {
         int64_t frac = ticks_ % TimeSpan::kTicksPerSecond;  // 7 digits
         std::snprintf(buf, sizeof buf, "%07lld", static_cast<long long>(frac));
         buf[n > 7 ? 7 : n] = 0;
         break;
       }
-      case 't': std::snprintf(buf, sizeof buf, "%s", Hour() < 12 ? (n >= 2 ? "AM" : "A") : (n >= 2 ? "PM" : "P")); break;
-      default: buf[0] = c; buf[1] = 0; n = 1; break;
+      case 't':
+        std::snprintf(buf, sizeof buf, "%s", Hour() < 12 ? (n >= 2 ? "AM" : "A") : (n >= 2 ? "PM" : "P"));
+        break;
+      default:
+        buf[0] = c;
+        buf[1] = 0;
+        n = 1;
+        break;
     }
     out += buf;
     i += n;
@@ -167,8 +214,8 @@ bool DateTime::TryParse(std::string_view t, DateTime& out, DateTimeKind kind) {
     n = std::sscanf(str.c_str(), "%d/%d/%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s);
     if (n < 3) return false;
   }
-  if (y < 1 || y > 9999 || mo < 1 || mo > 12 || d < 1 || d > DaysInMonth(y, mo) || h < 0 || h > 23 ||
-      mi < 0 || mi > 59 || s < 0 || s > 59 || ms < 0 || ms > 999)
+  if (y < 1 || y > 9999 || mo < 1 || mo > 12 || d < 1 || d > DaysInMonth(y, mo) || h < 0 || h > 23 || mi < 0 ||
+      mi > 59 || s < 0 || s > 59 || ms < 0 || ms > 999)
     return false;
   out = DateTime(y, mo, d, h, mi, s, ms, kind);
   return true;

@@ -62,8 +62,8 @@ class DateTime {
   constexpr DateTime() = default;
   constexpr explicit DateTime(int64_t ticks, DateTimeKind kind = DateTimeKind::Unspecified)
       : ticks_(ticks), kind_(kind) {}
-  DateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
-           int millisecond = 0, DateTimeKind kind = DateTimeKind::Unspecified);
+  DateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int millisecond = 0,
+           DateTimeKind kind = DateTimeKind::Unspecified);
 
   static constexpr DateTime MinValue() { return DateTime(0); }
   static constexpr DateTime MaxValue() { return DateTime(kMaxTicks); }

@@ -45,12 +45,26 @@ std::string LanguageName() {
     const char* prefix;
     const char* name;
   };
-  static const Pair kNames[] = {
-      {"zh_TW", "ChineseTraditional"}, {"zh_HK", "ChineseTraditional"}, {"zh", "ChineseSimplified"},
-      {"en", "English"},  {"fr", "French"}, {"de", "German"}, {"es", "Spanish"}, {"it", "Italian"},
-      {"ja", "Japanese"}, {"ko", "Korean"}, {"pt", "Portuguese"}, {"ru", "Russian"}, {"th", "Thai"},
-      {"tr", "Turkish"},  {"vi", "Vietnamese"}, {"id", "Indonesian"}, {"nl", "Dutch"}, {"pl", "Polish"},
-      {"ar", "Arabic"},   {"sv", "Swedish"}};
+  static const Pair kNames[] = {{"zh_TW", "ChineseTraditional"},
+                                {"zh_HK", "ChineseTraditional"},
+                                {"zh", "ChineseSimplified"},
+                                {"en", "English"},
+                                {"fr", "French"},
+                                {"de", "German"},
+                                {"es", "Spanish"},
+                                {"it", "Italian"},
+                                {"ja", "Japanese"},
+                                {"ko", "Korean"},
+                                {"pt", "Portuguese"},
+                                {"ru", "Russian"},
+                                {"th", "Thai"},
+                                {"tr", "Turkish"},
+                                {"vi", "Vietnamese"},
+                                {"id", "Indonesian"},
+                                {"nl", "Dutch"},
+                                {"pl", "Polish"},
+                                {"ar", "Arabic"},
+                                {"sv", "Swedish"}};
   for (const auto& p : kNames)
     if (l.rfind(p.prefix, 0) == 0) return p.name;
   return l.empty() || l == "C" || l == "POSIX" ? "English" : "Unknown";
@@ -62,7 +76,8 @@ DeviceFacts ReadSystem() {
   f.processorCount = static_cast<int>(std::thread::hardware_concurrency());
   f.processorFrequency = MaxFrequencyMHz();
   struct sysinfo si {};
-  if (sysinfo(&si) == 0) f.systemMemorySize = static_cast<int>((static_cast<uint64_t>(si.totalram) * si.mem_unit) >> 20);
+  if (sysinfo(&si) == 0)
+    f.systemMemorySize = static_cast<int>((static_cast<uint64_t>(si.totalram) * si.mem_unit) >> 20);
   struct utsname un {};
   if (uname(&un) == 0) f.operatingSystem = std::string(un.sysname) + " " + un.release + " " + un.machine;
   f.systemLanguage = LanguageName();

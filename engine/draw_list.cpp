@@ -40,17 +40,28 @@ bool g_referenceWalk = false;
 uint8_t RoleOf(Component* c) {
   if (c->drawRole != kUnknown && !g_referenceWalk) return c->drawRole;
   uint8_t r = kNone;
-  if (dynamic_cast<Canvas*>(c)) r = kCanvas;
-  else if (dynamic_cast<SortingGroup*>(c)) r = kSortingGroup;
-  else if (dynamic_cast<CanvasGroup*>(c)) r = kCanvasGroup;
-  else if (dynamic_cast<RectMask2D*>(c)) r = kRectMask;
-  else if (dynamic_cast<Image*>(c)) r = kImage;
-  else if (dynamic_cast<Text*>(c)) r = kText;
-  else if (dynamic_cast<RawImage*>(c)) r = kRawImage;
-  else if (dynamic_cast<Graphic*>(c)) r = kOtherGraphic;
-  else if (dynamic_cast<SpriteRenderer*>(c)) r = kSpriteRenderer;
-  else if (dynamic_cast<ParticleSystem*>(c)) r = kParticles;
-  else if (dynamic_cast<TrailRenderer*>(c)) r = kTrail;
+  if (dynamic_cast<Canvas*>(c))
+    r = kCanvas;
+  else if (dynamic_cast<SortingGroup*>(c))
+    r = kSortingGroup;
+  else if (dynamic_cast<CanvasGroup*>(c))
+    r = kCanvasGroup;
+  else if (dynamic_cast<RectMask2D*>(c))
+    r = kRectMask;
+  else if (dynamic_cast<Image*>(c))
+    r = kImage;
+  else if (dynamic_cast<Text*>(c))
+    r = kText;
+  else if (dynamic_cast<RawImage*>(c))
+    r = kRawImage;
+  else if (dynamic_cast<Graphic*>(c))
+    r = kOtherGraphic;
+  else if (dynamic_cast<SpriteRenderer*>(c))
+    r = kSpriteRenderer;
+  else if (dynamic_cast<ParticleSystem*>(c))
+    r = kParticles;
+  else if (dynamic_cast<TrailRenderer*>(c))
+    r = kTrail;
   c->drawRole = r;
   return r;
 }
@@ -61,13 +72,13 @@ bool IsGraphic(uint8_t role) { return role >= kImage && role <= kOtherGraphic; }
 struct Entry {
   Component* comp;
   uint8_t role;
-  int unitOrder;      // sorting order of its unit
-  uint32_t unitSeq;   // hierarchy position of the unit
-  int inner;          // order inside a sorting group (0 inside a canvas)
-  uint32_t seq;       // hierarchy position of the entry
-  float alpha;        // canvas groups
+  int unitOrder;     // sorting order of its unit
+  uint32_t unitSeq;  // hierarchy position of the unit
+  int inner;         // order inside a sorting group (0 inside a canvas)
+  uint32_t seq;      // hierarchy position of the entry
+  float alpha;       // canvas groups
   bool inCanvas;
-  bool blocks;        // canvas groups let raycasts through or not
+  bool blocks;  // canvas groups let raycasts through or not
   bool clipped;
   Rect clip;
   bool underCanvas;            // anything below a root canvas, graphics or not
@@ -80,7 +91,7 @@ struct WalkState {
   int unitOrder = 0;
   uint32_t unitSeq = 0;
   bool inCanvas = false;
-  bool inGroup = false;   // inside a sorting group
+  bool inGroup = false;  // inside a sorting group
   float alpha = 1;
   bool blocks = true;
   bool clipped = false;
@@ -183,8 +194,10 @@ struct Walker {
         case kCanvasGroup: {
           auto* grp = static_cast<CanvasGroup*>(c);
           st.alpha = grp->ignoreParentGroups ? grp->alpha : st.alpha * grp->alpha;
-          if (grp->ignoreParentGroups) st.blocks = grp->blocksRaycasts;
-          else st.blocks = st.blocks && grp->blocksRaycasts;
+          if (grp->ignoreParentGroups)
+            st.blocks = grp->blocksRaycasts;
+          else
+            st.blocks = st.blocks && grp->blocksRaycasts;
           break;
         }
         case kRectMask:
@@ -204,7 +217,8 @@ struct Walker {
       if (!c->enabled) continue;
       const uint8_t role = c->drawRole;
       if (IsGraphic(role)) {
-        if (st.inCanvas && t->isRect() && !(mask && !mask->showMaskGraphic)) Add(c, role, st, 0, true);
+        if (st.inCanvas && t->isRect() && !(mask && !mask->showMaskGraphic))
+          Add(c, role, st, 0, true);
         else if (st.inCanvas && t->isRect() && mask && static_cast<Graphic*>(c)->raycastTarget) {
           // Hidden mask graphics still take the pointer.
           Add(c, role, st, 0, true);
@@ -404,7 +418,8 @@ void EmitRadial(DrawList& out, const DrawItem& proto, const Transform::Matrix& m
     }
   // Few values: insertion sort, in sweep direction.
   for (int i = 1; i < nc; ++i)
-    for (int j = i; j > 0 && (sweep < 0 ? cuts[j - 1] < cuts[j] : cuts[j - 1] > cuts[j]); --j) std::swap(cuts[j - 1], cuts[j]);
+    for (int j = i; j > 0 && (sweep < 0 ? cuts[j - 1] < cuts[j] : cuts[j - 1] > cuts[j]); --j)
+      std::swap(cuts[j - 1], cuts[j]);
   for (int i = 0; i < nc && n < 15; ++i) angles[n++] = cuts[i];
   angles[n++] = start + sweep;
   Vector2 centre{cx, cy};
@@ -455,8 +470,10 @@ void EmitImage(DrawList& out, const Entry& e, Image& img) {
     EmitSliced(out, proto, m, r, *sp);
     return;
   }
-  if (sp) SetUvFromTexRect(proto, proto.texture, sp->rect);
-  else for (auto& uv : proto.uv) uv = {0, 0};
+  if (sp)
+    SetUvFromTexRect(proto, proto.texture, sp->rect);
+  else
+    for (auto& uv : proto.uv) uv = {0, 0};
   if (img.type == Image::Type::Filled) {
     float a = img.fillAmount();
     if (a <= 0) return;
@@ -676,13 +693,26 @@ void EmitTrail(DrawList& out, const Entry& e, TrailRenderer& tr) {
 void Emit(DrawList& out, const Entry& e) {
   Component* c = e.comp;
   switch (e.role) {
-    case kImage: EmitImage(out, e, *static_cast<Image*>(c)); break;
-    case kText: EmitText(out, e, *static_cast<Text*>(c)); break;
-    case kRawImage: EmitRawImage(out, e, *static_cast<RawImage*>(c)); break;
-    case kSpriteRenderer: EmitSpriteRenderer(out, e, *static_cast<SpriteRenderer*>(c)); break;
-    case kParticles: EmitParticles(out, e, *static_cast<ParticleSystem*>(c)); break;
-    case kTrail: EmitTrail(out, e, *static_cast<TrailRenderer*>(c)); break;
-    default: break;
+    case kImage:
+      EmitImage(out, e, *static_cast<Image*>(c));
+      break;
+    case kText:
+      EmitText(out, e, *static_cast<Text*>(c));
+      break;
+    case kRawImage:
+      EmitRawImage(out, e, *static_cast<RawImage*>(c));
+      break;
+    case kSpriteRenderer:
+      EmitSpriteRenderer(out, e, *static_cast<SpriteRenderer*>(c));
+      break;
+    case kParticles:
+      EmitParticles(out, e, *static_cast<ParticleSystem*>(c));
+      break;
+    case kTrail:
+      EmitTrail(out, e, *static_cast<TrailRenderer*>(c));
+      break;
+    default:
+      break;
   }
 }
 

@@ -18,9 +18,15 @@ class GameObject;
 class Component;
 
 enum class TextAnchor : uint8_t {
-  UpperLeft = 0, UpperCenter = 1, UpperRight = 2,
-  MiddleLeft = 3, MiddleCenter = 4, MiddleRight = 5,
-  LowerLeft = 6, LowerCenter = 7, LowerRight = 8,
+  UpperLeft = 0,
+  UpperCenter = 1,
+  UpperRight = 2,
+  MiddleLeft = 3,
+  MiddleCenter = 4,
+  MiddleRight = 5,
+  LowerLeft = 6,
+  LowerCenter = 7,
+  LowerRight = 8,
 };
 
 enum class FontStyle : uint8_t { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
@@ -57,12 +63,12 @@ struct DrawItem {
   std::string_view text;
   const TextRun* runs = nullptr;  // runCount runs covering the text in order
   uint32_t runCount = 0;
-  float fontSize = 0;             // in world units (the component's size times its world scale)
+  float fontSize = 0;  // in world units (the component's size times its world scale)
   float lineSpacing = 1.0f;
   TextAnchor alignment = TextAnchor::UpperLeft;
   FontStyle fontStyle = FontStyle::Normal;
-  bool wrap = true;               // break lines at the box width
-  std::string_view font;          // font name; empty for the default font
+  bool wrap = true;       // break lines at the box width
+  std::string_view font;  // font name; empty for the default font
 
   // Items under a clipping mask are cut to this world rectangle.
   bool clipped = false;

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <charconv>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -51,8 +51,10 @@ DamagedFiles& Damaged() {
 void MarkDamaged(const std::string& path, bool damaged) {
   auto& d = Damaged();
   std::lock_guard lock(d.m);
-  if (damaged) d.paths.insert(path);
-  else d.paths.erase(path);
+  if (damaged)
+    d.paths.insert(path);
+  else
+    d.paths.erase(path);
 }
 bool TakeDamaged(const std::string& path) {
   auto& d = Damaged();
@@ -369,7 +371,7 @@ class Writer {
   std::map<std::string, Job, std::less<>> pending_;
   std::map<std::string, State, std::less<>> states_;
   std::string current_;
-  std::vector<Done> currentDone_;                 // waiting for the image being written
+  std::vector<Done> currentDone_;                // waiting for the image being written
   std::vector<std::pair<Done, bool>> finished_;  // ended, to be told on the frame
   bool stop_ = false;
   bool failedSinceFlush_ = false;
@@ -442,8 +444,10 @@ bool Append(const std::string& path, const std::string& bytes, size_t wholeSize,
   while (ok && off < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + off, bytes.size() - off);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else off += static_cast<size_t>(n);
+    if (n <= 0)
+      ok = false;
+    else
+      off += static_cast<size_t>(n);
   }
   if (ok && sync) ok = ::fdatasync(fd) == 0;
   if (!ok && ::ftruncate(fd, static_cast<off_t>(wholeSize)) != 0) Log::Error("DurableFile: cannot cut back " + path);

@@ -79,30 +79,48 @@ float EaseValue(Ease ease, float t, float overshoot, float period) {
     case Ease::Linear:
     case Ease::Custom:
       return t;
-    case Ease::InSine: return 1 - std::cos(t * kPi / 2);
-    case Ease::OutSine: return std::sin(t * kPi / 2);
-    case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
-    case Ease::InQuad: return InPow(t, 2);
-    case Ease::OutQuad: return OutPow(t, 2);
-    case Ease::InOutQuad: return InOutPow(t, 2);
-    case Ease::InCubic: return InPow(t, 3);
-    case Ease::OutCubic: return OutPow(t, 3);
-    case Ease::InOutCubic: return InOutPow(t, 3);
-    case Ease::InQuart: return InPow(t, 4);
-    case Ease::OutQuart: return OutPow(t, 4);
-    case Ease::InOutQuart: return InOutPow(t, 4);
-    case Ease::InQuint: return InPow(t, 5);
-    case Ease::OutQuint: return OutPow(t, 5);
-    case Ease::InOutQuint: return InOutPow(t, 5);
-    case Ease::InExpo: return std::pow(2.0f, 10 * (t - 1));
-    case Ease::OutExpo: return 1 - std::pow(2.0f, -10 * t);
+    case Ease::InSine:
+      return 1 - std::cos(t * kPi / 2);
+    case Ease::OutSine:
+      return std::sin(t * kPi / 2);
+    case Ease::InOutSine:
+      return -(std::cos(kPi * t) - 1) / 2;
+    case Ease::InQuad:
+      return InPow(t, 2);
+    case Ease::OutQuad:
+      return OutPow(t, 2);
+    case Ease::InOutQuad:
+      return InOutPow(t, 2);
+    case Ease::InCubic:
+      return InPow(t, 3);
+    case Ease::OutCubic:
+      return OutPow(t, 3);
+    case Ease::InOutCubic:
+      return InOutPow(t, 3);
+    case Ease::InQuart:
+      return InPow(t, 4);
+    case Ease::OutQuart:
+      return OutPow(t, 4);
+    case Ease::InOutQuart:
+      return InOutPow(t, 4);
+    case Ease::InQuint:
+      return InPow(t, 5);
+    case Ease::OutQuint:
+      return OutPow(t, 5);
+    case Ease::InOutQuint:
+      return InOutPow(t, 5);
+    case Ease::InExpo:
+      return std::pow(2.0f, 10 * (t - 1));
+    case Ease::OutExpo:
+      return 1 - std::pow(2.0f, -10 * t);
     case Ease::InOutExpo:
       return t < 0.5f ? std::pow(2.0f, 20 * t - 10) / 2 : 1 - std::pow(2.0f, -20 * t + 10) / 2;
-    case Ease::InCirc: return 1 - std::sqrt(1 - t * t);
-    case Ease::OutCirc: return std::sqrt(1 - (t - 1) * (t - 1));
+    case Ease::InCirc:
+      return 1 - std::sqrt(1 - t * t);
+    case Ease::OutCirc:
+      return std::sqrt(1 - (t - 1) * (t - 1));
     case Ease::InOutCirc:
-      return t < 0.5f ? (1 - std::sqrt(1 - 4 * t * t)) / 2
-                      : (std::sqrt(1 - (2 * t - 2) * (2 * t - 2)) + 1) / 2;
+      return t < 0.5f ? (1 - std::sqrt(1 - 4 * t * t)) / 2 : (std::sqrt(1 - (2 * t - 2) * (2 * t - 2)) + 1) / 2;
     case Ease::InElastic: {
       auto e = Elastic(overshoot, period, 0.3f);
       const float u = t - 1;
@@ -133,27 +151,31 @@ float EaseValue(Ease ease, float t, float overshoot, float period) {
       u -= 2;
       return 0.5f * (u * u * ((s + 1) * u + s) + 2);
     }
-    case Ease::InBounce: return 1 - OutBounce(1 - t);
-    case Ease::OutBounce: return OutBounce(t);
+    case Ease::InBounce:
+      return 1 - OutBounce(1 - t);
+    case Ease::OutBounce:
+      return OutBounce(t);
     case Ease::InOutBounce:
       return t < 0.5f ? (1 - OutBounce(1 - 2 * t)) / 2 : (OutBounce(2 * t - 1) + 1) / 2;
-    case Ease::Flash: return FlashValue(t, overshoot);
-    case Ease::InFlash: return FlashValue(t * t, overshoot);
-    case Ease::OutFlash: return FlashValue(1 - (1 - t) * (1 - t), overshoot);
-    case Ease::InOutFlash: return FlashValue(InOutPow(t, 2), overshoot);
+    case Ease::Flash:
+      return FlashValue(t, overshoot);
+    case Ease::InFlash:
+      return FlashValue(t * t, overshoot);
+    case Ease::OutFlash:
+      return FlashValue(1 - (1 - t) * (1 - t), overshoot);
+    case Ease::InOutFlash:
+      return FlashValue(InOutPow(t, 2), overshoot);
   }
   return t;
 }
 
 namespace {
 constexpr const char* kNames[] = {
-    "Unset",     "Linear",     "InSine",       "OutSine",    "InOutSine",   "InQuad",
-    "OutQuad",   "InOutQuad",  "InCubic",      "OutCubic",   "InOutCubic",  "InQuart",
-    "OutQuart",  "InOutQuart", "InQuint",      "OutQuint",   "InOutQuint",  "InExpo",
-    "OutExpo",   "InOutExpo",  "InCirc",       "OutCirc",    "InOutCirc",   "InElastic",
-    "OutElastic", "InOutElastic", "InBack",    "OutBack",    "InOutBack",   "InBounce",
-    "OutBounce", "InOutBounce", "Flash",       "InFlash",    "OutFlash",    "InOutFlash",
-    "Custom"};
+    "Unset",      "Linear",       "InSine",     "OutSine",    "InOutSine", "InQuad",     "OutQuad",   "InOutQuad",
+    "InCubic",    "OutCubic",     "InOutCubic", "InQuart",    "OutQuart",  "InOutQuart", "InQuint",   "OutQuint",
+    "InOutQuint", "InExpo",       "OutExpo",    "InOutExpo",  "InCirc",    "OutCirc",    "InOutCirc", "InElastic",
+    "OutElastic", "InOutElastic", "InBack",     "OutBack",    "InOutBack", "InBounce",   "OutBounce", "InOutBounce",
+    "Flash",      "InFlash",      "OutFlash",   "InOutFlash", "Custom"};
 constexpr int kCount = static_cast<int>(sizeof(kNames) / sizeof(kNames[0]));
 static_assert(kCount == static_cast<int>(Ease::Custom) + 1);
 }  // namespace
@@ -163,8 +185,7 @@ std::optional<Ease> EaseFromName(std::string_view name) {
     if (name == kNames[i]) return static_cast<Ease>(i);
   int n = -1;
   auto [p, ec] = std::from_chars(name.data(), name.data() + name.size(), n);
-  if (ec == std::errc() && p == name.data() + name.size() && n >= 0 && n < kCount)
-    return static_cast<Ease>(n);
+  if (ec == std::errc() && p == name.data() + name.size() && n >= 0 && n < kCount) return static_cast<Ease>(n);
   return std::nullopt;
 }
 

@@ -10,17 +10,40 @@ namespace engine {
 enum class Ease {
   Unset = 0,
   Linear = 1,
-  InSine, OutSine, InOutSine,
-  InQuad, OutQuad, InOutQuad,
-  InCubic, OutCubic, InOutCubic,
-  InQuart, OutQuart, InOutQuart,
-  InQuint, OutQuint, InOutQuint,
-  InExpo, OutExpo, InOutExpo,
-  InCirc, OutCirc, InOutCirc,
-  InElastic, OutElastic, InOutElastic,
-  InBack, OutBack, InOutBack,
-  InBounce, OutBounce, InOutBounce,
-  Flash = 32, InFlash, OutFlash, InOutFlash,
+  InSine,
+  OutSine,
+  InOutSine,
+  InQuad,
+  OutQuad,
+  InOutQuad,
+  InCubic,
+  OutCubic,
+  InOutCubic,
+  InQuart,
+  OutQuart,
+  InOutQuart,
+  InQuint,
+  OutQuint,
+  InOutQuint,
+  InExpo,
+  OutExpo,
+  InOutExpo,
+  InCirc,
+  OutCirc,
+  InOutCirc,
+  InElastic,
+  OutElastic,
+  InOutElastic,
+  InBack,
+  OutBack,
+  InOutBack,
+  InBounce,
+  OutBounce,
+  InOutBounce,
+  Flash = 32,
+  InFlash,
+  OutFlash,
+  InOutFlash,
   Custom = 36,  // an AnimationCurve or a function supplied with the tween
 };
 
@@ -31,8 +54,7 @@ constexpr float kDefaultOvershoot = 1.70158f;
 constexpr float kDefaultPeriod = 0;
 
 // Every ease gives exactly 0 at t = 0 and 1 at t = 1. Unset and Custom evaluate as Linear.
-float EaseValue(Ease ease, float t, float overshoot = kDefaultOvershoot,
-                float period = kDefaultPeriod);
+float EaseValue(Ease ease, float t, float overshoot = kDefaultOvershoot, float period = kDefaultPeriod);
 
 // "OutBack" -> Ease::OutBack; also accepts the number as text ("27"). Case-sensitive.
 std::optional<Ease> EaseFromName(std::string_view name);

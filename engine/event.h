@@ -27,7 +27,11 @@ class Event<void(Args...)> {
   Handle operator+=(Handler h) { return Add(std::move(h)); }
   void Remove(Handle id) {
     for (auto it = entries_.begin(); it != entries_.end(); ++it)
-      if (it->id == id) { it->fn.reset(); entries_.erase(it); return; }
+      if (it->id == id) {
+        it->fn.reset();
+        entries_.erase(it);
+        return;
+      }
   }
   void Clear() {
     for (auto& e : entries_) e.fn.reset();

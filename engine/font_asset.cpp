@@ -17,7 +17,8 @@ void FontLibrary::EnsureLoaded() {
   loaded_ = true;
   if (!Builtin::Exists("FontAssets")) return;
   if (auto text = Builtin::LoadText("FontAssets"); text && !LoadTable(*text))
-    Log::Error("the built-in font table FontAssets does not read; its fonts are unknown and texts use the default font");
+    Log::Error(
+        "the built-in font table FontAssets does not read; its fonts are unknown and texts use the default font");
 }
 
 FontAssetPtr FontLibrary::Find(std::string_view name) {
@@ -50,8 +51,7 @@ bool FontLibrary::LoadTable(std::string_view jsonText) {
   }
   try {
     if (doc.contains("fonts"))
-      for (const auto& f : doc.at("fonts"))
-        Register(f.at("name").get<std::string>(), f.value("file", std::string()));
+      for (const auto& f : doc.at("fonts")) Register(f.at("name").get<std::string>(), f.value("file", std::string()));
     if (doc.contains("materials"))
       for (const auto& m : doc.at("materials"))
         RegisterMaterial(m.at("name").get<std::string>(), m.value("font", std::string()));

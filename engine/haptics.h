@@ -5,7 +5,15 @@
 
 namespace engine {
 
-enum class HapticType { Selection = 0, Success = 1, Warning = 2, Failure = 3, LightImpact = 4, MediumImpact = 5, HeavyImpact = 6 };
+enum class HapticType {
+  Selection = 0,
+  Success = 1,
+  Warning = 2,
+  Failure = 3,
+  LightImpact = 4,
+  MediumImpact = 5,
+  HeavyImpact = 6
+};
 
 namespace Haptics {
 void Play(HapticType type);

@@ -41,7 +41,8 @@ void ReportFrameException(std::string_view part, std::string_view what) {
       break;
     }
   if (!power) return;
-  std::string line = "Frame: the " + std::string(part) + " part of the frame ended by an exception: " + std::string(what);
+  std::string line =
+      "Frame: the " + std::string(part) + " part of the frame ended by an exception: " + std::string(what);
   if (n > 1) line += " (" + std::to_string(n) + " times so far)";
   Log::Error(line);
 }

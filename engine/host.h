@@ -30,11 +30,11 @@ void GuardFramePart(std::string_view part, Work&& work) {
 }
 
 struct HostCallbacks {
-  std::function<void()> update;       // the engine's frame callback
-  std::function<void()> fixedUpdate;  // each fixed step (0.02 s of game time), before update
-  std::function<void()> lateUpdate;   // after update and the task runner
+  std::function<void()> update;            // the engine's frame callback
+  std::function<void()> fixedUpdate;       // each fixed step (0.02 s of game time), before update
+  std::function<void()> lateUpdate;        // after update and the task runner
   std::function<void(bool paused)> pause;  // focus lost (true) / regained (false)
-  std::function<void()> quit;         // the window was closed or the frame limit reached
+  std::function<void()> quit;              // the window was closed or the frame limit reached
 };
 
 class Host {
@@ -51,7 +51,10 @@ class Host {
   Event<void(bool hasFocus)> onFocusChanged;
   void Quit();
   // Drops the callbacks and the fixed-step backlog (tests).
-  void Reset() { cb_ = {}; fixedAccumulator_ = 0; }
+  void Reset() {
+    cb_ = {};
+    fixedAccumulator_ = 0;
+  }
   float fixedDeltaTime = 0.02f;
   // The frame rate the game asks for; the window waits out each frame to hold it (0: the
   // platform's own cap). Headless frames run back to back regardless.

@@ -16,8 +16,10 @@ std::atomic<uint64_t> g_decodes{0};
 thread_local uint64_t t_decodes = 0;
 
 void Report(std::string* error, std::string why) {
-  if (error) *error = std::move(why);
-  else Log::Error(why);
+  if (error)
+    *error = std::move(why);
+  else
+    Log::Error(why);
 }
 
 // SDL_image sets its PNG support up at first use; done once under a lock so decodes on several

@@ -60,8 +60,7 @@ void GestureRecognizer::Process(const PointerEvent& e, double now, bool overUI, 
       break;
     case PointerEvent::Kind::Up:
     case PointerEvent::Kind::Cancel: {
-      bool tap = e.kind == PointerEvent::Kind::Up && !f.swiping && !beyond &&
-                 g.actionTime <= maxTapTime;
+      bool tap = e.kind == PointerEvent::Kind::Up && !f.swiping && !beyond && g.actionTime <= maxTapTime;
       f.active = false;
       g.type = GestureType::TouchUp;
       sink(g);
@@ -146,16 +145,23 @@ void Input::Update(double now) {
   for (size_t i = 0; i < processing_.size(); ++i) {
     const PointerEvent& e = processing_[i];
     if (e.kind == PointerEvent::Kind::Move && i + 1 < processing_.size() &&
-        processing_[i + 1].kind == PointerEvent::Kind::Move &&
-        processing_[i + 1].pointerId == e.pointerId)
+        processing_[i + 1].kind == PointerEvent::Kind::Move && processing_[i + 1].pointerId == e.pointerId)
       continue;
     bool over = false;
     if (ui_) {
       switch (e.kind) {
-        case PointerEvent::Kind::Down: over = ui_->PointerDown(e.pointerId, e.position); break;
-        case PointerEvent::Kind::Move: over = ui_->PointerMove(e.pointerId, e.position); break;
-        case PointerEvent::Kind::Up: over = ui_->PointerUp(e.pointerId, e.position); break;
-        case PointerEvent::Kind::Cancel: ui_->PointerCancel(e.pointerId); break;
+        case PointerEvent::Kind::Down:
+          over = ui_->PointerDown(e.pointerId, e.position);
+          break;
+        case PointerEvent::Kind::Move:
+          over = ui_->PointerMove(e.pointerId, e.position);
+          break;
+        case PointerEvent::Kind::Up:
+          over = ui_->PointerUp(e.pointerId, e.position);
+          break;
+        case PointerEvent::Kind::Cancel:
+          ui_->PointerCancel(e.pointerId);
+          break;
       }
     }
     recognizer_.Process(e, now, over, sink_);
@@ -165,10 +171,18 @@ void Input::Update(double now) {
 
 void Input::Dispatch(const Gesture& g) {
   switch (g.type) {
-    case GestureType::TouchStart: onTouchStart.Invoke(g); break;
-    case GestureType::Swipe: onSwipe.Invoke(g); break;
-    case GestureType::TouchUp: onTouchUp.Invoke(g); break;
-    case GestureType::SimpleTap: onSimpleTap.Invoke(g); break;
+    case GestureType::TouchStart:
+      onTouchStart.Invoke(g);
+      break;
+    case GestureType::Swipe:
+      onSwipe.Invoke(g);
+      break;
+    case GestureType::TouchUp:
+      onTouchUp.Invoke(g);
+      break;
+    case GestureType::SimpleTap:
+      onSimpleTap.Invoke(g);
+      break;
   }
 }
 
@@ -204,9 +218,7 @@ class SceneUISink final : public UIPointerSink {
   }
   // The event system keeps presses for all pointers together; a cancel lifts them all anyway.
   void PointerCancel(int) override { UIEventSystem::Get().Reset(); }
-  bool IsOverUI(Vector2 p) override {
-    return UIEventSystem::Get().IsPointerOverUI(Scene::Main(), Camera::Main(), p);
-  }
+  bool IsOverUI(Vector2 p) override { return UIEventSystem::Get().IsPointerOverUI(Scene::Main(), Camera::Main(), p); }
 };
 }  // namespace
 
@@ -255,8 +267,7 @@ ScriptedInput& ScriptedInput::Type(double t, std::string text) {
 ScriptedInput& ScriptedInput::Tap(double t, Vector2 p, double hold, int pointer) {
   return Down(t, p, pointer).Up(t + hold, p, pointer);
 }
-ScriptedInput& ScriptedInput::Drag(double t, Vector2 from, Vector2 to, double duration, int steps,
-                                   int pointer) {
+ScriptedInput& ScriptedInput::Drag(double t, Vector2 from, Vector2 to, double duration, int steps, int pointer) {
   if (steps < 1) steps = 1;
   Down(t, from, pointer);
   for (int i = 1; i <= steps; ++i) {
@@ -351,10 +362,18 @@ void ScriptedInput::Feed(Input& input, double now) {
   while (next_ < steps_.size() && steps_[next_].time <= now + 1e-9) {
     const Step& s = steps_[next_++];
     switch (s.key) {
-      case Key::Back: input.QueueBackKey(); break;
-      case Key::Tab: input.QueueTabKey(); break;
-      case Key::Text: input.QueueText(s.text); break;
-      case Key::None: input.QueuePointer(s.event); break;
+      case Key::Back:
+        input.QueueBackKey();
+        break;
+      case Key::Tab:
+        input.QueueTabKey();
+        break;
+      case Key::Text:
+        input.QueueText(s.text);
+        break;
+      case Key::None:
+        input.QueuePointer(s.event);
+        break;
     }
   }
 }

@@ -31,12 +31,12 @@ enum class GestureType : uint8_t { TouchStart, Swipe, TouchUp, SimpleTap };
 
 struct Gesture {
   GestureType type = GestureType::TouchStart;
-  int fingerIndex = 0;        // 0 for the first finger down, 1 for the second...
-  Vector2 position;           // screen points
-  Vector2 startPosition;      // where the finger went down
-  Vector2 deltaPosition;      // movement since the previous event of this finger
-  float actionTime = 0;       // seconds since the finger went down
-  bool isOverGui = false;     // the point lies over a UI raycast target
+  int fingerIndex = 0;     // 0 for the first finger down, 1 for the second...
+  Vector2 position;        // screen points
+  Vector2 startPosition;   // where the finger went down
+  Vector2 deltaPosition;   // movement since the previous event of this finger
+  float actionTime = 0;    // seconds since the finger went down
+  bool isOverGui = false;  // the point lies over a UI raycast target
 };
 
 // Pure gesture logic: pointer events in, gestures out. No platform, no clock of its own.
@@ -90,7 +90,7 @@ class Input {
   static Input& Get();
 
   Event<void(const Gesture&)> onTouchStart;
-  Event<void(const Gesture&)> onSwipe;     // every movement of a finger past the drag threshold
+  Event<void(const Gesture&)> onSwipe;  // every movement of a finger past the drag threshold
   Event<void(const Gesture&)> onTouchUp;
   Event<void(const Gesture&)> onSimpleTap;
 

@@ -85,20 +85,30 @@ struct JsonValue;
 
 namespace record_detail {
 template <typename T>
-concept Record = requires { T::Fields(); };
+concept Record = requires {
+  T::Fields();
+};
 template <typename T>
-concept HasBeforeWrite = requires(const T& t) { t.OnBeforeSerialize(); };
+concept HasBeforeWrite = requires(const T& t) {
+  t.OnBeforeSerialize();
+};
 template <typename T>
-concept HasAfterRead = requires(T& t) { t.OnAfterDeserialize(); };
+concept HasAfterRead = requires(T& t) {
+  t.OnAfterDeserialize();
+};
 template <typename T>
-concept HasTypeName = requires { T::TypeName; };
+concept HasTypeName = requires {
+  T::TypeName;
+};
 template <typename T>
 concept Custom = requires(RecordJson& o, const RecordInput& i, T& v) {
   JsonValue<T>::Write(o, v);
   JsonValue<T>::Read(i, v);
 };
 template <typename T>
-concept CustomEmit = requires(std::string& o, const T& v) { JsonValue<T>::Emit(o, v); };
+concept CustomEmit = requires(std::string& o, const T& v) {
+  JsonValue<T>::Emit(o, v);
+};
 template <typename T>
 struct IsVector : std::false_type {};
 template <typename T, typename A>
@@ -179,9 +189,12 @@ void ReadRecord(const RecordInput& j, T& v, std::string_view path) {
 
 template <typename Key>
 std::string KeyText(const Key& k) {
-  if constexpr (std::is_convertible_v<const Key&, std::string_view>) return std::string(std::string_view(k));
-  else if constexpr (std::is_enum_v<Key>) return std::to_string(static_cast<std::underlying_type_t<Key>>(k));
-  else return std::to_string(k);
+  if constexpr (std::is_convertible_v<const Key&, std::string_view>)
+    return std::string(std::string_view(k));
+  else if constexpr (std::is_enum_v<Key>)
+    return std::to_string(static_cast<std::underlying_type_t<Key>>(k));
+  else
+    return std::to_string(k);
 }
 template <typename Key>
 Key KeyFromText(const std::string& s, std::string_view path) {
@@ -368,9 +381,12 @@ void Read(const RecordInput& j, T& v, std::string_view path) {
   } else if (j.is_null()) {
     return;  // a null keeps the declared default
   } else if constexpr (std::is_same_v<T, bool>) {
-    if (j.is_boolean()) v = j.get<bool>();
-    else if (j.is_number_integer()) v = j.get<int64_t>() != 0;
-    else Fail("expected true or false", path);
+    if (j.is_boolean())
+      v = j.get<bool>();
+    else if (j.is_number_integer())
+      v = j.get<int64_t>() != 0;
+    else
+      Fail("expected true or false", path);
   } else if constexpr (std::is_enum_v<T>) {
     v = static_cast<T>(ReadNumber<std::underlying_type_t<T>>(j, path));
   } else if constexpr (std::is_arithmetic_v<T>) {
@@ -438,8 +454,10 @@ template <typename N>
 void EmitInteger(std::string& out, N n) {
   char buf[24];
   std::to_chars_result r;
-  if constexpr (std::is_signed_v<N>) r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(n));
-  else r = std::to_chars(buf, buf + sizeof buf, static_cast<unsigned long long>(n));
+  if constexpr (std::is_signed_v<N>)
+    r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(n));
+  else
+    r = std::to_chars(buf, buf + sizeof buf, static_cast<unsigned long long>(n));
   out.append(buf, r.ptr);
 }
 // A record whose field list names one key twice keeps the tree's answer (the later value in the
@@ -609,8 +627,8 @@ void FromJsonText(std::string_view text, T& v) {
 // LK_JSON_FIELDS(Type, a, b, c): Fields() for members stored under their own names.
 #define LK_JSON_FIELD_(T, m) ::engine::Field(#m, &T::m)
 #define LK_JSON_EXPAND_(x) x
-#define LK_JSON_GET_(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, _18, _19, _20, \
-                     _21, _22, _23, _24, _25, _26, _27, _28, _29, _30, _31, _32, NAME, ...)                         \
+#define LK_JSON_GET_(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, _18, _19, _20, _21, \
+                     _22, _23, _24, _25, _26, _27, _28, _29, _30, _31, _32, NAME, ...)                               \
   NAME
 #define LK_JSON_F1_(T, a) LK_JSON_FIELD_(T, a)
 #define LK_JSON_F2_(T, a, ...) LK_JSON_FIELD_(T, a), LK_JSON_EXPAND_(LK_JSON_F1_(T, __VA_ARGS__))
@@ -644,12 +662,12 @@ void FromJsonText(std::string_view text, T& v) {
 #define LK_JSON_F30_(T, a, ...) LK_JSON_FIELD_(T, a), LK_JSON_EXPAND_(LK_JSON_F29_(T, __VA_ARGS__))
 #define LK_JSON_F31_(T, a, ...) LK_JSON_FIELD_(T, a), LK_JSON_EXPAND_(LK_JSON_F30_(T, __VA_ARGS__))
 #define LK_JSON_F32_(T, a, ...) LK_JSON_FIELD_(T, a), LK_JSON_EXPAND_(LK_JSON_F31_(T, __VA_ARGS__))
-#define LK_JSON_FIELDS(T, ...)                                                                                 \
-  static constexpr auto Fields() {                                                                             \
-    return std::make_tuple(LK_JSON_EXPAND_(LK_JSON_GET_(                                                       \
-        __VA_ARGS__, LK_JSON_F32_, LK_JSON_F31_, LK_JSON_F30_, LK_JSON_F29_, LK_JSON_F28_, LK_JSON_F27_,      \
-        LK_JSON_F26_, LK_JSON_F25_, LK_JSON_F24_, LK_JSON_F23_, LK_JSON_F22_, LK_JSON_F21_, LK_JSON_F20_,     \
-        LK_JSON_F19_, LK_JSON_F18_, LK_JSON_F17_, LK_JSON_F16_, LK_JSON_F15_, LK_JSON_F14_, LK_JSON_F13_,     \
-        LK_JSON_F12_, LK_JSON_F11_, LK_JSON_F10_, LK_JSON_F9_, LK_JSON_F8_, LK_JSON_F7_, LK_JSON_F6_,         \
-        LK_JSON_F5_, LK_JSON_F4_, LK_JSON_F3_, LK_JSON_F2_, LK_JSON_F1_)(T, __VA_ARGS__)));                    \
+#define LK_JSON_FIELDS(T, ...)                                                                                         \
+  static constexpr auto Fields() {                                                                                     \
+    return std::make_tuple(LK_JSON_EXPAND_(                                                                            \
+        LK_JSON_GET_(__VA_ARGS__, LK_JSON_F32_, LK_JSON_F31_, LK_JSON_F30_, LK_JSON_F29_, LK_JSON_F28_, LK_JSON_F27_,  \
+                     LK_JSON_F26_, LK_JSON_F25_, LK_JSON_F24_, LK_JSON_F23_, LK_JSON_F22_, LK_JSON_F21_, LK_JSON_F20_, \
+                     LK_JSON_F19_, LK_JSON_F18_, LK_JSON_F17_, LK_JSON_F16_, LK_JSON_F15_, LK_JSON_F14_, LK_JSON_F13_, \
+                     LK_JSON_F12_, LK_JSON_F11_, LK_JSON_F10_, LK_JSON_F9_, LK_JSON_F8_, LK_JSON_F7_, LK_JSON_F6_,     \
+                     LK_JSON_F5_, LK_JSON_F4_, LK_JSON_F3_, LK_JSON_F2_, LK_JSON_F1_)(T, __VA_ARGS__)));               \
   }

@@ -79,7 +79,8 @@ float LayoutUtility::GetPreferredSize(const Transform* t, int axis) {
 }
 
 float LayoutUtility::GetFlexibleSize(const Transform* t, int axis) {
-  if (const LayoutElement* e = ElementOf(t)) return std::max(0.0f, Pick(axis == 0 ? e->flexibleWidth : e->flexibleHeight, 0));
+  if (const LayoutElement* e = ElementOf(t))
+    return std::max(0.0f, Pick(axis == 0 ? e->flexibleWidth : e->flexibleHeight, 0));
   return 0;
 }
 
@@ -99,8 +100,10 @@ float GroupSize(const LayoutGroup& g, int axis, float (*measure)(const Transform
     bool controls = axis == 0 ? g.childControlWidth : g.childControlHeight;
     Vector2 cur = c->rectSize();
     float s = controls ? measure(c, axis) : (axis == 0 ? cur.x : cur.y);
-    if (along) total += s;
-    else total = std::max(total, s);
+    if (along)
+      total += s;
+    else
+      total = std::max(total, s);
     ++n;
   }
   if (along && n > 1) total += g.spacing * (n - 1);
@@ -169,8 +172,10 @@ void LayoutGroup::Arrange() {
     Transform* c = kids[i];
     Vector2 cur = c->rectSize();
     float crossSize = cross == 0 ? cur.x : cur.y;
-    if (controlCross) crossSize = expandCross ? availCross : std::min(LayoutUtility::GetPreferredSize(c, cross), availCross);
-    else if (expandCross) crossSize = cross == 0 ? cur.x : cur.y;
+    if (controlCross)
+      crossSize = expandCross ? availCross : std::min(LayoutUtility::GetPreferredSize(c, cross), availCross);
+    else if (expandCross)
+      crossSize = cross == 0 ? cur.x : cur.y;
     float crossPos = padStartCross + (availCross - crossSize) * alignCross;
     float w = main == 0 ? mainSize[i] : crossSize;
     float h = main == 0 ? crossSize : mainSize[i];

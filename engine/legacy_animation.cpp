@@ -16,17 +16,30 @@ namespace engine {
 std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j, std::string& error) {
   auto clip = std::make_shared<AnimationClip>();
   try {
-    if (!j.is_object()) { error = "clip is not an object"; return nullptr; }
+    if (!j.is_object()) {
+      error = "clip is not an object";
+      return nullptr;
+    }
     clip->name = j.value("name", std::string());
     std::string wrap = j.value("wrap", std::string("Once"));
-    if (wrap == "Once" || wrap == "Default" || wrap == "Clamp") clip->wrapMode = WrapMode::Once;
-    else if (wrap == "Loop") clip->wrapMode = WrapMode::Loop;
-    else if (wrap == "PingPong") clip->wrapMode = WrapMode::PingPong;
-    else if (wrap == "ClampForever") clip->wrapMode = WrapMode::ClampForever;
-    else { error = "unknown wrap mode " + wrap; return nullptr; }
+    if (wrap == "Once" || wrap == "Default" || wrap == "Clamp")
+      clip->wrapMode = WrapMode::Once;
+    else if (wrap == "Loop")
+      clip->wrapMode = WrapMode::Loop;
+    else if (wrap == "PingPong")
+      clip->wrapMode = WrapMode::PingPong;
+    else if (wrap == "ClampForever")
+      clip->wrapMode = WrapMode::ClampForever;
+    else {
+      error = "unknown wrap mode " + wrap;
+      return nullptr;
+    }
     float last = 0;
     if (j.contains("curves")) {
-      if (!j["curves"].is_array()) { error = "curves is not a list"; return nullptr; }
+      if (!j["curves"].is_array()) {
+        error = "curves is not a list";
+        return nullptr;
+      }
       for (auto& cj : j["curves"]) {
         ClipCurve c;
         c.path = cj.value("path", std::string());
@@ -34,7 +47,10 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j, 
         std::vector<Keyframe> keys;
         std::vector<bool> linear;
         for (auto& kj : cj.at("keys")) {
-          if (!kj.is_array() || (kj.size() != 2 && kj.size() != 4)) { error = "a key of " + c.property + " is not [t, v] or [t, v, in, out]"; return nullptr; }
+          if (!kj.is_array() || (kj.size() != 2 && kj.size() != 4)) {
+            error = "a key of " + c.property + " is not [t, v] or [t, v, in, out]";
+            return nullptr;
+          }
           Keyframe k;
           k.time = kj[0].get<float>();
           k.value = kj[1].get<float>();
@@ -42,7 +58,10 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j, 
             k.inTangent = kj[2].get<float>();
             k.outTangent = kj[3].get<float>();
           }
-          if (!std::isfinite(k.time) || !std::isfinite(k.value)) { error = "non-finite key in " + c.property; return nullptr; }
+          if (!std::isfinite(k.time) || !std::isfinite(k.value)) {
+            error = "non-finite key in " + c.property;
+            return nullptr;
+          }
           keys.push_back(k);
           linear.push_back(kj.size() == 2);
         }
@@ -52,7 +71,10 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j, 
         std::stable_sort(idx.begin(), idx.end(), [&](size_t a, size_t b) { return keys[a].time < keys[b].time; });
         std::vector<Keyframe> sorted;
         std::vector<bool> lin;
-        for (size_t i : idx) { sorted.push_back(keys[i]); lin.push_back(linear[i]); }
+        for (size_t i : idx) {
+          sorted.push_back(keys[i]);
+          lin.push_back(linear[i]);
+        }
         for (size_t i = 0; i < sorted.size(); ++i) {
           if (!lin[i]) continue;
           if (i > 0) {
@@ -68,7 +90,10 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j, 
         for (size_t i = 0; i + 1 < sorted.size(); ++i) {
           float dt = sorted[i + 1].time - sorted[i].time;
           float slope = dt > 0 ? (sorted[i + 1].value - sorted[i].value) / dt : 0;
-          if (lin[i] && lin[i + 1]) { sorted[i].outTangent = slope; sorted[i + 1].inTangent = slope; }
+          if (lin[i] && lin[i + 1]) {
+            sorted[i].outTangent = slope;
+            sorted[i + 1].inTangent = slope;
+          }
         }
         if (!sorted.empty()) last = std::max(last, sorted.back().time);
         c.curve = AnimationCurve(std::move(sorted));
@@ -76,7 +101,10 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j, 
       }
     }
     clip->length = j.contains("length") ? j["length"].get<float>() : last;
-    if (!(clip->length >= 0)) { error = "negative length"; return nullptr; }
+    if (!(clip->length >= 0)) {
+      error = "negative length";
+      return nullptr;
+    }
   } catch (const std::exception& e) {
     error = e.what();
     return nullptr;
@@ -134,7 +162,8 @@ void LegacyAnimation::AddClip(AnimationClipPtr c, std::string_view name) {
 }
 
 void LegacyAnimation::RemoveClip(std::string_view name) {
-  states_.erase(std::remove_if(states_.begin(), states_.end(), [&](auto& s) { return s->name_ == name; }), states_.end());
+  states_.erase(std::remove_if(states_.begin(), states_.end(), [&](auto& s) { return s->name_ == name; }),
+                states_.end());
 }
 
 AnimationClipPtr LegacyAnimation::GetClip(std::string_view name) const {
@@ -222,7 +251,8 @@ float WrapTime(float t, float length, WrapMode mode) {
 void Apply(GameObject* target, const std::string& prop, float v) {
   Transform* t = target->transform();
   auto axis = [&](std::string_view base) -> int {
-    if (prop.size() != base.size() + 2 || prop.compare(0, base.size(), base) != 0 || prop[base.size()] != '.') return -1;
+    if (prop.size() != base.size() + 2 || prop.compare(0, base.size(), base) != 0 || prop[base.size()] != '.')
+      return -1;
     char c = prop.back();
     return c == 'x' ? 0 : c == 'y' ? 1 : c == 'z' ? 2 : -1;
   };
@@ -230,17 +260,38 @@ void Apply(GameObject* target, const std::string& prop, float v) {
     (a == 0 ? vec.x : a == 1 ? vec.y : vec.z) = val;
     return vec;
   };
-  if (int a = axis("localPosition"); a >= 0) { t->SetLocalPosition(set(t->localPosition(), a, v)); return; }
-  if (int a = axis("localScale"); a >= 0) { t->SetLocalScale(set(t->localScale(), a, v)); return; }
-  if (int a = axis("localEulerAngles"); a >= 0) { t->SetLocalEulerAngles(set(t->localEulerAngles(), a, v)); return; }
-  if (prop == "active") { target->SetActive(v > 0.5f); return; }
+  if (int a = axis("localPosition"); a >= 0) {
+    t->SetLocalPosition(set(t->localPosition(), a, v));
+    return;
+  }
+  if (int a = axis("localScale"); a >= 0) {
+    t->SetLocalScale(set(t->localScale(), a, v));
+    return;
+  }
+  if (int a = axis("localEulerAngles"); a >= 0) {
+    t->SetLocalEulerAngles(set(t->localEulerAngles(), a, v));
+    return;
+  }
+  if (prop == "active") {
+    target->SetActive(v > 0.5f);
+    return;
+  }
   bool alpha = prop == "alpha";
   if (alpha) {
-    if (auto* g = target->GetComponent<CanvasGroup>()) { g->alpha = v; return; }
+    if (auto* g = target->GetComponent<CanvasGroup>()) {
+      g->alpha = v;
+      return;
+    }
   }
   if (alpha || prop == "color.a") {
-    if (auto* g = target->GetComponent<Graphic>()) { g->color.a = v; return; }
-    if (auto* s = target->GetComponent<SpriteRenderer>()) { s->color.a = v; return; }
+    if (auto* g = target->GetComponent<Graphic>()) {
+      g->color.a = v;
+      return;
+    }
+    if (auto* s = target->GetComponent<SpriteRenderer>()) {
+      s->color.a = v;
+      return;
+    }
   }
 }
 

@@ -42,7 +42,8 @@ int LocalNotifications::Add(LocalNotification n) {
   n.id = nextId_++;
   // Shown ones are gone from a phone's list; only what is still due is kept.
   const DateTime now = Clock::Get().UtcNow();
-  std::erase_if(scheduled_, [&](const LocalNotification& s) { return s.repeatInterval.ticks == 0 && s.fireTimeUtc <= now; });
+  std::erase_if(scheduled_,
+                [&](const LocalNotification& s) { return s.repeatInterval.ticks == 0 && s.fireTimeUtc <= now; });
   std::string line = "local notification " + std::to_string(n.id) + " at " + n.fireTimeUtc.ToString() + " UTC: \"" +
                      n.title + "\" / \"" + n.text + "\" tag " + n.openTag;
   if (n.repeatInterval.ticks != 0) line += " every " + std::to_string(n.repeatInterval.TotalSeconds()) + " s";

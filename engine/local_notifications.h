@@ -31,8 +31,8 @@ class LocalNotifications {
   // Returns the notification's id.
   int Schedule(std::string title, std::string text, TimeSpan delay, std::string smallIcon, std::string largeIcon,
                std::string openTag);
-  int ScheduleRepeating(std::string title, std::string text, TimeSpan delay, TimeSpan interval,
-                        std::string smallIcon, std::string largeIcon, std::string openTag);
+  int ScheduleRepeating(std::string title, std::string text, TimeSpan delay, TimeSpan interval, std::string smallIcon,
+                        std::string largeIcon, std::string openTag);
   // The tag of the notification the game was opened from; "" when none.
   const std::string& OpenedFromTag() const { return openedFrom_; }
   void SetOpenedFromTag(std::string tag) { openedFrom_ = std::move(tag); }

@@ -29,13 +29,26 @@ struct Vector3 {
   constexpr Vector3 operator-() const { return {-x, -y, -z}; }
   constexpr Vector3 operator*(float s) const { return {x * s, y * s, z * s}; }
   constexpr Vector3 operator/(float s) const { return {x / s, y / s, z / s}; }
-  Vector3& operator+=(Vector3 o) { x += o.x; y += o.y; z += o.z; return *this; }
-  Vector3& operator-=(Vector3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
+  Vector3& operator+=(Vector3 o) {
+    x += o.x;
+    y += o.y;
+    z += o.z;
+    return *this;
+  }
+  Vector3& operator-=(Vector3 o) {
+    x -= o.x;
+    y -= o.y;
+    z -= o.z;
+    return *this;
+  }
   constexpr bool operator==(const Vector3&) const = default;
   constexpr Vector2 xy() const { return {x, y}; }
   float Magnitude() const { return std::sqrt(x * x + y * y + z * z); }
   constexpr float SqrMagnitude() const { return x * x + y * y + z * z; }
-  Vector3 Normalized() const { float m = Magnitude(); return m > 1e-6f ? *this / m : Vector3{}; }
+  Vector3 Normalized() const {
+    float m = Magnitude();
+    return m > 1e-6f ? *this / m : Vector3{};
+  }
   static constexpr Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
   static constexpr float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
   static float Distance(Vector3 a, Vector3 b) { return (a - b).Magnitude(); }
@@ -61,9 +74,7 @@ struct Color {
 
 struct Rect {
   float x = 0, y = 0, width = 0, height = 0;
-  constexpr bool Contains(Vector2 p) const {
-    return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height;
-  }
+  constexpr bool Contains(Vector2 p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
   constexpr bool operator==(const Rect&) const = default;
 };
 

@@ -153,7 +153,10 @@ Transform* Transform::Find(std::string_view path) const {
     if (part.empty()) continue;
     const Transform* next = nullptr;
     for (Transform* c : cur->children_)
-      if (c->owner_->name() == part) { next = c; break; }
+      if (c->owner_->name() == part) {
+        next = c;
+        break;
+      }
     if (!next) return nullptr;
     cur = next;
   }
@@ -383,15 +386,12 @@ Vector3 Transform::lossyScale() const {
 
 Vector3 Transform::TransformPoint(Vector3 local) const { return localToWorldMatrix().Apply(local); }
 
-Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-  return localToWorldMatrix().Inverse().Apply(world);
-}
+Vector3 Transform::InverseTransformPoint(Vector3 world) const { return localToWorldMatrix().Inverse().Apply(world); }
 
 // ---------------------------------------------------------------------------------------------
 // GameObject
 
-GameObject::GameObject(Scene* scene, std::string name)
-    : scene_(scene), name_(std::move(name)), transform_(this) {}
+GameObject::GameObject(Scene* scene, std::string name) : scene_(scene), name_(std::move(name)), transform_(this) {}
 
 GameObject::~GameObject() = default;
 

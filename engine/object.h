@@ -271,9 +271,17 @@ class CloneMap {
   GameObject* Map(GameObject* original) const;
   Component* Map(Component* original) const;
   template <typename T>
-  T* MapAs(T* original) const { return static_cast<T*>(Map(original)); }
-  void Add(GameObject* o, GameObject* c) { objs_.push_back({o, c}); sorted_ = false; }
-  void Add(Component* o, Component* c) { comps_.push_back({o, c}); sorted_ = false; }
+  T* MapAs(T* original) const {
+    return static_cast<T*>(Map(original));
+  }
+  void Add(GameObject* o, GameObject* c) {
+    objs_.push_back({o, c});
+    sorted_ = false;
+  }
+  void Add(Component* o, Component* c) {
+    comps_.push_back({o, c});
+    sorted_ = false;
+  }
   // Sorts for binary search; Instantiate seals the map before remapping.
   void Seal();
 
@@ -293,8 +301,7 @@ class Scene {
 
   GameObject* Create(std::string name, Transform* parent = nullptr);
   // Deep copy of `original` and its subtree under `parent`; the clone is named name + "(Clone)".
-  GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr,
-                          bool worldPositionStays = false);
+  GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr, bool worldPositionStays = false);
   // Marks the object and its subtree; they go at the end of the frame (FlushDestroyed).
   void Destroy(GameObject* obj);
   void DestroyImmediate(GameObject* obj);
@@ -311,7 +318,9 @@ class Scene {
   void Clear();
   // Every live object (creation order is not kept once objects are destroyed).
   template <typename F>
-  void ForEachObject(F&& f) const { for (auto& o : objects_) f(o.get()); }
+  void ForEachObject(F&& f) const {
+    for (auto& o : objects_) f(o.get());
+  }
 
  private:
   void CollectSubtree(GameObject* g, std::vector<GameObject*>& out);

@@ -54,8 +54,8 @@ class ParticleSystem : public Component {
   void ForSelfAndChildren(bool withChildren, F&& f);
   template <typename F>
   bool AnySelfOrChild(bool withChildren, F&& f) const;
-  bool emitting_ = false;   // between Play and the end of emission / Stop
-  bool alive_ = false;      // emitting or particles still live
+  bool emitting_ = false;  // between Play and the end of emission / Stop
+  bool alive_ = false;     // emitting or particles still live
   float delayLeft_ = 0;
   float time_ = 0;
   float sinceEmitEnd_ = 0;  // seconds since emission ended

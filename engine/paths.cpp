@@ -11,8 +11,14 @@ std::string DefaultDataDir() {
 }
 // Never destroyed: objects that flush files from their destructors at process exit (analytics
 // logs, stores) still find the folder after the statics of this file would have gone.
-std::string& Data() { static auto* d = new std::string(DefaultDataDir()); return *d; }
-std::string& Content() { static auto* d = new std::string("content"); return *d; }
+std::string& Data() {
+  static auto* d = new std::string(DefaultDataDir());
+  return *d;
+}
+std::string& Content() {
+  static auto* d = new std::string("content");
+  return *d;
+}
 }  // namespace
 const std::string& DataDir() { return Data(); }
 void SetDataDir(std::string dir) { Data() = std::move(dir); }

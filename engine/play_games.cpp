@@ -45,6 +45,8 @@ PlayGames* PlayGames::Install(PlayGames* backend) {
   return previous;
 }
 
-void PlayGames::SetStandInIdentity(std::string id, std::string name) { StandIn().SetIdentity(std::move(id), std::move(name)); }
+void PlayGames::SetStandInIdentity(std::string id, std::string name) {
+  StandIn().SetIdentity(std::move(id), std::move(name));
+}
 
 }  // namespace engine

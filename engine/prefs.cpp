@@ -135,12 +135,17 @@ std::string Prefs::Image() const {
       std::string& t = slot.text;
       AppendJsonString(t, key);
       t += ": ";
-      std::visit([&](const auto& x) {
-        using T = std::decay_t<decltype(x)>;
-        if constexpr (std::is_same_v<T, std::string>) AppendJsonString(t, x);
-        else if constexpr (std::is_same_v<T, float>) t += nlohmann::json(static_cast<double>(x)).dump();
-        else t += std::to_string(x);
-      }, slot.value);
+      std::visit(
+          [&](const auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::string>)
+              AppendJsonString(t, x);
+            else if constexpr (std::is_same_v<T, float>)
+              t += nlohmann::json(static_cast<double>(x)).dump();
+            else
+              t += std::to_string(x);
+          },
+          slot.value);
     }
     size += slot.text.size() + 3;
   }

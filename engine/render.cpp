@@ -39,8 +39,8 @@ void RenderDrawItems(Renderer& renderer, const DrawItem* items, size_t count, co
       renderer.SetClip(nullptr);
       clipped = false;
     }
-    Quad q{ToScreen(camera, item.corners[0]), ToScreen(camera, item.corners[1]),
-           ToScreen(camera, item.corners[2]), ToScreen(camera, item.corners[3])};
+    Quad q{ToScreen(camera, item.corners[0]), ToScreen(camera, item.corners[1]), ToScreen(camera, item.corners[2]),
+           ToScreen(camera, item.corners[3])};
     switch (item.kind) {
       case DrawKind::Sprite:
         if (item.texture) renderer.DrawTexture(*item.texture, item.uv, q, item.color);

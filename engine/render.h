@@ -24,21 +24,21 @@ struct TextDraw {
   std::string_view text;          // plain UTF-8, no tags
   const TextRun* runs = nullptr;  // colour runs covering `text` in order
   uint32_t runCount = 0;
-  Color tint;                     // multiplies every run's colour (canvas-group alpha)
-  float fontSize = 32;            // screen points
-  float lineSpacing = 1;          // multiple of the font's line height
+  Color tint;             // multiplies every run's colour (canvas-group alpha)
+  float fontSize = 32;    // screen points
+  float lineSpacing = 1;  // multiple of the font's line height
   TextAnchor alignment = TextAnchor::UpperLeft;
   FontStyle fontStyle = FontStyle::Normal;
-  bool wrap = true;               // break lines at the box width; otherwise lines run past it
-  Quad quad;                      // the text box on screen (may be scaled or rotated)
+  bool wrap = true;  // break lines at the box width; otherwise lines run past it
+  Quad quad;         // the text box on screen (may be scaled or rotated)
 };
 
 // What a renderer did so far: lets tests and benchmarks see that unchanged text and textures are
 // not rendered or uploaded again.
 struct RenderStats {
-  int textRenders = 0;      // text layouts rendered into a texture (cache misses)
-  int textureUploads = 0;   // textures uploaded from TextureData
-  size_t cachedTexts = 0;   // text textures currently kept
+  int textRenders = 0;     // text layouts rendered into a texture (cache misses)
+  int textureUploads = 0;  // textures uploaded from TextureData
+  size_t cachedTexts = 0;  // text textures currently kept
 };
 
 class Renderer {
@@ -46,8 +46,7 @@ class Renderer {
   virtual ~Renderer() = default;
   virtual void BeginFrame(Color clear) = 0;
   // `uv` per corner, normalised, origin top-left.
-  virtual void DrawTexture(const TextureData& texture, const Vector2 uv[4], const Quad& quad,
-                           Color tint) = 0;
+  virtual void DrawTexture(const TextureData& texture, const Vector2 uv[4], const Quad& quad, Color tint) = 0;
   virtual void FillQuad(const Quad& quad, Color color) = 0;
   virtual void DrawText(const TextDraw& text) = 0;
   // Cuts what follows to a screen rectangle; nullptr draws everywhere.

@@ -1,8 +1,8 @@
 #include "engine/save_file.h"
 
 #include "engine/durable_file.h"
-#include "engine/json_text.h"
 #include "engine/json_depth.h"
+#include "engine/json_text.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 
@@ -75,13 +75,14 @@ std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_hand
 }  // namespace
 
 namespace save_detail {
-void Malformed(std::string_view kind) {
-  throw SaveFileError("save value does not hold a valid " + std::string(kind));
-}
+void Malformed(std::string_view kind) { throw SaveFileError("save value does not hold a valid " + std::string(kind)); }
 void PutReal(json& j, double v) {
-  if (std::isnan(v)) j = "NaN";
-  else if (std::isinf(v)) j = v > 0 ? "Infinity" : "-Infinity";
-  else j = v;
+  if (std::isnan(v))
+    j = "NaN";
+  else if (std::isinf(v))
+    j = v > 0 ? "Infinity" : "-Infinity";
+  else
+    j = v;
 }
 double TakeReal(const json& j, std::string_view kind) {
   if (j.is_number()) return j.get<double>();
@@ -210,8 +211,10 @@ std::string SaveFile::RawText() const {
       t += ":{\"t\":";
       AppendJsonString(t, e.kind);
       t += ",\"v\":";
-      if (e.value.is_string()) AppendJsonString(t, e.value.get_ref<const std::string&>());
-      else t += Dump(e.value);
+      if (e.value.is_string())
+        AppendJsonString(t, e.value.get_ref<const std::string&>());
+      else
+        t += Dump(e.value);
       t += '}';
     }
     size += e.text.size() + 1;

@@ -49,11 +49,19 @@ void AnimationSystem::Tick(float dt) {
   size_t n = slots_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = slots_[i].ref.get();
-    if (!c) { slots_[i].raw = nullptr; holes_ = true; continue; }
-    if (auto* p = dynamic_cast<ParticleSystem*>(c)) p->Tick(dt);
-    else if (auto* a = dynamic_cast<LegacyAnimation*>(c)) a->Tick(dt);
-    else if (auto* s = dynamic_cast<ScrollRect*>(c)) s->Tick(dt);
-    else if (auto* t = dynamic_cast<TrailRenderer*>(c)) t->Tick(dt);
+    if (!c) {
+      slots_[i].raw = nullptr;
+      holes_ = true;
+      continue;
+    }
+    if (auto* p = dynamic_cast<ParticleSystem*>(c))
+      p->Tick(dt);
+    else if (auto* a = dynamic_cast<LegacyAnimation*>(c))
+      a->Tick(dt);
+    else if (auto* s = dynamic_cast<ScrollRect*>(c))
+      s->Tick(dt);
+    else if (auto* t = dynamic_cast<TrailRenderer*>(c))
+      t->Tick(dt);
   }
   ticking_ = false;
   if (holes_) {

@@ -72,7 +72,10 @@ class TrailRenderer : public Component {
 
  private:
   static constexpr int kMax = 32;
-  struct Point { Vector3 pos; float age; };
+  struct Point {
+    Vector3 pos;
+    float age;
+  };
   Point points_[kMax];
   int head_ = 0, count_ = 0;
   float sinceLast_ = 0;

@@ -21,14 +21,20 @@ class Screen {
     height_ = h > 0 ? h : 1;
     safeAreaSet_ = false;
   }
-  static void SetSafeArea(Rect r) { safeArea_ = r; safeAreaSet_ = true; }
+  static void SetSafeArea(Rect r) {
+    safeArea_ = r;
+    safeAreaSet_ = true;
+  }
   // What the platform reports; until it says, portrait when the screen is taller than wide and
   // landscape-left otherwise.
   static ScreenOrientation orientation() {
     if (orientationSet_) return orientation_;
     return height_ >= width_ ? ScreenOrientation::Portrait : ScreenOrientation::LandscapeLeft;
   }
-  static void SetOrientation(ScreenOrientation o) { orientation_ = o; orientationSet_ = true; }
+  static void SetOrientation(ScreenOrientation o) {
+    orientation_ = o;
+    orientationSet_ = true;
+  }
   static void ClearOrientation() { orientationSet_ = false; }
   // Design size by default, so headless runs and tests see one pixel per design unit.
   static void Reset() {

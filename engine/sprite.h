@@ -29,7 +29,9 @@ class Sprite {
   Vector2 pivot{0.5f, 0.5f};   // normalised
   float pixelsPerUnit = 1.0f;  // world units equal design pixels
   // Nine-slice insets in texture pixels, for sliced drawing.
-  struct Border { float left = 0, bottom = 0, right = 0, top = 0; } border;
+  struct Border {
+    float left = 0, bottom = 0, right = 0, top = 0;
+  } border;
   Vector2 size() const { return {rect.width, rect.height}; }
 };
 using SpritePtr = std::shared_ptr<const Sprite>;

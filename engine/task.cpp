@@ -31,9 +31,7 @@ bool TaskHandle::Stopped() const { return state_ && state_->stopped; }
 
 namespace detail {
 
-Task TaskPromise::get_return_object() {
-  return Task(std::coroutine_handle<TaskPromise>::from_promise(*this));
-}
+Task TaskPromise::get_return_object() { return Task(std::coroutine_handle<TaskPromise>::from_promise(*this)); }
 
 TaskPromise::Awaiter TaskPromise::Suspend(WaitKind kind) {
   wait.kind = kind;

@@ -59,7 +59,7 @@ struct Checked;
 namespace detail {
 struct TaskState;
 struct TaskPromise;
-}
+}  // namespace detail
 
 // Observes a started task; stays valid (and reads as done) after the task ended or its runner
 // was cleared.
@@ -146,8 +146,7 @@ struct TaskPromise {
   Awaiter await_transform(WaitUntil w);
   Awaiter await_transform(const AsyncOperation& op);
   template <typename T>
-    requires std::is_base_of_v<AsyncOperation, T>
-  Awaiter await_transform(const std::shared_ptr<T>& op) {
+  requires std::is_base_of_v<AsyncOperation, T> Awaiter await_transform(const std::shared_ptr<T>& op) {
     return AwaitShared(std::static_pointer_cast<const AsyncOperation>(op));
   }
   Awaiter await_transform(const TaskHandle& h);

@@ -23,8 +23,10 @@ float FitFontSize(std::string_view text, float w, float h, float minSize, float 
     size_t start = 0;
     while (true) {
       size_t end = text.find('\n', start);
-      const size_t len = Utf8Length(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-      if (wrap) lines += std::max<size_t>(1, (len + perLine - 1) / perLine);
+      const size_t len =
+          Utf8Length(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+      if (wrap)
+        lines += std::max<size_t>(1, (len + perLine - 1) / perLine);
       else {
         lines += 1;
         if (len > perLine) tooWide = true;

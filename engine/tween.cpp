@@ -186,8 +186,7 @@ float ShortestDelta(float a, float b) {
 
 Vector3 CatmullRom(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float u) {
   const float u2 = u * u, u3 = u2 * u;
-  return 0.5f * ((2 * p1) + (p2 - p0) * u + (2 * p0 - 5 * p1 + 4 * p2 - p3) * u2 +
-                 (3 * p1 - p0 - 3 * p2 + p3) * u3);
+  return 0.5f * ((2 * p1) + (p2 - p0) * u + (2 * p0 - 5 * p1 + 4 * p2 - p3) * u2 + (3 * p1 - p0 - 3 * p2 + p3) * u3);
 }
 
 Vector3 PathSegmentPoint(const std::vector<Vector3>& pts, size_t seg, float u) {
@@ -312,8 +311,7 @@ void TweenManager::FlushFree() {
 // ---------------------------------------------------------------------------------------------
 // Creation
 
-Tween TweenManager::NewValueTween(int kind, int channel, int valueType, unsigned mask,
-                                  float duration) {
+Tween TweenManager::NewValueTween(int kind, int channel, int valueType, unsigned mask, float duration) {
   uint32_t slot;
   TweenCore& c = Alloc(Pool::Tweener, slot);
   c.kind = static_cast<Kind>(kind);
@@ -324,8 +322,8 @@ Tween TweenManager::NewValueTween(int kind, int channel, int valueType, unsigned
   return MakeHandle(slot);
 }
 
-Tween TweenManager::NewTransformTween(Transform* t, int kind, int channel, unsigned mask,
-                                      float duration, const char* what) {
+Tween TweenManager::NewTransformTween(Transform* t, int kind, int channel, unsigned mask, float duration,
+                                      const char* what) {
   if (!t || !t->gameObject()) {
     Log::Error(std::string("Tween ") + what + " needs a transform");
     return {};
@@ -338,8 +336,7 @@ Tween TweenManager::NewTransformTween(Transform* t, int kind, int channel, unsig
   return h;
 }
 
-Tween TweenManager::To(std::function<float()> get, std::function<void(float)> set, float end,
-                       float duration) {
+Tween TweenManager::To(std::function<float()> get, std::function<void(float)> set, float end, float duration) {
   Tween h = NewValueTween(int(Kind::Lerp), int(Channel::Getter), int(VType::Float), detail::kX, duration);
   TweenCore& c = *Get(h.slot_, h.gen_);
   c.getF = std::move(get);
@@ -348,10 +345,8 @@ Tween TweenManager::To(std::function<float()> get, std::function<void(float)> se
   return h;
 }
 
-Tween TweenManager::To(std::function<Vector2()> get, std::function<void(Vector2)> set,
-                       Vector2 end, float duration) {
-  Tween h = NewValueTween(int(Kind::Lerp), int(Channel::Getter), int(VType::Vec2),
-                          detail::kX | detail::kY, duration);
+Tween TweenManager::To(std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 end, float duration) {
+  Tween h = NewValueTween(int(Kind::Lerp), int(Channel::Getter), int(VType::Vec2), detail::kX | detail::kY, duration);
   TweenCore& c = *Get(h.slot_, h.gen_);
   c.getV2 = std::move(get);
   c.setV2 = std::move(set);
@@ -359,8 +354,7 @@ Tween TweenManager::To(std::function<Vector2()> get, std::function<void(Vector2)
   return h;
 }
 
-Tween TweenManager::To(std::function<Vector3()> get, std::function<void(Vector3)> set,
-                       Vector3 end, float duration) {
+Tween TweenManager::To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end, float duration) {
   Tween h = NewValueTween(int(Kind::Lerp), int(Channel::Getter), int(VType::Vec3), detail::kXYZ, duration);
   TweenCore& c = *Get(h.slot_, h.gen_);
   c.getV3 = std::move(get);
@@ -369,8 +363,7 @@ Tween TweenManager::To(std::function<Vector3()> get, std::function<void(Vector3)
   return h;
 }
 
-Tween TweenManager::To(std::function<Color()> get, std::function<void(Color)> set, Color end,
-                       float duration) {
+Tween TweenManager::To(std::function<Color()> get, std::function<void(Color)> set, Color end, float duration) {
   Tween h = NewValueTween(int(Kind::Lerp), int(Channel::Getter), int(VType::Color), detail::kAll, duration);
   TweenCore& c = *Get(h.slot_, h.gen_);
   c.getC = std::move(get);
@@ -379,8 +372,7 @@ Tween TweenManager::To(std::function<Color()> get, std::function<void(Color)> se
   return h;
 }
 
-Tween TweenManager::Fade(std::function<Color()> get, std::function<void(Color)> set,
-                         float endAlpha, float duration) {
+Tween TweenManager::Fade(std::function<Color()> get, std::function<void(Color)> set, float endAlpha, float duration) {
   Tween h = NewValueTween(int(Kind::Lerp), int(Channel::Getter), int(VType::Color), detail::kW, duration);
   TweenCore& c = *Get(h.slot_, h.gen_);
   c.getC = std::move(get);
@@ -389,9 +381,9 @@ Tween TweenManager::Fade(std::function<Color()> get, std::function<void(Color)> 
   return h;
 }
 
-#define LK_TRANSFORM_TWEEN(kindV, channelV, maskV, what)                                      \
+#define LK_TRANSFORM_TWEEN(kindV, channelV, maskV, what)                                           \
   Tween h = NewTransformTween(t, int(Kind::kindV), int(Channel::channelV), maskV, duration, what); \
-  TweenCore* c = Get(h.slot_, h.gen_);                                                        \
+  TweenCore* c = Get(h.slot_, h.gen_);                                                             \
   if (!c) return h
 
 Tween TweenManager::LocalMove(Transform* t, Vector3 end, float duration) {
@@ -438,38 +430,36 @@ Tween TweenManager::LocalRotate(Transform* t, Vector3 endEuler, float duration, 
   c->rotateMode = mode;
   return h;
 }
-Tween TweenManager::LocalPath(Transform* t, const std::vector<Vector3>& points, float duration,
-                              int resolution) {
+Tween TweenManager::LocalPath(Transform* t, const std::vector<Vector3>& points, float duration, int resolution) {
   LK_TRANSFORM_TWEEN(Path, LocalPos, detail::kXYZ, "LocalPath");
   c->waypoints.assign(points.begin(), points.end());
   c->resolution = resolution < 1 ? 1 : resolution;
   return h;
 }
 
-#define LK_SHAKE(name, channelV)                                                               \
-  Tween TweenManager::name(Transform* t, float duration, Vector3 strength, int vibrato,        \
-                           float randomness, bool fadeOut, bool fullRandomness) {              \
-    LK_TRANSFORM_TWEEN(Shake, channelV, detail::kXYZ, #name);                                  \
-    c->strength = strength;                                                                    \
-    c->vibrato = vibrato;                                                                      \
-    c->randomness = std::clamp(randomness, 0.0f, 180.0f);                                      \
-    c->fadeOut = fadeOut;                                                                      \
-    c->fullRandom = fullRandomness;                                                            \
-    return h;                                                                                  \
+#define LK_SHAKE(name, channelV)                                                                          \
+  Tween TweenManager::name(Transform* t, float duration, Vector3 strength, int vibrato, float randomness, \
+                           bool fadeOut, bool fullRandomness) {                                           \
+    LK_TRANSFORM_TWEEN(Shake, channelV, detail::kXYZ, #name);                                             \
+    c->strength = strength;                                                                               \
+    c->vibrato = vibrato;                                                                                 \
+    c->randomness = std::clamp(randomness, 0.0f, 180.0f);                                                 \
+    c->fadeOut = fadeOut;                                                                                 \
+    c->fullRandom = fullRandomness;                                                                       \
+    return h;                                                                                             \
   }
 LK_SHAKE(ShakePosition, LocalPos)
 LK_SHAKE(ShakeScale, Scale)
 LK_SHAKE(ShakeRotation, LocalRot)
 #undef LK_SHAKE
 
-#define LK_PUNCH(name, channelV)                                                               \
-  Tween TweenManager::name(Transform* t, Vector3 punch, float duration, int vibrato,           \
-                           float elasticity) {                                                 \
-    LK_TRANSFORM_TWEEN(Punch, channelV, detail::kXYZ, #name);                                  \
-    c->strength = punch;                                                                       \
-    c->vibrato = vibrato;                                                                      \
-    c->elasticity = std::clamp(elasticity, 0.0f, 1.0f);                                        \
-    return h;                                                                                  \
+#define LK_PUNCH(name, channelV)                                                                         \
+  Tween TweenManager::name(Transform* t, Vector3 punch, float duration, int vibrato, float elasticity) { \
+    LK_TRANSFORM_TWEEN(Punch, channelV, detail::kXYZ, #name);                                            \
+    c->strength = punch;                                                                                 \
+    c->vibrato = vibrato;                                                                                \
+    c->elasticity = std::clamp(elasticity, 0.0f, 1.0f);                                                  \
+    return h;                                                                                            \
   }
 LK_PUNCH(PunchPosition, LocalPos)
 LK_PUNCH(PunchScale, Scale)
@@ -557,31 +547,36 @@ V4 Read(const TweenCore& c) {
   switch (c.channel) {
     case Channel::Getter:
       switch (c.vtype) {
-        case VType::Float: return V4{{c.getF ? c.getF() : 0, 0, 0, 0}};
+        case VType::Float:
+          return V4{{c.getF ? c.getF() : 0, 0, 0, 0}};
         case VType::Vec2: {
           Vector2 v = c.getV2 ? c.getV2() : Vector2{};
           return V4{{v.x, v.y, 0, 0}};
         }
-        case VType::Vec3: return FromVec3(c.getV3 ? c.getV3() : Vector3{});
+        case VType::Vec3:
+          return FromVec3(c.getV3 ? c.getV3() : Vector3{});
         case VType::Color: {
           Color k = c.getC ? c.getC() : Color{};
           return V4{{k.r, k.g, k.b, k.a}};
         }
       }
       return {};
-    case Channel::LocalPos: return FromVec3(c.go->transform()->localPosition());
-    case Channel::WorldPos: return FromVec3(c.go->transform()->position());
-    case Channel::Scale: return FromVec3(c.go->transform()->localScale());
-    case Channel::LocalRot: return FromVec3(c.go->transform()->localEulerAngles());
+    case Channel::LocalPos:
+      return FromVec3(c.go->transform()->localPosition());
+    case Channel::WorldPos:
+      return FromVec3(c.go->transform()->position());
+    case Channel::Scale:
+      return FromVec3(c.go->transform()->localScale());
+    case Channel::LocalRot:
+      return FromVec3(c.go->transform()->localEulerAngles());
   }
   return {};
 }
 
 void Write(const TweenCore& c, const V4& value) {
   V4 out = value;
-  const bool partial = c.channel != Channel::Getter
-                           ? (c.mask & detail::kXYZ) != detail::kXYZ
-                           : (c.vtype == VType::Color && c.mask != detail::kAll);
+  const bool partial = c.channel != Channel::Getter ? (c.mask & detail::kXYZ) != detail::kXYZ
+                                                    : (c.vtype == VType::Color && c.mask != detail::kAll);
   if (partial) {
     out = Read(c);
     for (int i = 0; i < 4; ++i)
@@ -604,10 +599,18 @@ void Write(const TweenCore& c, const V4& value) {
           break;
       }
       break;
-    case Channel::LocalPos: c.go->transform()->SetLocalPosition(ToVec3(out)); break;
-    case Channel::WorldPos: c.go->transform()->SetPosition(ToVec3(out)); break;
-    case Channel::Scale: c.go->transform()->SetLocalScale(ToVec3(out)); break;
-    case Channel::LocalRot: c.go->transform()->SetLocalEulerAngles(ToVec3(out)); break;
+    case Channel::LocalPos:
+      c.go->transform()->SetLocalPosition(ToVec3(out));
+      break;
+    case Channel::WorldPos:
+      c.go->transform()->SetPosition(ToVec3(out));
+      break;
+    case Channel::Scale:
+      c.go->transform()->SetLocalScale(ToVec3(out));
+      break;
+    case Channel::LocalRot:
+      c.go->transform()->SetLocalEulerAngles(ToVec3(out));
+      break;
   }
 }
 
@@ -751,10 +754,15 @@ void TweenManager::ApplyTweener(TweenCore& c, float e) {
         for (int i = 0; i < 4; ++i) v.v[i] = c.startV.v[i] + c.changeV.v[i] * e;
       }
       break;
-    case Kind::Path: v = FromVec3(PathAt(c, e)); break;
+    case Kind::Path:
+      v = FromVec3(PathAt(c, e));
+      break;
     case Kind::Shake:
-    case Kind::Punch: v = FromVec3(ToVec3(c.startV) + OffsetAt(c, e)); break;
-    case Kind::Sequence: return;
+    case Kind::Punch:
+      v = FromVec3(ToVec3(c.startV) + OffsetAt(c, e));
+      break;
+    case Kind::Sequence:
+      return;
   }
   Write(c, v);
 }
@@ -1092,7 +1100,8 @@ uint32_t Tween::TargetId() const {
 }
 
 Tween& Tween::SetDelay(float seconds) {
-  if (TweenCore* c = Core(); c && !c->nested) c->delay = seconds > 0 ? seconds : 0;
+  if (TweenCore* c = Core(); c && !c->nested)
+    c->delay = seconds > 0 ? seconds : 0;
   else if (c && c->nested)
     Log::Warning("Tween: the delay of a tween inside a sequence is fixed when it joins");
   return *this;

@@ -118,10 +118,10 @@ class Sequence : public Tween {
  public:
   Sequence() = default;
   // Adding is possible until the sequence starts playing. A tween can join one sequence only.
-  Sequence& Append(Tween t);                 // after everything so far
-  Sequence& Join(Tween t);                   // at the start of the last tween added
-  Sequence& Insert(float at, Tween t);       // at a time of its own
-  Sequence& AppendInterval(float seconds);   // a pause at the end
+  Sequence& Append(Tween t);                // after everything so far
+  Sequence& Join(Tween t);                  // at the start of the last tween added
+  Sequence& Insert(float at, Tween t);      // at a time of its own
+  Sequence& AppendInterval(float seconds);  // a pause at the end
   Sequence& AppendCallback(std::function<void()> fn);
   Sequence& InsertCallback(float at, std::function<void()> fn);
 
@@ -157,14 +157,11 @@ class TweenManager {
 
   // Getter/setter tweens; the getter gives the start value when the tween starts.
   Tween To(std::function<float()> get, std::function<void(float)> set, float end, float duration);
-  Tween To(std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 end,
-           float duration);
-  Tween To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end,
-           float duration);
+  Tween To(std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 end, float duration);
+  Tween To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end, float duration);
   Tween To(std::function<Color()> get, std::function<void(Color)> set, Color end, float duration);
   // Only the alpha of the colour moves; the other channels are read anew at every step.
-  Tween Fade(std::function<Color()> get, std::function<void(Color)> set, float endAlpha,
-             float duration);
+  Tween Fade(std::function<Color()> get, std::function<void(Color)> set, float endAlpha, float duration);
 
   // Transform shortcuts; a null transform gives an inactive handle (and an error line).
   Tween LocalMove(Transform* t, Vector3 end, float duration);
@@ -175,29 +172,24 @@ class TweenManager {
   Tween Scale(Transform* t, float end, float duration);
   Tween ScaleX(Transform* t, float endX, float duration);
   Tween ScaleY(Transform* t, float endY, float duration);
-  Tween LocalRotate(Transform* t, Vector3 endEuler, float duration,
-                    RotateMode mode = RotateMode::Fast);
+  Tween LocalRotate(Transform* t, Vector3 endEuler, float duration, RotateMode mode = RotateMode::Fast);
   // Through the points after the current local position, on a Catmull-Rom curve in 3D, at an
   // even speed measured with `resolution` samples per segment.
-  Tween LocalPath(Transform* t, const std::vector<Vector3>& points, float duration,
-                  int resolution = 10);
+  Tween LocalPath(Transform* t, const std::vector<Vector3>& points, float duration, int resolution = 10);
   // Shakes swing around the start value and end on it. `vibrato` swings per second,
   // `randomness` (0..180 degrees) how far each swing's direction strays from the opposite of
   // the last one; `fullRandomness` picks every direction freely; `fadeOut` shrinks the swings.
-  Tween ShakePosition(Transform* t, float duration, Vector3 strength, int vibrato = 10,
-                      float randomness = 90, bool fadeOut = true, bool fullRandomness = false);
-  Tween ShakeScale(Transform* t, float duration, Vector3 strength, int vibrato = 10,
-                   float randomness = 90, bool fadeOut = true, bool fullRandomness = false);
-  Tween ShakeRotation(Transform* t, float duration, Vector3 strength, int vibrato = 10,
-                      float randomness = 90, bool fadeOut = true, bool fullRandomness = false);
+  Tween ShakePosition(Transform* t, float duration, Vector3 strength, int vibrato = 10, float randomness = 90,
+                      bool fadeOut = true, bool fullRandomness = false);
+  Tween ShakeScale(Transform* t, float duration, Vector3 strength, int vibrato = 10, float randomness = 90,
+                   bool fadeOut = true, bool fullRandomness = false);
+  Tween ShakeRotation(Transform* t, float duration, Vector3 strength, int vibrato = 10, float randomness = 90,
+                      bool fadeOut = true, bool fullRandomness = false);
   // Punches push toward start + punch and spring back to the start, `vibrato` swings per
   // second; `elasticity` (0..1) is how far the back swings pass the start.
-  Tween PunchPosition(Transform* t, Vector3 punch, float duration, int vibrato = 10,
-                      float elasticity = 1);
-  Tween PunchScale(Transform* t, Vector3 punch, float duration, int vibrato = 10,
-                   float elasticity = 1);
-  Tween PunchRotation(Transform* t, Vector3 punch, float duration, int vibrato = 10,
-                      float elasticity = 1);
+  Tween PunchPosition(Transform* t, Vector3 punch, float duration, int vibrato = 10, float elasticity = 1);
+  Tween PunchScale(Transform* t, Vector3 punch, float duration, int vibrato = 10, float elasticity = 1);
+  Tween PunchRotation(Transform* t, Vector3 punch, float duration, int vibrato = 10, float elasticity = 1);
 
   Sequence NewSequence();
 
@@ -220,8 +212,7 @@ class TweenManager {
   detail::TweenCore& Alloc(Pool pool, uint32_t& slot);
   Tween MakeHandle(uint32_t slot);
   Tween NewValueTween(int kind, int channel, int valueType, unsigned mask, float duration);
-  Tween NewTransformTween(Transform* t, int kind, int channel, unsigned mask, float duration,
-                          const char* what);
+  Tween NewTransformTween(Transform* t, int kind, int channel, unsigned mask, float duration, const char* what);
   void AddToSequence(detail::TweenCore& seq, float at, Tween t);
   bool Alive(const detail::TweenCore& c) const;
   void Release(detail::TweenCore& c, bool fireOnKill);
@@ -251,7 +242,8 @@ class TweenManager {
   std::vector<uint32_t> pendingFree_;
   int tweenerCapacity_ = 0, sequenceCapacity_ = 0;
   int depth_ = 0;
-  bool activeDirty_ = false;  // tweens moved into sequences wait to leave the root list  // > 0 while inside the manager: freed slots wait until it returns
+  bool activeDirty_ = false;  // tweens moved into sequences wait to leave the root list  // > 0 while inside the
+                              // manager: freed slots wait until it returns
   std::mt19937 rng_{0x5eed};
 };
 

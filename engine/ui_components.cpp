@@ -1,6 +1,6 @@
 #include <algorithm>
-#include <cmath>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 
 #include "engine/camera.h"
@@ -84,13 +84,20 @@ struct NamedColor {
   Color c;
 };
 constexpr NamedColor kNamed[] = {
-    {"white", {1, 1, 1, 1}},        {"black", {0, 0, 0, 1}},
-    {"red", {1, 0, 0, 1}},          {"green", {0, 0.5f, 0, 1}},
-    {"blue", {0, 0, 1, 1}},         {"yellow", {1, 1, 0, 1}},
-    {"cyan", {0, 1, 1, 1}},         {"magenta", {1, 0, 1, 1}},
-    {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}},
-    {"orange", {1, 0.647f, 0, 1}},  {"purple", {0.5f, 0, 0.5f, 1}},
-    {"brown", {0.647f, 0.165f, 0.165f, 1}}, {"lime", {0, 1, 0, 1}},
+    {"white", {1, 1, 1, 1}},
+    {"black", {0, 0, 0, 1}},
+    {"red", {1, 0, 0, 1}},
+    {"green", {0, 0.5f, 0, 1}},
+    {"blue", {0, 0, 1, 1}},
+    {"yellow", {1, 1, 0, 1}},
+    {"cyan", {0, 1, 1, 1}},
+    {"magenta", {1, 0, 1, 1}},
+    {"grey", {0.5f, 0.5f, 0.5f, 1}},
+    {"gray", {0.5f, 0.5f, 0.5f, 1}},
+    {"orange", {1, 0.647f, 0, 1}},
+    {"purple", {0.5f, 0, 0.5f, 1}},
+    {"brown", {0.647f, 0.165f, 0.165f, 1}},
+    {"lime", {0, 1, 0, 1}},
     {"clear", {0, 0, 0, 0}},
 };
 
@@ -112,7 +119,10 @@ bool ParseHtmlColor(std::string_view s, Color& out) {
     return true;
   }
   for (auto& n : kNamed)
-    if (IEquals(s, n.name)) { out = n.c; return true; }
+    if (IEquals(s, n.name)) {
+      out = n.c;
+      return true;
+    }
   return false;
 }
 
@@ -143,7 +153,10 @@ void ParseRichText(std::string_view text, Color base, std::string& plain, std::v
   };
   size_t i = 0, textStart = 0;
   while (i < text.size()) {
-    if (text[i] != '<') { ++i; continue; }
+    if (text[i] != '<') {
+      ++i;
+      continue;
+    }
     size_t close = text.find('>', i);
     if (close == std::string_view::npos) break;
     std::string_view tag = text.substr(i + 1, close - i - 1);
@@ -153,8 +166,10 @@ void ParseRichText(std::string_view text, Color base, std::string& plain, std::v
       if (ParseHtmlColor(tag.substr(6), c)) {
         emit(text.substr(textStart, i - textStart));
         c.a *= base.a;
-        if (depth < kMaxDepth) stack[depth++] = c;
-        else stack[kMaxDepth - 1] = c;
+        if (depth < kMaxDepth)
+          stack[depth++] = c;
+        else
+          stack[kMaxDepth - 1] = c;
       } else {
         handled = false;
       }
@@ -202,7 +217,9 @@ void Text::GenerateMesh(TextMeshInfo& out) const {
   const int col = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
   // Line widths first, for the horizontal alignment.
   auto advanceOf = [size](unsigned char lead) { return lead < 0x80 ? size * 0.6f : size; };
-  auto cpLen = [](unsigned char lead) { return lead < 0x80 ? 1u : lead >= 0xF0 ? 4u : lead >= 0xE0 ? 3u : lead >= 0xC0 ? 2u : 1u; };
+  auto cpLen = [](unsigned char lead) {
+    return lead < 0x80 ? 1u : lead >= 0xF0 ? 4u : lead >= 0xE0 ? 3u : lead >= 0xC0 ? 2u : 1u;
+  };
   int lines = 1;
   for (char c : plain) lines += c == '\n';
   const float blockH = lineH * float(lines);
@@ -212,11 +229,13 @@ void Text::GenerateMesh(TextMeshInfo& out) const {
     size_t end = plain.find('\n', i);
     if (end == std::string::npos) end = plain.size();
     float width = 0;
-    for (size_t k = i; k < end; k += cpLen(static_cast<unsigned char>(plain[k]))) width += advanceOf(static_cast<unsigned char>(plain[k]));
+    for (size_t k = i; k < end; k += cpLen(static_cast<unsigned char>(plain[k])))
+      width += advanceOf(static_cast<unsigned char>(plain[k]));
     float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - width) * 0.5f : r.x + r.width - width;
     const float y0 = top - size, y1 = top;
     for (size_t k = i; k < end;) {
-      const uint32_t n = std::min<uint32_t>(cpLen(static_cast<unsigned char>(plain[k])), static_cast<uint32_t>(end - k));
+      const uint32_t n =
+          std::min<uint32_t>(cpLen(static_cast<unsigned char>(plain[k])), static_cast<uint32_t>(end - k));
       const float w = advanceOf(static_cast<unsigned char>(plain[k]));
       out.vertices.push_back({x, y0, 0});
       out.vertices.push_back({x + w, y0, 0});
@@ -271,9 +290,7 @@ const std::vector<TextRun>& Text::runs() const {
 // ---------------------------------------------------------------------------------------------
 // Selectable, Button
 
-bool Selectable::IsInteractable() const {
-  return interactable && CanvasGroup::EffectiveInteractable(gameObject());
-}
+bool Selectable::IsInteractable() const { return interactable && CanvasGroup::EffectiveInteractable(gameObject()); }
 
 void Selectable::RemapReferences(const CloneMap& map) {
   targetGraphic = Ref<Graphic>(static_cast<Graphic*>(map.Map(targetGraphic.get())));
@@ -368,9 +385,9 @@ void ToggleGroup::Register(Toggle* t) {
 }
 
 void ToggleGroup::Unregister(Toggle* t) {
-  toggles_.erase(std::remove_if(toggles_.begin(), toggles_.end(),
-                                [t](const Ref<Toggle>& r) { return !r || r.get() == t; }),
-                 toggles_.end());
+  toggles_.erase(
+      std::remove_if(toggles_.begin(), toggles_.end(), [t](const Ref<Toggle>& r) { return !r || r.get() == t; }),
+      toggles_.end());
 }
 
 void ToggleGroup::NotifyOn(Toggle* on, bool notify) {
@@ -407,7 +424,10 @@ std::string CutToLimit(std::string s, int limit) {
   size_t count = 0;
   for (size_t i = 0; i < s.size(); ++i) {
     if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-      if (count == static_cast<size_t>(limit)) { s.resize(i); break; }
+      if (count == static_cast<size_t>(limit)) {
+        s.resize(i);
+        break;
+      }
       ++count;
     }
   }
@@ -586,19 +606,28 @@ void ForGroupsUp(const GameObject* obj, F&& f) {
 
 float CanvasGroup::EffectiveAlpha(const GameObject* obj) {
   float a = 1;
-  ForGroupsUp(obj, [&](const CanvasGroup& g) { a *= g.alpha; return true; });
+  ForGroupsUp(obj, [&](const CanvasGroup& g) {
+    a *= g.alpha;
+    return true;
+  });
   return a;
 }
 
 bool CanvasGroup::EffectiveInteractable(const GameObject* obj) {
   bool on = true;
-  ForGroupsUp(obj, [&](const CanvasGroup& g) { if (!g.interactable) on = false; return on; });
+  ForGroupsUp(obj, [&](const CanvasGroup& g) {
+    if (!g.interactable) on = false;
+    return on;
+  });
   return on;
 }
 
 bool CanvasGroup::EffectiveBlocksRaycasts(const GameObject* obj) {
   bool on = true;
-  ForGroupsUp(obj, [&](const CanvasGroup& g) { if (!g.blocksRaycasts) on = false; return on; });
+  ForGroupsUp(obj, [&](const CanvasGroup& g) {
+    if (!g.blocksRaycasts) on = false;
+    return on;
+  });
   return on;
 }
 

@@ -45,7 +45,10 @@ bool UIEventSystem::PointerDown(Scene& scene, const Camera& camera, int pointerI
   Press* p = FindPress(pointerId);
   if (!p)
     for (auto& q : presses_)
-      if (!q.active) { p = &q; break; }
+      if (!q.active) {
+        p = &q;
+        break;
+      }
   if (!p) return static_cast<bool>(hit);
   *p = Press{};
   p->active = true;
@@ -72,8 +75,10 @@ bool UIEventSystem::PointerMove(Scene& scene, const Camera& camera, int pointerI
     // A drag cancels the press on the click target.
     if (auto* h = AsHandler(p->clickTarget.get())) h->OnPointerUp(p->data);
     p->clickTarget = nullptr;
-    if (auto* h = AsHandler(p->dragTarget.get()); h && h->AcceptsPointer()) h->OnBeginDrag(p->data);
-    else p->dragTarget = nullptr;
+    if (auto* h = AsHandler(p->dragTarget.get()); h && h->AcceptsPointer())
+      h->OnBeginDrag(p->data);
+    else
+      p->dragTarget = nullptr;
   }
   if (p->data.dragging)
     if (auto* h = AsHandler(p->dragTarget.get())) h->OnDrag(p->data);

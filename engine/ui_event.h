@@ -57,9 +57,9 @@ class UIEventSystem {
   struct Press {
     int pointerId = -1;
     PointerEventData data;
-    Ref<GameObject> pressed;       // object under the press
-    Ref<Component> clickTarget;    // component that gets the click
-    Ref<Component> dragTarget;     // component that gets the drag
+    Ref<GameObject> pressed;     // object under the press
+    Ref<Component> clickTarget;  // component that gets the click
+    Ref<Component> dragTarget;   // component that gets the drag
     bool active = false;
   };
   Press* FindPress(int pointerId);

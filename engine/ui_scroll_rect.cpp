@@ -114,14 +114,20 @@ Vector2 ScrollRect::CalculateOffset(Vector2 delta) const {
   float cMinX = cb.x + delta.x, cMaxX = cb.x + cb.width + delta.x;
   float cMinY = cb.y + delta.y, cMaxY = cb.y + cb.height + delta.y;
   if (horizontal) {
-    if (cb.width <= vb.width) off.x = vb.x - cMinX;  // short content rests at the start
-    else if (cMinX > vb.x) off.x = vb.x - cMinX;
-    else if (cMaxX < vb.x + vb.width) off.x = vb.x + vb.width - cMaxX;
+    if (cb.width <= vb.width)
+      off.x = vb.x - cMinX;  // short content rests at the start
+    else if (cMinX > vb.x)
+      off.x = vb.x - cMinX;
+    else if (cMaxX < vb.x + vb.width)
+      off.x = vb.x + vb.width - cMaxX;
   }
   if (vertical) {
-    if (cb.height <= vb.height) off.y = vb.y + vb.height - cMaxY;  // short lists rest at the top
-    else if (cMaxY < vb.y + vb.height) off.y = vb.y + vb.height - cMaxY;
-    else if (cMinY > vb.y) off.y = vb.y - cMinY;
+    if (cb.height <= vb.height)
+      off.y = vb.y + vb.height - cMaxY;  // short lists rest at the top
+    else if (cMaxY < vb.y + vb.height)
+      off.y = vb.y + vb.height - cMaxY;
+    else if (cMinY > vb.y)
+      off.y = vb.y - cMinY;
   }
   return off;
 }

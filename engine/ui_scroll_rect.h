@@ -4,8 +4,8 @@
 // drag entry points, which other components may forward drags to.
 #pragma once
 #include "engine/event.h"
-#include "engine/ui_event.h"
 #include "engine/object.h"
+#include "engine/ui_event.h"
 
 namespace engine {
 

@@ -174,7 +174,8 @@ struct WebAccess {
     }
     // Only web addresses are sent: a blank or scheme-less address would otherwise be guessed at.
     if (!IsWebUrl(r.url_)) {
-      Fail(r, WebResult::ConnectionError, "Unsupported URL: " + std::string(r.url_.empty() ? "(empty)" : "not http or https"));
+      Fail(r, WebResult::ConnectionError,
+           "Unsupported URL: " + std::string(r.url_.empty() ? "(empty)" : "not http or https"));
       QueueCompletion(self);
       return;
     }
@@ -260,9 +261,8 @@ struct WebAccess {
         r.result_ = WebResult::Success;
       }
     } else {
-      r.result_ = (code == CURLE_WRITE_ERROR || code == CURLE_BAD_CONTENT_ENCODING)
-                      ? WebResult::DataProcessingError
-                      : WebResult::ConnectionError;
+      r.result_ = (code == CURLE_WRITE_ERROR || code == CURLE_BAD_CONTENT_ENCODING) ? WebResult::DataProcessingError
+                                                                                    : WebResult::ConnectionError;
       r.error_ = r.impl_->errbuf[0] ? r.impl_->errbuf : curl_easy_strerror(code);
     }
     Release(r);
@@ -279,8 +279,7 @@ struct WebAccess {
         break;
       }
     }
-    active.erase(std::remove_if(active.begin(), active.end(), [&](auto& p) { return p.get() == &r; }),
-                 active.end());
+    active.erase(std::remove_if(active.begin(), active.end(), [&](auto& p) { return p.get() == &r; }), active.end());
   }
 
   static void Poll() {
@@ -328,8 +327,8 @@ std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::string body, 
   return r;
 }
 
-std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::span<const uint8_t> body,
-                                             std::string contentType, WebHeaders headers) {
+std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::span<const uint8_t> body, std::string contentType,
+                                             WebHeaders headers) {
   return Post(std::move(url), std::string(reinterpret_cast<const char*>(body.data()), body.size()),
               std::move(contentType), std::move(headers));
 }
@@ -403,8 +402,7 @@ namespace web {
 void Poll() { WebAccess::Poll(); }
 void WaitForActivity(int maxWaitMs) {
   Multi& m = M();
-  if (m.queued.empty() && !m.active.empty() && maxWaitMs > 0)
-    curl_multi_poll(m.handle, nullptr, 0, maxWaitMs, nullptr);
+  if (m.queued.empty() && !m.active.empty() && maxWaitMs > 0) curl_multi_poll(m.handle, nullptr, 0, maxWaitMs, nullptr);
 }
 void PollWait(int maxWaitMs) {
   WaitForActivity(maxWaitMs);

@@ -26,8 +26,8 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
   static std::shared_ptr<WebRequest> Get(std::string url, WebHeaders headers = {});
   static std::shared_ptr<WebRequest> Post(std::string url, std::string body, std::string contentType,
                                           WebHeaders headers = {});
-  static std::shared_ptr<WebRequest> Post(std::string url, std::span<const uint8_t> body,
-                                          std::string contentType, WebHeaders headers = {});
+  static std::shared_ptr<WebRequest> Post(std::string url, std::span<const uint8_t> body, std::string contentType,
+                                          WebHeaders headers = {});
   // Any method with a raw body (empty allowed). Without a content type, from here or as a
   // header, none is sent: the transfer library's own default for POST is suppressed.
   static std::shared_ptr<WebRequest> Make(std::string method, std::string url, std::string body = {},
@@ -75,9 +75,7 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
 
   // The body received so far (the whole body once done).
   std::string_view text() const { return body_; }
-  std::span<const uint8_t> bytes() const {
-    return {reinterpret_cast<const uint8_t*>(body_.data()), body_.size()};
-  }
+  std::span<const uint8_t> bytes() const { return {reinterpret_cast<const uint8_t*>(body_.data()), body_.size()}; }
   // Moves the body out (large downloads that the caller keeps).
   std::string TakeBody() { return std::move(body_); }
   uint64_t downloadedBytes() const { return received_; }
@@ -100,8 +98,8 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
   WebHeaders responseHeaders_;
   bool sent_ = false, done_ = false, completedRun_ = false;
   bool keepOnOrigin_ = false;
-  long hopStatus_ = 0;          // status of the answer whose headers are arriving
-  std::string refusedOrigin_;   // where a redirect not followed pointed
+  long hopStatus_ = 0;         // status of the answer whose headers are arriving
+  std::string refusedOrigin_;  // where a redirect not followed pointed
   WebResult result_ = WebResult::InProgress;
   long responseCode_ = 0;
   std::string error_;

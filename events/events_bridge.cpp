@@ -75,7 +75,9 @@ class WeekChallengeHooks : public IWeekChallenge, public IPopWeekChallenge {
   void OnUseDiamond(int32_t count) override {
     if (WeekChallengeManager::Instance) WeekChallengeManager::Instance->OnUseDiamond(count);
   }
-  bool NeedPopWindow() override { return WeekChallengeManager::Instance && WeekChallengeManager::Instance->NeedPopWindow(); }
+  bool NeedPopWindow() override {
+    return WeekChallengeManager::Instance && WeekChallengeManager::Instance->NeedPopWindow();
+  }
   void Pop() override { CurrentStateUI().Pop<UIWeekChallenge>(); }
 };
 
@@ -112,7 +114,8 @@ void RegisterEventsWithShell() {
     // Lives to the end of the process, as the start state's other managers do.
     if (!RewardCalenderManager::Instance) new RewardCalenderManager();
   });
-  ShellTables::Conditions().Register("RewardCalenderManager.IsActive", [] { return RewardCalenderManager::IsActive(); });
+  ShellTables::Conditions().Register("RewardCalenderManager.IsActive",
+                                     [] { return RewardCalenderManager::IsActive(); });
   GameSettingLoader::RegisterExternal<WeekChallengeSettingData>();
   MapState::Steps().Register("WeekChallengeManager", [] { WeekChallengeManager::Create(); });
   ShellTables::MapFeatureTicks().Register("WeekChallengeManager.Check", [] {
@@ -135,7 +138,8 @@ void RegisterEventsWithShell() {
   ShellTables::StartManagers().Register("TaskDailyRewardManager", [] {
     if (!TaskDailyRewardManager::Instance) new TaskDailyRewardManager();
   });
-  ShellTables::Conditions().Register("TaskDailyRewardManager.IsOpenAble", [] { return TaskDailyRewardManager::IsOpenAble(); });
+  ShellTables::Conditions().Register("TaskDailyRewardManager.IsOpenAble",
+                                     [] { return TaskDailyRewardManager::IsOpenAble(); });
   // The archive is written with every profile save.
   LocalUser::SetSaveParticipant(LocalUser::SaveParticipant::TaskDailyReward, [] {
     if (TaskDailyRewardManager::Instance) TaskDailyRewardManager::Instance->SaveUserData();

@@ -106,7 +106,8 @@ void HatLotteryManager::StartPlay() {
   g_isPay = startUseDiamonds > 0;
   const HatLotterySettingData* s = Setting();
   if (KestrovaPlugin::TAAnalytics)
-    KestrovaPlugin::TAAnalytics->TrackActicityStart("HatLottery", playCount(), s ? s->MaxRound : 0, 0, 0, 0, 0, g_isPay);
+    KestrovaPlugin::TAAnalytics->TrackActicityStart("HatLottery", playCount(), s ? s->MaxRound : 0, 0, 0, 0, 0,
+                                                    g_isPay);
   DB::SetInt(DB_UseDiamonds_HatLottery, DB::GetInt(DB_UseDiamonds_HatLottery, 0) + startUseDiamonds);
   startUseDiamonds = 0;
 }
@@ -150,9 +151,12 @@ bool HatLotteryManager::OnLottery() {
   const HatLotterySettingData* s = Setting();
   if (!s) return false;
   bool won;
-  if (s->IsLuckyRound(m_currentRound) || s->IsRookieRound(m_currentRound)) won = true;
-  else if (FirstTimePlay) won = m_currentRound != 14 && m_currentRound != 21 && m_currentRound != 24;
-  else won = Decide(static_cast<float>(engine::Random::Range(0, 100)));
+  if (s->IsLuckyRound(m_currentRound) || s->IsRookieRound(m_currentRound))
+    won = true;
+  else if (FirstTimePlay)
+    won = m_currentRound != 14 && m_currentRound != 21 && m_currentRound != 24;
+  else
+    won = Decide(static_cast<float>(engine::Random::Range(0, 100)));
   if (won) ++m_currentRound;
   return won;
 }
@@ -248,9 +252,9 @@ void HatLotteryManager::OnFinsh(bool success) {
   const int64_t start = DB::GetLong(DB_StartTicks_HatLottery, 0);
   const int32_t seconds = start != 0 ? TAAnalytics::GetAnalyticsTime(GlobalVars::TimeNow().Ticks() - start) : 0;
   if (KestrovaPlugin::TAAnalytics)
-    KestrovaPlugin::TAAnalytics->TrackActicityFinish("HatLottery", playCount(), s ? s->MaxRound : 0, 0, m_currentRound - 1,
-                                                     0, 0, DB::GetInt(DB_UseDiamonds_HatLottery, 0), quitState, seconds,
-                                                     g_isPay);
+    KestrovaPlugin::TAAnalytics->TrackActicityFinish("HatLottery", playCount(), s ? s->MaxRound : 0, 0,
+                                                     m_currentRound - 1, 0, 0, DB::GetInt(DB_UseDiamonds_HatLottery, 0),
+                                                     quitState, seconds, g_isPay);
   halfRewards.clear();
   halfGetRewards.clear();
   keepRewards.clear();

@@ -27,7 +27,8 @@ MergeRewardList HatLotterySettingData::GetRewards(int32_t round) const {
   std::vector<const MergeReward*> pool;
   for (const MergeReward& r : table.rewardPool) pool.push_back(&r);
   const int n = static_cast<int>(pool.size());
-  for (int i = 0; i < n; ++i) std::swap(pool[static_cast<size_t>(i)], pool[static_cast<size_t>(engine::Random::Range(i, n))]);
+  for (int i = 0; i < n; ++i)
+    std::swap(pool[static_cast<size_t>(i)], pool[static_cast<size_t>(engine::Random::Range(i, n))]);
   for (size_t i = 0; i < 2 && i < pool.size(); ++i) out.push_back(pool[i]->Copy());
   return out;
 }
@@ -45,7 +46,8 @@ float HatLotterySettingData::GetWinPercent(int32_t round) const {
 }
 
 int32_t HatLotterySettingData::GetCost(int32_t failCount) const {
-  return static_cast<int32_t>(std::floor(std::pow(CostTime, static_cast<float>(failCount - 1)) * static_cast<float>(DefaultCost)));
+  return static_cast<int32_t>(
+      std::floor(std::pow(CostTime, static_cast<float>(failCount - 1)) * static_cast<float>(DefaultCost)));
 }
 
 std::vector<std::string> HatLotterySettingData::Problems() const {
@@ -68,14 +70,16 @@ std::vector<std::string> HatLotterySettingData::Problems() const {
   return out;
 }
 
-std::shared_ptr<HatLotterySettingData> HatLotterySettingData::Read(const std::optional<std::string>& bundled, const std::string& remote) {
+std::shared_ptr<HatLotterySettingData> HatLotterySettingData::Read(const std::optional<std::string>& bundled,
+                                                                   const std::string& remote) {
   return ReadCheckedRecord<HatLotterySettingData>(bundled, remote, "the hat lottery stays closed");
 }
 
 void HatLotterySettingData::Load() {
   HatLotterySettingData probe;
   std::optional<TextAsset> asset = probe.GetTextAsset("HatLotterySettingData");
-  Instance = Read(asset ? std::optional<std::string>(asset->text) : std::nullopt, CloudFlag::GetString("HatLotterySettingData"));
+  Instance = Read(asset ? std::optional<std::string>(asset->text) : std::nullopt,
+                  CloudFlag::GetString("HatLotterySettingData"));
 }
 
 }  // namespace lk

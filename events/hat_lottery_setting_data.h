@@ -67,7 +67,8 @@ class HatLotterySettingData : public KsSetting {
 
   // The remote text when it reads and passes, else the bundled one; a bundled record that fails
   // keeps the lottery closed (usable false).
-  static std::shared_ptr<HatLotterySettingData> Read(const std::optional<std::string>& bundled, const std::string& remote);
+  static std::shared_ptr<HatLotterySettingData> Read(const std::optional<std::string>& bundled,
+                                                     const std::string& remote);
   static void Load();
 };
 

@@ -143,7 +143,8 @@ void HotAirBalloonManager::LoadAppearedTaskId() {
   } catch (const std::exception& e) {
     // Kept aside, and the key written anew, so the list is not read again at every attempt.
     DB::SetString(kAppearedCorruptKey, text);
-    GameDebug::LogError(kTag, std::string(kAppearedKey) + " unreadable, kept as " + kAppearedCorruptKey + ": " + e.what());
+    GameDebug::LogError(kTag,
+                        std::string(kAppearedKey) + " unreadable, kept as " + kAppearedCorruptKey + ": " + e.what());
   }
   appearedTaskId.clear();
   SaveAppearedTaskId();
@@ -167,8 +168,8 @@ int32_t HotAirBalloonManager::ValueLine() {
 }
 
 int32_t HotAirBalloonManager::ChooseTask(const std::vector<std::shared_ptr<MergeTask::TaskItem>>& tasks,
-                                         const std::vector<int32_t>& appeared, int32_t lastTaskId,
-                                         IItemCounts& counts, int32_t& value) {
+                                         const std::vector<int32_t>& appeared, int32_t lastTaskId, IItemCounts& counts,
+                                         int32_t& value) {
   int32_t best = -1;
   value = 0;
   for (size_t i = 0; i < tasks.size(); ++i) {
@@ -272,7 +273,8 @@ void HotAirBalloonManager::BalloonObject::Create() {
   UIMergeMenu* menu = BalloonMenu();
   State* state = App::Instance ? App::Instance->CurentState() : nullptr;
   if (!menu || !menu->transform() || !state) return;
-  engine::GameObject* clone = state->Pool().CreatePrefab(kTemplate, menu->transform(), SceneObjectPool::CacheLevel::NoRelease);
+  engine::GameObject* clone =
+      state->Pool().CreatePrefab(kTemplate, menu->transform(), SceneObjectPool::CacheLevel::NoRelease);
   if (!clone) return;  // the pool has logged the missing template
   obj = clone;
   clone->SetActive(false);
@@ -360,8 +362,10 @@ void HotAirBalloonManager::BalloonObject::OnClickBalloon() {
   auto after = [last] {
     UIMergeMenu* menu = BalloonMenu();
     if (!menu) return;
-    if (last) menu->CrashBalloon();
-    else menu->SlowDownBalloon();
+    if (last)
+      menu->CrashBalloon();
+    else
+      menu->SlowDownBalloon();
   };
   EffectManager* effects = EffectManager::Instance;
   std::shared_ptr<ParticleEffect> effect = effects ? effects->CreateEffect<ParticleEffect>(name) : nullptr;

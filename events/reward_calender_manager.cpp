@@ -118,9 +118,7 @@ bool RewardCalenderManager::IsActive() {
          LocalUser::Current->MergeLevel >= Setting()->openLevel;
 }
 
-bool RewardCalenderManager::IsClaimToday() const {
-  return CurrentData && CurrentData->SignDate().Date() >= Today();
-}
+bool RewardCalenderManager::IsClaimToday() const { return CurrentData && CurrentData->SignDate().Date() >= Today(); }
 
 bool RewardCalenderManager::IsNeedShow() const {
   return IsActive() && KestrovaPlugin::Ads && KestrovaPlugin::Ads->GetResult(kAdPoint) == 0;
@@ -191,8 +189,10 @@ void RewardCalenderManager::GetMonthRewards(int32_t index, engine::Image* m_Rewa
   auto show = [done = std::move(onComplete)]() mutable {
     GameRewardManager* pipeline = GameRewardManager::Instance;
     SafeCall::Call(done);
-    if (pipeline && pipeline->HasReward()) pipeline->Show(UIWindowManager::WindowMode::Pop);
-    else if (pipeline) pipeline->Finished();
+    if (pipeline && pipeline->HasReward())
+      pipeline->Show(UIWindowManager::WindowMode::Pop);
+    else if (pipeline)
+      pipeline->Finished();
   };
   engine::GameObject* icon = m_Reward ? m_Reward->gameObject() : nullptr;
   UINewItem* popup = GameRewardManager::Instance ? GameRewardManager::Instance->GetRewardWindow() : nullptr;

@@ -143,9 +143,10 @@ void TaskDailyRewardManager::DetectActive() {
     if (cd) counting = cd->StartCountDown(KEY_COUNTDOWN, (midnight - now).TotalSeconds(), CDT::Local);
   }
   // Through the instance: the countdown may outlive this manager.
-  if (counting) cd->OnComplete(KEY_COUNTDOWN, CDT::Local, [] {
-    if (Instance) Instance->DetectActive();
-  });
+  if (counting)
+    cd->OnComplete(KEY_COUNTDOWN, CDT::Local, [] {
+      if (Instance) Instance->DetectActive();
+    });
   MessageCenter::SendMessage(MessageName::ON_TASK_DAILY_REWARD_STATE_CHANGE);
 }
 
@@ -155,9 +156,7 @@ void TaskDailyRewardManager::RegisterPopup() {
       .SetOrder(-101)
       .SetPlace(MapPopManager::PopPlace::OnlyMerge)
       // The window's bundle loads in one product build only; elsewhere the popup never opens.
-      .SetCondition([] {
-        return Instance && Instance->IsOffered() && GameBundleManager::HasLoaded(kBundle);
-      })
+      .SetCondition([] { return Instance && Instance->IsOffered() && GameBundleManager::HasLoaded(kBundle); })
       .SetPop([] { CurrentStateUI().Pop<UITaskDailyReward>(); });
 }
 
@@ -195,7 +194,9 @@ int32_t TaskDailyRewardManager::GenRewardIndex(int32_t pool) const {
   return pool * TaskDailyRewardSettingData::kPoolSpan + (n > 0 ? engine::Random::Range(0, n) : 0);
 }
 
-std::string TaskDailyRewardManager::GetRewardIcon(int32_t index) { return "task_gift_" + std::to_string(index / 200 + 1); }
+std::string TaskDailyRewardManager::GetRewardIcon(int32_t index) {
+  return "task_gift_" + std::to_string(index / 200 + 1);
+}
 
 std::string TaskDailyRewardManager::GetCountdownStr() const {
   CountDownManager* cd = CountDownManager::Instance;
@@ -231,7 +232,8 @@ void TaskDailyRewardManager::TrySendReward(int32_t taskId) {
   // The entry goes before the payment: a task can't be paid twice, whatever Accept sets off.
   m_archive.rewards.erase(taskId);
   reward->Accept(kSource);
-  if (auto* a = Seam<ITaskDailyRewardAnalytics>::Find()) a->Track_TaskDailyReward(index / TaskDailyRewardSettingData::kPoolSpan);
+  if (auto* a = Seam<ITaskDailyRewardAnalytics>::Find())
+    a->Track_TaskDailyReward(index / TaskDailyRewardSettingData::kPoolSpan);
 }
 
 void TaskDailyRewardManager::ResetDataByDev() {

@@ -5,9 +5,9 @@
 #include "engine/clock.h"
 #include "engine/log.h"
 #include "engine/object.h"
-#include "engine/ui_canvas.h"
 #include "engine/random.h"
 #include "engine/ui_button.h"
+#include "engine/ui_canvas.h"
 #include "engine/ui_image.h"
 #include "engine/ui_text.h"
 #include "events/hat_lottery_manager.h"
@@ -15,9 +15,9 @@
 #include "framework/localization_manager.h"
 #include "framework/timer.h"
 #include "hud/game_reward_manager.h"
+#include "hud/pop_seams.h"
 #include "hud/res_fly_anim.h"
 #include "hud/ui_res_panel.h"
-#include "hud/pop_seams.h"
 #include "services/kestrova_plugin.h"
 #include "shell/global_vars.h"
 #include "shell/local_user.h"
@@ -86,8 +86,10 @@ void UIHatLottery::ItemBoard::Refresh(const MergeRewardList& rewards, bool show)
       it.icon = Part<engine::Image>(it.obj->transform(), "Icon");
       it.count = Part<engine::Text>(it.obj->transform(), "Count");
       // A newly won kind stays invisible until its flight lands.
-      if (auto* group = it.obj->GetComponent<engine::CanvasGroup>()) group->alpha = show ? 1.0f : 0.0f;
-      else if (!show) it.obj->SetActive(false);
+      if (auto* group = it.obj->GetComponent<engine::CanvasGroup>())
+        group->alpha = show ? 1.0f : 0.0f;
+      else if (!show)
+        it.obj->SetActive(false);
       items.push_back(it);
     }
     Item& it = items[i];
@@ -95,8 +97,10 @@ void UIHatLottery::ItemBoard::Refresh(const MergeRewardList& rewards, bool show)
     const bool has = it.reward != nullptr;
     if (has && it.icon) AppExtensions::SetSprite(it.icon, it.reward->GetRewardIcon());
     if (has && it.count) it.count->SetText(it.reward->GetCountStr());
-    if (!has) it.obj->SetActive(false);
-    else if (show || it.obj->GetComponent<engine::CanvasGroup>()) it.obj->SetActive(true);
+    if (!has)
+      it.obj->SetActive(false);
+    else if (show || it.obj->GetComponent<engine::CanvasGroup>())
+      it.obj->SetActive(true);
   }
 }
 
@@ -264,7 +268,8 @@ void UIHatLottery::RefreshHead() {
   if (roundCount && M::Setting()) roundCount->SetText(std::to_string(M::Setting()->MaxRound));
   if (frame) {
     const engine::Vector3 at = frame->transform()->localPosition();
-    frame->transform()->SetLocalPosition({-320.0f + 160.0f * static_cast<float>((std::max(round, 1) - 1) % 5), at.y, at.z});
+    frame->transform()->SetLocalPosition(
+        {-320.0f + 160.0f * static_cast<float>((std::max(round, 1) - 1) % 5), at.y, at.z});
   }
   if (M::Setting()) rewardBoard.Refresh(M::Setting()->GetRewards(PreviewRound(first)));
 }
@@ -272,7 +277,7 @@ void UIHatLottery::RefreshHead() {
 void UIHatLottery::RefreshNormal() {
   // Below round 3 there is little to lose: the quit button reads as leaving, later as claiming.
   if (quitImage) {
-    const char* sprite = M::CurrentRound() < 3 ? "a_hatlottery_btn_quit"
+    const char* sprite = M::CurrentRound() < 3                       ? "a_hatlottery_btn_quit"
                          : MergeProjectSetting::CurrentCode() == 305 ? "c_btn3"
                                                                      : "c_btn_blue";
     AppExtensions::SetSprite(quitImage, sprite);
@@ -332,8 +337,10 @@ void UIHatLottery::OnClickHat(int k) {
   LockEvent();
   if (isRetry) {
     isRetry = false;
-    if (tmp_rewards[kk]) M::OnGetRetryReward(*tmp_rewards[kk]);
-    else M::OnGetRetryReward(MergeReward());
+    if (tmp_rewards[kk])
+      M::OnGetRetryReward(*tmp_rewards[kk]);
+    else
+      M::OnGetRetryReward(MergeReward());
   } else if (!M::OnLottery()) {
     MergeRewardList rewards = M::OnGetReward(false);
     size_t next = 0;
@@ -577,8 +584,10 @@ void UIHatLottery::OnAdsRetry() {
 void UIHatLottery::End(bool success) {
   needDestory = true;
   M::OnFinsh(success);
-  if (success) M::LogQuitWin();
-  else M::LogQuitFail();
+  if (success)
+    M::LogQuitWin();
+  else
+    M::LogQuitFail();
   GameRewardManager* pipeline = GameRewardManager::Instance;
   if (pipeline && pipeline->HasReward()) {
     pipeline->BoxType(0).BoxId(success ? 3 : 1).Show(UIWindowManager::WindowMode::Pop);

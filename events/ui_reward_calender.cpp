@@ -281,8 +281,10 @@ void UIRewardCalender::GetRewardAfter(bool fly) {
   // The signed day plays its clip first; the sign flies, or the milestones are looked at, after it.
   auto next = SafeCall::Once([this, alive, fly, day = engine::Ref<engine::GameObject>(day)] {
     if (!StillAlive(alive, this)) return;
-    if (fly) FlySign(day.get());
-    else CheckMilestone();
+    if (fly)
+      FlySign(day.get());
+    else
+      CheckMilestone();
   });
   std::shared_ptr<AnimationItem> item = anim ? AnimationExtensions::CustomPlay(anim, "Ani_GetSevenReward") : nullptr;
   if (!item) return next();

@@ -60,8 +60,10 @@ void UIStarExchange::RefreshView(bool animate) {
   if (diamondCount) diamondCount->SetText(std::to_string(count));
   const int32_t stars = count * Manager::StarToDiamond();
   if (!starCount) return;
-  if (animate) GameExtensions::DONumber(starCount, static_cast<float>(stars), 0.27f);
-  else starCount->SetText(std::to_string(stars));
+  if (animate)
+    GameExtensions::DONumber(starCount, static_cast<float>(stars), 0.27f);
+  else
+    starCount->SetText(std::to_string(stars));
 }
 
 void UIStarExchange::HitLimit() {

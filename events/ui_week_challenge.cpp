@@ -31,19 +31,27 @@ std::string Fill(std::string_view key, int32_t value) {
 
 const char* CurrentKey(Type t) {
   switch (t) {
-    case Type::UseDiamond: return "UIWeekChallenge_SpendTip_sprite";
-    case Type::GetStar: return "UIWeekChallenge_StarTip_sprite";
-    case Type::DoMerge: return "UIWeekChallenge_MergeTip";
-    case Type::FinishTask: return "UIWeekChallenge_TaskTip";
+    case Type::UseDiamond:
+      return "UIWeekChallenge_SpendTip_sprite";
+    case Type::GetStar:
+      return "UIWeekChallenge_StarTip_sprite";
+    case Type::DoMerge:
+      return "UIWeekChallenge_MergeTip";
+    case Type::FinishTask:
+      return "UIWeekChallenge_TaskTip";
   }
   return "";
 }
 const char* FinishedKey(Type t) {
   switch (t) {
-    case Type::UseDiamond: return "UIWeekChallenge_SpendTip";
-    case Type::GetStar: return "UIWeekChallenge_StarTip";
-    case Type::DoMerge: return "UIWeekChallenge_MergeTip";
-    case Type::FinishTask: return "UIWeekChallenge_TaskTip";
+    case Type::UseDiamond:
+      return "UIWeekChallenge_SpendTip";
+    case Type::GetStar:
+      return "UIWeekChallenge_StarTip";
+    case Type::DoMerge:
+      return "UIWeekChallenge_MergeTip";
+    case Type::FinishTask:
+      return "UIWeekChallenge_TaskTip";
   }
   return "";
 }
@@ -74,7 +82,8 @@ void UIWeekChallenge::OnCreate() {
   SetActive(boxItem, false);
   if (closeBtn) AddClickEvent(closeBtn, [this] { OnBackKey(); });
   if (dayBoxButton) AddClickEvent(dayBoxButton, [this] { ShowBoxTip(); });
-  if (auto* title = Find<engine::Text>("Title")) title->SetText(LocalizationManager::GetLocalizationStr("UIWeekChallenge_Title"));
+  if (auto* title = Find<engine::Text>("Title"))
+    title->SetText(LocalizationManager::GetLocalizationStr("UIWeekChallenge_Title"));
 }
 
 void UIWeekChallenge::OnPreShow() {
@@ -128,7 +137,8 @@ void UIWeekChallenge::RefreshTop() {
   if (m->dayData->isFirstLadder) finished = static_cast<int32_t>(m->GetFinishedTask().size());
   SetText(dayProgressText, std::to_string(finished) + "/" + std::to_string(total));
   const float ratio = total > 0 ? static_cast<float>(finished) / static_cast<float>(total) : 0.0f;
-  if (dayProgress) dayProgress->SetSizeDelta({kDayBarWidth * (m->dayData->isFirstLadder ? ratio : 1.0f), kDayBarHeight});
+  if (dayProgress)
+    dayProgress->SetSizeDelta({kDayBarWidth * (m->dayData->isFirstLadder ? ratio : 1.0f), kDayBarHeight});
 }
 
 UIWeekChallenge::UIChallengeItem& UIWeekChallenge::Row(size_t i) {

@@ -66,8 +66,8 @@ std::unique_ptr<T> ReadRecord(const char* key) {
     std::shared_ptr<T> read = KsJson::FromEngineJson<T>(text);
     if (read) return std::make_unique<T>(*read);
   } catch (const std::exception& e) {
-    GameDebug::LogError(WeekChallengeManager::kTag, std::string(key) + " does not read (" + e.what() +
-                                                        "); kept as " + key + "_Corrupt and started anew");
+    GameDebug::LogError(WeekChallengeManager::kTag, std::string(key) + " does not read (" + e.what() + "); kept as " +
+                                                        key + "_Corrupt and started anew");
     DB::SetString(std::string(key) + "_Corrupt", text);
   }
   return nullptr;
@@ -203,10 +203,14 @@ int32_t WeekChallengeManager::TargetOf(const ChallengeItem& item) const {
 bool WeekChallengeManager::IsFinish(const ChallengeItem& item) const {
   if (!dayData) return false;
   switch (item.type) {
-    case Type::UseDiamond: return dayData->diamondCount >= item.needCount;
-    case Type::GetStar: return dayData->starCount >= TargetOf(item);
-    case Type::DoMerge: return dayData->mergeCount >= item.needCount;
-    case Type::FinishTask: return dayData->taskCount >= TargetOf(item);
+    case Type::UseDiamond:
+      return dayData->diamondCount >= item.needCount;
+    case Type::GetStar:
+      return dayData->starCount >= TargetOf(item);
+    case Type::DoMerge:
+      return dayData->mergeCount >= item.needCount;
+    case Type::FinishTask:
+      return dayData->taskCount >= TargetOf(item);
   }
   return false;
 }
@@ -249,11 +253,11 @@ void WeekChallengeManager::FinishTask(const ChallengeItem& item) {
       LogDesign("WeekChallenge:DayFirstFinish:" + std::to_string(index));
       d.finishIndex.push_back(index);
       if (KestrovaPlugin::TAAnalytics) {
-        const int64_t spent = std::clamp<int64_t>(GlobalVars::TimeNow().Ticks() - d.startTick, 0,
-                                                  engine::TimeSpan::kTicksPerDay);
-        KestrovaPlugin::TAAnalytics->TrackActicityFinish(
-            "DayChallenge", 0, static_cast<int32_t>(today.ladder1.size()),
-            static_cast<int32_t>(GetFinishedTask().size()), 0, 0, 0, 0, 1, TAAnalytics::GetAnalyticsTime(spent), false);
+        const int64_t spent =
+            std::clamp<int64_t>(GlobalVars::TimeNow().Ticks() - d.startTick, 0, engine::TimeSpan::kTicksPerDay);
+        KestrovaPlugin::TAAnalytics->TrackActicityFinish("DayChallenge", 0, static_cast<int32_t>(today.ladder1.size()),
+                                                         static_cast<int32_t>(GetFinishedTask().size()), 0, 0, 0, 0, 1,
+                                                         TAAnalytics::GetAnalyticsTime(spent), false);
       }
       break;
     }
@@ -341,10 +345,14 @@ std::vector<WeekChallengeManager::ChallengeItem> WeekChallengeManager::GetFinish
 int32_t WeekChallengeManager::GetTodayTypeProgress(ChallengeType type) const {
   if (!dayData) return 0;
   switch (type) {
-    case Type::UseDiamond: return dayData->diamondCount;
-    case Type::GetStar: return dayData->starCount;
-    case Type::DoMerge: return dayData->mergeCount;
-    case Type::FinishTask: return dayData->taskCount;
+    case Type::UseDiamond:
+      return dayData->diamondCount;
+    case Type::GetStar:
+      return dayData->starCount;
+    case Type::DoMerge:
+      return dayData->mergeCount;
+    case Type::FinishTask:
+      return dayData->taskCount;
   }
   return 0;
 }
@@ -403,10 +411,18 @@ void WeekChallengeManager::OnDev() {
     for (const ChallengeItem& item : GetPlayingTask()) {
       if (item.type != type) continue;
       switch (type) {
-        case Type::UseDiamond: dayData->diamondCount = item.needCount - 1; break;
-        case Type::GetStar: dayData->starCount = TargetOf(item) - 1; break;
-        case Type::DoMerge: dayData->mergeCount = item.needCount - 1; break;
-        case Type::FinishTask: dayData->taskCount = TargetOf(item) - 1; break;
+        case Type::UseDiamond:
+          dayData->diamondCount = item.needCount - 1;
+          break;
+        case Type::GetStar:
+          dayData->starCount = TargetOf(item) - 1;
+          break;
+        case Type::DoMerge:
+          dayData->mergeCount = item.needCount - 1;
+          break;
+        case Type::FinishTask:
+          dayData->taskCount = TargetOf(item) - 1;
+          break;
       }
       break;
     }

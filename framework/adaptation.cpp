@@ -134,8 +134,10 @@ void AdaptationScale::DoAwake() { defaultScale = transform()->localScale(); }
 void AdaptationScale::OnScreenChange() {
   const float a = SA().Aspect;
   engine::Vector3 s = defaultScale;
-  if (a > maxAspect) s = s / maxAspect * a;
-  else if (a < minAspect) s = s * minAspect / a;
+  if (a > maxAspect)
+    s = s / maxAspect * a;
+  else if (a < minAspect)
+    s = s * minAspect / a;
   transform()->SetLocalScale(s);
 }
 
@@ -201,9 +203,12 @@ void AdaptationSpriteBG::OnScreenChange() {
   const float c = ratio > d ? sa.GameHeight / h : sa.GameWidth / w;
   const float hi = std::max(ratio, d), lo = std::min(ratio, d);
   float k;
-  if (a > hi) k = c / hi * a * 100;
-  else if (lo > a) k = lo * c / a * 100;
-  else k = c * 100;
+  if (a > hi)
+    k = c / hi * a * 100;
+  else if (lo > a)
+    k = lo * c / a * 100;
+  else
+    k = c * 100;
   transform()->SetLocalScale({k, k, k});
 }
 

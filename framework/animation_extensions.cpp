@@ -84,8 +84,10 @@ void AnimationExtensions::Apply(uint32_t objectId, std::shared_ptr<AnimationItem
     // completion must not run either.
     auto old = it->second;
     m_completeItems.erase(std::remove(m_completeItems.begin(), m_completeItems.end(), old), m_completeItems.end());
-    if (item) it->second = std::move(item);
-    else m_animationItems.erase(it);
+    if (item)
+      it->second = std::move(item);
+    else
+      m_animationItems.erase(it);
   } else if (item) {
     m_animationItems.emplace_back(objectId, std::move(item));
   }
@@ -123,8 +125,8 @@ void AnimationExtensions::Update() {
   }
   m_scanning = false;
   for (uint32_t id : m_removeIds) {
-    auto it = std::find_if(m_animationItems.begin(), m_animationItems.end(),
-                           [id](const auto& e) { return e.first == id; });
+    auto it =
+        std::find_if(m_animationItems.begin(), m_animationItems.end(), [id](const auto& e) { return e.first == id; });
     if (it != m_animationItems.end()) m_animationItems.erase(it);
   }
   m_removeIds.clear();
@@ -189,8 +191,7 @@ void AnimationExtensions::SetToFrame(engine::LegacyAnimation* target, const std:
   engine::AnimationState* state = target->GetState(name);
   if (!state) return;
   const float time = static_cast<float>(frame) / 60.0f;
-  if (time > state->length())
-    GameDebug::LogError("Animation", "Current Clip's length is shorter than frame time!");
+  if (time > state->length()) GameDebug::LogError("Animation", "Current Clip's length is shorter than frame time!");
   Pose(target, name, time);
 }
 

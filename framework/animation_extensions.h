@@ -20,9 +20,18 @@ class AnimationItem : public std::enable_shared_from_this<AnimationItem> {
   // Throws std::runtime_error("anim is null!") without a component.
   AnimationItem(engine::LegacyAnimation* anim, std::string clip, float duration);
 
-  AnimationItem& SetDelay(float delay) { m_delay = delay; return *this; }
-  AnimationItem& OnStart(std::function<void()> onStart) { m_onStart = std::move(onStart); return *this; }
-  AnimationItem& OnComplete(std::function<void()> onComplete) { m_onComplete = std::move(onComplete); return *this; }
+  AnimationItem& SetDelay(float delay) {
+    m_delay = delay;
+    return *this;
+  }
+  AnimationItem& OnStart(std::function<void()> onStart) {
+    m_onStart = std::move(onStart);
+    return *this;
+  }
+  AnimationItem& OnComplete(std::function<void()> onComplete) {
+    m_onComplete = std::move(onComplete);
+    return *this;
+  }
   void Start();
   void PlayClip();
   void Complete();

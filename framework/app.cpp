@@ -10,9 +10,9 @@
 #include "framework/animation_extensions.h"
 #include "framework/cloud_flag.h"
 #include "framework/db.h"
-#include "framework/stored_value.h"
 #include "framework/device_info.h"
 #include "framework/game_debug.h"
+#include "framework/stored_value.h"
 
 namespace lk {
 
@@ -52,8 +52,11 @@ void App::Init(AppLoader* loader) {
   bundleServerType = loaderServer;
   if (developMode) {
     int32_t stored = DB::GetInt("BundleServerType", static_cast<int32_t>(loaderServer));
-    if (stored >= 0 && stored <= 2) bundleServerType = static_cast<RemoteServerType>(stored);
-    else GameDebug::LogError(ClassName(), "stored BundleServerType " + std::to_string(stored) + " is unknown, using the build's");
+    if (stored >= 0 && stored <= 2)
+      bundleServerType = static_cast<RemoteServerType>(stored);
+    else
+      GameDebug::LogError(ClassName(),
+                          "stored BundleServerType " + std::to_string(stored) + " is unknown, using the build's");
   }
   Instance = this;
   CrashANR::TrySolveSpANR();
@@ -117,9 +120,9 @@ void App::Init(AppLoader* loader) {
   DetectNet();
 
   OnInit(loader);
-  GameDebug::DebugTrace(ClassName(), "End Init: LT = " + std::to_string(LT) + " OpenCount = " +
-                                         std::to_string(OpenAppCount) + " LowDevice = " +
-                                         (isLowDevice ? "True" : "False") + " UserType = " + UserTypeName(m_userType));
+  GameDebug::DebugTrace(
+      ClassName(), "End Init: LT = " + std::to_string(LT) + " OpenCount = " + std::to_string(OpenAppCount) +
+                       " LowDevice = " + (isLowDevice ? "True" : "False") + " UserType = " + UserTypeName(m_userType));
 }
 
 // ---- Frame loop ---------------------------------------------------------------------------
@@ -236,8 +239,8 @@ void App::ReloadState(std::unique_ptr<State> state) {
     return;
   }
   if (m_appflow == AppFlow::StateReload || m_appflow == AppFlow::StateReloading) {
-    GameDebug::LogError(ClassName(), "Can't change to" + state->Name() + "! because <color = green>" +
-                                         m_state->Name() + "</color> is reloading!");
+    GameDebug::LogError(ClassName(), "Can't change to" + state->Name() + "! because <color = green>" + m_state->Name() +
+                                         "</color> is reloading!");
     return;
   }
   m_appflow = AppFlow::StateReload;

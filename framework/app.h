@@ -130,13 +130,17 @@ class App {
   // game tells the player instead of leaving the loading screen up for good.
   virtual void OnLoadingFailed(const std::string& what) {}
 
-
   // ---- Launch bookkeeping, once-a-day flags, user types and network detection (app_launch.cpp)
   enum class NetState : int32_t { None = 0, Mobile = 1, Wifi = 2, Dectect = 3 };
   enum class NetQuality : int32_t { None = 0, Good = 1, Normal = 2, Slow = 3, VerySlow = 4 };
   enum class UserType : int32_t {
-    Normal = 1, GoodPlay = 2, Purchased = 4, AdvertisePurchase = 8, AdvertiseHighValueAction = 16,
-    AdvertiseHighValueRoas = 32, HighValue = 64
+    Normal = 1,
+    GoodPlay = 2,
+    Purchased = 4,
+    AdvertisePurchase = 8,
+    AdvertiseHighValueAction = 16,
+    AdvertiseHighValueRoas = 32,
+    HighValue = 64
   };
   static constexpr const char* LAST_LOGIN_DAY = "LastLoginDay";
   static constexpr const char* TOTAL_LOGIN_COUNT = "TotalLoginCount";
@@ -165,7 +169,9 @@ class App {
   // True while the network state is still unknown but may yet arrive: no ping has been answered
   // and some ping of the running cycle has not ended. Decisions that need the network (a forced
   // content upgrade at start-up) wait for it to end.
-  static bool NetStatePending() { return m_netState == NetState::None && m_pingState == NetState::Dectect && m_pingsRunning > 0; }
+  static bool NetStatePending() {
+    return m_netState == NetState::None && m_pingState == NetState::Dectect && m_pingsRunning > 0;
+  }
 
   // One ping site: its address and the short tag the game's analytics sees.
   struct PingSite {

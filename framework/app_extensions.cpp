@@ -1,11 +1,11 @@
 #include "framework/app_extensions.h"
 
 #include <array>
-#include <charconv>
-#include <unordered_map>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "engine/layout.h"
 #include "engine/log.h"
@@ -142,15 +142,51 @@ void AppExtensions::ForceRebuildLayout(Transform* trans) {
   }
 }
 
-void AppExtensions::PositionX(Transform* t, float v) { auto p = t->position(); p.x = v; t->SetPosition(p); }
-void AppExtensions::PositionY(Transform* t, float v) { auto p = t->position(); p.y = v; t->SetPosition(p); }
-void AppExtensions::PositionZ(Transform* t, float v) { auto p = t->position(); p.z = v; t->SetPosition(p); }
-void AppExtensions::LocalPositionX(Transform* t, float v) { auto p = t->localPosition(); p.x = v; t->SetLocalPosition(p); }
-void AppExtensions::LocalPositionY(Transform* t, float v) { auto p = t->localPosition(); p.y = v; t->SetLocalPosition(p); }
-void AppExtensions::LocalPositionZ(Transform* t, float v) { auto p = t->localPosition(); p.z = v; t->SetLocalPosition(p); }
-void AppExtensions::LocalScaleX(Transform* t, float v) { auto p = t->localScale(); p.x = v; t->SetLocalScale(p); }
-void AppExtensions::LocalScaleY(Transform* t, float v) { auto p = t->localScale(); p.y = v; t->SetLocalScale(p); }
-void AppExtensions::LocalScaleZ(Transform* t, float v) { auto p = t->localScale(); p.z = v; t->SetLocalScale(p); }
+void AppExtensions::PositionX(Transform* t, float v) {
+  auto p = t->position();
+  p.x = v;
+  t->SetPosition(p);
+}
+void AppExtensions::PositionY(Transform* t, float v) {
+  auto p = t->position();
+  p.y = v;
+  t->SetPosition(p);
+}
+void AppExtensions::PositionZ(Transform* t, float v) {
+  auto p = t->position();
+  p.z = v;
+  t->SetPosition(p);
+}
+void AppExtensions::LocalPositionX(Transform* t, float v) {
+  auto p = t->localPosition();
+  p.x = v;
+  t->SetLocalPosition(p);
+}
+void AppExtensions::LocalPositionY(Transform* t, float v) {
+  auto p = t->localPosition();
+  p.y = v;
+  t->SetLocalPosition(p);
+}
+void AppExtensions::LocalPositionZ(Transform* t, float v) {
+  auto p = t->localPosition();
+  p.z = v;
+  t->SetLocalPosition(p);
+}
+void AppExtensions::LocalScaleX(Transform* t, float v) {
+  auto p = t->localScale();
+  p.x = v;
+  t->SetLocalScale(p);
+}
+void AppExtensions::LocalScaleY(Transform* t, float v) {
+  auto p = t->localScale();
+  p.y = v;
+  t->SetLocalScale(p);
+}
+void AppExtensions::LocalScaleZ(Transform* t, float v) {
+  auto p = t->localScale();
+  p.z = v;
+  t->SetLocalScale(p);
+}
 
 void AppExtensions::DestroyChildren(Transform* transform) {
   if (!transform) {

@@ -121,7 +121,8 @@ bool App::StartPerDayLogic(std::string_view flag) {
   size_t start = 0;
   while (true) {
     const size_t end = stored.find('\n', start);
-    const std::string_view entry = std::string_view(stored).substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const std::string_view entry =
+        std::string_view(stored).substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (entry == flag) return false;
     if (end == std::string::npos) break;
     start = end + 1;
@@ -174,9 +175,13 @@ void App::SetUserType(UserType type) {
 }
 
 std::string App::UserTypeName(int32_t bits) {
-  static constexpr std::pair<int32_t, const char*> kNames[] = {
-      {1, "Normal"}, {2, "GoodPlay"}, {4, "Purchased"}, {8, "AdvertisePurchase"},
-      {16, "AdvertiseHighValueAction"}, {32, "AdvertiseHighValueRoas"}, {64, "HighValue"}};
+  static constexpr std::pair<int32_t, const char*> kNames[] = {{1, "Normal"},
+                                                               {2, "GoodPlay"},
+                                                               {4, "Purchased"},
+                                                               {8, "AdvertisePurchase"},
+                                                               {16, "AdvertiseHighValueAction"},
+                                                               {32, "AdvertiseHighValueRoas"},
+                                                               {64, "HighValue"}};
   std::string out;
   for (auto [bit, name] : kNames) {
     if ((bits & bit) == 0) continue;
@@ -192,10 +197,14 @@ void App::AddHighValueUserScore(std::string_view reason) {
   if (DB::GetInt(key) == 1) return;
   DB::SetInt(key, 1);
   int points = 0;
-  if (reason == "Purchase") points = 3;
-  else if (reason == "AddStep") points = 4;
-  else if (reason == "BattlePass") points = 7;
-  else if (reason == "UseBooster") points = 4;
+  if (reason == "Purchase")
+    points = 3;
+  else if (reason == "AddStep")
+    points = 4;
+  else if (reason == "BattlePass")
+    points = 7;
+  else if (reason == "UseBooster")
+    points = 4;
   if (points == 0) {
     engine::Log::Error("Reason for adding high value user score can not be empty!!!");
     return;
@@ -274,9 +283,14 @@ engine::Task App::PingNet(std::string url, std::string pingTag) {
     m_pingDuration = now - m_startPingTime;
     m_startPingTime = 0;
     switch (engine::Device::InternetReachability()) {
-      case engine::NetworkReachability::ReachableViaCarrierDataNetwork: m_pingState = NetState::Mobile; break;
-      case engine::NetworkReachability::ReachableViaLocalAreaNetwork: m_pingState = NetState::Wifi; break;
-      default: break;
+      case engine::NetworkReachability::ReachableViaCarrierDataNetwork:
+        m_pingState = NetState::Mobile;
+        break;
+      case engine::NetworkReachability::ReachableViaLocalAreaNetwork:
+        m_pingState = NetState::Wifi;
+        break;
+      default:
+        break;
     }
     m_netState = m_pingState;
     const bool isFirst = m_lastPingTime == 0;

@@ -38,12 +38,18 @@ std::string PackageName(const std::string& bundle) {
 
 const char* BundleStateName(BundleState state) {
   switch (state) {
-    case BundleState::CacheLoad: return "CacheLoad";
-    case BundleState::HotUpgrade: return "HotUpgrade";
-    case BundleState::Local: return "Local";
-    case BundleState::RemoteLoad: return "RemoteLoad";
-    case BundleState::ForceUpgrade: return "ForceUpgrade";
-    case BundleState::Download: return "Download";
+    case BundleState::CacheLoad:
+      return "CacheLoad";
+    case BundleState::HotUpgrade:
+      return "HotUpgrade";
+    case BundleState::Local:
+      return "Local";
+    case BundleState::RemoteLoad:
+      return "RemoteLoad";
+    case BundleState::ForceUpgrade:
+      return "ForceUpgrade";
+    case BundleState::Download:
+      return "Download";
   }
   return "Unknown";
 }
@@ -58,8 +64,10 @@ std::shared_ptr<BundleRequest> BundleRequest::Create(std::string bundle, std::st
   r->m_autoLoadAtlas = autoLoadAtlas;
   r->m_standbyUrls = std::make_shared<std::vector<std::string>>(GameBundleManager::m_backupUrls);
   r->m_queued = true;
-  if (state == State::HotUpgrade || state == State::Download) GameBundleManager::m_downloadingRequests.push_back(r);
-  else GameBundleManager::m_loadingRequests.push_back(r);
+  if (state == State::HotUpgrade || state == State::Download)
+    GameBundleManager::m_downloadingRequests.push_back(r);
+  else
+    GameBundleManager::m_loadingRequests.push_back(r);
   return r;
 }
 
@@ -143,9 +151,9 @@ void BundleRequest::Start() {
   m_bundleConfig = CatalogueEntry(m_bundleName);
   if (!m_bundleConfig) GameDebug::LogError(kTag, "LoadFromWebRequest buildBundle is null:" + m_bundleName);
   if (m_condition && !m_condition()) {
-    GameBundleManager::RemoveFromQueue(m_state == State::Download ? GameBundleManager::m_downloadingRequests
-                                                                  : GameBundleManager::m_loadingRequests,
-                                       m_bundleName);
+    GameBundleManager::RemoveFromQueue(
+        m_state == State::Download ? GameBundleManager::m_downloadingRequests : GameBundleManager::m_loadingRequests,
+        m_bundleName);
     GameBundleManager::AnswerJoined(m_bundleName);
     return;
   }
@@ -292,8 +300,10 @@ void BundleRequest::OnCacheComplete(BundleFetch& op) {
 void BundleRequest::OnLocalComplete(BundleFetch& op) {
   const bool hadBundle = op.bundle() != nullptr;
   Register(op);
-  if (!hadBundle) Fail("local load error " + m_bundleName);
-  else GameDebug::Log(kTag, "local asset:<color=green>" + m_bundleName + "</color> loaded!");
+  if (!hadBundle)
+    Fail("local load error " + m_bundleName);
+  else
+    GameDebug::Log(kTag, "local asset:<color=green>" + m_bundleName + "</color> loaded!");
   m_isRequestComplete = true;
 }
 
@@ -379,11 +389,21 @@ void BundleRequest::OnBundle404() {
     StartFreshLoad();
   };
   switch (m_state) {
-    case State::CacheLoad: failed("Cache load error! Cache not found bundle:"); break;
-    case State::RemoteLoad: failed("Remote load error! Server not found bundle:"); break;
-    case State::Download: failed("Download error! Server not found bundle:"); break;
-    case State::HotUpgrade: loadPresent(GameBundleManager::m_hotUpgradeBundlesVersions, "UpgradeBundleVersions"); break;
-    case State::ForceUpgrade: loadPresent(GameBundleManager::m_forceUpgradeBundlesVersions, "ForceBundleVersions"); break;
+    case State::CacheLoad:
+      failed("Cache load error! Cache not found bundle:");
+      break;
+    case State::RemoteLoad:
+      failed("Remote load error! Server not found bundle:");
+      break;
+    case State::Download:
+      failed("Download error! Server not found bundle:");
+      break;
+    case State::HotUpgrade:
+      loadPresent(GameBundleManager::m_hotUpgradeBundlesVersions, "UpgradeBundleVersions");
+      break;
+    case State::ForceUpgrade:
+      loadPresent(GameBundleManager::m_forceUpgradeBundlesVersions, "ForceBundleVersions");
+      break;
     case State::Local: {
       const std::string address = GameBundleManager::ReleaseAddress(m_bundleName);
       GameDebug::Log(kTag, "Load from server：<color=green>" + address + "</color>");

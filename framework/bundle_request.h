@@ -23,7 +23,14 @@ class BundleFetch;
 class IBundleRequestState;
 
 // Where a bundle comes from and what a request does with it (BundleRequest::State).
-enum class BundleState : int32_t { CacheLoad = 0, HotUpgrade = 1, Local = 2, RemoteLoad = 3, ForceUpgrade = 4, Download = 5 };
+enum class BundleState : int32_t {
+  CacheLoad = 0,
+  HotUpgrade = 1,
+  Local = 2,
+  RemoteLoad = 3,
+  ForceUpgrade = 4,
+  Download = 5
+};
 const char* BundleStateName(BundleState state);
 
 using BundleCallback = std::function<void(IBundleRequestState&)>;

@@ -31,7 +31,8 @@ const BundleStructure& BundleStructure::Instance() {
         return *s_instance;
       }
     } catch (const std::exception& e) {
-      GameDebug::LogError(kTag, std::string("the upgraded catalogue does not read, using the built-in one: ") + e.what());
+      GameDebug::LogError(kTag,
+                          std::string("the upgraded catalogue does not read, using the built-in one: ") + e.what());
     }
   }
   auto text = engine::Builtin::LoadText("BundleStructure");
@@ -91,8 +92,10 @@ void BundleStructure::SetUpgradedBundleStructure(const std::string& text) {
 bool BundleStructure::NeedClearLocalBundleVersion() { return engine::Prefs::Get().HasKey(kNeedClearKey); }
 
 void BundleStructure::SetNeedClearLocalBundleVersion(bool value) {
-  if (value) engine::Prefs::Get().SetInt(kNeedClearKey, 1);
-  else engine::Prefs::Get().DeleteKey(kNeedClearKey);
+  if (value)
+    engine::Prefs::Get().SetInt(kNeedClearKey, 1);
+  else
+    engine::Prefs::Get().DeleteKey(kNeedClearKey);
 }
 
 }  // namespace lk

@@ -32,8 +32,7 @@ class BundleStructure {
     }
   };
 
-  static constexpr const char* kMissing =
-      "Resources目录中找不到BundleStructure.json文件,请勿随意挪动该文件到其它地方!";
+  static constexpr const char* kMissing = "Resources目录中找不到BundleStructure.json文件,请勿随意挪动该文件到其它地方!";
 
   int32_t Version = 0;
   std::string packagePrefix;

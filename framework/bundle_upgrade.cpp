@@ -43,18 +43,24 @@ bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r
 
 std::string GameBundleManager::ReleaseFolder(RemoteServerType type, const std::string& base) {
   switch (type) {
-    case RemoteServerType::Release: return base + "/release/android/";
-    case RemoteServerType::Test: return base + "/test/android/";
-    case RemoteServerType::Local: break;
+    case RemoteServerType::Release:
+      return base + "/release/android/";
+    case RemoteServerType::Test:
+      return base + "/test/android/";
+    case RemoteServerType::Local:
+      break;
   }
   return "android/";
 }
 
 std::string GameBundleManager::UpgradeFolder(RemoteServerType type, const std::string& base) {
   switch (type) {
-    case RemoteServerType::Release: return base + "/upgrade/android/";
-    case RemoteServerType::Test: return base + "/upgradetest/android/";
-    case RemoteServerType::Local: break;
+    case RemoteServerType::Release:
+      return base + "/upgrade/android/";
+    case RemoteServerType::Test:
+      return base + "/upgradetest/android/";
+    case RemoteServerType::Local:
+      break;
   }
   return "android/";
 }
@@ -73,8 +79,10 @@ bool GameBundleManager::IsOneLineJson(std::string_view text) {
 
 void GameBundleManager::RunTask(engine::Task task) {
   // The application's task queue when one runs; tools and tests without one use the main runner.
-  if (App::Instance) App::StartTaskWork(std::move(task));
-  else engine::TaskRunner::Main().Start(std::move(task));
+  if (App::Instance)
+    App::StartTaskWork(std::move(task));
+  else
+    engine::TaskRunner::Main().Start(std::move(task));
 }
 
 int32_t GameBundleManager::LocalBundleVersionNum() { return engine::Prefs::Get().GetInt(kVersionNum, 0); }
@@ -117,8 +125,10 @@ engine::Task GameBundleManager::Init(RemoteServerType serverType, std::string cd
   }
   m_hotUpgradeBundlesVersions.Load(kHotVersions);
   m_forceUpgradeBundlesVersions.Load(kForceVersions);
-  if (!m_localBundleVersions.Load(kLocalVersions)) co_await LoadLocalManifest();
-  else co_await RepairUnreachableLocalVersions();
+  if (!m_localBundleVersions.Load(kLocalVersions))
+    co_await LoadLocalManifest();
+  else
+    co_await RepairUnreachableLocalVersions();
 
   if (prefs.HasKey(kServerVersions)) {
     m_cacheBundleVersions.Load(kServerVersions);
@@ -196,7 +206,7 @@ engine::Task GameBundleManager::RepairUnreachableLocalVersions() {
     if (shipped.empty() || shipped == local.hash128) continue;
     if (Cache().IsCached(Package(local.bundle), local.hash128)) continue;  // a completed upgrade
     engine::Log::Warning("GameBundleManager: local version " + local.hash128 + " of " + local.bundle +
-                                    " is held neither by the app nor the download cache: using the app's " + shipped);
+                         " is held neither by the app nor the download cache: using the app's " + shipped);
     local.hash128 = shipped;
     local.dependencies = manifest->GetDirectDependencies(local.bundle);
     changed = true;
@@ -240,8 +250,9 @@ engine::Task GameBundleManager::CheckVersion(bool& comparing) {
     co_return;
   }
   const int32_t build = App::BuildVersionNum();
-  GameDebug::Log(kTag, "App.BuildVersionNum:" + std::to_string(build) + "minBuildVersion:" +
-                           std::to_string(config->minVersion) + "maxBuildVersion:" + std::to_string(config->maxVersion) +
+  GameDebug::Log(kTag, "App.BuildVersionNum:" + std::to_string(build) +
+                           "minBuildVersion:" + std::to_string(config->minVersion) +
+                           "maxBuildVersion:" + std::to_string(config->maxVersion) +
                            "ServerBundleVersion:" + std::to_string(config->upgradeVersion) +
                            "LocalBundleVersionNum:" + std::to_string(LocalBundleVersionNum()));
   if (build < config->minVersion || build > config->maxVersion || LocalBundleVersionNum() >= config->upgradeVersion) {
@@ -306,7 +317,8 @@ engine::Task GameBundleManager::CompareManifestTask(BundleUpgradeConfig config) 
   CompareToUpgradeBundle(*manifest, config);
 }
 
-void GameBundleManager::CompareToUpgradeBundle(const engine::BundleManifest& serverMF, const BundleUpgradeConfig& config) {
+void GameBundleManager::CompareToUpgradeBundle(const engine::BundleManifest& serverMF,
+                                               const BundleUpgradeConfig& config) {
   auto fill = [&](BundleVersion& list, const std::vector<std::string>& names, const char* what, const char* key) {
     list.values.clear();
     for (const auto& name : names) {
@@ -448,8 +460,8 @@ bool GameBundleManager::IsForceUpgradeBundle(const std::string& bundle) {
 
 void GameBundleManager::ClearCache() {
   auto& prefs = engine::Prefs::Get();
-  for (const char* key : {kLocalVersions, kVersionNum, kHotVersions, kForceVersions, "UpgradedBundleStructure",
-                          kServerVersions})
+  for (const char* key :
+       {kLocalVersions, kVersionNum, kHotVersions, kForceVersions, "UpgradedBundleStructure", kServerVersions})
     prefs.DeleteKey(key);
   agreeUpgrade = false;
   prefs.SetInt(kAgree, 0);

@@ -53,8 +53,10 @@ std::shared_ptr<Record> ReadCheckedRecord(const std::optional<std::string>& bund
     GameDebug::LogError(Record::kTag, "the remote record is refused; the bundled record stands in");
   }
   std::shared_ptr<Record> record;
-  if (!bundled) GameDebug::LogError(Record::kTag, "the bundled record is missing");
-  else record = d::Parse<Record>(*bundled, "the bundled");
+  if (!bundled)
+    GameDebug::LogError(Record::kTag, "the bundled record is missing");
+  else
+    record = d::Parse<Record>(*bundled, "the bundled");
   if (!record) record = std::make_shared<Record>();
   record->usable = d::Passes(*record, "the bundled record");
   if (!record->usable) GameDebug::LogError(Record::kTag, std::string(closedLine));

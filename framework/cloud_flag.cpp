@@ -24,8 +24,10 @@ int32_t CloudFlag::GetInt(std::string_view key) { return m_instance ? m_instance
 
 void CloudFlag::Update(int32_t source) {
   if (source < 1) throw std::runtime_error(kBadSource);
-  if (m_updateSource == 0) m_updateSource = source;
-  else if (source != m_updateSource) return;
+  if (m_updateSource == 0)
+    m_updateSource = source;
+  else if (source != m_updateSource)
+    return;
   if (m_instance) m_instance->Update();
 }
 

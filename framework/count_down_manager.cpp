@@ -90,8 +90,8 @@ void CountDownManager::RebuildMap() {
 bool CountDownManager::ReadStored(const std::string& text) {
   // The list nests three levels; a deeper text is damaged, and logging its items would recurse.
   if (engine::JsonNestedDeeperThan(text)) {
-    GameDebug::LogError(TAG, "stored countdowns nest deeper than " + std::to_string(engine::kMaxJsonDepth) +
-                                 " levels, not read");
+    GameDebug::LogError(
+        TAG, "stored countdowns nest deeper than " + std::to_string(engine::kMaxJsonDepth) + " levels, not read");
     return false;
   }
   nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
@@ -103,8 +103,7 @@ bool CountDownManager::ReadStored(const std::string& text) {
   for (const auto& element : root["values"]) {
     CountDownItem item;
     try {
-      if (!element.is_object() || !element.contains("key") || !element.contains("endTime") ||
-          !element.contains("type"))
+      if (!element.is_object() || !element.contains("key") || !element.contains("endTime") || !element.contains("type"))
         throw engine::RecordError("needs key, endTime and type");
       engine::FromRecordJson<engine::JsonMode::Engine>(element, item);
       if (item.type != CountDownType::Local && item.type != CountDownType::LocalUTC)

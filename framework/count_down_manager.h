@@ -26,11 +26,12 @@ class CountDownManager {
     CountDownType type = CountDownType::Local;
     engine::TimeSpan timeSpan;  // remaining, recomputed at every tick; not stored
     std::string cacheTimeString;
-    float lastChangeTime = 0;  // engine time at which the text may be remade
+    float lastChangeTime = 0;             // engine time at which the text may be remade
     const std::string* mapKey = nullptr;  // key + "_" + type, held by the string cache; not stored
 
     static constexpr auto Fields() {
-      return std::make_tuple(engine::Field("key", &CountDownItem::key), engine::Field("endTime", &CountDownItem::endTime),
+      return std::make_tuple(engine::Field("key", &CountDownItem::key),
+                             engine::Field("endTime", &CountDownItem::endTime),
                              engine::Field("type", &CountDownItem::type),
                              engine::Field("cacheTimeString", &CountDownItem::cacheTimeString),
                              engine::Field("lastChangeTime", &CountDownItem::lastChangeTime));

@@ -33,7 +33,8 @@ int64_t ParseNumber(std::string_view text, std::string_view what = "ticks") {
   int64_t v = 0;
   auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
   if (ec != std::errc() || p != t.data() + t.size()) {
-    GameDebug::LogError(kTag, "Cannot read the save " + std::string(what) + " \"" + std::string(text) + "\" as a number: counted as 0");
+    GameDebug::LogError(
+        kTag, "Cannot read the save " + std::string(what) + " \"" + std::string(text) + "\" as a number: counted as 0");
     return 0;
   }
   return v;
@@ -85,10 +86,12 @@ void DB::Init() {
   if (IsBlank(d)) return;
   std::string why;
   if (!file.ReplaceRaw(d, &why)) {
-    GameDebug::LogError(kTag, "The backup copy in the preference store is unreadable (" + why + "); keeping the save file");
+    GameDebug::LogError(kTag,
+                        "The backup copy in the preference store is unreadable (" + why + "); keeping the save file");
     return;
   }
-  GameDebug::LogError(kTag, "The save file was older than its backup: restored the backup copy from the preference store");
+  GameDebug::LogError(kTag,
+                      "The save file was older than its backup: restored the backup copy from the preference store");
 }
 
 bool DB::Save() {
@@ -123,12 +126,11 @@ bool DB::Flush() {
          !engine::DurableFile::WriteFailing(File().Path());
 }
 
-void DB::WhenSaved(std::function<void(bool)> done) {
-  engine::DurableFile::WhenWritten(File().Path(), std::move(done));
-}
+void DB::WhenSaved(std::function<void(bool)> done) { engine::DurableFile::WhenWritten(File().Path(), std::move(done)); }
 
 int32_t DB::GetInt(std::string_view key, int32_t defaultValue) {
-  return Read<int32_t>(key, [&] { return StoredValue::Get<int32_t>(key, defaultValue); }, defaultValue);
+  return Read<int32_t>(
+      key, [&] { return StoredValue::Get<int32_t>(key, defaultValue); }, defaultValue);
 }
 
 void DB::SetInt(std::string_view key, int32_t value) {
@@ -143,7 +145,8 @@ void DB::SetInt(std::string_view key, int32_t value) {
 }
 
 int64_t DB::GetLong(std::string_view key, int64_t defaultValue) {
-  return Read<int64_t>(key, [&] { return StoredValue::Get<int64_t>(key, defaultValue); }, defaultValue);
+  return Read<int64_t>(
+      key, [&] { return StoredValue::Get<int64_t>(key, defaultValue); }, defaultValue);
 }
 
 void DB::SetLong(std::string_view key, int64_t value) {
@@ -158,7 +161,8 @@ void DB::SetLong(std::string_view key, int64_t value) {
 }
 
 float DB::GetFloat(std::string_view key, float defaultValue) {
-  return Read<float>(key, [&] { return StoredValue::Get<float>(key, defaultValue); }, defaultValue);
+  return Read<float>(
+      key, [&] { return StoredValue::Get<float>(key, defaultValue); }, defaultValue);
 }
 
 void DB::SetFloat(std::string_view key, float value) {
@@ -171,11 +175,14 @@ void DB::SetFloat(std::string_view key, float value) {
 }
 
 std::string DB::GetString(std::string_view key, std::string_view defaultValue) {
-  return Read<std::string>(key, [&] {
-    // Avoids building the default text when the key exists.
-    if (!File().HasKey(key)) return std::string(defaultValue);
-    return StoredValue::Get<std::string>(key, std::string(defaultValue));
-  }, std::string(defaultValue));
+  return Read<std::string>(
+      key,
+      [&] {
+        // Avoids building the default text when the key exists.
+        if (!File().HasKey(key)) return std::string(defaultValue);
+        return StoredValue::Get<std::string>(key, std::string(defaultValue));
+      },
+      std::string(defaultValue));
 }
 
 void DB::SetString(std::string_view key, std::string_view value) {
@@ -214,9 +221,12 @@ bool DB::SetIntArray(std::string_view key, const std::vector<int32_t>& intArray)
       for (size_t i = 0; i < n; ++i) {
         const bool inNew = i < intArray.size(), inOld = i < old.size();
         uint32_t di = static_cast<uint32_t>(delta[i]);
-        if (inNew && inOld) di += static_cast<uint32_t>(intArray[i]) - static_cast<uint32_t>(old[i]);
-        else if (inNew) di = static_cast<uint32_t>(intArray[i]);
-        else di -= static_cast<uint32_t>(old[i]);
+        if (inNew && inOld)
+          di += static_cast<uint32_t>(intArray[i]) - static_cast<uint32_t>(old[i]);
+        else if (inNew)
+          di = static_cast<uint32_t>(intArray[i]);
+        else
+          di -= static_cast<uint32_t>(old[i]);
         delta[i] = static_cast<int32_t>(di);
       }
       File().Set(k, delta);

@@ -12,7 +12,8 @@ namespace lk {
 namespace {
 std::string Lower(std::string_view s) {
   std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
 bool Contains(const std::optional<std::string>& s, std::string_view part) {
@@ -29,10 +30,14 @@ void DeviceInfo::ResetInstance() { s_instance.reset(); }
 
 std::string_view DeviceInfo::Name(PerformanceLevel level) {
   switch (level) {
-    case PerformanceLevel::High: return "High";
-    case PerformanceLevel::Medium: return "Medium";
-    case PerformanceLevel::Low: return "Low";
-    case PerformanceLevel::VeryLow: return "VeryLow";
+    case PerformanceLevel::High:
+      return "High";
+    case PerformanceLevel::Medium:
+      return "Medium";
+    case PerformanceLevel::Low:
+      return "Low";
+    case PerformanceLevel::VeryLow:
+      return "VeryLow";
   }
   return "High";
 }
@@ -47,7 +52,9 @@ DeviceInfo::DeviceInfo() {
   engine::Log::Info("processorFrequency = " + std::to_string(f.processorFrequency));
   engine::Log::Info("operatingSystem  = " + f.operatingSystem);
   engine::Log::Info("systemMemorySize  = " + std::to_string(f.systemMemorySize));
-  Memory = f.systemMemorySize < 1500 ? MemoryLevel::Low : f.systemMemorySize < 2100 ? MemoryLevel::Medium : MemoryLevel::High;
+  Memory = f.systemMemorySize < 1500   ? MemoryLevel::Low
+           : f.systemMemorySize < 2100 ? MemoryLevel::Medium
+                                       : MemoryLevel::High;
   InitAndroid();
   if (Memory == MemoryLevel::Low && Performance != PerformanceLevel::VeryLow) Performance = PerformanceLevel::VeryLow;
   engine::Log::Info("Performance  = " + std::string(Name(Performance)));
@@ -67,9 +74,7 @@ int32_t DeviceInfo::GetNumInString(std::string_view str, std::string_view prefix
   return r.ec == std::errc() ? n : kNoNumber;
 }
 
-int32_t DeviceInfo::GetAndroidAPILevel() {
-  return GetNumInString(engine::Device::Facts().operatingSystem, "API", 30);
-}
+int32_t DeviceInfo::GetAndroidAPILevel() { return GetNumInString(engine::Device::Facts().operatingSystem, "API", 30); }
 
 int32_t DeviceInfo::GetArenoGpuNum() {
   const std::string& name = engine::Device::Facts().graphicsDeviceName;
@@ -109,16 +114,26 @@ void DeviceInfo::InitAndroid() {
   P level;
   const int32_t n = adrenoGpu;
   if (n > 0) {
-    if (n >= 600) level = n % 100 >= 30 ? P::High : n % 100 >= 10 ? P::Medium : P::Low;
-    else if (n >= 530) level = P::High;
-    else if (n >= 510) level = P::Medium;
-    else if (n >= 506) level = P::Low;
-    else if (n >= 500) level = P::VeryLow;
-    else if (n == 430) level = P::Medium;
-    else if (n >= 410) level = P::Low;
-    else if (n >= 400) level = P::VeryLow;
-    else if (n == 330) level = P::Low;
-    else level = P::VeryLow;
+    if (n >= 600)
+      level = n % 100 >= 30 ? P::High : n % 100 >= 10 ? P::Medium : P::Low;
+    else if (n >= 530)
+      level = P::High;
+    else if (n >= 510)
+      level = P::Medium;
+    else if (n >= 506)
+      level = P::Low;
+    else if (n >= 500)
+      level = P::VeryLow;
+    else if (n == 430)
+      level = P::Medium;
+    else if (n >= 410)
+      level = P::Low;
+    else if (n >= 400)
+      level = P::VeryLow;
+    else if (n == 330)
+      level = P::Low;
+    else
+      level = P::VeryLow;
   } else if (gpuCompany == GPUCompany::Intel || gpuCompany == GPUCompany::AMD || gpuCompany == GPUCompany::Nvdia) {
     level = P::High;
   } else if (processorCount < 4) {
@@ -137,7 +152,8 @@ void DeviceInfo::InitAndroid() {
 
   const bool strong = systemMemorySize >= 3501 && processorFrequency >= 1951 && processorCount > 7;
   if (brand == "huawei" || brand == "honor") {
-    if (Contains(model, "vtr") || Contains(model, "vky") || Contains(model, "duk") || Contains(model, "stf")) level = P::High;
+    if (Contains(model, "vtr") || Contains(model, "vky") || Contains(model, "duk") || Contains(model, "stf"))
+      level = P::High;
     if (level == P::High) {
       expfHuawei = true;
     } else if (strong) {

@@ -213,8 +213,7 @@ void FlowManager::End() {
     m_contextState = FlowContextState::Start;
   } else {
     m_contextQueue.push_back(std::move(ctx));
-    if (!m_playingContext && m_contextState != FlowContextState::Interrupt)
-      m_contextState = FlowContextState::Start;
+    if (!m_playingContext && m_contextState != FlowContextState::Interrupt) m_contextState = FlowContextState::Start;
   }
 }
 

@@ -59,7 +59,9 @@ class FlowManager {
   class FlowContext {
    public:
     FlowContext(std::string name, ContextPriority priority, Action onComplete, FlowManager* manager)
-        : Name(std::move(name)), m_priority(priority), m_onContextComplete(std::move(onComplete)),
+        : Name(std::move(name)),
+          m_priority(priority),
+          m_onContextComplete(std::move(onComplete)),
           m_managerInstance(manager) {}
 
     std::string Name;

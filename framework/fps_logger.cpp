@@ -52,7 +52,9 @@ void FPSLogger::Tick() {
     m_FrameUpdate = 0;
     m_LastUpdateShowTime = now;
     // The text changes only with the rate, so it is rebuilt only here, not every frame.
-    if (text) text->SetText(std::to_string(static_cast<int>(m_FPS)) + " / " + std::to_string(engine::Host::Get().targetFrameRate));
+    if (text)
+      text->SetText(std::to_string(static_cast<int>(m_FPS)) + " / " +
+                    std::to_string(engine::Host::Get().targetFrameRate));
   }
   if (text && !text->gameObject()->activeSelf()) text->gameObject()->SetActive(true);
 }

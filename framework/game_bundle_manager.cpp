@@ -96,16 +96,20 @@ template <typename T>
 GameBundleManager::LoadedObject Wrap(const BundleAssetPtr<T>& obj) {
   GameBundleManager::LoadedObject o;
   o.type = typeid(T);
-  if constexpr (std::is_same_v<T, engine::GameObject>) o.prefab = obj;
-  else o.object = obj;
+  if constexpr (std::is_same_v<T, engine::GameObject>)
+    o.prefab = obj;
+  else
+    o.object = obj;
   return o;
 }
 
 template <typename T>
 BundleAssetPtr<T> Unwrap(const GameBundleManager::LoadedObject& o) {
   if (o.type != typeid(T)) return nullptr;
-  if constexpr (std::is_same_v<T, engine::GameObject>) return o.prefab.get();
-  else return std::static_pointer_cast<const typename BundleAssetPtr<T>::element_type>(o.object);
+  if constexpr (std::is_same_v<T, engine::GameObject>)
+    return o.prefab.get();
+  else
+    return std::static_pointer_cast<const typename BundleAssetPtr<T>::element_type>(o.object);
 }
 
 void DestroyTemplates(std::unordered_map<std::string, GameBundleManager::LoadedObject>& map) {
@@ -198,7 +202,8 @@ bool GameBundleManager::BundleAsset::HasAtlasLoaded(const std::string& name) con
 }
 
 void GameBundleManager::BundleAsset::LoadAtlasOrThrow(const std::string& name) {
-  if (!LoadAsset<engine::SpriteAtlas>(name)) throw std::runtime_error("图集[" + name + "]不存在请检查 BundleStructure.json !");
+  if (!LoadAsset<engine::SpriteAtlas>(name))
+    throw std::runtime_error("图集[" + name + "]不存在请检查 BundleStructure.json !");
 }
 
 template <typename T>
@@ -213,8 +218,10 @@ BundleAssetPtr<T> GameBundleManager::BundleAsset::LoadAsset(const std::string& a
       }
   }
   auto store = [&](const BundleAssetPtr<T>& obj) {
-    if constexpr (std::is_same_v<T, engine::SpriteAtlas>) m_atlasMap.emplace_back(assetName, obj);
-    else m_objectMap[assetName] = Wrap<T>(obj);
+    if constexpr (std::is_same_v<T, engine::SpriteAtlas>)
+      m_atlasMap.emplace_back(assetName, obj);
+    else
+      m_objectMap[assetName] = Wrap<T>(obj);
   };
   auto it = m_objectMap.find(assetName);
   if (it != m_objectMap.end() && !it->second.IsAlive()) {
@@ -303,8 +310,10 @@ void GameBundleManager::BundleAsset::LoadAllSpriteAtlas() {
       load(a.name);
     } else {
       const std::string low = a.name + kLowSuffix;
-      if (m_bundle->KindOf(low) == engine::AssetKind::Atlas) load(low);
-      else load(a.name);
+      if (m_bundle->KindOf(low) == engine::AssetKind::Atlas)
+        load(low);
+      else
+        load(a.name);
     }
   }
 }
@@ -585,9 +594,9 @@ void GameBundleManager::Update() {
     retries.swap(m_errorRetryRequests);
     for (const auto& r : retries) {
       const BundleState s = r->GetState();
-      RemoveFromQueue(s == BundleState::Download || s == BundleState::HotUpgrade ? m_downloadingRequests
-                                                                                 : m_loadingRequests,
-                      r->GetBundleName());
+      RemoveFromQueue(
+          s == BundleState::Download || s == BundleState::HotUpgrade ? m_downloadingRequests : m_loadingRequests,
+          r->GetBundleName());
       r->OnErrorRetry();
     }
   }
@@ -624,7 +633,8 @@ bool GameBundleManager::IsDownloadingBundle(const std::string& bundle) {
 }
 
 bool GameBundleManager::IsRemoteLoading() {
-  return std::any_of(m_loadingRequests.begin(), m_loadingRequests.end(), [](const auto& r) { return r->IsDownloading(); });
+  return std::any_of(m_loadingRequests.begin(), m_loadingRequests.end(),
+                     [](const auto& r) { return r->IsDownloading(); });
 }
 
 bool GameBundleManager::IsDownloading() {
@@ -708,8 +718,8 @@ BundleAssetPtr<T> GameBundleManager::GetAsset(const std::string& bundleName, con
   return b->second->LoadAsset<T>(assetName);
 }
 
-#define LK_BUNDLE_ASSET_TYPE(T)                                                                             \
-  template BundleAssetPtr<T> GameBundleManager::GetAsset<T>(const std::string&);                           \
+#define LK_BUNDLE_ASSET_TYPE(T)                                                  \
+  template BundleAssetPtr<T> GameBundleManager::GetAsset<T>(const std::string&); \
   template BundleAssetPtr<T> GameBundleManager::GetAsset<T>(const std::string&, const std::string&);
 LK_BUNDLE_ASSET_TYPE(TextAsset)
 LK_BUNDLE_ASSET_TYPE(engine::GameObject)

@@ -45,15 +45,25 @@ struct AudioClip {
 template <typename T>
 struct BundleAssetTraits;
 template <>
-struct BundleAssetTraits<TextAsset> { using Ptr = std::shared_ptr<const TextAsset>; };
+struct BundleAssetTraits<TextAsset> {
+  using Ptr = std::shared_ptr<const TextAsset>;
+};
 template <>
-struct BundleAssetTraits<engine::GameObject> { using Ptr = engine::GameObject*; };
+struct BundleAssetTraits<engine::GameObject> {
+  using Ptr = engine::GameObject*;
+};
 template <>
-struct BundleAssetTraits<engine::SpriteAtlas> { using Ptr = engine::SpriteAtlasPtr; };
+struct BundleAssetTraits<engine::SpriteAtlas> {
+  using Ptr = engine::SpriteAtlasPtr;
+};
 template <>
-struct BundleAssetTraits<engine::AnimationClip> { using Ptr = engine::AnimationClipPtr; };
+struct BundleAssetTraits<engine::AnimationClip> {
+  using Ptr = engine::AnimationClipPtr;
+};
 template <>
-struct BundleAssetTraits<AudioClip> { using Ptr = std::shared_ptr<const AudioClip>; };
+struct BundleAssetTraits<AudioClip> {
+  using Ptr = std::shared_ptr<const AudioClip>;
+};
 template <typename T>
 using BundleAssetPtr = typename BundleAssetTraits<T>::Ptr;
 
@@ -69,7 +79,13 @@ class GameBundleManager {
  public:
   using RemoteServerType = lk::RemoteServerType;
   using RequestList = std::vector<std::shared_ptr<BundleRequest>>;
-  enum class UpgradeResult : int32_t { HotUpgrade = 0, ForceUpgrade = 1, ForceAndHotUpgrade = 2, VersionNoMatch = 3, NetError = 4 };
+  enum class UpgradeResult : int32_t {
+    HotUpgrade = 0,
+    ForceUpgrade = 1,
+    ForceAndHotUpgrade = 2,
+    VersionNoMatch = 3,
+    NetError = 4
+  };
 
   // ---- Version records --------------------------------------------------------------------
   struct BundleVersionItem {
@@ -110,13 +126,13 @@ class GameBundleManager {
     std::vector<std::string> forceBundles;
     int32_t upgradeBundleStructureVersion = 0;
     static constexpr auto Fields() {
-      return std::make_tuple(engine::Field("upgradeVersion", &BundleUpgradeConfig::upgradeVersion),
-                             engine::Field("minVersion", &BundleUpgradeConfig::minVersion),
-                             engine::Field("maxVersion", &BundleUpgradeConfig::maxVersion),
-                             engine::Field("upgradeBundles", &BundleUpgradeConfig::upgradeBundles),
-                             engine::Field("forceBundles", &BundleUpgradeConfig::forceBundles),
-                             engine::Field("upgradeBundleStructureVersion",
-                                           &BundleUpgradeConfig::upgradeBundleStructureVersion));
+      return std::make_tuple(
+          engine::Field("upgradeVersion", &BundleUpgradeConfig::upgradeVersion),
+          engine::Field("minVersion", &BundleUpgradeConfig::minVersion),
+          engine::Field("maxVersion", &BundleUpgradeConfig::maxVersion),
+          engine::Field("upgradeBundles", &BundleUpgradeConfig::upgradeBundles),
+          engine::Field("forceBundles", &BundleUpgradeConfig::forceBundles),
+          engine::Field("upgradeBundleStructureVersion", &BundleUpgradeConfig::upgradeBundleStructureVersion));
     }
   };
 

@@ -64,7 +64,9 @@ class PathHelper {
   // Separators of this system are '/', and so is the alternative: paths come back unchanged.
   static std::string GetValidatePath(std::string_view path);
   template <typename Platform>
-  static std::string GetValidatePath(std::string_view path, Platform) { return GetValidatePath(path); }
+  static std::string GetValidatePath(std::string_view path, Platform) {
+    return GetValidatePath(path);
+  }
 };
 
 // Single-precision number in its shortest round-trip text form with a point ("12.5", "0.2").

@@ -11,11 +11,16 @@ bool KsProject::Equals(const KsProject* a, const KsProject* b) {
 
 std::string KsProject::ContinentName(Continent c) {
   switch (c) {
-    case Continent::None: return "None";
-    case Continent::NA: return "NA";
-    case Continent::SA: return "SA";
-    case Continent::EU: return "EU";
-    case Continent::AS: return "AS";
+    case Continent::None:
+      return "None";
+    case Continent::NA:
+      return "NA";
+    case Continent::SA:
+      return "SA";
+    case Continent::EU:
+      return "EU";
+    case Continent::AS:
+      return "AS";
   }
   return std::to_string(static_cast<int32_t>(c));
 }
@@ -23,7 +28,8 @@ std::string KsProject::ContinentName(Continent c) {
 KsProject::CDNResult KsProject::GetBestCDN(std::string_view countryCode) const {
   CDNResult result;
   // Without the country table every player gets the fallback server.
-  if (!CountrySettingData::Instance) CountrySettingData::Instance = KsSetting::RuntimeLoadOrDefaults<CountrySettingData>();
+  if (!CountrySettingData::Instance)
+    CountrySettingData::Instance = KsSetting::RuntimeLoadOrDefaults<CountrySettingData>();
 
   const CountrySettingData::Country* country = nullptr;
   for (const auto& c : CountrySettingData::Instance->countrys) {
@@ -52,8 +58,10 @@ KsProject::CDNResult KsProject::GetBestCDN(std::string_view countryCode) const {
   const BundleUrl* best = nullptr;
   if (country) {
     const std::string& continent = country->continent_code;
-    if (continent == "AF" || continent == "OC") best = first([](const BundleUrl& u) { return u.code == Continent::AS; });
-    else best = first([&](const BundleUrl& u) { return ContinentName(u.code) == continent; });
+    if (continent == "AF" || continent == "OC")
+      best = first([](const BundleUrl& u) { return u.code == Continent::AS; });
+    else
+      best = first([&](const BundleUrl& u) { return ContinentName(u.code) == continent; });
   }
   if (!best) best = first([](const BundleUrl& u) { return u.code == Continent::EU; });
   // A record without the EU fallback still names servers: starting from the first of them keeps

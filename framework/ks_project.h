@@ -53,9 +53,9 @@ class KsProject {
   std::vector<BundleUrlOption> bundleCdnServers;
   std::string rateUs_Url;
   std::string rateUsIOS_Url;
-  LK_JSON_FIELDS(KsProject, code, name, resDir, bundleDir, excelDataDir, excelToCodeDir, excelToJsonDir,
-                 logicServerUrl, logicServerGPId, logicServerIOSAppId, logicServerWebGLAppId, bundleServers,
-                 bundleCdnServers, rateUs_Url, rateUsIOS_Url)
+  LK_JSON_FIELDS(KsProject, code, name, resDir, bundleDir, excelDataDir, excelToCodeDir, excelToJsonDir, logicServerUrl,
+                 logicServerGPId, logicServerIOSAppId, logicServerWebGLAppId, bundleServers, bundleCdnServers,
+                 rateUs_Url, rateUsIOS_Url)
 
   int64_t Code() const { return code; }
   const std::string& GetName() const { return name; }
@@ -112,8 +112,8 @@ class KsProjectSetting : public KsSetting, public IKsProjectSetting {
         try {
           m_current = KsJson::FromEngineJson<T>(asset->text);
         } catch (const std::exception& e) {
-          GameDebug::LogError("KsProjectSetting", std::string("The record CurrentProject could not be read (") +
-                                                       e.what() + ")");
+          GameDebug::LogError("KsProjectSetting",
+                              std::string("The record CurrentProject could not be read (") + e.what() + ")");
         }
       }
     }

@@ -31,7 +31,9 @@ class KsSetting {
   //   static constexpr bool ObjectModelOnly = true;
   // so that the engine serialiser is never compiled for it.
   template <typename T>
-  static constexpr bool ObjectModelOnly = requires { requires T::ObjectModelOnly; };
+  static constexpr bool ObjectModelOnly = requires {
+    requires T::ObjectModelOnly;
+  };
 
   enum class DataMode : int32_t { Engine = 0, ObjectModel = 1 };
 

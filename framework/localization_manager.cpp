@@ -80,7 +80,8 @@ std::string_view Trim(std::string_view s) {
 
 std::string_view GameLanguageName(GameLanguage language) {
   const int v = static_cast<int>(language);
-  return v >= 0 && v < static_cast<int>(kLanguages.size()) ? kLanguages[static_cast<size_t>(v)].name : std::string_view();
+  return v >= 0 && v < static_cast<int>(kLanguages.size()) ? kLanguages[static_cast<size_t>(v)].name
+                                                           : std::string_view();
 }
 
 void LocalizationManager::Init(GameLanguage /*defaultLanguage*/) {
@@ -119,11 +120,14 @@ void LocalizationManager::LoadFrom(Source source, bool mayReuseMiss) {
     if (engine::Builtin::Exists(resource)) text = engine::Builtin::LoadText(resource);
   } else {
     const uint64_t generation = TextAssetSource::Generation();
-    const bool knownMiss = mayReuseMiss && m_fullMiss && m_fullMiss->first == curLanguage && m_fullMiss->second == generation;
+    const bool knownMiss =
+        mayReuseMiss && m_fullMiss && m_fullMiss->first == curLanguage && m_fullMiss->second == generation;
     if (!knownMiss) {
       if (auto asset = TextAssetSource::Find(name)) text = std::move(asset->text);
-      if (text) m_fullMiss.reset();
-      else m_fullMiss = std::make_pair(curLanguage, generation);
+      if (text)
+        m_fullMiss.reset();
+      else
+        m_fullMiss = std::make_pair(curLanguage, generation);
     }
   }
   if (!text) {
@@ -153,11 +157,14 @@ std::string LocalizationManager::GetLocalizationStr(std::string_view key) {
   const std::string_view trimmed = Trim(key);
   auto it = m_LocalizationData.find(trimmed);
   if (it != m_LocalizationData.end()) return it->second;
-  GameDebug::LogError(kTag, "could not find key:" + std::string(trimmed) + " in " + std::string(GameLanguageName(curLanguage)) + ".txt");
+  GameDebug::LogError(kTag, "could not find key:" + std::string(trimmed) + " in " +
+                                std::string(GameLanguageName(curLanguage)) + ".txt");
   return std::string(trimmed);
 }
 
-std::string LocalizationManager::GetLanguageBundle(GameLanguage language) { return std::string(AssetsOf(language).bundle); }
+std::string LocalizationManager::GetLanguageBundle(GameLanguage language) {
+  return std::string(AssetsOf(language).bundle);
+}
 
 std::string LocalizationManager::GetLanguageFont() { return GetLanguageFont(curLanguage); }
 

@@ -68,7 +68,9 @@ void MessageCenter::AddListener(std::string_view key, Message message) { Add(dic
 void MessageCenter::AddListener(std::string_view key, MessageNoParam message) {
   Add(dictMessageNoParam(), key, std::move(message));
 }
-void MessageCenter::RemoveListener(std::string_view key, const Message& message) { Remove(dictMessage(), key, message); }
+void MessageCenter::RemoveListener(std::string_view key, const Message& message) {
+  Remove(dictMessage(), key, message);
+}
 void MessageCenter::RemoveListener(std::string_view key, const MessageNoParam& message) {
   Remove(dictMessageNoParam(), key, message);
 }
@@ -91,8 +93,7 @@ void MessageCenter::ClearMessage() {
 size_t MessageCenter::ListenerCount(std::string_view key) {
   size_t n = 0;
   if (auto it = dictMessage().find(key); it != dictMessage().end() && it->second) n += it->second->size();
-  if (auto it = dictMessageNoParam().find(key); it != dictMessageNoParam().end() && it->second)
-    n += it->second->size();
+  if (auto it = dictMessageNoParam().find(key); it != dictMessageNoParam().end() && it->second) n += it->second->size();
   return n;
 }
 

@@ -74,7 +74,9 @@ class MessageCenter {
     const Identity& Id() const { return id_; }
     explicit operator bool() const { return static_cast<bool>(call_); }
     template <typename... A>
-    void operator()(A&&... a) const { call_(std::forward<A>(a)...); }
+    void operator()(A&&... a) const {
+      call_(std::forward<A>(a)...);
+    }
 
    private:
     template <typename P>

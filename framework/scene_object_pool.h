@@ -47,7 +47,14 @@ class BundleAssets {
 
 class SceneObjectPool {
  public:
-  enum class CacheLevel : int32_t { NoCache = 0, Cache5min = 1, Cache10min = 2, Cache30min = 3, NoRelease = 4, NoRefrence = 5 };
+  enum class CacheLevel : int32_t {
+    NoCache = 0,
+    Cache5min = 1,
+    Cache10min = 2,
+    Cache30min = 3,
+    NoRelease = 4,
+    NoRefrence = 5
+  };
   enum class BackPoolMode : int32_t { None = 0, Hide = 1, Active = 2, HideReset = 3, ActiveReset = 4 };
 
   struct CacheObject {

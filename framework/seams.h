@@ -137,10 +137,10 @@ const SeamInfo& Seam<I>::Info() {
 
 // Declares a seam beside its interface, at namespace scope of lk: its name and the feature that
 // provides it. The registry learns of it when the program starts.
-#define LK_SEAM(Interface, Owner)                                                      \
-  template <>                                                                          \
-  struct SeamName<Interface> {                                                         \
-    static constexpr std::string_view name = #Interface;                               \
-    static constexpr std::string_view owner = Owner;                                   \
-  };                                                                                   \
+#define LK_SEAM(Interface, Owner)                        \
+  template <>                                            \
+  struct SeamName<Interface> {                           \
+    static constexpr std::string_view name = #Interface; \
+    static constexpr std::string_view owner = Owner;     \
+  };                                                     \
   inline const bool lk_seam_declared_##Interface = ::lk::SeamRegistry::Add(&::lk::Seam<Interface>::Info())

@@ -162,9 +162,12 @@ class SerializableArray {
   struct Slot {
     T v{};
   };
-  static size_t Cells(int32_t r, int32_t c) { return r > 0 && c > 0 ? static_cast<size_t>(r) * static_cast<size_t>(c) : 0; }
+  static size_t Cells(int32_t r, int32_t c) {
+    return r > 0 && c > 0 ? static_cast<size_t>(r) * static_cast<size_t>(c) : 0;
+  }
   size_t Index(int32_t r, int32_t c) const {
-    if (r < 0 || c < 0 || r >= gridRows_ || c >= gridCols_) throw std::out_of_range("Index was outside the bounds of the array.");
+    if (r < 0 || c < 0 || r >= gridRows_ || c >= gridCols_)
+      throw std::out_of_range("Index was outside the bounds of the array.");
     return static_cast<size_t>(r) * gridCols_ + c;
   }
   T CellOrDefault(int32_t r, int32_t c) const {

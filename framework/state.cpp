@@ -17,15 +17,19 @@ namespace lk {
 
 std::string ClassNameOf(const std::type_info& type) {
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                   std::free);
   std::string name = status == 0 && demangled ? demangled.get() : type.name();
   // Drop namespaces and enclosing classes, but not what sits inside template arguments.
   size_t cut = std::string::npos;
   int depth = 0;
   for (size_t i = 0; i + 1 < name.size(); ++i) {
-    if (name[i] == '<') ++depth;
-    else if (name[i] == '>') --depth;
-    else if (depth == 0 && name[i] == ':' && name[i + 1] == ':') cut = i + 1;
+    if (name[i] == '<')
+      ++depth;
+    else if (name[i] == '>')
+      --depth;
+    else if (depth == 0 && name[i] == ':' && name[i + 1] == ':')
+      cut = i + 1;
   }
   return cut == std::string::npos ? name : name.substr(cut + 1);
 }
@@ -36,13 +40,20 @@ float GameTime() { return static_cast<float>(engine::Clock::Get().Time()); }
 
 const char* State::FlowName(StateFlow flow) {
   switch (flow) {
-    case StateFlow::None: return "None";
-    case StateFlow::Loading: return "Loading";
-    case StateFlow::Completing: return "Completing";
-    case StateFlow::LoadComplete: return "LoadComplete";
-    case StateFlow::ReLoad: return "ReLoad";
-    case StateFlow::ReLoading: return "ReLoading";
-    case StateFlow::Unload: return "Unload";
+    case StateFlow::None:
+      return "None";
+    case StateFlow::Loading:
+      return "Loading";
+    case StateFlow::Completing:
+      return "Completing";
+    case StateFlow::LoadComplete:
+      return "LoadComplete";
+    case StateFlow::ReLoad:
+      return "ReLoad";
+    case StateFlow::ReLoading:
+      return "ReLoading";
+    case StateFlow::Unload:
+      return "Unload";
   }
   return "None";
 }
@@ -88,8 +99,10 @@ void State::Load(bool isfirstLoad) {
   ChangeFlow(StateFlow::Loading);
   isFirstLoad = isfirstLoad;
   m_isStateLoadComplete = false;
-  if (isfirstLoad) Guarded("OnFirstLoadStart", [this] { OnFirstLoadStart(); });
-  else Guarded("OnSecondLoadStart", [this] { OnSecondLoadStart(); });
+  if (isfirstLoad)
+    Guarded("OnFirstLoadStart", [this] { OnFirstLoadStart(); });
+  else
+    Guarded("OnSecondLoadStart", [this] { OnSecondLoadStart(); });
 }
 
 void State::ReLoad() {
@@ -124,14 +137,18 @@ void State::Update() {
 
 void State::FixUpdate() {
   if (m_loadingFailed) return;
-  if (m_isStateLoadComplete) OnFixUpdate();
-  else LoadingFixUpdate();
+  if (m_isStateLoadComplete)
+    OnFixUpdate();
+  else
+    LoadingFixUpdate();
 }
 
 void State::LateUpdate() {
   if (m_loadingFailed) return;
-  if (m_isStateLoadComplete) OnLateUpdate();
-  else LoadingLateUpdate();
+  if (m_isStateLoadComplete)
+    OnLateUpdate();
+  else
+    LoadingLateUpdate();
 }
 
 void State::LoadingUpdate() {
@@ -259,7 +276,8 @@ void State::CountPreLoad(const StateBundleRequest& request) { ++TargetCount; }
 
 void State::CountLoaded(const StateBundleRequest& request) {
   ++LoadedCount;
-  Guarded("OnSubscribeBundleLoadComplete", [&] { OnSubscribeBundleLoadComplete(request.bundleName, TargetCount, LoadedCount); });
+  Guarded("OnSubscribeBundleLoadComplete",
+          [&] { OnSubscribeBundleLoadComplete(request.bundleName, TargetCount, LoadedCount); });
 }
 
 void State::CountFailed(const StateBundleRequest& request) {
@@ -300,7 +318,8 @@ int State::LoadSubscribeBundles() {
     }
     loader.Load(
         s.bundle, s.autoLoadAtlas, Name(), [this](const StateBundleRequest& r) { CountPreLoad(r); },
-        [this](const StateBundleRequest& r) { CountLoaded(r); }, [this](const StateBundleRequest& r) { CountFailed(r); });
+        [this](const StateBundleRequest& r) { CountLoaded(r); },
+        [this](const StateBundleRequest& r) { CountFailed(r); });
     ++started;
   }
   return started;

@@ -25,7 +25,15 @@ std::string ClassNameOf(const std::type_info& type);
 
 class State {
  public:
-  enum class StateFlow : int32_t { None = 0, Loading = 1, Completing = 2, LoadComplete = 3, ReLoad = 4, ReLoading = 5, Unload = 6 };
+  enum class StateFlow : int32_t {
+    None = 0,
+    Loading = 1,
+    Completing = 2,
+    LoadComplete = 3,
+    ReLoad = 4,
+    ReLoading = 5,
+    Unload = 6
+  };
   static const char* FlowName(StateFlow flow);
 
   struct StateBundle {
@@ -51,7 +59,9 @@ class State {
     engine::GameObject* CreatePrefab(const std::string& name, CacheLevel level, bool logError) {
       return m_pool.CreatePrefab(name, nullptr, level, logError);
     }
-    engine::GameObject* CreateObject(engine::GameObject* obj, CacheLevel level) { return m_pool.CreateObject(obj, level); }
+    engine::GameObject* CreateObject(engine::GameObject* obj, CacheLevel level) {
+      return m_pool.CreateObject(obj, level);
+    }
     bool IsCacheObject(const engine::GameObject* obj) const { return m_pool.IsCacheObject(obj); }
     void PreLoadPrefab(const std::string& name, engine::Transform* parent, int count, CacheLevel) {
       m_pool.PreLoadPrefab(name, parent, count, CacheLevel::NoRelease);
@@ -78,7 +88,8 @@ class State {
     template <typename T>
     T* Get() {
       const std::string& name = Service().WindowName(WindowClassOf<T>());
-      if (m_uilist.count(name) || Service().FindWindow(name)) return WindowCast<T>(Service().CreateWindow(WindowClassOf<T>(), name));
+      if (m_uilist.count(name) || Service().FindWindow(name))
+        return WindowCast<T>(Service().CreateWindow(WindowClassOf<T>(), name));
       return Create<T>(name);
     }
     template <typename T>
@@ -99,26 +110,42 @@ class State {
       return w ? WindowCast<T>(Service().PopWindow(w)) : nullptr;
     }
     template <typename T>
-    T* Pop(T* window) { return WindowCast<T>(Service().PopWindow(window)); }
+    T* Pop(T* window) {
+      return WindowCast<T>(Service().PopWindow(window));
+    }
     template <typename T>
     T* PopSub() {
       T* w = ToPop<T>(false);
       return w ? WindowCast<T>(Service().PopSubWindow(w)) : nullptr;
     }
     template <typename T>
-    T* PopSub(T* window) { return WindowCast<T>(Service().PopSubWindow(window)); }
+    T* PopSub(T* window) {
+      return WindowCast<T>(Service().PopSubWindow(window));
+    }
     template <typename T>
-    T* Show() { return ShowAs<T>(true); }
+    T* Show() {
+      return ShowAs<T>(true);
+    }
     template <typename T>
-    T* ShowWithoutAnim() { return ShowAs<T>(false); }
+    T* ShowWithoutAnim() {
+      return ShowAs<T>(false);
+    }
     template <typename T>
-    void Show(T* window) { if (window) Service().ShowWindow(window, true); }
+    void Show(T* window) {
+      if (window) Service().ShowWindow(window, true);
+    }
     template <typename T>
-    void Hide() { if (T* w = Lookup<T>(false)) Service().HideWindow(w, true); }
+    void Hide() {
+      if (T* w = Lookup<T>(false)) Service().HideWindow(w, true);
+    }
     template <typename T>
-    void HideWithoutAnim() { if (T* w = Lookup<T>(false)) Service().HideWindow(w, false); }
+    void HideWithoutAnim() {
+      if (T* w = Lookup<T>(false)) Service().HideWindow(w, false);
+    }
     template <typename T>
-    void Hide(T* window) { if (window) Service().HideWindow(window, true); }
+    void Hide(T* window) {
+      if (window) Service().HideWindow(window, true);
+    }
     template <typename T>
     bool IsActive() {
       T* w = Lookup<T>(false);
@@ -196,7 +223,8 @@ class State {
 
   // Called by the game.
   void SubscribeBundle(const std::string& bundle, bool autoLoadAtlas);
-  void SubscribeBundleWitchCondition(const std::string& bundle, std::function<bool()> loadCondition, bool autoLoadAtlas);
+  void SubscribeBundleWitchCondition(const std::string& bundle, std::function<bool()> loadCondition,
+                                     bool autoLoadAtlas);
   void UnSubscribeBundle(const std::string& bundle);
   void UnLoadSubscribeBundle(const std::string& bundle, bool unSubscribe);
   void UnLoadAllSubscribeBundle(bool unSubscribe);

@@ -60,26 +60,29 @@ void EngineStateBundleLoader::Load(const std::string& bundle, bool autoLoadAtlas
   if (path.empty()) {
     GameDebug::LogError(kTag, "refused bundle name \"" + bundle + "\"");
     // Reported on the next frame like any other end of a request.
-    App::ExecNextFrame([onFailed, request] { if (onFailed) onFailed(request); });
+    App::ExecNextFrame([onFailed, request] {
+      if (onFailed) onFailed(request);
+    });
     return;
   }
   auto op = engine::AssetBundle::LoadFromFileAsync(path);
   const uint64_t generation = generation_;
   running_[bundle] = Running{op, generation};
-  op->SetCompleted([this, bundle, request, autoLoadAtlas, generation, onComplete, onFailed](engine::BundleOperation& done) {
-    if (generation != generation_) return;  // cleared meanwhile
-    running_.erase(bundle);
-    std::shared_ptr<engine::AssetBundle> loaded = done.bundle();
-    if (!loaded) {
-      GameDebug::LogError(kTag, "can't load bundle " + bundle + ": " + done.error());
-      if (onFailed) onFailed(request);
-      return;
-    }
-    if (autoLoadAtlas)
-      for (const std::string& atlas : loaded->GetAtlasNames()) loaded->LoadAtlas(atlas);
-    loaded_[bundle] = std::move(loaded);
-    if (onComplete) onComplete(request);
-  });
+  op->SetCompleted(
+      [this, bundle, request, autoLoadAtlas, generation, onComplete, onFailed](engine::BundleOperation& done) {
+        if (generation != generation_) return;  // cleared meanwhile
+        running_.erase(bundle);
+        std::shared_ptr<engine::AssetBundle> loaded = done.bundle();
+        if (!loaded) {
+          GameDebug::LogError(kTag, "can't load bundle " + bundle + ": " + done.error());
+          if (onFailed) onFailed(request);
+          return;
+        }
+        if (autoLoadAtlas)
+          for (const std::string& atlas : loaded->GetAtlasNames()) loaded->LoadAtlas(atlas);
+        loaded_[bundle] = std::move(loaded);
+        if (onComplete) onComplete(request);
+      });
 }
 
 void EngineStateBundleLoader::UnLoad(const std::string& bundle) {

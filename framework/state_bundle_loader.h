@@ -29,8 +29,8 @@ class IStateBundleLoader {
   virtual bool HasLoaded(const std::string& bundle) const = 0;
   // Starts a load. onStart runs at once, before any request completes; then exactly one of
   // onComplete (the bundle is in) or onFailed (it will not come) runs, once.
-  virtual void Load(const std::string& bundle, bool autoLoadAtlas, const std::string& group,
-                    Callback onStart, Callback onComplete, Callback onFailed) = 0;
+  virtual void Load(const std::string& bundle, bool autoLoadAtlas, const std::string& group, Callback onStart,
+                    Callback onComplete, Callback onFailed) = 0;
   virtual void UnLoad(const std::string& bundle) = 0;
   // The request queues' tick, once per application frame.
   virtual void Update() {}

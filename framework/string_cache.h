@@ -24,10 +24,14 @@ struct TextEq {
 };
 template <typename T>
 std::string Text(const T& v) {
-  if constexpr (std::is_enum_v<T>) return std::string(EnumName(v));
-  else if constexpr (std::is_arithmetic_v<T>) return std::to_string(v);
-  else if constexpr (std::is_pointer_v<T>) return v ? Text(*v) : std::string();
-  else return std::string(v);
+  if constexpr (std::is_enum_v<T>)
+    return std::string(EnumName(v));
+  else if constexpr (std::is_arithmetic_v<T>)
+    return std::to_string(v);
+  else if constexpr (std::is_pointer_v<T>)
+    return v ? Text(*v) : std::string();
+  else
+    return std::string(v);
 }
 }  // namespace string_cache_detail
 

@@ -134,8 +134,8 @@ bool StringHelper::TryTransStringToIntArray(std::string_view str, int arraySize,
     if (piece.empty()) continue;
     int32_t v = 0;
     if (!ParseInt32(piece, v)) {
-      GameDebug::LogError(kTag, "TransStringToIntArray: cannot read \"" + std::string(piece) + "\" in \"" +
-                                    std::string(str) + "\"");
+      GameDebug::LogError(
+          kTag, "TransStringToIntArray: cannot read \"" + std::string(piece) + "\" in \"" + std::string(str) + "\"");
       return false;
     }
     if (count < values.size()) {

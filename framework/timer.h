@@ -63,7 +63,8 @@ class Timer {
   void Adjust(int64_t val) { m_startTime -= val; }
 
  private:
-  static void Append(double startTime, std::shared_ptr<const Condition> condition, std::shared_ptr<const Action> action);
+  static void Append(double startTime, std::shared_ptr<const Condition> condition,
+                     std::shared_ptr<const Action> action);
 
   static inline std::vector<DelayAction> m_delayActoinList;
   static inline std::vector<uint64_t> m_removeList;  // ids of the entries that fired this pass

@@ -53,9 +53,12 @@ void UILocalization::RefreshText() {
     const engine::FontAssetPtr current = mesh->fontAsset();
     if (!current || current->name != fontName) {
       mesh->SetFontAsset(engine::FontLibrary::Get().Find(fontName));
-      if (!IsBlank(fontMaterial)) mesh->fontSharedMaterial = engine::FontLibrary::Get().FindMaterial(fontName + fontMaterial);
-      if (mesh->enableAutoSizing) mesh->fontSizeMax = fontSize;
-      else mesh->fontSize = static_cast<int>(fontSize + 0.5f);
+      if (!IsBlank(fontMaterial))
+        mesh->fontSharedMaterial = engine::FontLibrary::Get().FindMaterial(fontName + fontMaterial);
+      if (mesh->enableAutoSizing)
+        mesh->fontSizeMax = fontSize;
+      else
+        mesh->fontSize = static_cast<int>(fontSize + 0.5f);
     }
   }
   if (IsBlank(key)) return;

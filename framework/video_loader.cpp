@@ -34,7 +34,8 @@ void VideoLoader::Start() {
   engine::GameObject* playerObject = engine::Scene::Main().Find("VideoPlayer");
   videoPlayer = playerObject ? playerObject->GetComponent<engine::VideoPlayer>() : nullptr;
   if (!prefab || !videoPlayer) {
-    GameDebug::LogError("VideoLoader", "the intro scene lacks \"VideoPrefab\" or \"VideoPlayer\"; going on to the game");
+    GameDebug::LogError("VideoLoader",
+                        "the intro scene lacks \"VideoPrefab\" or \"VideoPlayer\"; going on to the game");
     LoadStart();
     return;
   }
@@ -49,9 +50,10 @@ void VideoLoader::Start() {
 
   engine::Button* button = AppExtensions::FindComponent<engine::Button>(prefab->transform(), "SkipBtn");
   skipImg = AppExtensions::FindComponent<engine::Image>(prefab->transform(), "SkipBtn");
-  if (button) AppExtensions::AddListener(button, [self] {
-    if (VideoLoader* v = self.get()) v->LoadStart();
-  });
+  if (button)
+    AppExtensions::AddListener(button, [self] {
+      if (VideoLoader* v = self.get()) v->LoadStart();
+    });
   AppExtensions::SetAlpha(skipImg.get(), 0);
 }
 

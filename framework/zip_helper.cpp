@@ -30,8 +30,10 @@ std::string DecodeUtf8(std::span<const uint8_t> b) {
     bool ok = len > 0 && i + len <= b.size();
     uint32_t cp = len ? (c & (0x7F >> len)) : 0;
     for (size_t k = 1; ok && k < len; ++k) {
-      if ((b[i + k] & 0xC0) != 0x80) ok = false;
-      else cp = (cp << 6) | (b[i + k] & 0x3F);
+      if ((b[i + k] & 0xC0) != 0x80)
+        ok = false;
+      else
+        cp = (cp << 6) | (b[i + k] & 0x3F);
     }
     if (ok && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
     if (ok) {
@@ -57,8 +59,8 @@ std::string ZipHelper::GZipDecompressString(std::string_view zippedString, size_
   if (zippedString.empty()) return "";
   std::vector<uint8_t> zipped;
   if (!engine::Base64Decode(zippedString, zipped)) {
-    GameDebug::LogError(TAG, "GZipDecompressString: text is not Base64 (" + std::to_string(zippedString.size()) +
-                                 " chars)");
+    GameDebug::LogError(TAG,
+                        "GZipDecompressString: text is not Base64 (" + std::to_string(zippedString.size()) + " chars)");
     return "";
   }
   std::vector<uint8_t> raw;

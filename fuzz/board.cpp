@@ -14,9 +14,7 @@
 namespace {
 using lk::fuzz::Check;
 
-bool Blank(const std::string& s) {
-  return s.find_first_not_of(" \t\n\r\f\v") == std::string::npos;
-}
+bool Blank(const std::string& s) { return s.find_first_not_of(" \t\n\r\f\v") == std::string::npos; }
 
 // The board a readable text becomes, with the checks a load runs on it.
 std::string Loaded(const std::string& text) {
@@ -55,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!fromStored.empty()) {
       Check(text == fromStored, "a readable stored board was not the one loaded");
     } else {
-      Check(lk::DB::GetString(lk::UserMergeData::kCorruptKey) == stored, "an unreadable stored board was not kept aside");
+      Check(lk::DB::GetString(lk::UserMergeData::kCorruptKey) == stored,
+            "an unreadable stored board was not kept aside");
       const std::string fromBackup = Blank(backup) || backup == stored ? std::string() : Loaded(backup);
       if (!fromBackup.empty()) Check(text == fromBackup, "the readable backup board was not chosen");
     }

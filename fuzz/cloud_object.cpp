@@ -3,8 +3,8 @@
 //
 // After any input: an unreadable reply leaves a failed outcome and no crash; a reply that was
 // applied leaves the record in step with the server, so the next save has nothing to send.
-#include "cloud/cloud_bucket.h"
 #include "cloud/cloud_object.h"
+#include "cloud/cloud_bucket.h"
 #include "cloud/cloud_object_body.h"
 #include "framework/app.h"
 #include "fuzz/support.h"
@@ -25,8 +25,8 @@ lk::CloudRequestState Ok() {
 
 std::shared_ptr<lk::CloudObject> Loaded(const std::shared_ptr<lk::CloudBucket>& bucket) {
   auto obj = bucket->CreateNewObj();
-  obj->LoadFromJson(std::make_shared<lk::CloudJson>(lk::CloudJson::parse(R"({"_id":"r1","a":1,"b":"x","c":{"d":[1]}})")),
-                    bucket);
+  obj->LoadFromJson(
+      std::make_shared<lk::CloudJson>(lk::CloudJson::parse(R"({"_id":"r1","a":1,"b":"x","c":{"d":[1]}})")), bucket);
   return obj;
 }
 }  // namespace

@@ -31,8 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)lk::GameInfo::ReadBody(text);
     const auto lists = lk::GameInfo::ReadBody(lk::ZipHelper::GZipCompressString(text));
     const auto parsed = Parse(text);
-    if (parsed && parsed->is_object() && !lists)
-      lk::fuzz::Check(false, "a body holding a JSON object gave no lists");
+    if (parsed && parsed->is_object() && !lists) lk::fuzz::Check(false, "a body holding a JSON object gave no lists");
   }
   return 0;
 }

@@ -3,8 +3,8 @@
 //
 // After any input: a template that does not build leaves nothing behind in the template scene; one
 // that builds can be copied into the game scene, and the copy and the template go without a trace.
-#include "engine/object.h"
 #include "engine/prefab.h"
+#include "engine/object.h"
 #include "fuzz/support.h"
 #include "shell/larkespire_app.h"
 

@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& [key, v] : doc.items()) {
     if (!prefs.HasKey(key)) continue;
     if (v.is_string()) Check(prefs.GetString(key, "\x01") == v.get<std::string>(), "a text preference changed on load");
-    if (v.is_number_integer()) Check(prefs.GetInt(key, 0) == v.get<int64_t>(), "a whole-number preference changed on load");
+    if (v.is_number_integer())
+      Check(prefs.GetInt(key, 0) == v.get<int64_t>(), "a whole-number preference changed on load");
   }
   Check(prefs.size() <= doc.size(), "more preferences than keys in the file");
 

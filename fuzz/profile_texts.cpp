@@ -10,17 +10,17 @@
 // player's other data is untouched, and what was read writes out as a text that reads the same.
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <utility>
 #include <vector>
-#include <string>
 
 #include "analytics/ab_test_manager.h"
 #include "analytics/event_analytics_utils.h"
 #include "analytics/ta_accumulate.h"
 #include "board/config/merge_task.h"
 #include "board/merge_task_manager.h"
-#include "events/reward_calender_manager.h"
 #include "engine/prefs.h"
+#include "events/reward_calender_manager.h"
 #include "framework/count_down_manager.h"
 #include "framework/db.h"
 #include "framework/ks_json.h"
@@ -44,7 +44,8 @@ void CountDowns(const lk::fuzz::ScratchDir& dir, const std::string& text) {
     count = m.Count();
     const auto& prefs = engine::Prefs::Get();
     if (prefs.HasKey(lk::CountDownManager::COUNT_DOWN_BAD_KEY))
-      Check(prefs.GetString(lk::CountDownManager::COUNT_DOWN_BAD_KEY) == text, "the unreadable countdowns were not kept as they were");
+      Check(prefs.GetString(lk::CountDownManager::COUNT_DOWN_BAD_KEY) == text,
+            "the unreadable countdowns were not kept as they were");
     // The texts a window shows for each stored countdown, before and after a tick.
     auto root = nlohmann::json::parse(text, nullptr, false);
     std::vector<std::pair<std::string, lk::CountDownManager::CountDownType>> shown;
@@ -77,7 +78,8 @@ void DisusedTasks(const std::string& text) {
   if (!readable)
     Check(lk::DB::GetString(lk::MergeTaskManager::KEY_BEFORE_DISUSE_TASKS_CORRUPT) == text,
           "the unreadable protected task ids were not kept aside");
-  Check(lk::DB::GetString(lk::MergeTaskManager::KEY_BEFORE_DISUSE_TASKS) == text, "the stored protected task ids were lost");
+  Check(lk::DB::GetString(lk::MergeTaskManager::KEY_BEFORE_DISUSE_TASKS) == text,
+        "the stored protected task ids were lost");
 }
 
 // The late game's two records, read by their managers: an unreadable text is kept aside, and what
@@ -94,7 +96,8 @@ void GeneratedTasks(const std::string& text) {
   const bool keptAside = lk::DB::GetString(lk::NewInfiniteTaskManager::KEY_DATA_CORRUPT) == text;
   if (!keptAside) {
     lk::NewInfiniteTaskManager again;
-    Check(lk::DB::GetString(lk::NewInfiniteTaskManager::KEY_DATA) == saved, "the saved generated tasks did not read back");
+    Check(lk::DB::GetString(lk::NewInfiniteTaskManager::KEY_DATA) == saved,
+          "the saved generated tasks did not read back");
   }
 }
 
@@ -146,7 +149,8 @@ void SignIn(const std::string& text) {
   const std::string aside = lk::DB::GetString(std::string(lk::RewardCalenderManager::kSignInKey) + "_Corrupt", "");
   Check(aside.empty() || aside == text, "the unreadable sign-in record was not kept as it was");
   lk::RewardCalenderManager again;
-  Check(lk::DB::GetString(lk::RewardCalenderManager::kSignInKey, "") == stored, "the stored sign-in record did not read back");
+  Check(lk::DB::GetString(lk::RewardCalenderManager::kSignInKey, "") == stored,
+        "the stored sign-in record did not read back");
 }
 // An accumulator: an unreadable text is kept aside as it was; what was read writes out as a text
 // that reads the same.
@@ -155,8 +159,10 @@ void Accumulator(const std::string& name, const std::string& text) {
   prefs.SetString(std::string(lk::TAAccumulate::kPrefix) + name, text);
   lk::TAAccumulate::DropLoaded();
   const std::string written = lk::TAAccumulate::Load(name).ToText();
-  const std::string asideKey = std::string(lk::TAAccumulate::kPrefix) + name + std::string(lk::TAAccumulate::kCorruptSuffix);
-  if (prefs.HasKey(asideKey)) Check(prefs.GetString(asideKey) == text, "the unreadable accumulator was not kept as it was");
+  const std::string asideKey =
+      std::string(lk::TAAccumulate::kPrefix) + name + std::string(lk::TAAccumulate::kCorruptSuffix);
+  if (prefs.HasKey(asideKey))
+    Check(prefs.GetString(asideKey) == text, "the unreadable accumulator was not kept as it was");
   lk::TAAccumulate::Load(name).Save();
   lk::TAAccumulate::DropLoaded();
   Check(lk::TAAccumulate::Load(name).ToText() == written, "a stored accumulator did not read back");
@@ -190,8 +196,10 @@ void GroupMap(const std::string& key, const std::string& text) {
   const lk::ABTestManager::GroupMap read = map();
   if (lk::DB::HasKey(key + "_Corrupt"))
     Check(lk::DB::GetString(key + "_Corrupt") == text, "the unreadable group map was not kept as it was");
-  if (user) lk::ABTestManager::SaveUserTestDic();
-  else lk::ABTestManager::SaveFuncTestDic();
+  if (user)
+    lk::ABTestManager::SaveUserTestDic();
+  else
+    lk::ABTestManager::SaveFuncTestDic();
   lk::ABTestManager::DropLoaded();
   Check(map() == read, "a stored group map did not read back");
   lk::ABTestManager::DropLoaded();
@@ -209,20 +217,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine::Prefs::UseFile(dir.File("prefs.json"));
   lk::DB::Init();
   int rc = 0;
-  if (key == lk::CountDownManager::COUNT_DOWN_KKEY) CountDowns(dir, text);
-  else if (key == lk::MergeTaskManager::KEY_BEFORE_DISUSE_TASKS) DisusedTasks(text);
-  else if (key == lk::MainTaskManager::KEY_CURRENT_TASKS) Record<lk::MergeTask::UserTaskData>(text);
-  else if (key == lk::NewChainManager::DATA_STRING) Record<lk::NewChainManager::UserChainData>(text);
-  else if (key == lk::RewardCalenderManager::kSignInKey) SignIn(text);
+  if (key == lk::CountDownManager::COUNT_DOWN_KKEY)
+    CountDowns(dir, text);
+  else if (key == lk::MergeTaskManager::KEY_BEFORE_DISUSE_TASKS)
+    DisusedTasks(text);
+  else if (key == lk::MainTaskManager::KEY_CURRENT_TASKS)
+    Record<lk::MergeTask::UserTaskData>(text);
+  else if (key == lk::NewChainManager::DATA_STRING)
+    Record<lk::NewChainManager::UserChainData>(text);
+  else if (key == lk::RewardCalenderManager::kSignInKey)
+    SignIn(text);
   else if (key.rfind(lk::TAAccumulate::kPrefix, 0) == 0 && key.size() > lk::TAAccumulate::kPrefix.size())
     Accumulator(std::string(key.substr(lk::TAAccumulate::kPrefix.size())), text);
   else if (key == lk::EventAnalyticsUtils::kChainKey || key == lk::EventAnalyticsUtils::kContainerKey ||
            key == lk::EventAnalyticsUtils::kBookKey)
     UnlockList(std::string(key), text);
-  else if (key == lk::ABTestManager::kUserKey || key == lk::ABTestManager::kFuncKey) GroupMap(std::string(key), text);
-  else if (key == lk::NewInfiniteTaskManager::KEY_DATA) GeneratedTasks(text);
-  else if (key == lk::ContainerStoreManager::KEY_CONTAINER_DATA) ContainerStore(text);
-  else rc = -1;
+  else if (key == lk::ABTestManager::kUserKey || key == lk::ABTestManager::kFuncKey)
+    GroupMap(std::string(key), text);
+  else if (key == lk::NewInfiniteTaskManager::KEY_DATA)
+    GeneratedTasks(text);
+  else if (key == lk::ContainerStoreManager::KEY_CONTAINER_DATA)
+    ContainerStore(text);
+  else
+    rc = -1;
   lk::DB::File().Clear();
   engine::Prefs::UseFile("");
   return rc;

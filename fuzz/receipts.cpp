@@ -5,9 +5,9 @@
 // After any input: unreadable receipts are logged and the store starts with none rather than
 // crashing; when the file is damaged and its backup holds receipts, those paid purchases are the
 // ones recovered; every receipt's store data is checked without a crash.
-#include "fuzz/support.h"
 #include "framework/json_template.h"
 #include "framework/ks_json.h"
+#include "fuzz/support.h"
 #include "services/purchase_manager.h"
 
 namespace {
@@ -26,7 +26,8 @@ std::optional<std::vector<lk::StoreReceipt>> Receipts(const std::string& text) {
 
 std::string Ids(const std::vector<lk::StoreReceipt>& list) {
   std::string out;
-  for (const auto& r : list) out += r.transactionId + '\x1f' + r.productId + '\x1f' + r.payload + '\x1f' + r.storeData + '\x1e';
+  for (const auto& r : list)
+    out += r.transactionId + '\x1f' + r.productId + '\x1f' + r.payload + '\x1f' + r.storeData + '\x1e';
   return out;
 }
 }  // namespace

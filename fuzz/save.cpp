@@ -71,9 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string image = engine::Prefs::Get().GetString(std::string(lk::DB::kBackUpData), "");
   if (!Readable(image)) {
     const std::string loaded = lk::DB::File().RawText();
-    if (Readable(save)) Check(loaded == Canonical(save), "a readable save file was not chosen");
-    else if (Readable(bak)) Check(loaded == Canonical(bak), "the good backup copy was not chosen over a damaged file");
-    else Check(lk::DB::File().Count() == 0, "no readable copy, yet the save is not empty");
+    if (Readable(save))
+      Check(loaded == Canonical(save), "a readable save file was not chosen");
+    else if (Readable(bak))
+      Check(loaded == Canonical(bak), "the good backup copy was not chosen over a damaged file");
+    else
+      Check(lk::DB::File().Count() == 0, "no readable copy, yet the save is not empty");
   }
 
   ReadEveryKey();

@@ -24,8 +24,10 @@ int g_errors = 0;
 const std::string& ProcessRoot() {
   static const std::string root = [] {
     std::string base = "/tmp";
-    if (const char* t = std::getenv("LK_FUZZ_TMP"); t && *t) base = t;
-    else if (fs::is_directory("/dev/shm")) base = "/dev/shm";
+    if (const char* t = std::getenv("LK_FUZZ_TMP"); t && *t)
+      base = t;
+    else if (fs::is_directory("/dev/shm"))
+      base = "/dev/shm";
     std::string templ = base + "/lk-fuzz-XXXXXX";
     std::vector<char> buf(templ.begin(), templ.end());
     buf.push_back('\0');

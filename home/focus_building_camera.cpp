@@ -63,7 +63,8 @@ engine::Vector2 FocusBuildingCamera::FocusPoint(const FurnitureData& furniture) 
   return {pos.x, pos.y};
 }
 
-bool FocusBuildingCamera::FocusFurniture(const FurnitureData& furniture, float delay, std::function<void()> completion) {
+bool FocusBuildingCamera::FocusFurniture(const FurnitureData& furniture, float delay,
+                                         std::function<void()> completion) {
   if (!cameraFocusCurve || !camera || isFocusing) {
     GameDebug::Log(kTag, "focus on furniture " + std::to_string(furniture.id) + " refused");
     if (completion) completion();
@@ -95,8 +96,8 @@ void FocusBuildingCamera::Tween(float size, engine::Vector3 position, float dura
   engine::Camera* cam = camera;
   const engine::AnimationCurve& curve = back ? cameraFocusCurve->backCurve : cameraFocusCurve->focusCurve;
   auto& tm = engine::TweenManager::Main();
-  auto sizeTween = tm.To([cam] { return cam->orthographicSize; }, [cam](float v) { cam->orthographicSize = v; }, size,
-                         duration);
+  auto sizeTween =
+      tm.To([cam] { return cam->orthographicSize; }, [cam](float v) { cam->orthographicSize = v; }, size, duration);
   sizeTween.SetEase(curve).SetDelay(delay);
   if (completion) sizeTween.OnComplete(std::move(completion));
   tm.To([cam] { return cam->position; }, [cam](engine::Vector3 v) { cam->position = v; }, position, duration)

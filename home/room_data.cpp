@@ -19,7 +19,8 @@ int32_t FurnitureData::GetStar(int32_t roomLevel, float roomTime) const {
   // A short goldLevel array is the same configuration error as a level outside 1 to 7: reading
   // past it would be undefined.
   if (roomLevel < 1 || roomLevel > kRoomLevels || static_cast<size_t>(roomLevel) > goldLevel.size()) {
-    GameDebug::LogError("RoomData", "Error Furniture config ------" + (iconDatas.empty() ? std::string() : iconDatas[0].view.resName));
+    GameDebug::LogError(
+        "RoomData", "Error Furniture config ------" + (iconDatas.empty() ? std::string() : iconDatas[0].view.resName));
     return 0;
   }
   const float price = static_cast<float>(goldLevel[roomLevel - 1]) * roomTime;
@@ -38,8 +39,10 @@ const FurnitureData* RoomData::GetFurniture(int32_t furnitureId) const {
 
 const RoomProjectSettingData::RoomTestItem* RoomProjectSettingData::GetRoomTestItem() {
   int32_t variant = kDefaultVariant;
-  if (DB::HasKey(kVariantKey)) variant = DB::GetInt(kVariantKey, kDefaultVariant);
-  else DB::SetInt(kVariantKey, kDefaultVariant);
+  if (DB::HasKey(kVariantKey))
+    variant = DB::GetInt(kVariantKey, kDefaultVariant);
+  else
+    DB::SetInt(kVariantKey, kDefaultVariant);
   if (!Instance || Instance->roomTestItem.empty()) return nullptr;
   const std::vector<RoomTestItem>& rows = Instance->roomTestItem;
   if (variant >= 0 && static_cast<size_t>(variant) < rows.size()) return &rows[variant];

@@ -63,8 +63,8 @@ struct FurnitureData {
   engine::Vector3 buildPos{0, 0, 0};
   std::vector<Item> iconDatas;
   LK_JSON_FIELDS(FurnitureData, goldLevel, buildAnim, iconResName, particleShapeScale, particleOffset, baseObj,
-                 keepBaseBeforeAgile, baseView, id, nickName, unlockPriority, unlockGroup, unlockOrder, depth,
-                 buildPos, iconDatas)
+                 keepBaseBeforeAgile, baseView, id, nickName, unlockPriority, unlockGroup, unlockOrder, depth, buildPos,
+                 iconDatas)
 
   // The slot's star price at a room level (1 to 7) and price multiplier, before the star tax.
   // While the player is in the first room the tutorial price list decides for the ids it covers.

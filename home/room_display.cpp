@@ -67,8 +67,10 @@ void UserRoomManager::LoadAvaliableRoomFurnitures(int32_t orderIndex) {
     if (info && !view)
       GameDebug::LogError(kTag, "room " + std::to_string(room->id) + " furniture " + std::to_string(f.id) +
                                     " has no style " + std::to_string(info->currentObjId));
-    if (view) RefreshFurniture(f, *view, false, false, false, 0, nullptr);
-    else if (f.baseObj) RefreshFurniture(f, f.baseView, true, false, false, 0, nullptr);
+    if (view)
+      RefreshFurniture(f, *view, false, false, false, 0, nullptr);
+    else if (f.baseObj)
+      RefreshFurniture(f, f.baseView, true, false, false, 0, nullptr);
   }
 }
 
@@ -106,8 +108,10 @@ void UserRoomManager::RefreshFurniture(const FurnitureData& furniture, const Vie
     obj = current;
   } else {
     if (current) {
-      if (withAnim) old = current;
-      else room_objects::Destroy(state, current);
+      if (withAnim)
+        old = current;
+      else
+        room_objects::Destroy(state, current);
     }
     engine::Transform* layer = RoomManager::GetDepthLayer(furniture.depth, view.useCustomDepth);
     obj = IsBlank(view.resName) ? nullptr : room_objects::Clone(state, view.resName, layer);
@@ -176,8 +180,10 @@ void UserRoomManager::HideAllFurniture(int32_t orderIndex) {
   const RoomData* room = RoomManager::GetRoomByIndex(orderIndex);
   if (!room) return;
   for (const FurnitureData& f : room->furnitures) {
-    if (f.baseObj) RefreshFurniture(f, f.baseView, true, false, false, 0, nullptr);
-    else if (engine::GameObject* obj = RoomManager::GetFurnitureObject(f.id)) obj->SetActive(false);
+    if (f.baseObj)
+      RefreshFurniture(f, f.baseView, true, false, false, 0, nullptr);
+    else if (engine::GameObject* obj = RoomManager::GetFurnitureObject(f.id))
+      obj->SetActive(false);
   }
 }
 
@@ -224,7 +230,8 @@ void UserRoomManager::PlayFurnitureCompleteEffect(std::function<void()> onFinish
     GameAudioManager::Pause(0.5f);
     GameAudioManager::PlaySound("sound_buildfinish");
   });
-  if (engine::Transform* layer = RoomManager::GetEffectDepthLayer()) effect->SetTarget(layer->gameObject(), true, false);
+  if (engine::Transform* layer = RoomManager::GetEffectDepthLayer())
+    effect->SetTarget(layer->gameObject(), true, false);
   effect->SetScale({100, 100, 0});
   effect->OnComplete([finish] {
     GameAudioManager::UnPause(0.5f);

@@ -177,7 +177,8 @@ bool RoomManager::HasInitialFurnitures(int32_t orderIndex) {
     GameDebug::LogError("ChapterManager", "Null room data! " + std::to_string(orderIndex));
     return true;
   }
-  const UserRoomManager::UserRoom* built = UserRoomManager::Instance ? UserRoomManager::Instance->FindUserRoom(orderIndex) : nullptr;
+  const UserRoomManager::UserRoom* built =
+      UserRoomManager::Instance ? UserRoomManager::Instance->FindUserRoom(orderIndex) : nullptr;
   for (const FurnitureData& slot : room->furnitures)
     if (slot.baseObj && !(built && built->GetFurniture(slot.id))) return true;
   return false;
@@ -194,8 +195,10 @@ bool RoomManager::LocateLayers() {
   s_depths.assign(kDepthCount, nullptr);
   for (int32_t n = 1; n <= kDepthCount; ++n) {
     engine::Transform* t = root->transform()->Find("Depth" + std::to_string(n));
-    if (t && t->gameObject()->GetComponent<engine::SortingGroup>()) s_depths[n - 1] = t->gameObject();
-    else GameDebug::LogError(kTag, "Room has no sorting layer Depth" + std::to_string(n));
+    if (t && t->gameObject()->GetComponent<engine::SortingGroup>())
+      s_depths[n - 1] = t->gameObject();
+    else
+      GameDebug::LogError(kTag, "Room has no sorting layer Depth" + std::to_string(n));
   }
   s_custom = root->FindDeep("DepthCustom");
   return true;

@@ -36,8 +36,10 @@ engine::GameObject* Clone(State* state, const std::string& templateName, engine:
 
 void Destroy(State* state, engine::GameObject* obj) {
   if (!obj) return;
-  if (state) state->Pool().Dispose(obj);
-  else if (SceneObjectPool::HasInstance()) SceneObjectPool::Instance()->FreeToDispose(obj);
+  if (state)
+    state->Pool().Dispose(obj);
+  else if (SceneObjectPool::HasInstance())
+    SceneObjectPool::Instance()->FreeToDispose(obj);
   if (!obj->IsPendingDestroy()) engine::Scene::Main().Destroy(obj);
 }
 

@@ -44,7 +44,8 @@ void RoomOrderManager::CleanAndTopUp(bool forceSave) {
 
   const int32_t missing = MergeBaseSettingData::Current().maxRoomCount - static_cast<int32_t>(orders.size());
   if (missing > 0) {
-    GameDebug::Log(kTag, "当前共" + std::to_string(orders.size()) + "个房间，补充" + std::to_string(missing) + "个房间");
+    GameDebug::Log(kTag,
+                   "当前共" + std::to_string(orders.size()) + "个房间，补充" + std::to_string(missing) + "个房间");
     std::vector<const RoomData*> candidates;
     for (const RoomData& room : RoomManager::Rooms())
       if (room.roomScore >= 1 && std::find(orders.begin(), orders.end(), room.id) == orders.end())
@@ -52,8 +53,7 @@ void RoomOrderManager::CleanAndTopUp(bool forceSave) {
     // Equal scores keep catalogue order.
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const RoomData* a, const RoomData* b) { return a->roomScore > b->roomScore; });
-    if (candidates.size() < static_cast<size_t>(missing))
-      GameDebug::LogError(kTag, "配置不足以填充房间列表.");
+    if (candidates.size() < static_cast<size_t>(missing)) GameDebug::LogError(kTag, "配置不足以填充房间列表.");
     for (size_t i = 0; i < candidates.size() && i < static_cast<size_t>(missing); ++i)
       orders.push_back(candidates[i]->id);
     Save();

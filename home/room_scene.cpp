@@ -49,8 +49,8 @@ void AdaptationRoom::OnScreenChange() {
   const float aspect = sa.Aspect;
   if (!(aspect > 0) || m_room->realWidth <= 0 || m_room->realHeight <= 0 || m_room->activeWidth <= 0 ||
       m_room->activeHeight <= 0) {
-    GameDebug::LogError("AdaptationRoom", "cannot fit the room: screen aspect " + std::to_string(aspect) +
-                                              ", room " + std::to_string(m_room->realWidth) + "x" +
+    GameDebug::LogError("AdaptationRoom", "cannot fit the room: screen aspect " + std::to_string(aspect) + ", room " +
+                                              std::to_string(m_room->realWidth) + "x" +
                                               std::to_string(m_room->realHeight));
     return;
   }
@@ -62,10 +62,14 @@ void AdaptationRoom::OnScreenChange() {
     screenHeight = sa.GameWidth / aspect;
   }
   float s;
-  if (aspect > maxAspect) s = screenWidth / static_cast<float>(m_room->realWidth);
-  else if (aspect < minAspect) s = screenHeight / static_cast<float>(m_room->realHeight);
-  else if (aspect >= activeAspect) s = screenHeight / static_cast<float>(m_room->activeHeight);
-  else s = screenWidth / static_cast<float>(m_room->activeWidth);
+  if (aspect > maxAspect)
+    s = screenWidth / static_cast<float>(m_room->realWidth);
+  else if (aspect < minAspect)
+    s = screenHeight / static_cast<float>(m_room->realHeight);
+  else if (aspect >= activeAspect)
+    s = screenHeight / static_cast<float>(m_room->activeHeight);
+  else
+    s = screenWidth / static_cast<float>(m_room->activeWidth);
   transform()->SetLocalScale({s, s, s});
 }
 
@@ -91,9 +95,7 @@ std::unique_ptr<engine::Component> GrowAnimSelector::Clone() const {
   return c;
 }
 
-std::string GrowAnimSelector::GetAgileName() const {
-  return agile == SelectAgile::BasicAgile ? "GrowAnim" : "";
-}
+std::string GrowAnimSelector::GetAgileName() const { return agile == SelectAgile::BasicAgile ? "GrowAnim" : ""; }
 
 bool GrowAnimSelector::NoChannelChosen() const {
   return !alpha && !scale && !position && (!rotation || NoRotationAgile(agile)) && (!color || NoColorAgile(agile));

@@ -84,8 +84,7 @@ class GrowAnimMaker : public engine::Component {
   // discovery order) after delay + 0.25 × k; `onStart` comes with the first part, `onComplete`
   // (then the end effect, when asked) when the last part has finished. Without parts both run
   // after the delay.
-  void PlayGrowAgile(float delay, std::function<void()> onStart, std::function<void()> onComplete,
-                     bool needEndEffect);
+  void PlayGrowAgile(float delay, std::function<void()> onStart, std::function<void()> onComplete, bool needEndEffect);
   void PlayEndEffect();
 
   // For an object that cannot grow: after `delay` seconds it is shown, then `onStart`,

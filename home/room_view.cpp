@@ -59,7 +59,8 @@ State* PoolState() { return room_objects::CurrentState(); }
 
 const ViewData* ChosenView(const FurnitureData& f, int32_t roomId) {
   if (!UserRoomManager::Instance) return nullptr;
-  const UserRoomManager::UserRoom* room = UserRoomManager::Instance->FindUserRoom(RoomOrderManager::GetRoomIndex(roomId));
+  const UserRoomManager::UserRoom* room =
+      UserRoomManager::Instance->FindUserRoom(RoomOrderManager::GetRoomIndex(roomId));
   const UserRoomManager::FurnitureInfo* info = room ? room->GetFurniture(f.id) : nullptr;
   if (!info) return nullptr;
   for (const FurnitureData::Item& item : f.iconDatas)
@@ -100,7 +101,8 @@ void RoomView::Init() {
   s_close = close ? close->gameObject() : nullptr;
   if (auto* button = close ? close->gameObject()->GetComponent<engine::Button>() : nullptr)
     AppExtensions::AddListener(button, [] { Hide(); });
-  else GameDebug::LogError(kTag, "RoomView has no ButtonClose");
+  else
+    GameDebug::LogError(kTag, "RoomView has no ButtonClose");
   // The viewer's own camera looks at the viewer's far corner of the world and draws over the map.
   if (engine::Transform* cam = AppExtensions::FindTransform(root->transform(), "RoomViewCamera")) {
     if (auto* sc = cam->gameObject()->GetComponent<engine::SceneCamera>()) {
@@ -257,8 +259,10 @@ void RoomView::RefreshFurniture(const FurnitureData& furniture, const ViewData& 
     obj = current;
   } else {
     if (current) {
-      if (withAnim) old = current;
-      else room_objects::Destroy(state, current);
+      if (withAnim)
+        old = current;
+      else
+        room_objects::Destroy(state, current);
     }
     obj = IsBlank(view.resName)
               ? nullptr
@@ -291,8 +295,10 @@ void RoomView::RefreshFurniture(const FurnitureData& furniture, const ViewData& 
     room_objects::Destroy(state, old.get());
     if (callback) callback();
   });
-  if (auto* maker = obj->GetComponent<GrowAnimMaker>()) maker->PlayGrowAgile(0, onStart, onComplete, false);
-  else GrowAnimMaker::PlayWithoutGrowth(obj, 0, onStart, onComplete, false);
+  if (auto* maker = obj->GetComponent<GrowAnimMaker>())
+    maker->PlayGrowAgile(0, onStart, onComplete, false);
+  else
+    GrowAnimMaker::PlayWithoutGrowth(obj, 0, onStart, onComplete, false);
 }
 
 void RoomView::PlayFurnitureCompleteEffect() {

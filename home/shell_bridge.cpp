@@ -2,14 +2,15 @@
 
 #include <memory>
 
+#include "framework/app.h"
 #include "home/focus_building_camera.h"
 #include "home/room_data.h"
 #include "home/room_manager.h"
 #include "home/room_order_manager.h"
 #include "home/room_scene.h"
-#include "home/ui_room_windows.h"
 #include "home/ui_build.h"
 #include "home/ui_no_star.h"
+#include "home/ui_room_windows.h"
 #include "home/user_room_manager.h"
 #include "hud/hud_seams.h"
 #include "shell/game_setting_loader.h"
@@ -18,7 +19,6 @@
 #include "shell/start_state.h"
 #include "shell/step_table.h"
 #include "shell/windows/state_ui_access.h"
-#include "framework/app.h"
 
 namespace lk {
 
@@ -48,12 +48,10 @@ class HudRooms : public IHudRooms {
     return UserRoomManager::Instance ? UserRoomManager::Instance->GetCanBuildCount(roomIndex) : 0;
   }
   std::string GetCurrentBuildProgressStr(int32_t roomIndex) override {
-    return UserRoomManager::Instance ? UserRoomManager::Instance->GetCurrentBuildProgressStr(roomIndex)
-                                     : std::string();
+    return UserRoomManager::Instance ? UserRoomManager::Instance->GetCurrentBuildProgressStr(roomIndex) : std::string();
   }
   float GetCurrentBuildCountProgress(int32_t roomIndex) override {
-    return UserRoomManager::Instance ? UserRoomManager::Instance->GetCurrentBuildCountProgress(roomIndex)
-                                     : 0.0f;
+    return UserRoomManager::Instance ? UserRoomManager::Instance->GetCurrentBuildCountProgress(roomIndex) : 0.0f;
   }
   int32_t RoomId(int32_t roomIndex) override { return RoomOrderManager::GetRoomId(roomIndex); }
   std::string RoomName(int32_t roomIndex) override {

@@ -2,17 +2,17 @@
 
 #include <cmath>
 
+#include "board/merge_logic.h"
 #include "framework/app.h"
 #include "framework/app_extensions.h"
 #include "framework/game_debug.h"
 #include "framework/localization_manager.h"
 #include "framework/timer.h"
-#include "hud/hud_manager.h"
+#include "home/home_seams.h"
 #include "home/room_data.h"
 #include "home/room_manager.h"
 #include "home/user_room_manager.h"
-#include "home/home_seams.h"
-#include "board/merge_logic.h"
+#include "hud/hud_manager.h"
 #include "shell/local_user.h"
 #include "shell/shell_seams.h"
 #include "ui/agile_db.h"
@@ -212,16 +212,15 @@ void UIBuild::TraceBuildSession() {
   if (!a || !LocalUser::Current) return;
   const int32_t room = BuildingRoom();
   const bool finished = UserRoomManager::Instance && UserRoomManager::Instance->IsFinishedRoom(room);
-  a->TraceDictionary(
-      "T0_ROOM1",
-      {{"U", a->TraceUID()},
-       {"RN", std::to_string(room)},
-       {"T", std::to_string(static_cast<int64_t>(Timer::GetGameTimeSinceStartUp() - m_traceTime))},
-       {"M_COST", std::to_string(m_traceCoins - Stars())},
-       {"S", finished ? "1" : "0"},
-       {"O", "1"},
-       {"SN", std::to_string(Stars())},
-       {"L", std::to_string(LocalUser::Current->MergeLevel)}});
+  a->TraceDictionary("T0_ROOM1",
+                     {{"U", a->TraceUID()},
+                      {"RN", std::to_string(room)},
+                      {"T", std::to_string(static_cast<int64_t>(Timer::GetGameTimeSinceStartUp() - m_traceTime))},
+                      {"M_COST", std::to_string(m_traceCoins - Stars())},
+                      {"S", finished ? "1" : "0"},
+                      {"O", "1"},
+                      {"SN", std::to_string(Stars())},
+                      {"L", std::to_string(LocalUser::Current->MergeLevel)}});
 }
 
 void UIBuild::OnUpdate() {
@@ -238,14 +237,19 @@ void UIBuild::OnUpdate() {
 
 void UIBuild::OnBackKey() {
   switch (m_curState) {
-    case BuildState::Preview: return;
+    case BuildState::Preview:
+      return;
     case BuildState::Select:
       OnClickCancle();
       if (m_curState != BuildState::Preview) ChangeState(BuildState::Preview);
       return;
-    case BuildState::BuildSelect: OnClickSelect(); return;
+    case BuildState::BuildSelect:
+      OnClickSelect();
+      return;
     case BuildState::None:
-    case BuildState::Build: ChangeState(BuildState::Preview); return;
+    case BuildState::Build:
+      ChangeState(BuildState::Preview);
+      return;
   }
 }
 
@@ -275,9 +279,10 @@ void UIBuild::ChangeState(BuildState state) {
       SetBottomActive(selectorBoard, false);
       return;
     case BuildState::Select: {
-      const UserRoomManager::FurnitureInfo* info = UserRoomManager::Instance && furnitureData
-                                      ? UserRoomManager::Instance->GetFurniture(ViewedRoom(), furnitureData->id)
-                                      : nullptr;
+      const UserRoomManager::FurnitureInfo* info =
+          UserRoomManager::Instance && furnitureData
+              ? UserRoomManager::Instance->GetFurniture(ViewedRoom(), furnitureData->id)
+              : nullptr;
       currentId = info ? info->currentObjId : 1;
       SelectorLayout();
       return;
@@ -287,7 +292,8 @@ void UIBuild::ChangeState(BuildState state) {
       SelectorLayout();
       return;
     case BuildState::None:
-    case BuildState::Build: return;
+    case BuildState::Build:
+      return;
   }
 }
 
@@ -330,10 +336,12 @@ void UIBuild::RefreshAllBuildIcon() {
     icon.trans->gameObject()->SetName("build_flag" + std::to_string(slot.id));
     BuildIcon::BuildIconState state = BuildIcon::BuildIconState::Select;
     if (viewed == building) {
-      if (record && record->GetFurniture(slot.id)) state = BuildIcon::BuildIconState::Select;
+      if (record && record->GetFurniture(slot.id))
+        state = BuildIcon::BuildIconState::Select;
       else if (std::find(m_canBuildInt.begin(), m_canBuildInt.end(), slot.id) != m_canBuildInt.end())
         state = BuildIcon::BuildIconState::Build;
-      else state = BuildIcon::BuildIconState::Lock;
+      else
+        state = BuildIcon::BuildIconState::Lock;
     }
     icon.SetValue(state, slot);
   }

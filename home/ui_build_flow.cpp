@@ -191,26 +191,25 @@ void UIBuild::PlayUnlockEffect(bool finishRoom) {
       });
     });
   });
-  flows->Charge("NotFinishFlow")
-      .If([finishRoom] { return !finishRoom; })
-      .Then([this, alive, building] {
-        auto end = StepEnd("NotFinishFlow", false);
-        if (alive()) {
-          const bool payable = UserRoomManager::Instance && UserRoomManager::Instance->GetCanBuildCount(building) > 0;
-          if (payable || m_enterInGame) {
-            UnLockEvent();
-            const bool levelUp = LocalUser::Current && LocalUser::Current->WaittingShowLevelUp;
-            if (!levelUp) RestorePreview();
-          } else if (lk::State* state = CurrentState()) {
-            state->UI().ClosePop();
-          }
-        }
-        ResPanelInput(true);
-        end();
-      });
+  flows->Charge("NotFinishFlow").If([finishRoom] { return !finishRoom; }).Then([this, alive, building] {
+    auto end = StepEnd("NotFinishFlow", false);
+    if (alive()) {
+      const bool payable = UserRoomManager::Instance && UserRoomManager::Instance->GetCanBuildCount(building) > 0;
+      if (payable || m_enterInGame) {
+        UnLockEvent();
+        const bool levelUp = LocalUser::Current && LocalUser::Current->WaittingShowLevelUp;
+        if (!levelUp) RestorePreview();
+      } else if (lk::State* state = CurrentState()) {
+        state->UI().ClosePop();
+      }
+    }
+    ResPanelInput(true);
+    end();
+  });
   flows->Charge("PreFinishEffect")
       .If([finishRoom, building] {
-        return finishRoom && !GameBundleManager::HasLoaded(RoomManager::InitialBundle(RoomOrderManager::GetRoomId(building)));
+        return finishRoom &&
+               !GameBundleManager::HasLoaded(RoomManager::InitialBundle(RoomOrderManager::GetRoomId(building)));
       })
       .Then([this, building] {
         auto end = StepEnd("PreFinishEffect", true);
@@ -238,50 +237,46 @@ void UIBuild::PlayUnlockEffect(bool finishRoom) {
         // step also ends when the bundle is in, whoever loaded it.
         const float deadline = Timer::GetGameTimeSinceStartUp() + stepTimeout;
         Timer::AddDelayFunc(
-            [bundle, deadline] { return GameBundleManager::HasLoaded(bundle) || Timer::GetGameTimeSinceStartUp() > deadline; },
+            [bundle, deadline] {
+              return GameBundleManager::HasLoaded(bundle) || Timer::GetGameTimeSinceStartUp() > deadline;
+            },
             [bundle, loaded] {
               if (GameBundleManager::HasLoaded(bundle)) loaded();
             });
       });
-  flows->Charge("FinishEffect")
-      .If([finishRoom] { return finishRoom; })
-      .Then([this, alive, building] {
-        auto end = StepEnd("FinishEffect", true);
-        ResPanelInput(true);
-        if (alive()) {
-          m_enterInGame = false;
-          m_blockHUD = true;
-        }
-        UserRoomManager* rooms = UserRoomManager::Instance;
-        if (!rooms) return end();
-        rooms->HideAllFurniture(building);
-        rooms->PlayNewCompleteEffect(building, end);
-      });
-  flows->Charge("RewardEffect")
-      .If([finishRoom] { return finishRoom; })
-      .Then([this, alive] {
-        auto end = StepEnd("RewardEffect", false);
-        if (!alive()) return end();
-        PlayRewardEffect(end);
-      });
-  flows->Charge("PopFinishDialog")
-      .If([finishRoom] { return finishRoom; })
-      .Then([this, building] {
-        auto end = StepEnd("PopFinishDialog", false);
-        if (IRoomDialogs* dialogs = Seam<IRoomDialogs>::Find()) dialogs->TriggerOnFinishRoom(building, end);
-        else end();
-      });
-  flows->Charge("PopFinishAllRoom")
-      .If([finishRoom] { return finishRoom; })
-      .Then([this] {
-        auto end = StepEnd("PopFinishAllRoom", false);
-        lk::State* state = CurrentState();
-        if (!LocalUser::Current || !LocalUser::Current->FinishAllRoom() || !state) return end();
-        UIFinishAllRoom* window = state->UI().Get<UIFinishAllRoom>();
-        if (!window) return end();
-        window->SetOnHideOver(end);
-        state->UI().Pop(window);
-      });
+  flows->Charge("FinishEffect").If([finishRoom] { return finishRoom; }).Then([this, alive, building] {
+    auto end = StepEnd("FinishEffect", true);
+    ResPanelInput(true);
+    if (alive()) {
+      m_enterInGame = false;
+      m_blockHUD = true;
+    }
+    UserRoomManager* rooms = UserRoomManager::Instance;
+    if (!rooms) return end();
+    rooms->HideAllFurniture(building);
+    rooms->PlayNewCompleteEffect(building, end);
+  });
+  flows->Charge("RewardEffect").If([finishRoom] { return finishRoom; }).Then([this, alive] {
+    auto end = StepEnd("RewardEffect", false);
+    if (!alive()) return end();
+    PlayRewardEffect(end);
+  });
+  flows->Charge("PopFinishDialog").If([finishRoom] { return finishRoom; }).Then([this, building] {
+    auto end = StepEnd("PopFinishDialog", false);
+    if (IRoomDialogs* dialogs = Seam<IRoomDialogs>::Find())
+      dialogs->TriggerOnFinishRoom(building, end);
+    else
+      end();
+  });
+  flows->Charge("PopFinishAllRoom").If([finishRoom] { return finishRoom; }).Then([this] {
+    auto end = StepEnd("PopFinishAllRoom", false);
+    lk::State* state = CurrentState();
+    if (!LocalUser::Current || !LocalUser::Current->FinishAllRoom() || !state) return end();
+    UIFinishAllRoom* window = state->UI().Get<UIFinishAllRoom>();
+    if (!window) return end();
+    window->SetOnHideOver(end);
+    state->UI().Pop(window);
+  });
   flows->Charge("LevelUpFlow")
       .If([] { return LocalUser::Current && LocalUser::Current->WaittingShowLevelUp; })
       .Then([this, alive, finishRoom] {
@@ -427,8 +422,10 @@ void UIBuild::OnClickSelect() {
   onFinish = nullptr;
   const ViewData& picked = slot.iconDatas[selectIndex].view;
   closeSelector();
-  if (rooms) rooms->RefreshFurniture(slot, picked, false, true, true, 0, SafeCall::Once(finish));
-  else if (finish) finish();
+  if (rooms)
+    rooms->RefreshFurniture(slot, picked, false, true, true, 0, SafeCall::Once(finish));
+  else if (finish)
+    finish();
 }
 
 void UIBuild::OnClickCancle() {

@@ -30,11 +30,16 @@ constexpr const char* kGroup = "NextRoom";
 
 const char* ResultName(engine::WebResult r) {
   switch (r) {
-    case engine::WebResult::InProgress: return "InProgress";
-    case engine::WebResult::Success: return "Success";
-    case engine::WebResult::ConnectionError: return "ConnectionError";
-    case engine::WebResult::ProtocolError: return "ProtocolError";
-    case engine::WebResult::DataProcessingError: return "DataProcessingError";
+    case engine::WebResult::InProgress:
+      return "InProgress";
+    case engine::WebResult::Success:
+      return "Success";
+    case engine::WebResult::ConnectionError:
+      return "ConnectionError";
+    case engine::WebResult::ProtocolError:
+      return "ProtocolError";
+    case engine::WebResult::DataProcessingError:
+      return "DataProcessingError";
   }
   return "Unknown";
 }

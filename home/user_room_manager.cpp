@@ -14,10 +14,10 @@
 #include "home/room_data.h"
 #include "home/room_manager.h"
 #include "home/room_order_manager.h"
-#include "shell/windows/shared_dialogs.h"
 #include "shell/local_user.h"
 #include "shell/map_state.h"
 #include "shell/shell_seams.h"
+#include "shell/windows/shared_dialogs.h"
 
 namespace lk {
 
@@ -218,8 +218,10 @@ void UserRoomManager::RefreshCanBuildList(int32_t orderIndex) {
     auto order = lowestOrder.find(group);
     if (order == lowestOrder.end()) continue;
     for (const FurnitureData* slot : open) {
-      if (slot->unlockPriority != priority || slot->unlockGroup != group || slot->unlockOrder != order->second) continue;
-      if (std::find(m_canBuildFurnituresId.begin(), m_canBuildFurnituresId.end(), slot->id) == m_canBuildFurnituresId.end())
+      if (slot->unlockPriority != priority || slot->unlockGroup != group || slot->unlockOrder != order->second)
+        continue;
+      if (std::find(m_canBuildFurnituresId.begin(), m_canBuildFurnituresId.end(), slot->id) ==
+          m_canBuildFurnituresId.end())
         m_canBuildFurnituresId.push_back(slot->id);
       if (m_canBuildFurnituresId.size() >= kOfferedCount) return;
     }

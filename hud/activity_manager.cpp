@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
-#include <optional>
 #include <charconv>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -60,9 +60,12 @@ void Field(const nlohmann::json& row, const char* name, T& out) {
     if (!it->is_string()) throw std::runtime_error(std::string("field ") + name + " is not a text");
     out = it->get<std::string>();
   } else if constexpr (std::is_same_v<T, bool>) {
-    if (it->is_boolean()) out = it->get<bool>();
-    else if (it->is_number_integer()) out = it->get<int64_t>() != 0;
-    else throw std::runtime_error(std::string("field ") + name + " is not a switch");
+    if (it->is_boolean())
+      out = it->get<bool>();
+    else if (it->is_number_integer())
+      out = it->get<int64_t>() != 0;
+    else
+      throw std::runtime_error(std::string("field ") + name + " is not a switch");
   } else {
     if (!it->is_number_integer()) throw std::runtime_error(std::string("field ") + name + " is not a whole number");
     const int64_t v = it->get<int64_t>();
@@ -118,8 +121,8 @@ void Validate(const GenData::ActivityConfig& c) {
 
 bool ActivityIdentifier::IsKnown(std::string_view id) {
   static constexpr std::array<std::string_view, 14> kAll = {
-      DayChallenge, ExtraStar, WeekChallenge, MergeRace_1, MergeRace_2, BattlePass, HatLottery, TimeMerge,
-      TimeMergeChallenge, MasterBuilder, JewelMiner, InfiniteReward, PiggyBank, DanceParty};
+      DayChallenge, ExtraStar,          WeekChallenge, MergeRace_1, MergeRace_2,    BattlePass, HatLottery,
+      TimeMerge,    TimeMergeChallenge, MasterBuilder, JewelMiner,  InfiniteReward, PiggyBank,  DanceParty};
   for (std::string_view k : kAll)
     if (k == id) return true;
   return false;
@@ -140,7 +143,9 @@ engine::DateTime ActivityManager::ConfigItem::GetEndDate() {
 
 engine::TimeSpan ActivityManager::ConfigItem::GetTimeSpan() const { return m_endDate - m_timeNow(); }
 
-std::string ActivityManager::ConfigItem::GetCountdownStr() const { return AppExtensions::GetCountdownStr(GetTimeSpan()); }
+std::string ActivityManager::ConfigItem::GetCountdownStr() const {
+  return AppExtensions::GetCountdownStr(GetTimeSpan());
+}
 
 void ActivityManager::ConfigItem::DetectActive() {
   const GenData::ActivityConfig& c = m_config;
@@ -168,7 +173,8 @@ void ActivityManager::ConfigItem::DetectActive() {
     m_isActive = true;
     GameDebug::LogError(kTag, "活动持续时长大于重复周期，请修正配置文件，活动ID：" + c.id);
   } else {
-    if (c.interval < 1) throw std::runtime_error("row " + c.id + ": a repeating window needs a period of a day or more");
+    if (c.interval < 1)
+      throw std::runtime_error("row " + c.id + ": a repeating window needs a period of a day or more");
     const int64_t cycle = (now - open).Days() / c.interval;
     m_startDate = open + engine::TimeSpan(cycle * c.interval * day.ticks);
     m_endDate = m_startDate + engine::TimeSpan(c.duration * day.ticks) + extraHours;
@@ -203,8 +209,10 @@ void ActivityManager::Init(const KsProject* project, std::function<void()> initA
 }
 
 void ActivityManager::RunInit(std::function<void()>& initActivity) {
-  if (initActivity) initActivity();
-  else GameDebug::LogError(kTag, "请在ActivityManager的构造函数中创建各个活动模块的管理器实例");
+  if (initActivity)
+    initActivity();
+  else
+    GameDebug::LogError(kTag, "请在ActivityManager的构造函数中创建各个活动模块的管理器实例");
 }
 
 void ActivityManager::LoadConfig(const KsProject* project) {
@@ -226,8 +234,10 @@ void ActivityManager::LoadText(std::string_view text) {
   if (readable) {
     // A missing or null list is an empty calendar, as a record's absent field is its default.
     auto it = doc.find("values");
-    if (it != doc.end() && it->is_array()) rows = &*it;
-    else if (it != doc.end() && !it->is_null()) readable = false;
+    if (it != doc.end() && it->is_array())
+      rows = &*it;
+    else if (it != doc.end() && !it->is_null())
+      readable = false;
   }
   if (!readable) {
     // Unreadable dates must not open date-gated features: every known one stays closed this run.

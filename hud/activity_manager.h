@@ -26,14 +26,14 @@ struct ActivityConfig {
   std::string name;
   std::string resBundle;
   int32_t popPriority = 0;
-  std::string openDate;    // "year.month.day"; blank, "0" or anything else means always open
-  int32_t duration = 0;    // days of one window
-  int32_t interval = 0;    // repeat period in days; 0 = one window
-  int32_t group = 0;       // rotation group; 0 = none
+  std::string openDate;  // "year.month.day"; blank, "0" or anything else means always open
+  int32_t duration = 0;  // days of one window
+  int32_t interval = 0;  // repeat period in days; 0 = one window
+  int32_t group = 0;     // rotation group; 0 = none
   int32_t group_order = 0;
   bool byServerDate = false;
-  int32_t openTime = 0;    // hour a window opens
-  int32_t endTime = 0;     // hour a window closes on its last day
+  int32_t openTime = 0;  // hour a window opens
+  int32_t endTime = 0;   // hour a window closes on its last day
 };
 }  // namespace GenData
 

@@ -5,19 +5,19 @@
 
 #include "board/config/merge_data_manager.h"
 #include "board/config/merge_reward.h"
+#include "board/main_road_seams.h"
 #include "board/merge_level_manager.h"
 #include "board/merge_logic.h"
 #include "board/user_merge_data.h"
-#include "framework/game_debug.h"
-#include "hud/hud_seams.h"
-#include "ui/ui_window_manager.h"
-#include "progression/tasks/sp_container_task_manager.h"
-#include "hud/hud_feature_seams.h"
-#include "hud/game_reward_manager.h"
-#include "board_screen/windows/ui_pinata_party.h"
 #include "board_screen/windows/ui_new_container.h"
-#include "board/main_road_seams.h"
+#include "board_screen/windows/ui_pinata_party.h"
+#include "framework/game_debug.h"
+#include "hud/game_reward_manager.h"
+#include "hud/hud_feature_seams.h"
+#include "hud/hud_seams.h"
+#include "progression/tasks/sp_container_task_manager.h"
 #include "shell/local_user.h"
+#include "ui/ui_window_manager.h"
 
 namespace lk {
 

@@ -45,13 +45,20 @@ void GameRewardManager::CheckSource(std::string_view sources) {
 
 GameRewardManager& GameRewardManager::Append(const MergeReward& reward, std::string_view sources) {
   switch (reward.type) {
-    case MergeReward::RewardType::Star: return AppendStars(reward.count, sources);
-    case MergeReward::RewardType::Diamond: return AppendMoney(reward.count, sources);
-    case MergeReward::RewardType::Heart: return AppendHeart(reward.count, sources);
-    case MergeReward::RewardType::Exp: return AppendExp(reward.count, sources);
-    case MergeReward::RewardType::MergeItem: return AppendItem(reward, sources);
-    case MergeReward::RewardType::Coin: return AppendCoins(reward.count, sources);
-    default: return *this;  // battle-pass and race points are credited by their own features
+    case MergeReward::RewardType::Star:
+      return AppendStars(reward.count, sources);
+    case MergeReward::RewardType::Diamond:
+      return AppendMoney(reward.count, sources);
+    case MergeReward::RewardType::Heart:
+      return AppendHeart(reward.count, sources);
+    case MergeReward::RewardType::Exp:
+      return AppendExp(reward.count, sources);
+    case MergeReward::RewardType::MergeItem:
+      return AppendItem(reward, sources);
+    case MergeReward::RewardType::Coin:
+      return AppendCoins(reward.count, sources);
+    default:
+      return *this;  // battle-pass and race points are credited by their own features
   }
 }
 
@@ -88,7 +95,8 @@ GameRewardManager& GameRewardManager::AppendHeart(int32_t count, std::string_vie
   if (Seam<IHudHearts>::Find())
     Seam<IHudHearts>::Find()->AddHeart(count, sources, false);
   else
-    GameDebug::LogError(kTag, "No energy store to credit " + std::to_string(count) + " energy from " + std::string(sources));
+    GameDebug::LogError(kTag,
+                        "No energy store to credit " + std::to_string(count) + " energy from " + std::string(sources));
   m_flow = RewardFlow::HasSavedToLocal;
   return *this;
 }
@@ -99,7 +107,8 @@ GameRewardManager& GameRewardManager::AppendExp(int32_t count, std::string_view 
   if (Seam<IHudBoard>::Find())
     Seam<IHudBoard>::Find()->AddMergeExp(count, sources, false);
   else
-    GameDebug::LogError(kTag, "No level table to credit " + std::to_string(count) + " experience from " + std::string(sources));
+    GameDebug::LogError(
+        kTag, "No level table to credit " + std::to_string(count) + " experience from " + std::string(sources));
   m_flow = RewardFlow::HasSavedToLocal;
   return *this;
 }
@@ -118,7 +127,8 @@ GameRewardManager& GameRewardManager::AppendItem(const MergeReward& reward, std:
   if (Seam<IHudBoard>::Find())
     Seam<IHudBoard>::Find()->AddRewardItem(reward, false, sources);
   else
-    GameDebug::LogError(kTag, "No board to credit item " + std::to_string(reward.mergeId) + " from " + std::string(sources));
+    GameDebug::LogError(kTag,
+                        "No board to credit item " + std::to_string(reward.mergeId) + " from " + std::string(sources));
   m_flow = RewardFlow::HasSavedToLocal;
   return *this;
 }
@@ -192,15 +202,20 @@ void GameRewardManager::Show(UIWindowManager::WindowMode mode) {
         .RefreshResource(m_refreshRes)
         .NeedFlyEffect(m_needFlyEffect);
     switch (mode) {
-      case UIWindowManager::WindowMode::PopSub: state->UI().PopSub(window); break;
-      case UIWindowManager::WindowMode::Normal: state->UI().Show(window); break;
-      default: state->UI().Pop(window); break;
+      case UIWindowManager::WindowMode::PopSub:
+        state->UI().PopSub(window);
+        break;
+      case UIWindowManager::WindowMode::Normal:
+        state->UI().Show(window);
+        break;
+      default:
+        state->UI().Pop(window);
+        break;
     }
     m_flow = RewardFlow::PlayAnimation;
     return;
   }
-  if (HasReward())
-    GameDebug::LogError(kTag, "No state to present the rewards in; they stay credited");
+  if (HasReward()) GameDebug::LogError(kTag, "No state to present the rewards in; they stay credited");
   std::string current = "Empty";
   std::string from = "Empty";
   WindowObject* pop = state ? state->UI().CurrentPop() : nullptr;

@@ -146,8 +146,10 @@ void HudFeatureButtons::Create(engine::Transform* hud) {
   Wire(m_raceBtn, Trace::Race, [] {
     IHudMergeRace* r = Seam<IHudMergeRace>::Find();
     if (!r) return;
-    if (r->IsJoiningState()) r->PopRaceTip();
-    else r->PopRace();
+    if (r->IsJoiningState())
+      r->PopRaceTip();
+    else
+      r->PopRace();
   });
   Wire(m_noviceGiftBtn, Trace::NoviceGift, [] { PopOffer("UINoviceGift"); });
   WireUntraced(m_buttonDailyReward, [] {
@@ -212,8 +214,10 @@ void HudFeatureButtons::RefreshPiggyBtn() {
   const float progress = o->PiggyBankProgress();
   const int64_t code = MergeProjectSetting::CurrentCode();
   std::string icon;
-  if (code == 319 || code == 351 || code == 3192) icon = "h_pig_" + level;
-  else icon = (progress == 1.0f ? "a_pig_pig_full_" : "a_pig_pig_") + level;
+  if (code == 319 || code == 351 || code == 3192)
+    icon = "h_pig_" + level;
+  else
+    icon = (progress == 1.0f ? "a_pig_pig_full_" : "a_pig_pig_") + level;
   if (m_piggyIcon) AE::SetSprite(m_piggyIcon, icon);
   Fill(m_piggyProgress, progress);
 }
@@ -306,7 +310,8 @@ void HudFeatureButtons::RefreshRankingButton() {
   SetActive(m_rankingBtn, shown);
   if (!shown) return;
   std::string id = r->GetCurrentIdentifier();
-  std::transform(id.begin(), id.end(), id.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  std::transform(id.begin(), id.end(), id.begin(),
+                 [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
   if (m_rankingBtnImg) AE::SetSprite(m_rankingBtnImg, "ranking_hudicon_" + id);
   const bool claimRanking = r->IsNeedClaimRankingRewards();
   SetActive(m_rankingDot, r->IsNeedClaimProgressReward() || claimRanking);

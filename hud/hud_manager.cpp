@@ -20,10 +20,10 @@
 #include "framework/game_debug.h"
 #include "framework/localization_manager.h"
 #include "framework/scene_object_pool.h"
-#include "framework/ui_localization.h"
 #include "framework/screen_adaption.h"
 #include "framework/state.h"
 #include "framework/timer.h"
+#include "framework/ui_localization.h"
 #include "hud/game_reward_manager.h"
 #include "hud/hud_feature_buttons.h"
 #include "hud/hud_seams.h"
@@ -96,9 +96,7 @@ engine::Tween g_fillTween;
 
 }  // namespace
 
-bool HudManager::AnimationRunning() {
-  return m_playingAgileCount > 0 && m_playingAgileCount != m_finishedAgileCount;
-}
+bool HudManager::AnimationRunning() { return m_playingAgileCount > 0 && m_playingAgileCount != m_finishedAgileCount; }
 
 bool HudManager::ClickAllowed() {
   if (AnimationRunning() || m_lockEvent || m_lockFtueEvent) return false;
@@ -334,11 +332,20 @@ void HudManager::Update() {
     const int32_t page = pageView ? pageView->curIndex : 2;
     if (IHudPages* p = Pages()) {
       switch (page) {
-        case 0: p->HudShopBoardOnUpdate(); break;
-        case 1: p->HudMenuBoardOnUpdate(); break;
-        case 2: p->UpdateMainPage(); break;
-        case 3: p->SubGameBoardOnUpdate(); break;
-        default: break;
+        case 0:
+          p->HudShopBoardOnUpdate();
+          break;
+        case 1:
+          p->HudMenuBoardOnUpdate();
+          break;
+        case 2:
+          p->UpdateMainPage();
+          break;
+        case 3:
+          p->SubGameBoardOnUpdate();
+          break;
+        default:
+          break;
       }
     }
     if (pageView && m_slideBarSize != pageView->slideBarSize) SetSlideBarSize(pageView->slideBarSize);
@@ -444,7 +451,8 @@ void HudManager::OnPageChange(int32_t old, int32_t index) {
     case 4:
       if (p) p->SettingBoardRefreshBtn();
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -454,7 +462,8 @@ void HudManager::RefreshHudBottomBtn(int32_t newIndex) {
     if (b)
       if (auto* img = b->gameObject()->GetComponent<engine::Image>()) AE::SetAlpha(img, 1);
   if (newIndex >= 0 && newIndex < PageSelector::kTabCount && m_pageSelector->buttons[newIndex])
-    if (auto* img = m_pageSelector->buttons[newIndex]->gameObject()->GetComponent<engine::Image>()) AE::SetAlpha(img, 0);
+    if (auto* img = m_pageSelector->buttons[newIndex]->gameObject()->GetComponent<engine::Image>())
+      AE::SetAlpha(img, 0);
 }
 
 void HudManager::SetSlideBarSize(float size) {
@@ -526,10 +535,14 @@ void HudManager::RefreshBuildBtn() {
   engine::Transform* frame = m_buildProgressImg ? m_buildProgressImg->transform()->parent() : nullptr;
   enum class Look { Progress, NewRoom, RoomList };
   Look look = Look::Progress;
-  if (F >= 0) look = Look::NewRoom;
-  else if (!rooms || !rooms->IsFinishedRoom(A)) look = Look::Progress;
-  else if (rooms->CheckNewRoomUnlock()) look = Look::NewRoom;
-  else look = Look::RoomList;
+  if (F >= 0)
+    look = Look::NewRoom;
+  else if (!rooms || !rooms->IsFinishedRoom(A))
+    look = Look::Progress;
+  else if (rooms->CheckNewRoomUnlock())
+    look = Look::NewRoom;
+  else
+    look = Look::RoomList;
 
   window_parts::SetActive(newRoomEffect, look == Look::NewRoom);
   window_parts::SetActive(m_FinishText, look != Look::Progress);
@@ -563,8 +576,10 @@ void HudManager::PlayBuildProgress(bool finishRoom, std::function<void()> onComp
     SetText(m_buildProgressText, rooms ? rooms->GetCurrentBuildProgressStr(A) : std::string());
     RefreshBuildBtn();
     if (!onComplete) return;
-    if (finishRoom) Timer::AddDelayFunc(0.5f, onComplete);
-    else onComplete();
+    if (finishRoom)
+      Timer::AddDelayFunc(0.5f, onComplete);
+    else
+      onComplete();
   };
   if (!m_buildProgressImg) {
     end();
@@ -583,8 +598,10 @@ void HudManager::PlayBuildProgress(bool finishRoom, std::function<void()> onComp
 }
 
 void HudManager::OnStartClick() {
-  if (MergeLogic::Instance) MergeLogic::Instance->ShowMergeArea();
-  else GameDebug::LogError(kTag, "the start button found no board");
+  if (MergeLogic::Instance)
+    MergeLogic::Instance->ShowMergeArea();
+  else
+    GameDebug::LogError(kTag, "the start button found no board");
   TraceClick(TraceBtnType::Start);
 }
 
@@ -608,8 +625,10 @@ void HudManager::OnBuildClick() {
   const int32_t F = user ? user->FixedViewRoomIndex() : -1;
   IHudRooms* rooms = Seam<IHudRooms>::Find();
   if (F >= 0) {
-    if (IHudRoomDownload* d = Seam<IHudRoomDownload>::Find()) d->OpenRoomIndex(A);
-    else GameDebug::LogError(kTag, "no room download window for room " + std::to_string(A));
+    if (IHudRoomDownload* d = Seam<IHudRoomDownload>::Find())
+      d->OpenRoomIndex(A);
+    else
+      GameDebug::LogError(kTag, "no room download window for room " + std::to_string(A));
     return;
   }
   const int32_t viewed = user ? user->CurrentViewRoomIndex : A;

@@ -22,10 +22,10 @@
 #include "hud/hud_seams.h"
 #include "hud/page_view.h"
 #include "hud/ui_res_panel.h"
-#include "shell/windows/shared_dialogs.h"
 #include "shell/local_user.h"
 #include "shell/merge_project_setting.h"
 #include "shell/module_switch.h"
+#include "shell/windows/shared_dialogs.h"
 #include "shell/windows/state_ui_access.h"
 #include "ui/scroll_cell_pool.h"
 #include "ui/scroll_view_page_dragger.h"
@@ -61,9 +61,7 @@ bool Code318() {
   return c == 318 || c == 3182;
 }
 
-int32_t MaxRoomCount() {
-  return MergeBaseSettingData::Instance ? MergeBaseSettingData::Instance->maxRoomCount : 0;
-}
+int32_t MaxRoomCount() { return MergeBaseSettingData::Instance ? MergeBaseSettingData::Instance->maxRoomCount : 0; }
 
 IHudRooms* Rooms() { return Seam<IHudRooms>::Find(); }
 
@@ -83,10 +81,9 @@ const std::string kRoomBundlePrefix = "room/room";
 }  // namespace
 
 std::string HudMenuBoard::IntToRomanNum(int32_t num) {
-  static constexpr std::pair<int32_t, const char*> kTable[] = {{1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"},
-                                                              {100, "C"},  {90, "XC"},  {50, "L"},  {40, "XL"},
-                                                              {10, "X"},   {9, "IX"},   {5, "V"},   {4, "IV"},
-                                                              {1, "I"}};
+  static constexpr std::pair<int32_t, const char*> kTable[] = {
+      {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
+      {40, "XL"},  {10, "X"},   {9, "IX"},  {5, "V"},    {4, "IV"},  {1, "I"}};
   std::string out;
   for (const auto& [value, digits] : kTable)
     while (num >= value) {
@@ -112,7 +109,9 @@ void HudMenuBoard::OnCreate(engine::Transform* hud, engine::Transform* board) {
   for (int32_t i = 0; i < 5; ++i) {
     m_buttons[i] = ChildComponent<engine::Button>(board, std::string("Button") + kViewNames[i]);
     m_selectedImg[i] = ChildComponent<engine::Image>(board, kViewNames[i]);
-    if (m_buttons[i]) HudManager::AddClickEvent(m_buttons[i], [i] { OnClickHead(i); }, true);
+    if (m_buttons[i])
+      HudManager::AddClickEvent(
+          m_buttons[i], [i] { OnClickHead(i); }, true);
     SetActive(m_buttons[i], i != 0);
     if (m_selectedImg[i]) AE::SetAlpha(m_selectedImg[i], i == 0 ? 1.0f : 0.0f);
   }
@@ -181,8 +180,10 @@ void HudMenuBoard::OnClickHead(int32_t index) {
 
 void HudMenuBoard::ChangeMenuBoardView(MenuBoardViewType type) {
   m_type = type;
-  if (type == VT::Room) ShowRoomView();
-  else ShowManualView(type);
+  if (type == VT::Room)
+    ShowRoomView();
+  else
+    ShowManualView(type);
 }
 
 int32_t HudMenuBoard::RoomCellCount() { return MaxRoomCount() + m_addFinishItem; }
@@ -262,14 +263,20 @@ void HudMenuBoard::OnRoomObjCellScroll(engine::GameObject* cell, int32_t index) 
       dragger->recyclingScrollRect = engine::Ref<engine::RecyclingScrollRect>(m_roomScroll);
     const uint32_t key = cell->GetInstanceID();
     if (item.btn)
-      HudManager::AddClickEvent(item.btn, [key] {
-        auto found = m_roomItems.find(key);
-        if (found != m_roomItems.end()) OnViewRoom(found->second.roomIndex);
-      }, true);
+      HudManager::AddClickEvent(
+          item.btn,
+          [key] {
+            auto found = m_roomItems.find(key);
+            if (found != m_roomItems.end()) OnViewRoom(found->second.roomIndex);
+          },
+          true);
     if (item.selectedBtn)
-      HudManager::AddClickEvent(item.selectedBtn, [] {
-        if (HudManager::pageView) HudManager::pageView->pageTo(2);
-      }, true);
+      HudManager::AddClickEvent(
+          item.selectedBtn,
+          [] {
+            if (HudManager::pageView) HudManager::pageView->pageTo(2);
+          },
+          true);
   }
   const int32_t room = n - index - 1;
   const bool finishObj = m_addFinishItem == 1 && index == 0;
@@ -375,8 +382,10 @@ void HudMenuBoard::OnViewRoom(int32_t roomIndex) {
     OnRoomChange(roomIndex);
     return;
   }
-  if (IHudRoomDownload* d = Seam<IHudRoomDownload>::Find()) d->OpenRoomIndex(roomIndex);
-  else GameDebug::LogError(kTag, "no room download window for room " + std::to_string(roomIndex));
+  if (IHudRoomDownload* d = Seam<IHudRoomDownload>::Find())
+    d->OpenRoomIndex(roomIndex);
+  else
+    GameDebug::LogError(kTag, "no room download window for room " + std::to_string(roomIndex));
 }
 
 void HudMenuBoard::OnRoomChange(int32_t roomIndex) {
@@ -396,11 +405,21 @@ void HudMenuBoard::ShowManualView(MenuBoardViewType type) {
   SetActive(m_roomViewTrans, false);
   SetActive(m_manualView, true);
   switch (type) {
-    case VT::Item: m_currentGroups = m_normalGroups; break;
-    case VT::Container: m_currentGroups = m_containerGroups; break;
-    case VT::Gift: m_currentGroups = m_giftGroups; break;
-    case VT::Booster: m_currentGroups = m_boosterGroups; break;
-    default: m_currentGroups.clear(); break;
+    case VT::Item:
+      m_currentGroups = m_normalGroups;
+      break;
+    case VT::Container:
+      m_currentGroups = m_containerGroups;
+      break;
+    case VT::Gift:
+      m_currentGroups = m_giftGroups;
+      break;
+    case VT::Booster:
+      m_currentGroups = m_boosterGroups;
+      break;
+    default:
+      m_currentGroups.clear();
+      break;
   }
   if (!m_manualScroll) return;
   m_manualScroll->ClearCells();
@@ -439,7 +458,9 @@ void HudMenuBoard::OnScrollManual(engine::GameObject* cell, int32_t index) {
       slot.m_buttonReward = ChildComponent<engine::Button>(slot.transform, "ButtonReward");
       SetText(slot.m_textId, std::to_string(i + 1));
       MergeItem* self = &slot;  // the card lives in the map for the HUD's lifetime
-      if (slot.m_buttonReward) HudManager::AddClickEvent(slot.m_buttonReward, [self] { self->ClaimReward(); }, true);
+      if (slot.m_buttonReward)
+        HudManager::AddClickEvent(
+            slot.m_buttonReward, [self] { self->ClaimReward(); }, true);
     }
   }
   card.Refresh(m_currentGroups[index]);
@@ -511,8 +532,10 @@ void HudMenuBoard::MergeItem::ClaimReward() {
     landed();
     return;
   }
-  if (auto item = AnimationExtensions::CustomPlay(anim, "Ani_ItemClaimBox_Open")) item->OnComplete(landed).Start();
-  else landed();
+  if (auto item = AnimationExtensions::CustomPlay(anim, "Ani_ItemClaimBox_Open"))
+    item->OnComplete(landed).Start();
+  else
+    landed();
 }
 
 void HudMenuBoard::RefreshBookDot() {

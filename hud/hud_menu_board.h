@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/math.h"
 #include "engine/material.h"
+#include "engine/math.h"
 #include "framework/seams.h"
 #include "ui/scroll_cell_pool.h"
 

@@ -83,7 +83,8 @@ void SubGameBoard::OnCreate(engine::Transform* hud, engine::Transform* board) {
     GameDebug::LogError(kTag, "the HUD has no SubGameBoard");
     return;
   }
-  MessageCenter::AddListener(MessageName::ON_SUBGAMEBOARD_REFRESH, MessageCenter::MessageNoParam(&g_owner, &OnRefreshMessage));
+  MessageCenter::AddListener(MessageName::ON_SUBGAMEBOARD_REFRESH,
+                             MessageCenter::MessageNoParam(&g_owner, &OnRefreshMessage));
   timeMergeItem.Create(Child(board, "TimeMergeBoard"));
   timeMergeChallengeItem.Create(Child(board, "TimeMergeChallengeBoard"));
   subGameDot = Child(hud, "SubGameDot");
@@ -254,7 +255,8 @@ void SubGameEntryItem::Refresh() {
     SetActive(timeBoard, false);
     SetActive(tip, true);
     const SubGameSettingData* s = SubGameSettingData::Instance.get();
-    const int32_t level = s ? (game == SubGameBoard::JewelMiner ? s->JewelMinerOpenLevel : s->MasterBuilderOpenLevel) : 0;
+    const int32_t level =
+        s ? (game == SubGameBoard::JewelMiner ? s->JewelMinerOpenLevel : s->MasterBuilderOpenLevel) : 0;
     SetText(tip, Format("UI_UnlockAtLevel", std::to_string(level)));
   }
 }
@@ -275,7 +277,8 @@ void SubGameEntryItem::OnPlay() {
 }
 
 void SubGameBoard::ResetForTests() {
-  MessageCenter::RemoveListener(MessageName::ON_SUBGAMEBOARD_REFRESH, MessageCenter::MessageNoParam(&g_owner, &OnRefreshMessage));
+  MessageCenter::RemoveListener(MessageName::ON_SUBGAMEBOARD_REFRESH,
+                                MessageCenter::MessageNoParam(&g_owner, &OnRefreshMessage));
   trans = nullptr;
   timeMergeItem = {};
   timeMergeChallengeItem = {};

@@ -96,7 +96,6 @@ struct SubGameEntryItem {
   void OnPlay();
 };
 
-
 class SubGameBoard {
  public:
   static constexpr const char* kTag = "SubGameBoard";

@@ -8,16 +8,16 @@
 #include "framework/db.h"
 #include "framework/flow_manager.h"
 #include "framework/game_debug.h"
-#include "shell/global_vars.h"
-#include "shell/local_user.h"
-#include "shell/merge_project_setting.h"
-#include "shell/windows/ui_upgrade_windows.h"
-#include "shell/windows/state_ui_access.h"
-#include "shell/windows/ui_main_loading.h"
 #include "hud/hud_manager.h"
 #include "hud/hud_seams.h"
 #include "hud/pop_seams.h"
 #include "hud/ui_new_item.h"
+#include "shell/global_vars.h"
+#include "shell/local_user.h"
+#include "shell/merge_project_setting.h"
+#include "shell/windows/state_ui_access.h"
+#include "shell/windows/ui_main_loading.h"
+#include "shell/windows/ui_upgrade_windows.h"
 
 namespace lk {
 
@@ -33,8 +33,10 @@ double GameClock() { return engine::Clock::Get().Time(); }
 void PopByName(std::string_view window) {
   UIWindowManager* m = UIWindowManager::Instance;
   UIWindow* w = m ? m->Get(std::string(window)) : nullptr;
-  if (w) m->Pop(w);
-  else GameDebug::Log(MapPopManager::kTag, "no window " + std::string(window) + " in this build");
+  if (w)
+    m->Pop(w);
+  else
+    GameDebug::Log(MapPopManager::kTag, "no window " + std::string(window) + " in this build");
 }
 
 // The window class's own popup, made from its template on first use; a build whose bundles lack
@@ -54,7 +56,8 @@ bool ScreenBusy() {
   if (LocalUser::Current && LocalUser::Current->WaittingShowLevelUp) return true;
   if (App::Instance && App::Instance->GlobalFlowManager && App::Instance->GlobalFlowManager->IsRunning()) return true;
   // A side board covers the map: an offer opened now would sit hidden behind it and take its touches.
-  if (IBoardSideBoards* side = Seam<IBoardSideBoards>::Find(); side && (side->SubGamePlaying() || side->MiniGamePlaying()))
+  if (IBoardSideBoards* side = Seam<IBoardSideBoards>::Find();
+      side && (side->SubGamePlaying() || side->MiniGamePlaying()))
     return true;
   return false;
 }
@@ -89,8 +92,10 @@ bool MapPopManager::PopItem::AdsReady() {
 }
 
 void MapPopManager::PopItem::Pop() {
-  if (m_pop) m_pop();
-  else GameDebug::LogError(kTag, m_name + ":弹出项没有具体的弹出逻辑，调用SetPop设置具体的弹出逻辑");
+  if (m_pop)
+    m_pop();
+  else
+    GameDebug::LogError(kTag, m_name + ":弹出项没有具体的弹出逻辑，调用SetPop设置具体的弹出逻辑");
 }
 
 MapPopManager::PopItem& MapPopManager::Add(std::string_view name) {
@@ -129,7 +134,8 @@ bool MapPopManager::NeedPopWindow() {
 
 bool MapPopManager::PopWindow() {
   if (m_needPopItems.empty()) return false;
-  auto found = std::find_if(m_needPopItems.begin(), m_needPopItems.end(), [](PopItem* item) { return item->Condition(); });
+  auto found =
+      std::find_if(m_needPopItems.begin(), m_needPopItems.end(), [](PopItem* item) { return item->Condition(); });
   if (found == m_needPopItems.end()) return false;
   PopItem* chosen = *found;
   m_needPopItems.erase(found);
@@ -170,7 +176,8 @@ void MapPopManager::AddPopInMapState() {
         if (IPopHatLottery* h = Seam<IPopHatLottery>::Find()) h->PopEntry();
       });
   Add("PopStarterGift")
-      .SetCondition([offers] { return offers() && offers()->StarterGiftCanBuy() && !offers()->StarterGiftPopedToday(); })
+      .SetCondition(
+          [offers] { return offers() && offers()->StarterGiftCanBuy() && !offers()->StarterGiftPopedToday(); })
       .SetPop([offers] {
         if (offers()) offers()->PopOffer("UIStarterGift", false);
       });
@@ -179,16 +186,12 @@ void MapPopManager::AddPopInMapState() {
       .SetPop([offers] {
         if (offers()) offers()->PopOffer("UINoviceGift", false);
       });
-  Add("PopWeeklyGift")
-      .SetCondition([offers] { return offers() && offers()->WeeklyGiftNeedPop(); })
-      .SetPop([offers] {
-        if (offers()) offers()->WeeklyGiftPop(false);
-      });
-  Add("PopPiggyBank")
-      .SetCondition([offers] { return offers() && offers()->PiggyBankNeedPopTip(); })
-      .SetPop([offers] {
-        if (offers()) offers()->PopOffer(offers()->PiggyBankMaxLevel() ? "UIPiggyBank" : "UIPiggyBankBuy", false);
-      });
+  Add("PopWeeklyGift").SetCondition([offers] { return offers() && offers()->WeeklyGiftNeedPop(); }).SetPop([offers] {
+    if (offers()) offers()->WeeklyGiftPop(false);
+  });
+  Add("PopPiggyBank").SetCondition([offers] { return offers() && offers()->PiggyBankNeedPopTip(); }).SetPop([offers] {
+    if (offers()) offers()->PopOffer(offers()->PiggyBankMaxLevel() ? "UIPiggyBank" : "UIPiggyBankBuy", false);
+  });
   Add("PopEnergyBooster")
       .SetOrder(-1)
       .SetCondition([offers] { return offers() && offers()->EnergyBoosterNeedPop(); })
@@ -214,7 +217,8 @@ void MapPopManager::AddPopInMapState() {
         .SetOrder(1000)
         .SetCondition([] { return GlobalVars::WaittingLineChangeNotice(); })
         .SetPop([] { PopOwnWindow<UILineChangeNotice>(); });
-  if (MergeProjectSetting::CurrentCode() == 305 && App::installState == App::InstallState::Upgrade && App::LastVersionNum <= 31300)
+  if (MergeProjectSetting::CurrentCode() == 305 && App::installState == App::InstallState::Upgrade &&
+      App::LastVersionNum <= 31300)
     if (IPopLoginPrompt* login = Seam<IPopLoginPrompt>::Find()) login->TryAddLoginPop();
   Add("PopUIStarExchange")
       .SetOrder(1000)

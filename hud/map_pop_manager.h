@@ -29,13 +29,34 @@ class MapPopManager {
   class PopItem {
    public:
     explicit PopItem(std::string name) : m_name(std::move(name)) {}
-    PopItem& SetPriority(PopPriority p) { m_priority = p; return *this; }
-    PopItem& SetOrder(int32_t order) { m_order = order; return *this; }
-    PopItem& SetCondition(std::function<bool()> c) { m_condition = std::move(c); return *this; }
-    PopItem& SetPop(std::function<void()> pop) { m_pop = std::move(pop); return *this; }
-    PopItem& SetPlace(PopPlace place) { m_place = place; return *this; }
-    PopItem& SetTimeUp(float minutes) { m_timeUp = minutes; return *this; }
-    PopItem& SetAdsPoint(std::string point) { m_adsPoint = std::move(point); return *this; }
+    PopItem& SetPriority(PopPriority p) {
+      m_priority = p;
+      return *this;
+    }
+    PopItem& SetOrder(int32_t order) {
+      m_order = order;
+      return *this;
+    }
+    PopItem& SetCondition(std::function<bool()> c) {
+      m_condition = std::move(c);
+      return *this;
+    }
+    PopItem& SetPop(std::function<void()> pop) {
+      m_pop = std::move(pop);
+      return *this;
+    }
+    PopItem& SetPlace(PopPlace place) {
+      m_place = place;
+      return *this;
+    }
+    PopItem& SetTimeUp(float minutes) {
+      m_timeUp = minutes;
+      return *this;
+    }
+    PopItem& SetAdsPoint(std::string point) {
+      m_adsPoint = std::move(point);
+      return *this;
+    }
     const std::string& GetName() const { return m_name; }
     PopPriority GetPriority() const { return m_priority; }
     int32_t GetOrder() const { return m_order; }
@@ -87,7 +108,16 @@ class MapPopManager {
 
 class ShopPopManager {
  public:
-  enum class PopPriority : int32_t { StarterGift = 0, NoviceGift, EnergyGift, BattlePass, WeeklyGift, PiggyBank, Shop, Max };
+  enum class PopPriority : int32_t {
+    StarterGift = 0,
+    NoviceGift,
+    EnergyGift,
+    BattlePass,
+    WeeklyGift,
+    PiggyBank,
+    Shop,
+    Max
+  };
 
   ShopPopManager() = delete;
   // Opens the first offer the player can buy; else the shop (false) unless `skipShop`. True when

@@ -83,14 +83,16 @@ void PageView::Init() {
       child->SetLocalPosition({w * static_cast<float>(i - 3), 0, 0});
     }
     for (int i = 0; i < kPageCount; ++i)
-      controlObjs[i] = engine::Ref<engine::GameObject>(i + 1 < content->childCount() ? content->GetChild(i + 1)->gameObject()
-                                                                                      : nullptr);
+      controlObjs[i] = engine::Ref<engine::GameObject>(
+          i + 1 < content->childCount() ? content->GetChild(i + 1)->gameObject() : nullptr);
   }
   // The view opens on the start page; the pager itself stays still until the first release.
   if (m_scroll) m_scroll->SetHorizontalNormalizedPosition(m_targethorizontal);
 }
 
-float PageView::ScrollPosition() const { return m_scroll ? m_scroll->horizontalNormalizedPosition() : m_targethorizontal; }
+float PageView::ScrollPosition() const {
+  return m_scroll ? m_scroll->horizontalNormalizedPosition() : m_targethorizontal;
+}
 
 void PageView::pageTo(int32_t index) {
   if (index == curIndex) return;
@@ -262,9 +264,12 @@ void PageSelector::StartMove() {
     engine::Transform* t = b->transform();
     float target = 0;
     const bool selected = i == s;
-    if (selected) target = m_onMidTarget[i];
-    else if (i < s) target = m_onLeftTarget[i];
-    else target = m_onRightTarget[kTabCount - 1 - i];
+    if (selected)
+      target = m_onMidTarget[i];
+    else if (i < s)
+      target = m_onLeftTarget[i];
+    else
+      target = m_onRightTarget[kTabCount - 1 - i];
     const float startX = t->anchoredPosition().x;
     m_moveObjects.push_back({t, startX, target - startX, selected});
     AppExtensions::SetActive(t->Find("Text"), selected);

@@ -133,7 +133,7 @@ class PageSelector : public engine::Behaviour {
   float moveDuration = 0.2f;
   int32_t curIndex = 2;
   std::array<std::string, kTabCount> m_btnSpriteName{"m_btn_shop", "m_btn_book", "m_btn_home", "m_btn_team",
-                                                      "m_btn_setting"};
+                                                     "m_btn_setting"};
   float deltaY = 20;
   float btnPosY = -35;
   float bigItemTime = 1.57f;

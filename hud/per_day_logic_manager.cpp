@@ -28,8 +28,10 @@ bool PerDayLogicManager::IsTodayExcuted(std::string_view flag) {
 void PerDayLogicManager::SetTodayExcute(std::string_view flag) {
   PerDayItems& items = perDayItems();
   auto it = items.find(flag);
-  if (it == items.end()) items.emplace(std::string(flag), GetToday());
-  else it->second = GetToday();
+  if (it == items.end())
+    items.emplace(std::string(flag), GetToday());
+  else
+    it->second = GetToday();
   Save();
 }
 
@@ -52,8 +54,10 @@ PerDayLogicManager::PerDayItems PerDayLogicManager::Load() {
     const nlohmann::json& keys = doc["keys"];
     const nlohmann::json& values = doc["values"];
     for (size_t i = 0; ok && i < keys.size(); ++i) {
-      if (!keys[i].is_string() || !values[i].is_number_integer()) ok = false;
-      else items[keys[i].get<std::string>()] = static_cast<int32_t>(values[i].get<int64_t>());
+      if (!keys[i].is_string() || !values[i].is_number_integer())
+        ok = false;
+      else
+        items[keys[i].get<std::string>()] = static_cast<int32_t>(values[i].get<int64_t>());
     }
   }
   if (!ok) {

@@ -30,11 +30,16 @@ class ItemManual : public lk::IItemManual {
     const lk::ItemManualManager* m = lk::ItemManualManager::Instance;
     if (!m) return 0;
     switch (category) {
-      case Category::Total: return m->TotalCount;
-      case Category::Normal: return m->NormalCount;
-      case Category::Container: return m->ContainerCount;
-      case Category::Gift: return m->GiftCount;
-      case Category::Booster: return m->BoosterCount;
+      case Category::Total:
+        return m->TotalCount;
+      case Category::Normal:
+        return m->NormalCount;
+      case Category::Container:
+        return m->ContainerCount;
+      case Category::Gift:
+        return m->GiftCount;
+      case Category::Booster:
+        return m->BoosterCount;
     }
     return 0;
   }
@@ -48,7 +53,8 @@ class ItemManual : public lk::IItemManual {
 class DisuseChainPopups : public lk::IDisuseChainPopups {
  public:
   void SetNewChainIcons(int32_t oldGroup, int32_t oldLevel, int32_t newGroup, int32_t newLevel) override {
-    if (auto* window = lk::CurrentStateUI().Get<lk::UINewChain>()) window->SetIcon(oldGroup, oldLevel, newGroup, newLevel);
+    if (auto* window = lk::CurrentStateUI().Get<lk::UINewChain>())
+      window->SetIcon(oldGroup, oldLevel, newGroup, newLevel);
   }
   void PopMaxContainer(int32_t groupId, int32_t level) override {
     auto& ui = lk::CurrentStateUI();

@@ -31,11 +31,16 @@ lk::State* CurrentState() { return App::Instance ? App::Instance->CurentState() 
 
 std::string_view LandingMessage(MergeReward::RewardType type) {
   switch (type) {
-    case MergeReward::RewardType::Diamond: return MessageName::ON_DIAMOND_ADD;
-    case MergeReward::RewardType::Heart: return MessageName::ON_HEART_CHANGE;
-    case MergeReward::RewardType::Exp: return MessageName::ON_EXP_CHANGE;
-    case MergeReward::RewardType::Coin: return MessageName::ON_COIN_ADD;
-    default: return {};
+    case MergeReward::RewardType::Diamond:
+      return MessageName::ON_DIAMOND_ADD;
+    case MergeReward::RewardType::Heart:
+      return MessageName::ON_HEART_CHANGE;
+    case MergeReward::RewardType::Exp:
+      return MessageName::ON_EXP_CHANGE;
+    case MergeReward::RewardType::Coin:
+      return MessageName::ON_COIN_ADD;
+    default:
+      return {};
   }
 }
 
@@ -61,28 +66,37 @@ int32_t UIResPanel::CapParticles(int32_t count) {
   return count;
 }
 
-float UIResPanel::BurstRadius(int32_t count) {
-  return static_cast<float>(std::max(200, std::min(500, 10 * count)));
-}
+float UIResPanel::BurstRadius(int32_t count) { return static_cast<float>(std::max(200, std::min(500, 10 * count))); }
 
 const char* UIResPanel::FlyFamily(MergeReward::RewardType type) {
   switch (type) {
-    case MergeReward::RewardType::Diamond: return "Effect_Fly_Diamond";
-    case MergeReward::RewardType::Heart: return "Effect_Fly_Lightning";
-    case MergeReward::RewardType::Exp: return "Effect_Fly_Experience";
-    case MergeReward::RewardType::Coin: return "Effect_Fly_Goldcoin";
-    default: return nullptr;
+    case MergeReward::RewardType::Diamond:
+      return "Effect_Fly_Diamond";
+    case MergeReward::RewardType::Heart:
+      return "Effect_Fly_Lightning";
+    case MergeReward::RewardType::Exp:
+      return "Effect_Fly_Experience";
+    case MergeReward::RewardType::Coin:
+      return "Effect_Fly_Goldcoin";
+    default:
+      return nullptr;
   }
 }
 
 std::string UIResPanel::GetRewardSoundStr(MergeReward::RewardType type) {
   switch (type) {
-    case MergeReward::RewardType::Star: return "sound_starhit";
-    case MergeReward::RewardType::Diamond: return "sound_gemhit";
-    case MergeReward::RewardType::Heart: return "sound_energyhit";
-    case MergeReward::RewardType::Exp: return "sound_exphit";
-    case MergeReward::RewardType::Coin: return "sound_coinhit";
-    default: return std::string();
+    case MergeReward::RewardType::Star:
+      return "sound_starhit";
+    case MergeReward::RewardType::Diamond:
+      return "sound_gemhit";
+    case MergeReward::RewardType::Heart:
+      return "sound_energyhit";
+    case MergeReward::RewardType::Exp:
+      return "sound_exphit";
+    case MergeReward::RewardType::Coin:
+      return "sound_coinhit";
+    default:
+      return std::string();
   }
 }
 
@@ -114,7 +128,8 @@ void UIResPanel::Land(MergeReward::RewardType type, engine::GameObject* particle
   UIWindowManager::UIWindow* build = BuildWindow();
   const bool buildShown = build && build->Activite();
   if (!buildShown && type == MergeReward::RewardType::Exp && GameRewardManager::Instance &&
-      GameRewardManager::Instance->HasReward() && LocalUser::Current->WaittingShowLevelUp && Seam<IHudTaskStrip>::Find())
+      GameRewardManager::Instance->HasReward() && LocalUser::Current->WaittingShowLevelUp &&
+      Seam<IHudTaskStrip>::Find())
     Seam<IHudTaskStrip>::Find()->ShowLevelUp(nullptr);
 }
 
@@ -126,13 +141,13 @@ engine::GameObject* UIResPanel::MakeFlyParticle(lk::State* state, const char* fa
   const int digit = RandRange(1, 5);
   speed = static_cast<float>(RandRange(1000, 3000)) / 1000.0f;
   const float size = static_cast<float>(RandRange(7, 10));
-  engine::GameObject* particle =
-      state ? state->Pool().CreatePrefab(std::string(family) + std::to_string(digit), effectParent,
-                                         SceneObjectPool::CacheLevel::NoRelease)
-            : nullptr;
+  engine::GameObject* particle = state
+                                     ? state->Pool().CreatePrefab(std::string(family) + std::to_string(digit),
+                                                                  effectParent, SceneObjectPool::CacheLevel::NoRelease)
+                                     : nullptr;
   if (!particle) {
-    GameDebug::LogError(kTag, std::string("Fly particle ") + family + std::to_string(digit) +
-                                  " can't be made, counted as landed");
+    GameDebug::LogError(
+        kTag, std::string("Fly particle ") + family + std::to_string(digit) + " can't be made, counted as landed");
     Land(type, nullptr, landed, n, done, false);
     return nullptr;
   }
@@ -255,9 +270,8 @@ void UIResPanel::PlayCollectEffect(engine::Transform* from, MergeReward::RewardT
     BurstPoints(run, i, inGame, A, B);
     FlySpec burst = BurstFly(FlySpec::Kind::OnObject, particle, A, B, speed);
     burst.onComplete = [pref, B, iconPos = run.iconPos, icon = engine::Ref<engine::GameObject>(run.icon),
-                        flyTimeScale = run.flyTimeScale, land]() {
-      FlyToIcon(FlySpec::Kind::OnObject, pref, B, iconPos, icon, flyTimeScale, land);
-    };
+                        flyTimeScale = run.flyTimeScale,
+                        land]() { FlyToIcon(FlySpec::Kind::OnObject, pref, B, iconPos, icon, flyTimeScale, land); };
     ResFlyAnim::Play(std::move(burst));
   }
 }
@@ -279,7 +293,9 @@ void UIResPanel::ActivityAreaPlayCollectEffect(engine::Transform* from, MergeRew
     BurstPoints(run, i, inGame, A, B);
     engine::Ref<engine::GameObject> pref(particle);
     // The carrier takes the particle back to the pool itself.
-    auto land = [this, type, landed = run.landed, n, done = run.done]() { Land(type, nullptr, landed, n, done, false); };
+    auto land = [this, type, landed = run.landed, n, done = run.done]() {
+      Land(type, nullptr, landed, n, done, false);
+    };
     FlySpec burst = BurstFly(FlySpec::Kind::Carrier, particle, A, B, speed);
     burst.onComplete = [pref, B, iconPos = run.iconPos, icon = engine::Ref<engine::GameObject>(run.icon),
                         flyTimeScale = run.flyTimeScale, land]() {
@@ -364,7 +380,8 @@ void UIResPanel::PlayUseStar(engine::Vector3 to, int32_t count, std::function<vo
       if (pref)
         if (lk::State* s = CurrentState()) s->Pool().BackToPool(pref.get(), SceneObjectPool::BackPoolMode::Hide);
       UIWindowManager::UIWindow* build = BuildWindow();
-      if (build && build->gameObject()) PlayParticleEffect("UIEffect_CollectTarget", build->gameObject(), to, {50, 50, 1});
+      if (build && build->gameObject())
+        PlayParticleEffect("UIEffect_CollectTarget", build->gameObject(), to, {50, 50, 1});
       if ((*arrived)++ == 0) {
         LocalUser::RefreshUseStar(0);
         SafeCall::Call(*allComplete);

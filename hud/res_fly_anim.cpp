@@ -17,7 +17,8 @@ void Configure(B& b, FlySpec& flySpec) {
   if (flySpec.timeScale != 1) b.SetTimeScale(flySpec.timeScale);
   if (flySpec.banOriginal) b.BanOriginal();
   if (flySpec.autoOriginal) b.AutoOriginal();
-  if (!flySpec.endTrigger.empty() && flySpec.triggerObj) b.OpenEndTrigger().SetTriggers(flySpec.endTrigger, flySpec.triggerObj, false);
+  if (!flySpec.endTrigger.empty() && flySpec.triggerObj)
+    b.OpenEndTrigger().SetTriggers(flySpec.endTrigger, flySpec.triggerObj, false);
   if (!flySpec.startTrigger.empty() && flySpec.triggerObj)
     b.OpenStartTrigger().SetTriggers(flySpec.startTrigger, flySpec.triggerObj, false);
   if (!flySpec.sound.empty()) b.Sound(flySpec.sound);

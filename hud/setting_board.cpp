@@ -17,12 +17,12 @@
 #include "hud/hud_manager.h"
 #include "hud/page_view.h"
 #include "hud/setting_seams.h"
+#include "shell/game_services.h"
 #include "shell/larkespire_app.h"
 #include "shell/shell_seams.h"
-#include "shell/game_services.h"
 #include "shell/windows/state_ui_access.h"
-#include "shell/windows/ui_save_progress.h"
 #include "shell/windows/ui_game_tips.h"
+#include "shell/windows/ui_save_progress.h"
 #include "ui/game_audio_manager.h"
 #include "ui/window_parts.h"
 
@@ -45,8 +45,10 @@ bool HasLogined() { return GameServices::Get<ICloudClient>().SocialLoginState() 
 // A window of a feature this build may not have: its tap is logged when nobody opens it.
 template <typename I>
 void PopOrLog(const char* window) {
-  if (I* w = Seam<I>::Find()) w->Pop();
-  else GameDebug::Log(kTag, std::string("no window ") + window + " in this build");
+  if (I* w = Seam<I>::Find())
+    w->Pop();
+  else
+    GameDebug::Log(kTag, std::string("no window ") + window + " in this build");
 }
 
 void Wire(engine::Button* b, void (*action)()) {

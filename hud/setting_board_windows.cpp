@@ -20,7 +20,8 @@ template <typename T>
 void BindPop(engine::Transform* board, const char* name) {
   engine::Button* button = Part<engine::Button>(board, name);
   if (!button) return;  // a page without this button offers no way to the window
-  HudManager::AddClickEvent(button, [] { CurrentStateUI().Pop<T>(); }, true);
+  HudManager::AddClickEvent(
+      button, [] { CurrentStateUI().Pop<T>(); }, true);
 }
 }  // namespace
 

@@ -1,6 +1,6 @@
 #include "hud/shell_bridge.h"
-#include "shell/larkespire_app.h"
 #include "engine/haptics.h"
+#include "shell/larkespire_app.h"
 
 #include <memory>
 
@@ -16,13 +16,13 @@
 #include "hud/page_view.h"
 #include "hud/per_day_logic_manager.h"
 #include "hud/ui_res_panel.h"
+#include "shell/game_services.h"
+#include "shell/map_state.h"
+#include "shell/merge_project_setting.h"
+#include "shell/step_table.h"
 #include "shell/windows/ui_notice.h"
 #include "shell/windows/ui_pre_game_tips.h"
 #include "ui/ui_window_manager.h"
-#include "shell/map_state.h"
-#include "shell/game_services.h"
-#include "shell/merge_project_setting.h"
-#include "shell/step_table.h"
 
 namespace lk {
 

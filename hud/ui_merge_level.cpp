@@ -76,8 +76,10 @@ void UIMergeLevel::RefreshLevelBtn() {
 
   const MergeRewardList rewards = levels ? levels->GetLevelReward(level, false) : MergeRewardList{};
   for (size_t i = 0; i < rewardItems.size(); ++i) {
-    if (i < rewards.size() && rewards[i]) rewardItems[i].Show(*rewards[i]);
-    else rewardItems[i].Hide();
+    if (i < rewards.size() && rewards[i])
+      rewardItems[i].Show(*rewards[i]);
+    else
+      rewardItems[i].Hide();
   }
 
   IChainContainerStore* store = Seam<IChainContainerStore>::Find();

@@ -22,10 +22,10 @@
 #include "hud/hud_seams.h"
 #include "hud/res_fly_anim.h"
 #include "hud/ui_res_panel.h"
+#include "shell/local_user.h"
 #include "shell/merge_project_setting.h"
 #include "ui/effect_base.h"
 #include "ui/effect_manager.h"
-#include "shell/local_user.h"
 #include "ui/game_audio_manager.h"
 #include "ui/ui_agile_object.h"
 
@@ -39,9 +39,12 @@ void PlaySound(const char* name) { GameAudioManager::PlaySound(name); }
 
 const char* UINewItem::TitleSprite(ETitle title) {
   switch (title) {
-    case ETitle::Reward: return "c_reward";
-    case ETitle::VipPrivilege: return "c_vipprivilege";
-    default: return "c_congratulations";
+    case ETitle::Reward:
+      return "c_reward";
+    case ETitle::VipPrivilege:
+      return "c_vipprivilege";
+    default:
+      return "c_congratulations";
   }
 }
 
@@ -168,7 +171,8 @@ void UINewItem::OnCreate() {
   engine::Transform* root = transform();
   VariantAtlasUtils::ReloadAtlasSprites(root);
   getBtn = AppExtensions::FindComponent<engine::Button>(root, "Board");
-  for (int i = 0; i < kRowGroups; ++i) m_horGroup[i] = AppExtensions::FindTransform(root, "HorLayOut_" + std::to_string(i));
+  for (int i = 0; i < kRowGroups; ++i)
+    m_horGroup[i] = AppExtensions::FindTransform(root, "HorLayOut_" + std::to_string(i));
   if (auto* t = AppExtensions::FindTransform(root, "ItemObj")) defaultObject = t->gameObject();
   if (auto* t = AppExtensions::FindTransform(root, "AimObj")) defauleAimObject = t->gameObject();
   tapToContinue = AppExtensions::FindComponent<engine::Text>(root, "ClaimText");
@@ -188,7 +192,8 @@ void UINewItem::OnCreate() {
   if (m_box)
     if (auto* t = AppExtensions::FindTransform(m_box, "UIEffect_NewItem_BoxIdle")) m_boxIdleEffect = t->gameObject();
   if (m_flyBox)
-    if (auto* t = AppExtensions::FindTransform(m_flyBox, "UIEffect_NewItem_FlyBoxIdle")) m_flyBoxIdleEffect = t->gameObject();
+    if (auto* t = AppExtensions::FindTransform(m_flyBox, "UIEffect_NewItem_FlyBoxIdle"))
+      m_flyBoxIdleEffect = t->gameObject();
   AddClickEvent(getBtn, [this]() { PlayRewardsAnimation(); });
   AppExtensions::SetActive(defaultObject, false);
   AppExtensions::SetActive(defauleAimObject, false);
@@ -215,7 +220,8 @@ UINewItem::NewItemObj& UINewItem::CellAt(size_t k) {
     engine::GameObject* obj = state && defaultObject
                                   ? state->Pool().CreateObject(defaultObject, SceneObjectPool::CacheLevel::NoRelease)
                                   : nullptr;
-    if (obj && defaultObject->transform()->parent()) obj->transform()->SetParent(defaultObject->transform()->parent(), false);
+    if (obj && defaultObject->transform()->parent())
+      obj->transform()->SetParent(defaultObject->transform()->parent(), false);
     m_items.emplace_back(obj ? obj->transform() : nullptr);
   }
   m_items[k].SetActive(true);
@@ -253,12 +259,24 @@ void UINewItem::RefreshRewardPos() {
   for (const CellSpec& c : cells) {
     NewItemObj& cell = CellAt(static_cast<size_t>(m_totalGetCount));
     switch (c.rewardType) {
-      case MergeReward::RewardType::Exp: cell.SetExp(c.count); break;
-      case MergeReward::RewardType::Heart: cell.SetHeart(c.count); break;
-      case MergeReward::RewardType::Coin: cell.SetCoin(c.count); break;
-      case MergeReward::RewardType::Diamond: cell.SetDiamond(c.count); break;
-      case MergeReward::RewardType::Star: cell.SetStar(c.count); break;
-      default: cell.SetItem(c.mergeId, c.count); break;
+      case MergeReward::RewardType::Exp:
+        cell.SetExp(c.count);
+        break;
+      case MergeReward::RewardType::Heart:
+        cell.SetHeart(c.count);
+        break;
+      case MergeReward::RewardType::Coin:
+        cell.SetCoin(c.count);
+        break;
+      case MergeReward::RewardType::Diamond:
+        cell.SetDiamond(c.count);
+        break;
+      case MergeReward::RewardType::Star:
+        cell.SetStar(c.count);
+        break;
+      default:
+        cell.SetItem(c.mergeId, c.count);
+        break;
     }
     ++m_totalGetCount;
   }

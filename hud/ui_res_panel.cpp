@@ -108,14 +108,16 @@ void UIResPanel::OnCreate() {
 
   m_lastLevel = LocalUser::Current->MergeLevel;
   if (infiniteEffect) infiniteEffect->gameObject()->SetActive(false);
-  MessageCenter::AddListener(MessageName::ON_HEART_CHANGE, MessageCenter::MessageNoParam(this, &UIResPanel::OnHeartMessage));
+  MessageCenter::AddListener(MessageName::ON_HEART_CHANGE,
+                             MessageCenter::MessageNoParam(this, &UIResPanel::OnHeartMessage));
   m_heartHandlerOn = true;
   RefreshHeart();
 }
 
 void UIResPanel::OnDestroy() {
   if (m_heartHandlerOn)
-    MessageCenter::RemoveListener(MessageName::ON_HEART_CHANGE, MessageCenter::MessageNoParam(this, &UIResPanel::OnHeartMessage));
+    MessageCenter::RemoveListener(MessageName::ON_HEART_CHANGE,
+                                  MessageCenter::MessageNoParam(this, &UIResPanel::OnHeartMessage));
   m_heartHandlerOn = false;
   if (m_handlersOn) OnHideOver();
 }
@@ -136,8 +138,10 @@ void UIResPanel::OnPreShow() {
 
 void UIResPanel::OnHideOver() {
   if (!m_handlersOn) return;
-  MessageCenter::RemoveListener(MessageName::ON_DIAMOND_ADD, MessageCenter::Message(this, &UIResPanel::OnDiamondChange));
-  MessageCenter::RemoveListener(MessageName::ON_DIAMOND_USE, MessageCenter::Message(this, &UIResPanel::OnDiamondChange));
+  MessageCenter::RemoveListener(MessageName::ON_DIAMOND_ADD,
+                                MessageCenter::Message(this, &UIResPanel::OnDiamondChange));
+  MessageCenter::RemoveListener(MessageName::ON_DIAMOND_USE,
+                                MessageCenter::Message(this, &UIResPanel::OnDiamondChange));
   MessageCenter::RemoveListener(MessageName::ON_COIN_ADD, MessageCenter::Message(this, &UIResPanel::OnCoinChange));
   MessageCenter::RemoveListener(MessageName::ON_COIN_USE, MessageCenter::Message(this, &UIResPanel::OnCoinChange));
   MessageCenter::RemoveListener(MessageName::ON_STAR_ADD, MessageCenter::Message(this, &UIResPanel::OnStarChange));
@@ -147,7 +151,8 @@ void UIResPanel::OnHideOver() {
 }
 
 float UIResPanel::ExpFill() const {
-  const int32_t need = Seam<IHudBoard>::Find() ? Seam<IHudBoard>::Find()->GetLevelExp(LocalUser::Current->MergeLevel) : 0;
+  const int32_t need =
+      Seam<IHudBoard>::Find() ? Seam<IHudBoard>::Find()->GetLevelExp(LocalUser::Current->MergeLevel) : 0;
   return need > 0 ? static_cast<float>(LocalUser::Current->MergeExp) / static_cast<float>(need) : 0.0f;
 }
 
@@ -196,12 +201,23 @@ void UIResPanel::SetLockEvent(bool lockEvent) {
 engine::GameObject* UIResPanel::IconOf(MergeReward::RewardType type) const {
   engine::Transform* t = nullptr;
   switch (type) {
-    case MergeReward::RewardType::Star: t = starTrans; break;
-    case MergeReward::RewardType::Diamond: t = diamondTrans; break;
-    case MergeReward::RewardType::Heart: t = TransOf(heartImg); break;
-    case MergeReward::RewardType::Exp: t = levelTrans; break;
-    case MergeReward::RewardType::Coin: t = coinTrans; break;
-    default: break;
+    case MergeReward::RewardType::Star:
+      t = starTrans;
+      break;
+    case MergeReward::RewardType::Diamond:
+      t = diamondTrans;
+      break;
+    case MergeReward::RewardType::Heart:
+      t = TransOf(heartImg);
+      break;
+    case MergeReward::RewardType::Exp:
+      t = levelTrans;
+      break;
+    case MergeReward::RewardType::Coin:
+      t = coinTrans;
+      break;
+    default:
+      break;
   }
   return t ? t->gameObject() : nullptr;
 }
@@ -216,8 +232,12 @@ engine::GameObject* UIResPanel::GetRewardObj(MergeReward::RewardType type) const
 void UIResPanel::OnDiamondChange(const MessageCenter::Values&) {
   AnimateCounter(diamondText, m_shownDiamonds, LocalUser::Current->Diamond);
 }
-void UIResPanel::OnCoinChange(const MessageCenter::Values&) { AnimateCounter(coinText, m_shownCoins, LocalUser::Current->Coins); }
-void UIResPanel::OnStarChange(const MessageCenter::Values&) { AnimateCounter(starText, m_shownStars, LocalUser::Current->Star); }
+void UIResPanel::OnCoinChange(const MessageCenter::Values&) {
+  AnimateCounter(coinText, m_shownCoins, LocalUser::Current->Coins);
+}
+void UIResPanel::OnStarChange(const MessageCenter::Values&) {
+  AnimateCounter(starText, m_shownStars, LocalUser::Current->Star);
+}
 
 void UIResPanel::RefreshHeart() {
   if (!Seam<IHudHearts>::Find()) return;
@@ -281,7 +301,8 @@ void UIResPanel::ProcessProgress() {
     const float t = static_cast<float>(clock.Time()) - m_curAnim.startTime;
     if (t <= m_curAnim.duration && m_curAnim.duration > 0) {
       if (levelProgress)
-        levelProgress->SetFillAmount(m_curAnim.startFill + t / m_curAnim.duration * (m_curAnim.endFill - m_curAnim.startFill));
+        levelProgress->SetFillAmount(m_curAnim.startFill +
+                                     t / m_curAnim.duration * (m_curAnim.endFill - m_curAnim.startFill));
     } else {
       if (levelText) levelText->SetText(std::to_string(m_curAnim.endLevel));
       if (levelProgress) levelProgress->SetFillAmount(m_curAnim.endFill);

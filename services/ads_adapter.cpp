@@ -31,7 +31,8 @@ std::optional<AdsPlaySetting::LogicUnit> AdsPlaySetting::GetUnit(std::string_vie
       return *unit;
     }
   } catch (const std::exception& e) {
-    engine::Log::Error("Ad unit override of " + std::string(point) + " unreadable, the settings' unit is used: " + e.what());
+    engine::Log::Error("Ad unit override of " + std::string(point) +
+                       " unreadable, the settings' unit is used: " + e.what());
   }
   return *own;
 }
@@ -117,7 +118,8 @@ void AdsAdapter::OnShown(const AdsPlaySetting::LogicUnit& unit) {
   auto counts = DayCounts();
   counts[unit.logicPoint] = (counts.contains(unit.logicPoint) && counts[unit.logicPoint].is_number_integer()
                                  ? counts[unit.logicPoint].get<int32_t>()
-                                 : 0) + 1;
+                                 : 0) +
+                            1;
   prefs.SetString(kDayCountKey, counts.dump());
   if (unit.adsType == AdType::Insert) prefs.SetString(kLastInsertKey, std::to_string(UtcTicks()));
   if (unit.cd > 0 && CountDownManager::Instance)
@@ -135,8 +137,8 @@ bool AdsAdapter::ShowAds(std::function<void()> onComplete, const std::vector<std
     auto unit = Setting->GetUnit(point);
     const AdType type = unit->adsType;
     provider_->Show(type, point,
-                    [this, unit = *unit, type, onComplete = std::move(onComplete)](AdShowOutcome outcome, double revenue,
-                                                                                   const std::string& media) {
+                    [this, unit = *unit, type, onComplete = std::move(onComplete)](
+                        AdShowOutcome outcome, double revenue, const std::string& media) {
                       if (outcome == AdShowOutcome::Failed) {
                         OnShowAdsFailed.Invoke(type, unit.logicPoint);
                         return;
@@ -168,8 +170,10 @@ bool AdsAdapter::TrackLogicPoint(const std::vector<std::string>& logicPoints) {
     const std::string event = kShowEvent + point;
     if (KestrovaPlugin::GA) KestrovaPlugin::GA->LogEvent(event);
     if (KestrovaPlugin::AppAnalytics) KestrovaPlugin::AppAnalytics->LogEvent(event, {});
-    if (trackedPoints_.count(point)) tracked = true;
-    else trackedPoints_.insert(point);
+    if (trackedPoints_.count(point))
+      tracked = true;
+    else
+      trackedPoints_.insert(point);
   }
   return tracked;
 }

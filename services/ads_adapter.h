@@ -89,7 +89,13 @@ class LocalAdsProvider : public AdsProvider {
 class AdsAdapter {
  public:
   enum Result : int32_t {
-    Success = 0, LevelErr = 1, CDErr = 2, CountErr = 3, SpaceErr = 4, AdsNotFill = 5, LogicPointNotFound = 6
+    Success = 0,
+    LevelErr = 1,
+    CDErr = 2,
+    CountErr = 3,
+    SpaceErr = 4,
+    AdsNotFill = 5,
+    LogicPointNotFound = 6
   };
   // Preference keys: today's shows per point (a JSON object) and the last interstitial (UTC ticks).
   static constexpr const char* kDayCountKey = "AdsDayCount";

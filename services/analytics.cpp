@@ -38,8 +38,10 @@ void EventLogAnalytics::Send(std::string_view kind, std::string_view name, const
   line["time"] = engine::Clock::Get().UtcNow().ToString("yyyy-MM-dd'T'HH:mm:ss.fff'Z'");
   line["kind"] = kind;
   line["name"] = name;
-  if (data.is_object()) line["params"] = data;
-  else if (!data.is_null()) line["value"] = data;
+  if (data.is_object())
+    line["params"] = data;
+  else if (!data.is_null())
+    line["value"] = data;
   log_.Append(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
@@ -48,7 +50,8 @@ void EventLogAnalytics::Send(std::string_view kind, std::string_view name, const
 void GA::LogEvent(std::string_view eventName) { queue_.push_back({std::string(eventName), nullptr}); }
 void GA::LogEvent(std::string_view eventName, int32_t value) { queue_.push_back({std::string(eventName), value}); }
 void GA::LogEvent(std::string_view eventName, float value) {
-  queue_.push_back({std::string(eventName), std::isfinite(value) ? nlohmann::ordered_json(value) : nlohmann::ordered_json(0)});
+  queue_.push_back(
+      {std::string(eventName), std::isfinite(value) ? nlohmann::ordered_json(value) : nlohmann::ordered_json(0)});
 }
 
 void GA::LogSumEvent(std::string_view eventName, float value, float submitValue) {
@@ -95,8 +98,10 @@ void AppAnalytics::LogEvent(std::string_view name, const std::vector<EventParame
   }
   nlohmann::ordered_json params = nlohmann::ordered_json::object();
   for (const auto& p : parameters) {
-    if (const auto* s = std::get_if<std::string>(&p.value)) params[p.name] = *s;
-    else params[p.name] = std::get<int64_t>(p.value);
+    if (const auto* s = std::get_if<std::string>(&p.value))
+      params[p.name] = *s;
+    else
+      params[p.name] = std::get<int64_t>(p.value);
   }
   params[kAbGroupParameter] = KestrovaPlugin::ABUser;
   const auto span = engine::Clock::Get().Now() - KestrovaPlugin::RegisterTime;
@@ -126,8 +131,10 @@ void AppAnalytics::Update() {
 void FB::LogAppEvent(std::string_view name, const std::vector<AppAnalytics::EventParameter>& parameters) {
   nlohmann::ordered_json data;
   for (const auto& p : parameters) {
-    if (const auto* text = std::get_if<std::string>(&p.value)) data[p.name] = *text;
-    else data[p.name] = std::get<int64_t>(p.value);
+    if (const auto* text = std::get_if<std::string>(&p.value))
+      data[p.name] = *text;
+    else
+      data[p.name] = std::get<int64_t>(p.value);
   }
   AnalyticsProvider::Emit("app_event", name, data);
 }
@@ -177,8 +184,10 @@ void TAAnalytics::Init() {
   }
   if (auto& ads = KestrovaPlugin::Ads) {
     ads->OnCompleteShowAds.Add([this](AdType type, const std::string& point, double revenue, const std::string& media) {
-      TraceDictionary("ad_show", {{"type", std::to_string(static_cast<int>(type))}, {"point", point},
-                                  {"revenue", std::to_string(revenue)}, {"media", media}});
+      TraceDictionary("ad_show", {{"type", std::to_string(static_cast<int>(type))},
+                                  {"point", point},
+                                  {"revenue", std::to_string(revenue)},
+                                  {"media", media}});
     });
     ads->OnShowAdsFailed.Add([this](AdType type, const std::string& point) {
       TraceDictionary("ad_fail", {{"type", std::to_string(static_cast<int>(type))}, {"point", point}});
@@ -186,7 +195,8 @@ void TAAnalytics::Init() {
   }
   KestrovaPlugin::OnLoadAFInstallData.Add(
       [this](const std::string& media, const std::string& campaign, const std::string& id, const std::string& state) {
-        TraceDictionary("install", {{"media_source", media}, {"campaign", campaign}, {"campaign_id", id}, {"state", state}});
+        TraceDictionary("install",
+                        {{"media_source", media}, {"campaign", campaign}, {"campaign_id", id}, {"state", state}});
       });
 }
 
@@ -235,7 +245,8 @@ void TAAnalytics::NotifyAppPause(bool pause) {
 
 void TAAnalytics::CommonLogin(LoginType type, std::string_view playerId, std::string_view /*token*/) {
   // The login token is a credential: it is passed to the service, never written to the log.
-  Queue("login", {{"login_type", type == LoginType::GooglePlay ? "GooglePlay" : "Guest"}, {"player_id", std::string(playerId)}});
+  Queue("login",
+        {{"login_type", type == LoginType::GooglePlay ? "GooglePlay" : "Guest"}, {"player_id", std::string(playerId)}});
 }
 
 void TAAnalytics::GuestLogin(std::string_view playerId) { CommonLogin(LoginType::Guest, playerId, {}); }
@@ -276,7 +287,7 @@ const char* TAAnalytics::LevelUpKey(int32_t level) {
   static constexpr struct {
     int32_t level;
     const char* key;
-  } kTable[] = {{3, "T0Q1"},  {5, "T0Q2"},  {10, "T0Q3"}, {20, "T0Q4"}, {30, "T0Q5"},  {40, "T0Q6"},
+  } kTable[] = {{3, "T0Q1"},  {5, "T0Q2"},  {10, "T0Q3"}, {20, "T0Q4"},  {30, "T0Q5"},  {40, "T0Q6"},
                 {50, "T0Q7"}, {70, "T0Q8"}, {80, "T0Q9"}, {90, "T0Q10"}, {100, "T0Q11"}};
   for (const auto& e : kTable)
     if (e.level == level) return e.key;

@@ -15,8 +15,8 @@
 #include <variant>
 #include <vector>
 
-#include "services/event_log.h"
 #include "framework/seams.h"
+#include "services/event_log.h"
 
 namespace lk {
 

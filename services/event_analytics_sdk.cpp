@@ -28,7 +28,8 @@ void CollectorEventAnalyticsSdk::Start(std::string_view appId, std::string_view 
   started_ = true;
   lastPost_ = engine::Clock::Get().UnscaledTime();
   // Which collector is used is a setting; the line says only whether there is one.
-  engine::Log::Info(std::string(kTag) + "started, " + (server_.empty() ? "recording locally" : "posting to the collector"));
+  engine::Log::Info(std::string(kTag) + "started, " +
+                    (server_.empty() ? "recording locally" : "posting to the collector"));
 }
 
 void CollectorEventAnalyticsSdk::EnableAutoTrack(int32_t flags) {
@@ -105,7 +106,8 @@ void CollectorEventAnalyticsSdk::Post() {
     engine::Log::Warning(std::string(kTag) + "the collector refused a batch of " + std::to_string(sent.size()) +
                          " records; they wait for the next one");
     batch_.insert(batch_.begin(), std::make_move_iterator(sent.begin()), std::make_move_iterator(sent.end()));
-    if (batch_.size() > kMaxPending) batch_.erase(batch_.begin(), batch_.begin() + static_cast<std::ptrdiff_t>(batch_.size() - kMaxPending));
+    if (batch_.size() > kMaxPending)
+      batch_.erase(batch_.begin(), batch_.begin() + static_cast<std::ptrdiff_t>(batch_.size() - kMaxPending));
   });
   request->SendWebRequest();
 }

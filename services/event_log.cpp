@@ -11,7 +11,9 @@
 namespace lk {
 
 EventLog::EventLog(std::string dir, std::string name, size_t maxBytes, int fileCount)
-    : dir_(std::move(dir)), name_(std::move(name)), maxBytes_(maxBytes < 256 ? 256 : maxBytes),
+    : dir_(std::move(dir)),
+      name_(std::move(name)),
+      maxBytes_(maxBytes < 256 ? 256 : maxBytes),
       fileCount_(fileCount < 1 ? 1 : fileCount) {
   if (name_.empty()) name_ = kDefaultName;
 }

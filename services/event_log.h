@@ -47,7 +47,7 @@ class EventLog {
   size_t maxBytes_;
   int fileCount_;
   size_t currentSize_ = 0;  // bytes of whole lines in the current file
-  std::string pending_;  // lines not yet written
+  std::string pending_;     // lines not yet written
   double lastFlush_ = -1e300;
   bool loaded_ = false;
   bool failing_ = false;

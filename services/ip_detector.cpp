@@ -43,10 +43,18 @@ std::string IpDetector::CountryFromLanguage(std::string_view language) {
   static constexpr struct {
     const char* language;
     const char* country;
-  } kTable[] = {{"English", "US"},          {"ChineseSimplified", "CN"}, {"ChineseTraditional", "TW"},
-                {"Chinese", "CN"},          {"Japanese", "JP"},          {"Korean", "KR"},
-                {"German", "DE"},           {"French", "FR"},            {"Spanish", "ES"},
-                {"Portuguese", "BR"},       {"Russian", "RU"},           {"Italian", "IT"}};
+  } kTable[] = {{"English", "US"},
+                {"ChineseSimplified", "CN"},
+                {"ChineseTraditional", "TW"},
+                {"Chinese", "CN"},
+                {"Japanese", "JP"},
+                {"Korean", "KR"},
+                {"German", "DE"},
+                {"French", "FR"},
+                {"Spanish", "ES"},
+                {"Portuguese", "BR"},
+                {"Russian", "RU"},
+                {"Italian", "IT"}};
   for (const auto& e : kTable)
     if (language == e.language) return e.country;
   return {};

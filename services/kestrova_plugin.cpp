@@ -79,9 +79,10 @@ void KestrovaPlugin::Prepare(bool withAds) {
 
   if (!AnalyticsProvider::Current) {
     AnalyticsProvider::Current =
-        MakeAnalyticsProvider ? MakeAnalyticsProvider()
-                              : std::make_unique<EventLogAnalytics>(static_cast<size_t>(s.eventLogMaxBytes > 0 ? s.eventLogMaxBytes : 0),
-                                                                    s.eventLogFileCount);
+        MakeAnalyticsProvider
+            ? MakeAnalyticsProvider()
+            : std::make_unique<EventLogAnalytics>(static_cast<size_t>(s.eventLogMaxBytes > 0 ? s.eventLogMaxBytes : 0),
+                                                  s.eventLogFileCount);
   }
   if (!GA) GA = std::make_unique<::lk::GA>();
   if (!AppAnalytics) AppAnalytics = std::make_unique<::lk::AppAnalytics>();
@@ -112,9 +113,9 @@ void KestrovaPlugin::Prepare(bool withAds) {
   CloudFlag::LoadServerData();
 
   if (!Ads) {
-    Ads = std::make_unique<AdsAdapter>(AdsPlaySetting::Instance,
-                                       MakeAdsProvider ? MakeAdsProvider()
-                                                       : std::make_unique<LocalAdsProvider>(s.localAdRevenue, s.localAdMedia));
+    Ads = std::make_unique<AdsAdapter>(
+        AdsPlaySetting::Instance,
+        MakeAdsProvider ? MakeAdsProvider() : std::make_unique<LocalAdsProvider>(s.localAdRevenue, s.localAdMedia));
   } else {
     Ads->Setting = AdsPlaySetting::Instance;
   }

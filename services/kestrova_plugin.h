@@ -36,7 +36,7 @@ class KestrovaPlugin {
   KestrovaPlugin() = delete;
 
   // Preference keys of the hub.
-  static constexpr const char* kRegDayKey = "RegDay";            // registration time, ticks as text
+  static constexpr const char* kRegDayKey = "RegDay";  // registration time, ticks as text
   static constexpr const char* kABUserKey = "ABUser";
   static constexpr const char* kLastStartDayKey = "KestrovaLastStartDay";  // local date ticks as text
   // The source tag of the hub's remote-flag tick (the application's own tick, 1, drives first).

@@ -28,8 +28,7 @@ std::string NewId(std::string_view prefix) {
   static std::mt19937_64 gen{std::random_device{}()};
   static uint64_t counter = 0;
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%lld-%llu-%08llx",
-                static_cast<long long>(engine::Clock::Get().UtcNow().Ticks()),
+  std::snprintf(buf, sizeof buf, "%lld-%llu-%08llx", static_cast<long long>(engine::Clock::Get().UtcNow().Ticks()),
                 static_cast<unsigned long long>(++counter), static_cast<unsigned long long>(gen() & 0xffffffffu));
   return std::string(prefix) + buf;
 }
@@ -74,12 +73,18 @@ std::string SignedText(std::string_view productId, std::string_view transactionI
 
 const char* StateName(PurchaseManager::OrderState s) {
   switch (s) {
-    case PurchaseManager::OrderState::None: return "None";
-    case PurchaseManager::OrderState::Waiting: return "Waiting";
-    case PurchaseManager::OrderState::Complete: return "Complete";
-    case PurchaseManager::OrderState::Cancel: return "Cancel";
-    case PurchaseManager::OrderState::Error: return "Error";
-    case PurchaseManager::OrderState::ServerValidateFaile: return "ServerValidateFaile";
+    case PurchaseManager::OrderState::None:
+      return "None";
+    case PurchaseManager::OrderState::Waiting:
+      return "Waiting";
+    case PurchaseManager::OrderState::Complete:
+      return "Complete";
+    case PurchaseManager::OrderState::Cancel:
+      return "Cancel";
+    case PurchaseManager::OrderState::Error:
+      return "Error";
+    case PurchaseManager::OrderState::ServerValidateFaile:
+      return "ServerValidateFaile";
   }
   return "";
 }
@@ -149,8 +154,10 @@ void LocalStore::Initialize(const PurchaseSetting& catalogue, const CurrencyPric
       return false;
     }
   });
-  if (text) unconfirmed_ = std::move(read);
-  else if (!why.empty()) engine::Log::Error("Local store: unconfirmed purchases unreadable: " + why);
+  if (text)
+    unconfirmed_ = std::move(read);
+  else if (!why.empty())
+    engine::Log::Error("Local store: unconfirmed purchases unreadable: " + why);
 }
 
 std::optional<StoreProvider::LocalPrice> LocalStore::GetPrice(std::string_view productId) const {
@@ -175,9 +182,9 @@ bool LocalStore::VerifyStoreData(std::string_view storeData) const {
   for (const char* k : {"productId", "transactionId", "payload", "signature"})
     if (!j.contains(k) || !j[k].is_string()) return false;
   if (key_.empty()) return false;
-  const std::string expected = HmacMd5(key_, SignedText(j["productId"].get<std::string>(),
-                                                        j["transactionId"].get<std::string>(),
-                                                        j["payload"].get<std::string>()));
+  const std::string expected =
+      HmacMd5(key_, SignedText(j["productId"].get<std::string>(), j["transactionId"].get<std::string>(),
+                               j["payload"].get<std::string>()));
   return SameText(expected, j["signature"].get<std::string>());
 }
 
@@ -231,8 +238,11 @@ void LocalStore::Update() {
 
 PurchaseManager::PurchaseManager(std::unique_ptr<StoreProvider> store, std::string validationUrl, std::string appId,
                                  std::string exchangeRateUrl, double timeoutSeconds)
-    : store_(std::move(store)), validationUrl_(std::move(validationUrl)), appId_(std::move(appId)),
-      exchangeRateUrl_(std::move(exchangeRateUrl)), timeout_(timeoutSeconds) {
+    : store_(std::move(store)),
+      validationUrl_(std::move(validationUrl)),
+      appId_(std::move(appId)),
+      exchangeRateUrl_(std::move(exchangeRateUrl)),
+      timeout_(timeoutSeconds) {
   auto& prefs = engine::Prefs::Get();
   purchaseCount_ = prefs.GetInt(kPurchaseCountKey, 0);
   // The preference is the newer when the process ended before the save caught up with it; the
@@ -305,8 +315,10 @@ void PurchaseManager::RemovePending(std::string_view orderId) {
   std::erase_if(list.values, [&](const PurchaseOrder& o) { return o.orderId == orderId; });
   if (list.values.size() == before) return;
   auto& prefs = engine::Prefs::Get();
-  if (list.values.empty()) prefs.DeleteKey(kPendingKey);
-  else prefs.SetString(kPendingKey, KsJson::ToEngineJson(list));
+  if (list.values.empty())
+    prefs.DeleteKey(kPendingKey);
+  else
+    prefs.SetString(kPendingKey, KsJson::ToEngineJson(list));
   prefs.Save();
 }
 
@@ -348,7 +360,8 @@ void PurchaseManager::BuyProduct(OrderPtr order, std::function<void(PurchaseOrde
   const PurchaseSetting::Product* product =
       PurchaseSetting::Instance ? PurchaseSetting::Instance->Find(order->productId) : nullptr;
   if (!prepared_ || !product) {
-    engine::Log::Error("Purchase of " + order->productId + (prepared_ ? " refused: unknown product" : " refused: store not ready"));
+    engine::Log::Error("Purchase of " + order->productId +
+                       (prepared_ ? " refused: unknown product" : " refused: store not ready"));
     End(order, nullptr, OrderState::Error, onResult, false, false);
     return;
   }
@@ -358,11 +371,12 @@ void PurchaseManager::BuyProduct(OrderPtr order, std::function<void(PurchaseOrde
   StorePending(*order);
   store_->Purchase(order->productId, order->orderId,
                    [this, alive = alive_, order, onResult = std::move(onResult)](std::optional<StoreReceipt> receipt,
-                                                                                   StoreFailure failure) mutable {
+                                                                                 StoreFailure failure) mutable {
                      if (!*alive) return;
                      if (!receipt) {
-                       End(order, nullptr, failure == StoreFailure::UserCancelled ? OrderState::Cancel : OrderState::Error,
-                           onResult, false, false);
+                       End(order, nullptr,
+                           failure == StoreFailure::UserCancelled ? OrderState::Cancel : OrderState::Error, onResult,
+                           false, false);
                        return;
                      }
                      order->transactionId = receipt->transactionId;
@@ -448,7 +462,8 @@ void PurchaseManager::Complete(PurchaseOrder& order, const StoreReceipt& receipt
   totalPayByConfigPrice_ += configured;
   lastPurchaseTime_ = engine::Clock::Get().Now();
   auto& prefs = engine::Prefs::Get();
-  if (!prefs.HasKey(kFirstPurchaseTimeKey)) prefs.SetString(kFirstPurchaseTimeKey, std::to_string(lastPurchaseTime_.Ticks()));
+  if (!prefs.HasKey(kFirstPurchaseTimeKey))
+    prefs.SetString(kFirstPurchaseTimeKey, std::to_string(lastPurchaseTime_.Ticks()));
   prefs.SetString(kLastPurchaseTimeKey, std::to_string(lastPurchaseTime_.Ticks()));
   prefs.SetInt(kPurchaseCountKey, purchaseCount_);
   prefs.SetFloat(kTotalPayByConfigPriceKey, totalPayByConfigPrice_);
@@ -518,8 +533,10 @@ void PurchaseManager::Update() {
   auto recovered = std::move(recovered_);
   recovered_.clear();
   for (auto& r : recovered) {
-    if (r.refill) OnRefillOrder.Invoke(*r.order);
-    else OnSupplement.Invoke(*r.order);
+    if (r.refill)
+      OnRefillOrder.Invoke(*r.order);
+    else
+      OnSupplement.Invoke(*r.order);
     ConfirmIfGranted(*r.order);
   }
 }

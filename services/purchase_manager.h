@@ -87,8 +87,14 @@ struct StoreReceipt {
   LK_JSON_FIELDS(StoreReceipt, productId, transactionId, payload, storeData)
 };
 
-enum class StoreFailure : int32_t { None = 0, UserCancelled = 1, PurchasingUnavailable = 2, ProductUnavailable = 3,
-                                    PaymentDeclined = 4, Unknown = 5 };
+enum class StoreFailure : int32_t {
+  None = 0,
+  UserCancelled = 1,
+  PurchasingUnavailable = 2,
+  ProductUnavailable = 3,
+  PaymentDeclined = 4,
+  Unknown = 5
+};
 
 // The platform's store. A purchase stays unconfirmed (and is reported again by Unconfirmed after
 // a restart) until ConfirmPendingPurchase.
@@ -146,7 +152,14 @@ class LocalStore : public StoreProvider {
 
 class PurchaseManager {
  public:
-  enum class OrderState : int32_t { None = 0, Waiting = 1, Complete = 2, Cancel = 3, Error = 4, ServerValidateFaile = 5 };
+  enum class OrderState : int32_t {
+    None = 0,
+    Waiting = 1,
+    Complete = 2,
+    Cancel = 3,
+    Error = 4,
+    ServerValidateFaile = 5
+  };
 
   struct PurchaseOrder {
     std::string title;

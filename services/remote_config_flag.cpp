@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <system_error>
-#include <filesystem>
 
 #include "engine/log.h"
 #include "engine/paths.h"
@@ -41,9 +41,12 @@ std::optional<RemoteFlagValues> RemoteFlagSource::ParseFlags(std::string_view te
   RemoteFlagValues values;
   values.reserve(j.size());
   for (const auto& [key, value] : j.items()) {
-    if (value.is_string()) values.emplace_back(key, value.get<std::string>());
-    else if (value.is_null()) values.emplace_back(key, std::string());
-    else values.emplace_back(key, value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    if (value.is_string())
+      values.emplace_back(key, value.get<std::string>());
+    else if (value.is_null())
+      values.emplace_back(key, std::string());
+    else
+      values.emplace_back(key, value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
   }
   return values;
 }
@@ -152,8 +155,10 @@ void RemoteConfigFlag::Apply(const RemoteFlagValues& values) {
   std::vector<std::string> kept;
   for (const auto& [key, value] : values) {
     if (key.empty() || KsJson::IsBlank(value)) continue;
-    if (auto n = CanonicalInt(value)) store.SetInt(Held(key), *n);
-    else store.SetString(Held(key), value);
+    if (auto n = CanonicalInt(value))
+      store.SetInt(Held(key), *n);
+    else
+      store.SetString(Held(key), value);
     if (std::find(kept.begin(), kept.end(), key) == kept.end()) {
       kept.push_back(key);
       held.push_back(key);

@@ -6,9 +6,9 @@
 #include "engine/prefs.h"
 #include "engine/task.h"
 #include "engine/url_opener.h"
+#include "hud/setting_seams.h"
 #include "services/kestrova_plugin.h"
 #include "services/kestrova_plugin_setting.h"
-#include "hud/setting_seams.h"
 #include "shell/game_services.h"
 #include "shell/local_user.h"
 #include "shell/shell_seams.h"
@@ -35,8 +35,10 @@ class HubAnalytics : public IShellAnalytics {
     std::vector<AppAnalytics::EventParameter> ps;
     ps.reserve(parameters.size());
     for (const auto& p : parameters) {
-      if (const auto* s = std::get_if<std::string>(&p.value)) ps.emplace_back(p.name, *s);
-      else ps.emplace_back(p.name, std::get<int64_t>(p.value));
+      if (const auto* s = std::get_if<std::string>(&p.value))
+        ps.emplace_back(p.name, *s);
+      else
+        ps.emplace_back(p.name, std::get<int64_t>(p.value));
     }
     KestrovaPlugin::AppAnalytics->LogEvent(name, ps);
   }
@@ -47,8 +49,10 @@ class HubAnalytics : public IShellAnalytics {
   void FBLogAppEvent(std::string_view name, const std::vector<Parameter>& parameters) override {
     std::vector<AppAnalytics::EventParameter> ps;
     for (const auto& p : parameters) {
-      if (const auto* s = std::get_if<std::string>(&p.value)) ps.emplace_back(p.name, *s);
-      else ps.emplace_back(p.name, std::get<int64_t>(p.value));
+      if (const auto* s = std::get_if<std::string>(&p.value))
+        ps.emplace_back(p.name, *s);
+      else
+        ps.emplace_back(p.name, std::get<int64_t>(p.value));
     }
     FB::LogAppEvent(name, ps);
   }
@@ -157,7 +161,9 @@ class PluginPlayer : public lk::IPluginPlayer {
 // The plugin hub's ad facade for the popup queue's ad placements and the daily ad count.
 class PopAds : public lk::IPopAds {
  public:
-  bool IsActive(std::string_view point) override { return lk::KestrovaPlugin::Ads && lk::KestrovaPlugin::Ads->IsActive(point); }
+  bool IsActive(std::string_view point) override {
+    return lk::KestrovaPlugin::Ads && lk::KestrovaPlugin::Ads->IsActive(point);
+  }
   void SubscribeCompletedShows(std::function<void()> onShow) override {
     if (!lk::KestrovaPlugin::Ads) return;
     lk::KestrovaPlugin::Ads->OnCompleteShowAds.Add(

@@ -69,16 +69,16 @@ bool ChainSettingData::IsChainDateOpen(int32_t groupId) const {
   if (m_dictChainsOpenDate.empty()) {
     for (const ChainDate& date : chainsOpenDate) {
       if (m_dictChainsOpenDate.count(date.groupId)) {
-        GameDebug::LogError("ChainSettingData", "second open date of group " + std::to_string(date.groupId) +
-                                                    " ignored");
+        GameDebug::LogError("ChainSettingData",
+                            "second open date of group " + std::to_string(date.groupId) + " ignored");
         continue;
       }
       const bool calendarDay = date.year >= 1 && date.year <= 9999 && date.month >= 1 && date.month <= 12 &&
                                date.day >= 1 && date.day <= engine::DateTime::DaysInMonth(date.year, date.month);
       if (!calendarDay) {
         // A date that is no calendar day cannot gate a chain: the chain stays open.
-        GameDebug::LogError("ChainSettingData", "open date of group " + std::to_string(date.groupId) +
-                                                    " is not a calendar day");
+        GameDebug::LogError("ChainSettingData",
+                            "open date of group " + std::to_string(date.groupId) + " is not a calendar day");
         continue;
       }
       m_dictChainsOpenDate[date.groupId] = engine::DateTime(date.year, date.month, date.day).Ticks();

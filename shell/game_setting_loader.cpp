@@ -23,7 +23,8 @@ void LoadExternal(std::string_view name) {
   auto& loaders = External();
   auto it = loaders.find(name);
   if (it == loaders.end() || !it->second) {
-    GameDebug::LogError("GameSettingLoader", "No loader is registered for " + std::string(name) + "; it stays unloaded");
+    GameDebug::LogError("GameSettingLoader",
+                        "No loader is registered for " + std::string(name) + "; it stays unloaded");
     return;
   }
   // A feature's own loader that throws still leaves the game running, with the record named.
@@ -37,19 +38,41 @@ void LoadExternal(std::string_view name) {
 }  // namespace
 
 const std::array<std::string_view, 35>& GameSettingLoader::LoadOrder() {
-  static constexpr std::array<std::string_view, 35> order = {
-      "BattlePassSettingData",    "EnergyGiftSettingData",     "FlashSalesSettingData",
-      "HatLotterySettingData",    "NewInfiniteTaskSettingData", "PiggyBankSettingData",
-      "SpContainerSettingData",   "StartGiftSettingData",      "SubTaskSettingData",
-      "WeekChallengeSettingData", "WeeklyGiftSettingData",     "TimeMergeSettingData",
-      "BuildProgressRewardSetting", "DialogSettingData",       "DiscountSettingData",
-      "HeartConfig",              "HotAirBloonSettingData",    "InfiniteRewardSettingData",
-      "MergeBaseSettingData",     "MergeItemSortSettingData",  "MergeRaceSettingData",
-      "ModuleSwitch",             "NewBubbleSettingData",      "RoomProjectSettingData",
-      "ShopSettingData",          "SubGameSettingData",        "SubscriptionConfig",
-      "EventAnalyticsSettingData", "ABTestSettingData",        "ChainSettingData",
-      "EnergyBoosterSettingData", "RewardCalenderSettingData", "RankingSettingData",
-      "RankingServerSettingData", "TaskDailyRewardSettingData"};
+  static constexpr std::array<std::string_view, 35> order = {"BattlePassSettingData",
+                                                             "EnergyGiftSettingData",
+                                                             "FlashSalesSettingData",
+                                                             "HatLotterySettingData",
+                                                             "NewInfiniteTaskSettingData",
+                                                             "PiggyBankSettingData",
+                                                             "SpContainerSettingData",
+                                                             "StartGiftSettingData",
+                                                             "SubTaskSettingData",
+                                                             "WeekChallengeSettingData",
+                                                             "WeeklyGiftSettingData",
+                                                             "TimeMergeSettingData",
+                                                             "BuildProgressRewardSetting",
+                                                             "DialogSettingData",
+                                                             "DiscountSettingData",
+                                                             "HeartConfig",
+                                                             "HotAirBloonSettingData",
+                                                             "InfiniteRewardSettingData",
+                                                             "MergeBaseSettingData",
+                                                             "MergeItemSortSettingData",
+                                                             "MergeRaceSettingData",
+                                                             "ModuleSwitch",
+                                                             "NewBubbleSettingData",
+                                                             "RoomProjectSettingData",
+                                                             "ShopSettingData",
+                                                             "SubGameSettingData",
+                                                             "SubscriptionConfig",
+                                                             "EventAnalyticsSettingData",
+                                                             "ABTestSettingData",
+                                                             "ChainSettingData",
+                                                             "EnergyBoosterSettingData",
+                                                             "RewardCalenderSettingData",
+                                                             "RankingSettingData",
+                                                             "RankingServerSettingData",
+                                                             "TaskDailyRewardSettingData"};
   return order;
 }
 

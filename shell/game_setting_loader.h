@@ -2,8 +2,8 @@
 // Twenty-four of them are classes of features above the shell: the board's tunable numbers, item
 // sort lists and bubble rules, the twelve records of the energy, shop and offers, the home's
 // room configuration and room-completion rewards, the calendar's, the hat lottery's, the task
-// daily reward's, the dialogs', the timed merge's and the analytics' two. Those features hand the loader one load function per record
-// (RegisterExternal) before the records are loaded.
+// daily reward's, the dialogs', the timed merge's and the analytics' two. Those features hand the loader one load
+// function per record (RegisterExternal) before the records are loaded.
 #pragma once
 #include <array>
 #include <functional>
@@ -17,13 +17,20 @@ namespace lk {
 class GameSettingLoader {
  public:
   static constexpr std::array<std::string_view, 28> kExternalRecords = {
-      "BattlePassSettingData", "EnergyGiftSettingData", "FlashSalesSettingData", "PiggyBankSettingData",
-      "StartGiftSettingData",  "WeeklyGiftSettingData", "DiscountSettingData",   "HeartConfig",
-      "InfiniteRewardSettingData", "MergeBaseSettingData", "MergeItemSortSettingData", "NewBubbleSettingData",
-      "ShopSettingData",       "SubscriptionConfig",    "EnergyBoosterSettingData", "BuildProgressRewardSetting",
-      "RoomProjectSettingData", "RewardCalenderSettingData", "DialogSettingData", "TimeMergeSettingData",
-      "EventAnalyticsSettingData", "ABTestSettingData", "HatLotterySettingData", "TaskDailyRewardSettingData",
-      "WeekChallengeSettingData", "RankingSettingData", "RankingServerSettingData", "MergeRaceSettingData"};
+      "BattlePassSettingData",     "EnergyGiftSettingData",
+      "FlashSalesSettingData",     "PiggyBankSettingData",
+      "StartGiftSettingData",      "WeeklyGiftSettingData",
+      "DiscountSettingData",       "HeartConfig",
+      "InfiniteRewardSettingData", "MergeBaseSettingData",
+      "MergeItemSortSettingData",  "NewBubbleSettingData",
+      "ShopSettingData",           "SubscriptionConfig",
+      "EnergyBoosterSettingData",  "BuildProgressRewardSetting",
+      "RoomProjectSettingData",    "RewardCalenderSettingData",
+      "DialogSettingData",         "TimeMergeSettingData",
+      "EventAnalyticsSettingData", "ABTestSettingData",
+      "HatLotterySettingData",     "TaskDailyRewardSettingData",
+      "WeekChallengeSettingData",  "RankingSettingData",
+      "RankingServerSettingData",  "MergeRaceSettingData"};
 
   // Every record name in load order.
   static const std::array<std::string_view, 35>& LoadOrder();

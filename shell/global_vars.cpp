@@ -75,14 +75,18 @@ int32_t GlobalVars::TimeStamp() {
   return static_cast<int32_t>((utc.Ticks() - engine::DateTime::kUnixEpochTicks) / engine::TimeSpan::kTicksPerSecond);
 }
 
-std::string GlobalVars::GetDeviceId() { return Seam<IShellAnalytics>::Find() ? Seam<IShellAnalytics>::Find()->DeviceId() : std::string(); }
+std::string GlobalVars::GetDeviceId() {
+  return Seam<IShellAnalytics>::Find() ? Seam<IShellAnalytics>::Find()->DeviceId() : std::string();
+}
 
 // Store-backed flags.
 bool GlobalVars::IsPurchaseUser() { return DB::GetInt("PurchaseUserTag", 1) == 1; }
 void GlobalVars::SetIsPurchaseUser(bool value) {
   // The first "no" stands until a purchase proves otherwise: a payer is always written.
-  if (value) DB::SetInt("PurchaseUserTag", 1);
-  else if (!DB::HasKey("PurchaseUserTag")) DB::SetInt("PurchaseUserTag", 0);
+  if (value)
+    DB::SetInt("PurchaseUserTag", 1);
+  else if (!DB::HasKey("PurchaseUserTag"))
+    DB::SetInt("PurchaseUserTag", 0);
 }
 int32_t GlobalVars::TotalGotStar() { return DB::GetInt("TotalGotStar", 0); }
 void GlobalVars::SetTotalGotStar(int32_t value) { DB::SetInt("TotalGotStar", value); }
@@ -181,8 +185,10 @@ void GlobalVars::UnloadUnUseAssets() {
   if (s_released && now - m_unloadTime <= m_unloadInterval) return;
   s_released = true;
   m_unloadTime = static_cast<float>(now);
-  if (ReleaseUnusedAssets) ReleaseUnusedAssets();
-  else engine::Scene::Main().FlushDestroyed();
+  if (ReleaseUnusedAssets)
+    ReleaseUnusedAssets();
+  else
+    engine::Scene::Main().FlushDestroyed();
   GameDebug::Log("GlobalVars", "UnloadUnUseAssets");
 }
 

@@ -1,9 +1,9 @@
 #include "shell/larkespire_app.h"
-#include "framework/state_bundle_loader.h"
-#include "framework/scene_object_pool.h"
-#include "framework/game_bundle_manager.h"
-#include "framework/device_info.h"
 #include "framework/bundle_structure.h"
+#include "framework/device_info.h"
+#include "framework/game_bundle_manager.h"
+#include "framework/scene_object_pool.h"
+#include "framework/state_bundle_loader.h"
 #include "ui/discount_group.h"
 
 #include <algorithm>
@@ -16,12 +16,15 @@
 #include "engine/tween.h"
 #include "framework/db.h"
 #include "framework/game_debug.h"
+#include "framework/image_localization.h"
 #include "framework/ks_setting.h"
 #include "framework/localization_manager.h"
 #include "framework/message_center.h"
 #include "framework/message_name.h"
 #include "framework/screen_adaption.h"
 #include "framework/timer.h"
+#include "framework/ui_localization.h"
+#include "framework/variant_atlas_utils.h"
 #include "shell/game_services.h"
 #include "shell/game_setting_loader.h"
 #include "shell/global_vars.h"
@@ -33,19 +36,16 @@
 #include "shell/step_table.h"
 #include "shell/windows/ui_main_loading.h"
 #include "shell/windows/ui_mask.h"
-#include "framework/image_localization.h"
-#include "framework/ui_localization.h"
-#include "framework/variant_atlas_utils.h"
 #include "ui/agile_db.h"
-#include "ui/number_drawer.h"
-#include "ui/ui_agile_object.h"
-#include "ui/widget_registry.h"
 #include "ui/agile_manager.h"
 #include "ui/effect_manager.h"
 #include "ui/game_audio_manager.h"
 #include "ui/larkespire_audio_controller.h"
+#include "ui/number_drawer.h"
 #include "ui/number_effect.h"
+#include "ui/ui_agile_object.h"
 #include "ui/ui_window_animation.h"
+#include "ui/widget_registry.h"
 
 namespace lk {
 
@@ -58,20 +58,29 @@ void AppEvent(std::string_view name) {
 }
 const char* NetName(App::NetState s) {
   switch (s) {
-    case App::NetState::None: return "None";
-    case App::NetState::Mobile: return "Mobile";
-    case App::NetState::Wifi: return "Wifi";
-    case App::NetState::Dectect: return "Dectect";
+    case App::NetState::None:
+      return "None";
+    case App::NetState::Mobile:
+      return "Mobile";
+    case App::NetState::Wifi:
+      return "Wifi";
+    case App::NetState::Dectect:
+      return "Dectect";
   }
   return "None";
 }
 const char* QualityName(App::NetQuality q) {
   switch (q) {
-    case App::NetQuality::None: return "None";
-    case App::NetQuality::Good: return "Good";
-    case App::NetQuality::Normal: return "Normal";
-    case App::NetQuality::Slow: return "Slow";
-    case App::NetQuality::VerySlow: return "VerySlow";
+    case App::NetQuality::None:
+      return "None";
+    case App::NetQuality::Good:
+      return "Good";
+    case App::NetQuality::Normal:
+      return "Normal";
+    case App::NetQuality::Slow:
+      return "Slow";
+    case App::NetQuality::VerySlow:
+      return "VerySlow";
   }
   return "None";
 }
@@ -93,12 +102,23 @@ LarkespireApp::LarkespireApp() : App(MainUpdate::Update) {}
 LarkespireApp::~LarkespireApp() {
   for (auto& [kind, handle] : m_bundleEvents) {
     switch (kind) {
-      case 0: GameBundleManager::OnBeforeDownload.Remove(handle); break;
-      case 1: GameBundleManager::OnGetUpgradeResult.Remove(handle); break;
-      case 2: GameBundleManager::OnBundleProgressChange.Remove(handle); break;
-      case 3: GameBundleManager::OnHotUpgradeComplete.Remove(handle); break;
-      case 4: GameBundleManager::OnForceUpgradeComplete.Remove(handle); break;
-      default: break;
+      case 0:
+        GameBundleManager::OnBeforeDownload.Remove(handle);
+        break;
+      case 1:
+        GameBundleManager::OnGetUpgradeResult.Remove(handle);
+        break;
+      case 2:
+        GameBundleManager::OnBundleProgressChange.Remove(handle);
+        break;
+      case 3:
+        GameBundleManager::OnHotUpgradeComplete.Remove(handle);
+        break;
+      case 4:
+        GameBundleManager::OnForceUpgradeComplete.Remove(handle);
+        break;
+      default:
+        break;
     }
   }
   if (UIWindowManager::Instance == m_windowManager.get()) m_windowManager.reset();
@@ -170,7 +190,8 @@ void LarkespireApp::OnInit(AppLoader* loader) {
   // The cloud client is the cloud feature's; a build without it leaves the call unanswered.
   {
     auto project = MergeProjectSetting::GetCurrent();
-    GameServices::Get<ICloudClient>().InitCloudClient(project ? project->logicServerGPId : std::string(), "us", DevelopMode());
+    GameServices::Get<ICloudClient>().InitCloudClient(project ? project->logicServerGPId : std::string(), "us",
+                                                      DevelopMode());
   }
 
   StartTaskWork(RunStartGame());
@@ -206,10 +227,9 @@ engine::Task LarkespireApp::StartGame() {
   co_await net;
   if (GameBundleManager::DetectForceUpgrade() &&
       engine::Device::InternetReachability() != engine::NetworkReachability::NotReachable) {
-    GameBundleManager::StartForceUpgrade([] { App::Instance->ChangeState(std::make_unique<StartState>()); },
-                                         [](const GameBundleManager::RequestList&) {
-                                           App::Instance->ChangeState(std::make_unique<StartState>());
-                                         });
+    GameBundleManager::StartForceUpgrade(
+        [] { App::Instance->ChangeState(std::make_unique<StartState>()); },
+        [](const GameBundleManager::RequestList&) { App::Instance->ChangeState(std::make_unique<StartState>()); });
     GA("Bundle:Upgrade_NoTips");
     AppEvent("Bundle_Upgrade_NoTips");
   } else {
@@ -228,12 +248,11 @@ engine::Task LarkespireApp::InitGameBundleManager() {
   }
   engine::Task init = GameBundleManager::Init(BundleServerType(), best, backups);
   co_await init;
-  m_bundleEvents.emplace_back(0, GameBundleManager::OnBeforeDownload.Add(
-                                     [this](IBundleRequestState& r, std::function<void()> goOn) {
-                                       OnBeforeDownload(r, std::move(goOn));
-                                     }));
   m_bundleEvents.emplace_back(
-      1, GameBundleManager::OnGetUpgradeResult.Add([this](GameBundleManager::UpgradeResult r) { OnGetUpgradeResult(r); }));
+      0, GameBundleManager::OnBeforeDownload.Add(
+             [this](IBundleRequestState& r, std::function<void()> goOn) { OnBeforeDownload(r, std::move(goOn)); }));
+  m_bundleEvents.emplace_back(1, GameBundleManager::OnGetUpgradeResult.Add(
+                                     [this](GameBundleManager::UpgradeResult r) { OnGetUpgradeResult(r); }));
   m_bundleEvents.emplace_back(2, GameBundleManager::OnBundleProgressChange.Add([this](IBundleRequestState& r, float p) {
     OnForceUpgradeDownLoadProgress(r, p);
   }));
@@ -252,7 +271,8 @@ void LarkespireApp::OnGetUpgradeResult(GameBundleManager::UpgradeResult result) 
   if (result != R::HotUpgrade && result != R::ForceUpgrade && result != R::ForceAndHotUpgrade) return;
   GA("Bundle_NeedUpgrade");
   AppEvent("Bundle:NeedUpgrade");
-  GameServices::Get<IPluginHub>().SetAppUserProperty("BundleVersion", std::to_string(GameBundleManager::LocalBundleVersionNum()));
+  GameServices::Get<IPluginHub>().SetAppUserProperty("BundleVersion",
+                                                     std::to_string(GameBundleManager::LocalBundleVersionNum()));
 }
 
 void LarkespireApp::OnForceUpgradeDownLoadProgress(IBundleRequestState& request, float progress) {
@@ -369,9 +389,10 @@ void LarkespireApp::OnWindowStateChange(UIWindow* window) {
     if (window->GetLayerType() == IWindowAnimation::LayerType::PopUp) {
       // Popups that stand beside what they explain or play over (the dance party's panel over its
       // board) leave it undimmed.
-      if (Is(window, {"UIBuild", "UIFtue", "UIDancingParty"})) UIMask::NeedActive(false);
-      else if (!Is(window, {"UIGameTips", "UINewItem", "UINewContainer", "UINewContainerFirst", "UIWaitting",
-                            "UIMessageBox"}))
+      if (Is(window, {"UIBuild", "UIFtue", "UIDancingParty"}))
+        UIMask::NeedActive(false);
+      else if (!Is(window,
+                   {"UIGameTips", "UINewItem", "UINewContainer", "UINewContainerFirst", "UIWaitting", "UIMessageBox"}))
         UIMask::NeedActive(true);
     }
     if (!Is(window, {"UIGameTips", "UIMessageBox"})) WindowSteps().RunOne("OnPopupShowing");
@@ -449,7 +470,8 @@ void LarkespireApp::OnPause(int) {
   const double seconds = (GlobalVars::TimeNow() - m_startTime).TotalSeconds();
   const int64_t t = std::clamp<int64_t>(static_cast<int64_t>(seconds), 0, 86400);
   if (Seam<IShellAnalytics>::Find())
-    Seam<IShellAnalytics>::Find()->TraceDictionary("T02", {{"U", Seam<IShellAnalytics>::Find()->TraceUID()}, {"T", std::to_string(t)}});
+    Seam<IShellAnalytics>::Find()->TraceDictionary(
+        "T02", {{"U", Seam<IShellAnalytics>::Find()->TraceUID()}, {"T", std::to_string(t)}});
   if (!ConfigLoaded()) return;
   GlobalVars::RefreshPlayTime();
   GameDebug::Log("KestrovaPlayTime", "Set play time success! OnPause");

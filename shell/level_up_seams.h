@@ -17,9 +17,9 @@ class ILevelBoard {
   virtual ~ILevelBoard() = default;
   virtual bool HasTable() = 0;
   virtual int32_t GetLevelExp(int32_t level) = 0;
-  virtual std::any GetLevelReward(int32_t level) = 0;       // onlyConfig false
+  virtual std::any GetLevelReward(int32_t level) = 0;         // onlyConfig false
   virtual void SaveLevelReward(const std::any& rewards) = 0;  // MergeLogic.SaveLevelReward
-  virtual void SendLevelReward() = 0;                       // MergeLogic.SendLevelReward
+  virtual void SendLevelReward() = 0;                         // MergeLogic.SendLevelReward
 };
 
 // The features a level-up informs. Every call is neutral by default, so a layer overrides only

@@ -157,12 +157,18 @@ void LocalUser::LoadUserDatas() {
   // The starting balances go through the ordinary add path, so they are counted and reported
   // like any other grant. A key of the wrong kind counts as present: its value is kept aside and
   // the balance is not granted a second time.
-  if (DB::HasKey(kUserCoin)) Coins = LoadInt(kUserCoin, 0);
-  else AddCoin(base.DefaultCoin, "Default", true);
-  if (DB::HasKey(kUserDiamond)) Diamond = LoadInt(kUserDiamond, 0);
-  else AddMoney(base.DefaultMoney, "Default");
-  if (DB::HasKey(kUserStar)) Star = LoadInt(kUserStar, 0);
-  else AddStar(base.DefaultStar, "Default", false);
+  if (DB::HasKey(kUserCoin))
+    Coins = LoadInt(kUserCoin, 0);
+  else
+    AddCoin(base.DefaultCoin, "Default", true);
+  if (DB::HasKey(kUserDiamond))
+    Diamond = LoadInt(kUserDiamond, 0);
+  else
+    AddMoney(base.DefaultMoney, "Default");
+  if (DB::HasKey(kUserStar))
+    Star = LoadInt(kUserStar, 0);
+  else
+    AddStar(base.DefaultStar, "Default", false);
 
   AvailableRoomIndex = LoadInt("AvailableRoomIndex", 0);
   if (AvailableRoomIndex > base.maxRoomCount - 1) SetAvailableRoomIndex(base.maxRoomCount - 1, true);
@@ -173,7 +179,8 @@ void LocalUser::LoadUserDatas() {
   if (!App::isVersionNewUser) {
     DB::SetInt("UpgradeNoFtue", 1);
     SetFreeCDChance(0);
-    if (App::LastVersionNum <= 30899 && Seam<IHeartStore>::Find()) Seam<IHeartStore>::Find()->SetIsNewHeartRuleUser(false);
+    if (App::LastVersionNum <= 30899 && Seam<IHeartStore>::Find())
+      Seam<IHeartStore>::Find()->SetIsNewHeartRuleUser(false);
   }
 
   CloseFTUE = LoadInt("UpgradeNoFtue", 0) == 1;
@@ -217,7 +224,8 @@ void LocalUser::ClearSaveParticipants() {
 
 bool LocalUser::SaveUserData() {
   if (Seam<IHeartStore>::Find()) Seam<IHeartStore>::Find()->Save();
-  if (ITutorialSequence* tutorial = Seam<ITutorialSequence>::Find(); tutorial && tutorial->SequenceStarted()) return false;
+  if (ITutorialSequence* tutorial = Seam<ITutorialSequence>::Find(); tutorial && tutorial->SequenceStarted())
+    return false;
   if (GlobalVars::IsClearingData) return false;
   for (auto& save : s_participants)
     if (save) save();

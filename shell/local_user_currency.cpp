@@ -44,12 +44,14 @@ void GAEvent(std::string_view name, int32_t count) {
 }
 
 void GASumEvent(std::string_view name, int32_t count) {
-  if (Seam<IShellAnalytics>::Find()) Seam<IShellAnalytics>::Find()->GALogSumEvent(name, static_cast<float>(count), kCoinSubmitValue);
+  if (Seam<IShellAnalytics>::Find())
+    Seam<IShellAnalytics>::Find()->GALogSumEvent(name, static_cast<float>(count), kCoinSubmitValue);
 }
 
 void ResourceChange(std::string_view type, std::string_view source, std::string_view change, int32_t count,
                     int32_t after) {
-  if (Seam<IEventAnalytics>::Find()) Seam<IEventAnalytics>::Find()->Track_resource_change(type, source, change, count, after);
+  if (Seam<IEventAnalytics>::Find())
+    Seam<IEventAnalytics>::Find()->Track_resource_change(type, source, change, count, after);
 }
 
 std::string TypeNumber(LocalUser::ResourceType type) { return std::to_string(static_cast<int32_t>(type)); }
@@ -96,7 +98,9 @@ bool s_coinsFull = false, s_diamondsFull = false, s_starsFull = false;
 
 }  // namespace
 
-void LocalUser::AddTotal(std::string_view key, int32_t count) { DB::SetInt(key, SaturatingSum(DB::GetInt(key, 0), count)); }
+void LocalUser::AddTotal(std::string_view key, int32_t count) {
+  DB::SetInt(key, SaturatingSum(DB::GetInt(key, 0), count));
+}
 
 bool LocalUser::IsPaidDiamondSource(std::string_view source) {
   if (Contains(source, "Shop_Diamond") || Contains(source, "Shop_Package")) return true;
@@ -230,16 +234,15 @@ bool LocalUser::UseStar(int32_t count, std::string_view source) {
 void LocalUser::TrackResource(ResourceType type, std::string_view source, int32_t count, int32_t afterCount) {
   if (!Seam<IShellAnalytics>::Find()) return;
   const int64_t magnitude = count < 0 ? -static_cast<int64_t>(count) : count;
-  Seam<IShellAnalytics>::Find()->TraceDictionary(
-      "T0G", {{"U", Seam<IShellAnalytics>::Find()->TraceUID()},
-              {"M", "1"},
-              {"EVENT", std::string(source)},
-              {"L", std::to_string(MergeLevel)},
-              {"TYPE_MONEY", TypeNumber(type)},
-              {"X", count > 0 ? "0" : "1"},
-              {"X_MONEY", std::to_string(magnitude)},
-              {"AFTER_MONEY", std::to_string(afterCount)},
-              {"IS_PAY", IsPayingSource(source) ? "1" : "0"}});
+  Seam<IShellAnalytics>::Find()->TraceDictionary("T0G", {{"U", Seam<IShellAnalytics>::Find()->TraceUID()},
+                                                         {"M", "1"},
+                                                         {"EVENT", std::string(source)},
+                                                         {"L", std::to_string(MergeLevel)},
+                                                         {"TYPE_MONEY", TypeNumber(type)},
+                                                         {"X", count > 0 ? "0" : "1"},
+                                                         {"X_MONEY", std::to_string(magnitude)},
+                                                         {"AFTER_MONEY", std::to_string(afterCount)},
+                                                         {"IS_PAY", IsPayingSource(source) ? "1" : "0"}});
 }
 
 void LocalUser::TrackResourceNotEnough(ResourceType type, int32_t /*count*/) {
@@ -248,13 +251,13 @@ void LocalUser::TrackResourceNotEnough(ResourceType type, int32_t /*count*/) {
   DB::SetInt(key, times);
   if (!Seam<IShellAnalytics>::Find()) return;
   Seam<IShellAnalytics>::Find()->TraceDictionary("T0B", {{"U", Seam<IShellAnalytics>::Find()->TraceUID()},
-                                                 {"M", "1"},
-                                                 {"L", std::to_string(MergeLevel)},
-                                                 {"TYPE_MONEY", TypeNumber(type)},
-                                                 {"R", std::to_string(Seam<IShellAnalytics>::Find()->LT())},
-                                                 {"T", std::to_string(times)},
-                                                 {"A1", std::to_string(Coins)},
-                                                 {"A2", std::to_string(Diamond)}});
+                                                         {"M", "1"},
+                                                         {"L", std::to_string(MergeLevel)},
+                                                         {"TYPE_MONEY", TypeNumber(type)},
+                                                         {"R", std::to_string(Seam<IShellAnalytics>::Find()->LT())},
+                                                         {"T", std::to_string(times)},
+                                                         {"A1", std::to_string(Coins)},
+                                                         {"A2", std::to_string(Diamond)}});
 }
 
 void LocalUser::TryLogStarEvent() {
@@ -286,7 +289,8 @@ void LocalUser::TryLogStarEvent() {
 
 void LocalUser::TryLogRookieStarEvent(int32_t count) {
   if (!Seam<IRoomCosts>::Find() || !Seam<IShellAnalytics>::Find()) return;
-  const int64_t firstTwo = static_cast<int64_t>(RoomCost(*Seam<IRoomCosts>::Find(), 0)) + RoomCost(*Seam<IRoomCosts>::Find(), 1);
+  const int64_t firstTwo =
+      static_cast<int64_t>(RoomCost(*Seam<IRoomCosts>::Find(), 0)) + RoomCost(*Seam<IRoomCosts>::Find(), 1);
   const bool rookie = DB::GetInt("TotalGotStar", 0) <= firstTwo;
   Seam<IShellAnalytics>::Find()->GALogEvent(rookie ? "GetStar:Rookie" : "GetStar:NotRookie", count);
 }

@@ -28,8 +28,8 @@ int32_t LevelExpOf(int32_t level) {
 
 int32_t SaturatingAdd(int32_t a, int32_t b) {
   const int64_t sum = static_cast<int64_t>(a) + b;
-  return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace
@@ -53,8 +53,10 @@ void LocalUser::AddMergeExp(int32_t exp, std::string_view source, bool refresh) 
     }
     ILevelUpFeatures* features = Seam<ILevelUpFeatures>::Find();
     if (features) {
-      if (ChainSettingData::Instance && ChainSettingData::Instance->isNewRule) features->NewChainOnLevelUp(false);
-      else features->ChainOnLevelUp();
+      if (ChainSettingData::Instance && ChainSettingData::Instance->isNewRule)
+        features->NewChainOnLevelUp(false);
+      else
+        features->ChainOnLevelUp();
     }
     std::any rewards;
     if (Seam<ILevelBoard>::Find()) rewards = Seam<ILevelBoard>::Find()->GetLevelReward(MergeLevel);
@@ -112,7 +114,8 @@ void LocalUser::LogLevelUp() {
   if (!a) return;
   a->AppLogEvent("level_up", {{"level", int64_t{MergeLevel}}, {"LT", int64_t{a->LT()}}});
   a->AFLogEvent("level_" + std::to_string(MergeLevel));
-  if (MergeLevel <= 50) a->GALogEvent("LevelUp:" + std::to_string(MergeLevel));
+  if (MergeLevel <= 50)
+    a->GALogEvent("LevelUp:" + std::to_string(MergeLevel));
   else if (MergeLevel <= 100) {
     if (MergeLevel % 5 == 0) a->GALogEvent("LevelUp:" + std::to_string(MergeLevel));
   } else {

@@ -148,11 +148,16 @@ void MapState::OnPreLoad(State*) {
 bool MapState::SubscribedNow(SubscribeWhen when) const {
   const int64_t code = MergeProjectSetting::CurrentCode();
   switch (when) {
-    case SubscribeWhen::Always: return true;
-    case SubscribeWhen::DialogSwitch: return ModuleSwitch::IsOn(&ModuleSwitch::Dialog);
-    case SubscribeWhen::Code319: return code == 319;
-    case SubscribeWhen::NotCode319Or351: return code != 319 && code != 351;
-    case SubscribeWhen::Code305: return code == 305;
+    case SubscribeWhen::Always:
+      return true;
+    case SubscribeWhen::DialogSwitch:
+      return ModuleSwitch::IsOn(&ModuleSwitch::Dialog);
+    case SubscribeWhen::Code319:
+      return code == 319;
+    case SubscribeWhen::NotCode319Or351:
+      return code != 319 && code != 351;
+    case SubscribeWhen::Code305:
+      return code == 305;
   }
   return false;
 }
@@ -181,7 +186,8 @@ void MapState::SubscribeBundles() {
       SubscribeBundle(std::string(b.bundle), b.atlas);
     } else {
       std::string_view cond = b.loadCondition;
-      SubscribeBundleWitchCondition(std::string(b.bundle), [cond] { return LoadConditionHolds(cond); }, b.atlas);
+      SubscribeBundleWitchCondition(
+          std::string(b.bundle), [cond] { return LoadConditionHolds(cond); }, b.atlas);
     }
   }
   GameBundleManager::RegisterPreDownloadRule("RemoteBundles", [] {
@@ -312,13 +318,15 @@ engine::Task MapState::OnLoadComplete() {
     steps.RunOne("WeekChallengeManager");
     steps.RunOne("HeartManager.LoadHeart");
     steps.RunOne("HudManager.Create");
-    if (DB::GetInt("RemoveAD", 0) == 1 || (Seam<IShellAnalytics>::Find() && Seam<IShellAnalytics>::Find()->TotalPurchase() > 0))
+    if (DB::GetInt("RemoveAD", 0) == 1 ||
+        (Seam<IShellAnalytics>::Find() && Seam<IShellAnalytics>::Find()->TotalPurchase() > 0))
       GameServices::Get<IPluginHub>().TagPurchaseForAds();
     steps.RunOne("InfiniteRewardManager");
     steps.RunOne("SubGameManager.OnEnterGame");
     if (Ask().Ask("StartGiftManager.IsActive", false)) steps.RunOne("StartGiftManager.StartCountDown");
     GrantUpgradeCompensation();
-    if (!GlobalVars::GotBasketUser() && GameServices::Get<IGameRewards>().CurrentChapterId() > 5) GameServices::Get<IGameRewards>().SendContainerBasket();
+    if (!GlobalVars::GotBasketUser() && GameServices::Get<IGameRewards>().CurrentChapterId() > 5)
+      GameServices::Get<IGameRewards>().SendContainerBasket();
     if (!m_purchaseHooked) {
       m_purchaseHooked = true;
       GameServices::Get<IPluginHub>().SubscribeAfterBuySuccess([this] { OnAfterBuySuccess(); });
@@ -389,7 +397,9 @@ void MapState::TryLoadBundle() {
     if (GameBundleManager::ExistInLocal(bundle)) {
       if (GameBundleManager::HasLoaded(bundle)) continue;
       GameDebug::Log("CheckBundle", "load " + bundle);
-      GameBundleManager::LoadBundle(bundle, true).OnComplete([onComplete](IBundleRequestState&) { onComplete(); }).Start();
+      GameBundleManager::LoadBundle(bundle, true)
+          .OnComplete([onComplete](IBundleRequestState&) { onComplete(); })
+          .Start();
     } else {
       GameDebug::Log("CheckBundle", "Try download " + bundle);
       GameBundleManager::DownloadBundle(bundle)
@@ -521,7 +531,9 @@ int32_t MapState::UserLevelBucket(int32_t level) {
   return 101;
 }
 
-void MapState::LogAreaEmpty() { Snapshot("EmptyAreaCount", AreaEmptyBucket(GameServices::Get<IGameRewards>().EmptyAreaCount())); }
+void MapState::LogAreaEmpty() {
+  Snapshot("EmptyAreaCount", AreaEmptyBucket(GameServices::Get<IGameRewards>().EmptyAreaCount()));
+}
 
 void MapState::LogYesterdayEnergyCost() {
   Snapshot("PerDayUseHeart", EnergyCostBucket(GameServices::Get<IShellEconomy>().PerDayUseHeart()));
@@ -540,7 +552,8 @@ void MapState::LogBagUnlockProgress() {
 }
 
 void MapState::LogBattlePassLevel() {
-  if (std::optional<int32_t> index = GameServices::Get<IShellEconomy>().BattlePassLogIndex()) Snapshot("BattlePassLevel", *index);
+  if (std::optional<int32_t> index = GameServices::Get<IShellEconomy>().BattlePassLogIndex())
+    Snapshot("BattlePassLevel", *index);
 }
 
 void MapState::LogLastPurchaseTime() {

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <set>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -25,21 +25,18 @@ namespace lk {
 
 // The parse mode and text source every feature record shares: the engine's field serialiser over
 // the text asset in the loaded bundles.
-#define LK_FEATURE_RECORD(T)                                                                          \
- public:                                                                                             \
-  static inline std::shared_ptr<T> Instance;                                                         \
-  DataMode GetMode() override { return DataMode::Engine; }                                           \
-  std::optional<TextAsset> GetTextAsset(std::string_view assetName) override {                       \
-    return BundleTextAsset(assetName);                                                               \
-  }
+#define LK_FEATURE_RECORD(T)                               \
+ public:                                                   \
+  static inline std::shared_ptr<T> Instance;               \
+  DataMode GetMode() override { return DataMode::Engine; } \
+  std::optional<TextAsset> GetTextAsset(std::string_view assetName) override { return BundleTextAsset(assetName); }
 
 // A record of which nothing is read yet.
-#define LK_EMPTY_FEATURE_RECORD(T)                           \
-  class T : public KsSetting {                               \
-    LK_FEATURE_RECORD(T)                                     \
+#define LK_EMPTY_FEATURE_RECORD(T)                            \
+  class T : public KsSetting {                                \
+    LK_FEATURE_RECORD(T)                                      \
     static constexpr auto Fields() { return std::tuple<>(); } \
   };
-
 
 class NewInfiniteTaskSettingData : public KsSetting {
   LK_FEATURE_RECORD(NewInfiniteTaskSettingData)
@@ -83,12 +80,12 @@ class SpContainerSettingData : public KsSetting {
   };
   struct Config {
     SpContainer spContainer = SpContainer::None;
-    int32_t preOpenTaskCount = 20;  // generated tasks handed in before the event plays
-    int32_t magicWandId = 0;        // the starting item
+    int32_t preOpenTaskCount = 20;    // generated tasks handed in before the event plays
+    int32_t magicWandId = 0;          // the starting item
     std::vector<int32_t> useGroupId;  // the event's groups, turned into group 30 at its end
     std::vector<SpContainerTarget> targets;
     std::vector<int32_t> taskTargetGroup;
-    int32_t containerGroup = 0;  // the group id of the special generator
+    int32_t containerGroup = 0;         // the group id of the special generator
     std::vector<float> difficultyTime;  // by the generator's highest discovered level
     LK_JSON_FIELDS(Config, spContainer, preOpenTaskCount, magicWandId, useGroupId, targets, taskTargetGroup,
                    containerGroup, difficultyTime)
@@ -129,7 +126,6 @@ class SubTaskSettingData : public KsSetting {
   static bool InRange(int32_t groupId, int32_t level);
 };
 
-
 // The hot-air balloon's timing and prices. A remote text that fails its checks gives way to the
 // bundled record; a bundled record that fails them (or is missing) keeps balloons off (`usable`).
 class HotAirBloonSettingData : public KsSetting {
@@ -144,15 +140,15 @@ class HotAirBloonSettingData : public KsSetting {
   int32_t valueLine = 32;
   float diamondTime = 1.2f;
   bool usable = true;
-  LK_JSON_FIELDS(HotAirBloonSettingData, openLevel, interval, reduceInterval, minInterval, duration, slowTime, valueLine,
-                 diamondTime)
+  LK_JSON_FIELDS(HotAirBloonSettingData, openLevel, interval, reduceInterval, minInterval, duration, slowTime,
+                 valueLine, diamondTime)
 
   // What would break the flight (it divides by the duration) or the prices; empty when sound.
   std::vector<std::string> Problems() const;
-  static std::shared_ptr<HotAirBloonSettingData> Read(const std::optional<std::string>& bundled, const std::string& remote);
+  static std::shared_ptr<HotAirBloonSettingData> Read(const std::optional<std::string>& bundled,
+                                                      const std::string& remote);
   static void Load();
 };
-
 
 class SubGameSettingData : public KsSetting {
   LK_FEATURE_RECORD(SubGameSettingData)
@@ -161,7 +157,6 @@ class SubGameSettingData : public KsSetting {
   int32_t DancePartyClickCount = 0;
   LK_JSON_FIELDS(SubGameSettingData, JewelMinerOpenLevel, MasterBuilderOpenLevel, DancePartyClickCount)
 };
-
 
 // The chain manager of the rule in force answers what depends on the player's progress.
 // Unprovided: no chain is current or retired.
@@ -245,9 +240,8 @@ class ChainSettingData : public KsSetting {
   int32_t inStoreReward = 1;
   std::vector<ChainDate> chainsOpenDate;
   std::vector<ExtraReward> extraRewards;
-  LK_JSON_FIELDS(ChainSettingData, isNewRule, chainTree, levelRewards, levelRewardCount, inStoreReward,
-                 chainsOpenDate, extraRewards)
-
+  LK_JSON_FIELDS(ChainSettingData, isNewRule, chainTree, levelRewards, levelRewardCount, inStoreReward, chainsOpenDate,
+                 extraRewards)
 
   const ChainTree* GetTree(int32_t groupId) const;
   // One entry per current chain, in the manager's order; a chain without a tree gives nullptr.

@@ -40,11 +40,16 @@ engine::Camera* CameraOf(const char* name) {
 }
 const char* WebResultName(engine::WebResult r) {
   switch (r) {
-    case engine::WebResult::InProgress: return "InProgress";
-    case engine::WebResult::Success: return "Success";
-    case engine::WebResult::ConnectionError: return "ConnectionError";
-    case engine::WebResult::ProtocolError: return "ProtocolError";
-    case engine::WebResult::DataProcessingError: return "DataProcessingError";
+    case engine::WebResult::InProgress:
+      return "InProgress";
+    case engine::WebResult::Success:
+      return "Success";
+    case engine::WebResult::ConnectionError:
+      return "ConnectionError";
+    case engine::WebResult::ProtocolError:
+      return "ProtocolError";
+    case engine::WebResult::DataProcessingError:
+      return "DataProcessingError";
   }
   return "None";
 }
@@ -113,9 +118,12 @@ void StartState::OnSubscribeBundleLoadComplete(const std::string& bundle, int, i
 void StartState::OnLoadingUpdate() {
   if (!UIMainLoading::Instance) return;
   const float progress = GameBundleManager::GetProgress(BundleState::Local);
-  if (progress > 0 && lastProgress == 0) GameServices::Get<IPluginHub>().TraceKey("T011");
-  else if (progress >= 0.4f && lastProgress < 0.4f) GameServices::Get<IPluginHub>().TraceKey("T011B");
-  else if (progress >= 1.0f && lastProgress < 1.0f) GameServices::Get<IPluginHub>().TraceKey("T011E");
+  if (progress > 0 && lastProgress == 0)
+    GameServices::Get<IPluginHub>().TraceKey("T011");
+  else if (progress >= 0.4f && lastProgress < 0.4f)
+    GameServices::Get<IPluginHub>().TraceKey("T011B");
+  else if (progress >= 1.0f && lastProgress < 1.0f)
+    GameServices::Get<IPluginHub>().TraceKey("T011E");
   lastProgress = progress;
   UIMainLoading::Instance->SetProcess(progress);
 }

@@ -18,10 +18,9 @@ class LarkespireAudioController;
 class StartState : public State {
  public:
   static constexpr std::array<std::string_view, 14> kBaseBundles = {
-      "effect/shader",     "effect/effects",       "effect/game_animation", "datas/gamedatas",
-      "ui/ui_common",      "audio/game_sound",     "audio/game_music",      "language/lang_number",
-      "language/lang_emoji", "language/lang_en",   "ui/ui_loading",         "ui/ui_prefab",
-      "ui/ui_chapter",     "ui/ui_login"};
+      "effect/shader",    "effect/effects",   "effect/game_animation", "datas/gamedatas",     "ui/ui_common",
+      "audio/game_sound", "audio/game_music", "language/lang_number",  "language/lang_emoji", "language/lang_en",
+      "ui/ui_loading",    "ui/ui_prefab",     "ui/ui_chapter",         "ui/ui_login"};
   static constexpr const char* kFirstLoadKey = "VersionFirstLoadStartState";
 
   StartState() = default;

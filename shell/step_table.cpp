@@ -93,14 +93,33 @@ bool ConditionTable::Has(std::string_view name) const {
 }
 
 StepTable& ShellTables::StartManagers() {
-  static StepTable t("StartManagers",
-                     {"UserRoomManager", "EffectManager", "LocalUser.LoadUserDatas", "UserRoomManager.LoadUserRoomData",
-                      "MergeDataManager", "MergeLevelManager", "ItemValueManager", "ActivityManager",
-                      "TaskDailyRewardManager", "ItemManualManager", "ContainerStoreManager", "DialogManager",
-                      "FtueManager", "GameRewardManager", "RemindDotManager", "FingerManager", "HotAirBalloonManager",
-                      "MergeRaceManager", "WeeklyGiftManager", "PiggyBankManager", "DancePartyManager",
-                      "RankingManager", "RewardCalenderManager", "AdsUnlockManager.Init",
-                      "CloudSyncManager.SetSyncLocalObject", "MailManager", "GameMailManager"});
+  static StepTable t("StartManagers", {"UserRoomManager",
+                                       "EffectManager",
+                                       "LocalUser.LoadUserDatas",
+                                       "UserRoomManager.LoadUserRoomData",
+                                       "MergeDataManager",
+                                       "MergeLevelManager",
+                                       "ItemValueManager",
+                                       "ActivityManager",
+                                       "TaskDailyRewardManager",
+                                       "ItemManualManager",
+                                       "ContainerStoreManager",
+                                       "DialogManager",
+                                       "FtueManager",
+                                       "GameRewardManager",
+                                       "RemindDotManager",
+                                       "FingerManager",
+                                       "HotAirBalloonManager",
+                                       "MergeRaceManager",
+                                       "WeeklyGiftManager",
+                                       "PiggyBankManager",
+                                       "DancePartyManager",
+                                       "RankingManager",
+                                       "RewardCalenderManager",
+                                       "AdsUnlockManager.Init",
+                                       "CloudSyncManager.SetSyncLocalObject",
+                                       "MailManager",
+                                       "GameMailManager"});
   return t;
 }
 
@@ -115,13 +134,13 @@ StepTable& ShellTables::FrameTicks() {
 }
 
 StepTable& ShellTables::DailyResets() {
-  static StepTable t("DailyResets",
-                     {"HeartManager.PerDayLogic", "EnergyGiftManager.PredayLogic", "GlobalVars.PurchaseCheck",
-                      "DailyRewardManager.PreDayLogic", "InfiniteRewardManager.PerDayLogic",
-                      "HotAirBalloonManager.PerDayLogic", "SubGameManager.PreDayLogic", "TimeMergeManager.PreDayLogic",
-                      "StartGiftManager.PredayLogic", "BattlePassManager.PerDayLogic", "PiggyBankManager.PerDayLogic",
-                      "WeeklyGiftManager.PerDayLogic", "StarExchangeManager.PerDayLogic",
-                      "EnergyBoosterManager.PerDayLogic"});
+  static StepTable t(
+      "DailyResets",
+      {"HeartManager.PerDayLogic", "EnergyGiftManager.PredayLogic", "GlobalVars.PurchaseCheck",
+       "DailyRewardManager.PreDayLogic", "InfiniteRewardManager.PerDayLogic", "HotAirBalloonManager.PerDayLogic",
+       "SubGameManager.PreDayLogic", "TimeMergeManager.PreDayLogic", "StartGiftManager.PredayLogic",
+       "BattlePassManager.PerDayLogic", "PiggyBankManager.PerDayLogic", "WeeklyGiftManager.PerDayLogic",
+       "StarExchangeManager.PerDayLogic", "EnergyBoosterManager.PerDayLogic"});
   return t;
 }
 
@@ -132,11 +151,11 @@ StepTable& ShellTables::MapBoardTicks() {
 }
 
 StepTable& ShellTables::MapFeatureTicks() {
-  static StepTable t("MapFeatureTicks",
-                     {"WeekChallengeManager.Check", "HotAirBalloonManager.OnUpdate", "BattlePassManager.OnUpdate",
-                      "PiggyBankManager.OnUpdate", "WeeklyGiftManager.OnUpdate", "ChainManager.OnUpdate",
-                      "NewChainManager.OnUpdate", "InfiniteRewardManager.OnUpdate", "RankingManager.OnUpdate",
-                      "EnergyGiftManager.OnUpdate"});
+  static StepTable t(
+      "MapFeatureTicks",
+      {"WeekChallengeManager.Check", "HotAirBalloonManager.OnUpdate", "BattlePassManager.OnUpdate",
+       "PiggyBankManager.OnUpdate", "WeeklyGiftManager.OnUpdate", "ChainManager.OnUpdate", "NewChainManager.OnUpdate",
+       "InfiniteRewardManager.OnUpdate", "RankingManager.OnUpdate", "EnergyGiftManager.OnUpdate"});
   return t;
 }
 
@@ -148,11 +167,18 @@ ConditionTable& ShellTables::Conditions() {
 std::vector<std::string> ShellTables::AskedConditions() {
   // The shell's own questions, one line each where it asks them (a test reads the sources and
   // keeps this list complete).
-  std::vector<std::string> names = {
-      "DancePartyManager.IsActive", "FlashSalesManager.IsActive", "FtueManager.IsRunning",
-      "FtueManager.WaitsForCurrentPop", "Input.TabKeyDown", "MapPopManager.NeedPopWindow",
-      "MergeBaseSettingData.Loaded", "MergeSyncAdapter.IsWaitingSync", "StartGiftManager.IsActive",
-      "Tutorial.ChosenNotStarted", "Tutorial.Exists", "Tutorial.InProgress"};
+  std::vector<std::string> names = {"DancePartyManager.IsActive",
+                                    "FlashSalesManager.IsActive",
+                                    "FtueManager.IsRunning",
+                                    "FtueManager.WaitsForCurrentPop",
+                                    "Input.TabKeyDown",
+                                    "MapPopManager.NeedPopWindow",
+                                    "MergeBaseSettingData.Loaded",
+                                    "MergeSyncAdapter.IsWaitingSync",
+                                    "StartGiftManager.IsActive",
+                                    "Tutorial.ChosenNotStarted",
+                                    "Tutorial.Exists",
+                                    "Tutorial.InProgress"};
   auto add = [&names](std::string_view condition) {
     if (condition.empty() || MapState::AnswersItself(condition)) return;
     if (std::find(names.begin(), names.end(), condition) == names.end()) names.emplace_back(condition);

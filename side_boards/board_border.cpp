@@ -16,7 +16,8 @@ int32_t QuarterPiece(bool side, bool vertical, bool diagonal, bool even, int32_t
 
 }  // namespace
 
-std::vector<BorderPiece> BorderPieces(int32_t countX, int32_t countY, const std::function<bool(int32_t, int32_t)>& isCell) {
+std::vector<BorderPiece> BorderPieces(int32_t countX, int32_t countY,
+                                      const std::function<bool(int32_t, int32_t)>& isCell) {
   std::vector<BorderPiece> pieces;
   if (!isCell) return pieces;
   for (int32_t x = -1; x <= countX + 1; ++x)

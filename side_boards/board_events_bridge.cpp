@@ -1,9 +1,9 @@
 #include "side_boards/board_events_bridge.h"
 
 #include "board/main_road_seams.h"
-#include "events/extra_star_manager.h"
-#include "competition/ranking_manager.h"
 #include "competition/merge_race_manager.h"
+#include "competition/ranking_manager.h"
+#include "events/extra_star_manager.h"
 #include "events/task_daily_reward_manager.h"
 #include "events/week_challenge_manager.h"
 #include "framework/seams.h"
@@ -37,7 +37,9 @@ class BoardEvents : public lk::IBoardEvents {
   }
 
   // Seasonal ranking.
-  bool RankingRunning() override { return lk::RankingManager::Instance && lk::RankingManager::Instance->IsRunningState(); }
+  bool RankingRunning() override {
+    return lk::RankingManager::Instance && lk::RankingManager::Instance->IsRunningState();
+  }
   int32_t RankingGetTaskValue(int32_t taskId) override {
     return lk::RankingManager::Instance ? lk::RankingManager::Instance->GetTaskValue(taskId) : 0;
   }

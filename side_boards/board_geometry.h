@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "board/position.h"
 #include "board/game_utils.h"
+#include "board/position.h"
 #include "engine/math.h"
 
 namespace lk::sideboards {

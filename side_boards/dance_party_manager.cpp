@@ -54,11 +54,20 @@ std::optional<MergeReward> RewardForMergeId(int32_t mergeId) {
   using CT = MergeData::CollectType;
   using RT = MergeReward::RewardType;
   switch (collect->type) {
-    case CT::Coin: reward.type = RT::Coin; break;
-    case CT::Diamond: reward.type = RT::Diamond; break;
-    case CT::Exp: reward.type = RT::Exp; break;
-    case CT::Energy: reward.type = RT::Heart; break;
-    default: return std::nullopt;  // battle-pass points and stars have no consolation
+    case CT::Coin:
+      reward.type = RT::Coin;
+      break;
+    case CT::Diamond:
+      reward.type = RT::Diamond;
+      break;
+    case CT::Exp:
+      reward.type = RT::Exp;
+      break;
+    case CT::Energy:
+      reward.type = RT::Heart;
+      break;
+    default:
+      return std::nullopt;  // battle-pass points and stars have no consolation
   }
   reward.count = collect->count;
   return reward;
@@ -212,8 +221,10 @@ void DancePartyManager::AddLoseReward(const MergeReward& reward) {
 }
 
 void DancePartyManager::StoreLoseRewards() const {
-  if (gameAreaRewards.mergeRewards.empty()) DB::DeleteKey(kLoseRewardsKey);
-  else DB::SetString(kLoseRewardsKey, KsJson::ToObjectModelJson(gameAreaRewards));
+  if (gameAreaRewards.mergeRewards.empty())
+    DB::DeleteKey(kLoseRewardsKey);
+  else
+    DB::SetString(kLoseRewardsKey, KsJson::ToObjectModelJson(gameAreaRewards));
 }
 
 void DancePartyManager::QueueEndPopup() {
@@ -222,8 +233,10 @@ void DancePartyManager::QueueEndPopup() {
       .SetCondition([] { return true; })
       .SetPlace(MapPopManager::PopPlace::OnlyMap)
       .SetPop([] {
-        if (IDancePartyWindows* w = Seam<IDancePartyWindows>::Find()) w->Pop("UIDancingPartyEnd");
-        else if (Instance) Instance->ClaimLoseRewards();
+        if (IDancePartyWindows* w = Seam<IDancePartyWindows>::Find())
+          w->Pop("UIDancingPartyEnd");
+        else if (Instance)
+          Instance->ClaimLoseRewards();
       });
 }
 
@@ -342,7 +355,8 @@ void DancePartyManager::FinishOneTask() {
   if (!m_currentData) return;
   if (m_currentData->completeTaskCount < m_currentData->totalTaskCount) ++m_currentData->completeTaskCount;
   m_currentData->Save();
-  const bool allDone = m_currentData->totalTaskCount > 0 && m_currentData->completeTaskCount >= m_currentData->totalTaskCount;
+  const bool allDone =
+      m_currentData->totalTaskCount > 0 && m_currentData->completeTaskCount >= m_currentData->totalTaskCount;
   if (!allDone || isFinishAllTask) return;
   // The flag goes first: whatever follows, the final reward is paid once per run. A HUD closed
   // before its progress bar has filled must not keep the reward from the player.
@@ -367,7 +381,8 @@ std::string DancePartyManager::GetCountdownStr() const {
 }
 
 int64_t DancePartyManager::GetEndTicks() const {
-  return ActivityManager::Instance ? ActivityManager::Instance->GetEndTicks(kActivityId) : GlobalVars::TimeNow().Ticks();
+  return ActivityManager::Instance ? ActivityManager::Instance->GetEndTicks(kActivityId)
+                                   : GlobalVars::TimeNow().Ticks();
 }
 
 bool DancePartyManager::IsTimeUp() const {

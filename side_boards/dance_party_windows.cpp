@@ -126,10 +126,9 @@ void UIDancingParty::OnCreate() {
 void UIDancingParty::TakeCollectBtn() {
   engine::GameObject* canvas = engine::Scene::Main().FindByName("ActivityCanvas");
   State::StateObjectPool* pool = Pool();
-  engine::GameObject* btn =
-      pool ? pool->CreatePrefab("DancingPartyCollectBtn", canvas ? canvas->transform() : nullptr,
-                                SceneObjectPool::CacheLevel::NoRelease)
-           : nullptr;
+  engine::GameObject* btn = pool ? pool->CreatePrefab("DancingPartyCollectBtn", canvas ? canvas->transform() : nullptr,
+                                                      SceneObjectPool::CacheLevel::NoRelease)
+                                 : nullptr;
   if (!btn) {
     GameDebug::LogError(kTag, "DancingPartyCollectBtn is missing; board items are collected by a double tap only");
     return;
@@ -174,8 +173,10 @@ void UIDancingParty::OnBackKey() {
   clickBackKey = true;
   SetCollectBtnActive(false, Position::UnAvailablePos);
   // The board is saved and cleared, and play returns to where the party was entered from.
-  if (DancePartyManager* party = Party()) party->LeaveGame();
-  else if (MiniGameLogic* board = Board()) board->UnloadGame();
+  if (DancePartyManager* party = Party())
+    party->LeaveGame();
+  else if (MiniGameLogic* board = Board())
+    board->UnloadGame();
   // The party hid the map's HUD while it was up: with no board coming back, the map needs it.
   MergeLogic* main = MergeLogic::Instance;
   const bool mainComing = main && Party() && Party()->isHudOpen;
@@ -207,7 +208,8 @@ void UIDancingParty::RefreshBtn(bool isAddMergeItem) {
   if (count > 0) {
     RevealC(playBtn, false);
     RevealC(itemBtn, true);
-    if (itemIcon) AppExtensions::SetSprite(itemIcon, DancePartyManager::GetIconStr(Party()->GetCurrentMergeLevel() - 1));
+    if (itemIcon)
+      AppExtensions::SetSprite(itemIcon, DancePartyManager::GetIconStr(Party()->GetCurrentMergeLevel() - 1));
     Write(itemCountText, "X" + std::to_string(count));
     return;
   }
@@ -370,7 +372,8 @@ void UIDancingParty::AddRewardAndPlus(engine::Transform* root, const MergeReward
     if (!reward) continue;
     engine::GameObject* item = scene.Instantiate(TipsReward->gameObject(), root);
     item->SetActive(true);
-    if (auto* icon = Child<engine::Image>(item->transform(), "RewardIcon")) AppExtensions::SetSprite(icon, reward->GetRewardIcon());
+    if (auto* icon = Child<engine::Image>(item->transform(), "RewardIcon"))
+      AppExtensions::SetSprite(icon, reward->GetRewardIcon());
     Write(Child<engine::Text>(item->transform(), "RewardCount"), reward->GetCountStr());
     if (i == to) continue;
     scene.Instantiate(TipsAdd->gameObject(), root)->SetActive(true);

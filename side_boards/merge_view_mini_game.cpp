@@ -59,8 +59,10 @@ void MergeViewMiniGame::HideWindows(bool) {
   UIDancingParty* hud = ShownHud();
   if (!hud || hud->Hiding()) return;
   State::StateUI& ui = CurrentStateUI();
-  if (ui.CurrentPop() == hud) ui.ClosePop();
-  else ui.Hide<UIDancingParty>();
+  if (ui.CurrentPop() == hud)
+    ui.ClosePop();
+  else
+    ui.Hide<UIDancingParty>();
 }
 
 engine::GameObject* MergeViewMiniGame::LandingWindow() const {

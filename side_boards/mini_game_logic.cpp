@@ -9,9 +9,9 @@ namespace lk::sideboards {
 namespace {
 
 // The party's HUD is itself a popup over the board and takes the touches' user-interface mark.
-const BoardPolicy kPolicy{
-    MiniGameLogic::kTag, SubGame::DanceParty, MiniGameLogic::m_containerIdleSpace,
-    /*idleAfterHint*/ true, /*tutorialVetoes*/ false, /*touchesUnderPopups*/ true, /*touchesOverUi*/ true};
+const BoardPolicy kPolicy{MiniGameLogic::kTag,    SubGame::DanceParty,      MiniGameLogic::m_containerIdleSpace,
+                          /*idleAfterHint*/ true, /*tutorialVetoes*/ false, /*touchesUnderPopups*/ true,
+                          /*touchesOverUi*/ true};
 
 bool HasOrigin(const UserMergeData::MergeItem& item) { return item.rewardFromId >= 1; }
 bool IsHole(const UserMergeData::MergeItem& item) { return item.GetLockType() == UserMergeData::LockType::EmptyGrid; }
@@ -47,8 +47,12 @@ void MiniGameLogic::OnTaskMet() {
 
 void MiniGameLogic::RunFlow() {
   switch (GetFlow()) {
-    case GameFlow::Playing: PlayTick(); break;
-    case GameFlow::WaittingAction: ChangeFlow(GameFlow::Playing); break;
+    case GameFlow::Playing:
+      PlayTick();
+      break;
+    case GameFlow::WaittingAction:
+      ChangeFlow(GameFlow::Playing);
+      break;
     case GameFlow::FinishTask:
       FinishTask();
       ChangeFlow(GameFlow::WaittingAction);
@@ -68,8 +72,10 @@ void MiniGameLogic::OnTouchEnded() {
 void MiniGameLogic::OnTap(Position cell, bool again) {
   if (again) {
     if (GiftProduce(cell)) return;
-    if (!m_inTimeDouleClick) mergeView->RefreshSelectFrame(cell, false);
-    else if (CollectItem(cell)) return;
+    if (!m_inTimeDouleClick)
+      mergeView->RefreshSelectFrame(cell, false);
+    else if (CollectItem(cell))
+      return;
   }
   SingleClickItem(cell);
 }

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "side_boards/side_board_view.h"
 #include "side_boards/side_board_core.h"
+#include "side_boards/side_board_view.h"
 
 namespace lk::sideboards {
 
@@ -46,7 +46,8 @@ class MiniGameLogic : public SideBoardCore, public BoardStatics<MiniGameLogic> {
   int32_t CurrentTaskIndex() const;
   void FinishTask();
   void GenMergedRewards(Position position);
-  void MergeItemUnissuedReward(Position position, const MergeRewards& dragItemReward, const MergeRewards& targetItemReward);
+  void MergeItemUnissuedReward(Position position, const MergeRewards& dragItemReward,
+                               const MergeRewards& targetItemReward);
   int32_t GenUnissuedReward(Position position, const MergeRewards& rewards);
   void AddBubbleMergeItem(Position position, int32_t groupId, int32_t mergeLevel);
   bool CollectItem(Position position);

@@ -188,8 +188,10 @@ bool MiniGameLogic::AddRewardToArea(int32_t mergeId) {
   auto refresh = [live = LiveToken(), cell] {
     if (*live) static_cast<MiniGameLogic*>(*live)->mergeView->RefreshItem(cell.x, cell.y);
   };
-  if (IDancePartyWindows* windows = Windows()) windows->PlayAddMergeItemAnim(GetGridPos(cell.x, cell.y), refresh);
-  else refresh();
+  if (IDancePartyWindows* windows = Windows())
+    windows->PlayAddMergeItemAnim(GetGridPos(cell.x, cell.y), refresh);
+  else
+    refresh();
   return true;
 }
 

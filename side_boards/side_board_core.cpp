@@ -41,10 +41,7 @@ double SideBoardCore::RealNow() { return engine::Clock::Get().RealtimeSinceStart
 int64_t SideBoardCore::UtcNowTicks() { return GlobalVars::TimeUtcNow().Ticks(); }
 
 SideBoardCore::SideBoardCore(const BoardPolicy& policy, BoardGeometry& geometry, double& idleClock)
-    : m_policy(policy),
-      m_geometry(geometry),
-      m_idleClock(idleClock),
-      m_live(std::make_shared<SideBoardCore*>(this)) {}
+    : m_policy(policy), m_geometry(geometry), m_idleClock(idleClock), m_live(std::make_shared<SideBoardCore*>(this)) {}
 
 SideBoardCore::~SideBoardCore() {
   UnsubscribeTouch();

@@ -146,7 +146,8 @@ bool SideBoardCore::CollectResource(Position position) {
       HeartManager::AddHeart(collect->count, "EnergyItem", false);
       mergeView->PlayCollectResEffect(position, CollectRewardType::Heart, collect->count, completion);
       break;
-    default: break;
+    default:
+      break;
   }
   mergeView->CollectItem(*item, position);
   Select(Position::UnAvailablePos, false);

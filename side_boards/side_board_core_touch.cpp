@@ -264,9 +264,12 @@ int32_t SideBoardCore::GetUserMergedInfo(int32_t groupId, int32_t mergeLevel) co
 }
 
 void SideBoardCore::PlaySelectSound(const UserMergeData::MergeItem& item) {
-  if (item.giftLock) GameAudioManager::PlaySound("sound_taplockcrate");
-  else if (item.rewardFromId >= 1) GameAudioManager::PlaySound("sound_tapbubble");
-  else GameAudioManager::PlaySound("sound_tapitem");
+  if (item.giftLock)
+    GameAudioManager::PlaySound("sound_taplockcrate");
+  else if (item.rewardFromId >= 1)
+    GameAudioManager::PlaySound("sound_tapbubble");
+  else
+    GameAudioManager::PlaySound("sound_tapitem");
 }
 
 void SideBoardCore::ShowSameItemEffect() {

@@ -79,7 +79,8 @@ bool LevelUpItem(UserMergeData::MergeItem& item, const UserMergeData::MergeItem&
     }
     newProducer = !c->products.empty() && discoveredInfo == 0;
   }
-  if (const MergeData::GiftItem* gift = config.GetGiftConfig(item.groupId, item.mergeLevel); gift && gift->lockTime == 0) {
+  if (const MergeData::GiftItem* gift = config.GetGiftConfig(item.groupId, item.mergeLevel);
+      gift && gift->lockTime == 0) {
     auto sum = [](const MergeData::GiftItem* g) {
       int32_t total = 0;
       if (g)

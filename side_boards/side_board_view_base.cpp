@@ -51,16 +51,16 @@ engine::Transform* TakeClone(const std::string& name, engine::Transform* parent)
 void GiveBack(engine::GameObject* g) {
   if (!g) return;
   State::StateObjectPool* pool = Pool();
-  if (pool && pool->IsCacheObject(g)) pool->BackToPool(g, BackPoolMode::Hide);
-  else g->SetActive(false);
+  if (pool && pool->IsCacheObject(g))
+    pool->BackToPool(g, BackPoolMode::Hide);
+  else
+    g->SetActive(false);
 }
 void GiveBack(engine::Transform* t) {
   if (t) GiveBack(t->gameObject());
 }
 
-bool InGrid(int32_t x, int32_t y) {
-  return x >= 0 && x < SideBoardViewBase::kX && y >= 0 && y < SideBoardViewBase::kY;
-}
+bool InGrid(int32_t x, int32_t y) { return x >= 0 && x < SideBoardViewBase::kX && y >= 0 && y < SideBoardViewBase::kY; }
 void Sound(const std::string& name) { GameAudioManager::PlaySound(name); }
 
 void Redraw(BlockView* view) {
@@ -69,10 +69,14 @@ void Redraw(BlockView* view) {
 
 MergeReward::RewardType RewardTypeOf(CollectRewardType type) {
   switch (type) {
-    case CollectRewardType::Coin: return MergeReward::RewardType::Coin;
-    case CollectRewardType::Diamond: return MergeReward::RewardType::Diamond;
-    case CollectRewardType::Exp: return MergeReward::RewardType::Exp;
-    case CollectRewardType::Heart: return MergeReward::RewardType::Heart;
+    case CollectRewardType::Coin:
+      return MergeReward::RewardType::Coin;
+    case CollectRewardType::Diamond:
+      return MergeReward::RewardType::Diamond;
+    case CollectRewardType::Exp:
+      return MergeReward::RewardType::Exp;
+    case CollectRewardType::Heart:
+      return MergeReward::RewardType::Heart;
   }
   return MergeReward::RewardType::Coin;
 }
@@ -369,8 +373,10 @@ void SideBoardViewBase::RefreshItem(int32_t x, int32_t y) {
   if (!InGrid(x, y)) return;
   auto item = Board() ? Board()->GetAreaItem(x, y) : nullptr;
   if (item) {
-    if (m_blocks[x][y]) m_blocks[x][y]->mergeItem = item;
-    else CreateBlock(x, y);
+    if (m_blocks[x][y])
+      m_blocks[x][y]->mergeItem = item;
+    else
+      CreateBlock(x, y);
     Redraw(m_blocks[x][y]);
   } else {
     MakeBlockFree(x, y);
@@ -454,8 +460,10 @@ void SideBoardViewBase::MergeItem(Position target, const UserMergeData::MergeIte
   RefreshItem(target.x, target.y);
   if (BlockView* view = GetBlock(target.x, target.y)) view->PlayMergeSuccess("Effect_MergeBlock_Show");
   const auto* cfg = MergeDataManager::Instance;
-  if (cfg && item.mergeLevel == cfg->GetGroupMaxLevel(item.groupId)) Sound("sound_mergemax");
-  else Sound("sound_merge" + std::to_string(std::clamp(item.mergeLevel, 1, 7)));
+  if (cfg && item.mergeLevel == cfg->GetGroupMaxLevel(item.groupId))
+    Sound("sound_mergemax");
+  else
+    Sound("sound_merge" + std::to_string(std::clamp(item.mergeLevel, 1, 7)));
   engine::Haptics::Play(engine::HapticType::Selection);
 }
 

@@ -28,10 +28,14 @@ bool Blank(std::string_view s) { return KsJson::IsBlank(s); }
 
 std::string SubGameName(SubGame game) {
   switch (game) {
-    case SubGame::JewelMiner: return "JewelMiner";
-    case SubGame::MasterBuilder: return "MasterBuilder";
-    case SubGame::Max: return "Max";
-    case SubGame::DanceParty: return "DanceParty";
+    case SubGame::JewelMiner:
+      return "JewelMiner";
+    case SubGame::MasterBuilder:
+      return "MasterBuilder";
+    case SubGame::Max:
+      return "Max";
+    case SubGame::DanceParty:
+      return "DanceParty";
   }
   return std::to_string(static_cast<int32_t>(game));
 }

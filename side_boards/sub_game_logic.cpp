@@ -15,10 +15,9 @@ namespace lk::sideboards {
 
 namespace {
 
-const BoardPolicy kPolicy{
-    SubGameLogic::kTag, SubGame::JewelMiner, SubGameLogic::m_containerIdleSpace,
-    /*idleAfterHint*/ false, /*tutorialVetoes*/ true, /*touchesUnderPopups*/ false, /*touchesOverUi*/ false};
-
+const BoardPolicy kPolicy{SubGameLogic::kTag,      SubGame::JewelMiner,     SubGameLogic::m_containerIdleSpace,
+                          /*idleAfterHint*/ false, /*tutorialVetoes*/ true, /*touchesUnderPopups*/ false,
+                          /*touchesOverUi*/ false};
 
 // The board lies under the map's HUD: without a view of its own the HUD makes way for it.
 class HudOnlyView : public MergeViewSubGame {
@@ -70,8 +69,11 @@ void SubGameLogic::OnTaskMet() {
 void SubGameLogic::RunFlow() {
   const bool jewel = Kind() == SubGame::JewelMiner;
   switch (GetFlow()) {
-    case GameFlow::Playing: PlayTick(); break;
-    case GameFlow::WaittingAction: break;
+    case GameFlow::Playing:
+      PlayTick();
+      break;
+    case GameFlow::WaittingAction:
+      break;
     case GameFlow::FinishTask:
       FinishTask();
       // Flights that landed at once (no view to fly them) have already moved the run on.

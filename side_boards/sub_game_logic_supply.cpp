@@ -37,10 +37,12 @@ bool SubGameLogic::ContainerProduce(Position containerPos) {
   const MergeItemPtr item = GetAreaItem(containerPos);
   if (!item || item->lockLevel > 0 || item->rewardCd > 0) return false;
   if (item->products.empty() && item->refillProducts.empty()) {
-    if (!item->containerCdPart.empty()) ShowTip("tip_outofcharge", containerPos, "ContainerNotGenerate", "sound_genfail");
+    if (!item->containerCdPart.empty())
+      ShowTip("tip_outofcharge", containerPos, "ContainerNotGenerate", "sound_genfail");
     return false;
   }
-  const MergeData::ContainerItem* c = Config() ? Config()->GetContainerConfig(item->groupId, item->mergeLevel) : nullptr;
+  const MergeData::ContainerItem* c =
+      Config() ? Config()->GetContainerConfig(item->groupId, item->mergeLevel) : nullptr;
   if (!c) return false;
   if (!HeartManager::CanUseHeart(1)) {
     Select(Position::UnAvailablePos, true);
@@ -67,14 +69,16 @@ bool SubGameLogic::ContainerProduce(Position containerPos) {
                                     std::to_string(c->cdPart) + "; it counts as fully charged");
       item->FillContainerByCount(missing);
     } else if (missing > 0) {
-      const int32_t parts = static_cast<int32_t>(std::ceil(static_cast<float>(missing) / static_cast<float>(c->OnePartCount())));
+      const int32_t parts =
+          static_cast<int32_t>(std::ceil(static_cast<float>(missing) / static_cast<float>(c->OnePartCount())));
       const int64_t now = UtcNowTicks();
       const int64_t part = static_cast<int64_t>(c->OnePartCD()) * kTicksPerSecond;
       for (int32_t i = static_cast<int32_t>(item->containerCdPart.size()); i < parts; ++i) {
         const int64_t end = i == 0 ? now + part : item->containerCdPart[static_cast<size_t>(i - 1)] + part;
         item->containerCdPart.push_back(end);
         if (App::DevelopMode())
-          GameDebug::Log("TestContainer", "开始第" + std::to_string(i + 1) + "段CD，时长" + std::to_string((end - now) / kTicksPerSecond));
+          GameDebug::Log("TestContainer", "开始第" + std::to_string(i + 1) + "段CD，时长" +
+                                              std::to_string((end - now) / kTicksPerSecond));
       }
     }
   }
@@ -158,7 +162,8 @@ void SubGameLogic::ReduceGiftTime(int32_t minute) {
 void SubGameLogic::SkipCd(int32_t normalCost) {
   const MergeItemPtr item = GetAreaItem(m_selectPos);
   if (!item) return;
-  const MergeData::ContainerItem* c = Config() ? Config()->GetContainerConfig(item->groupId, item->mergeLevel) : nullptr;
+  const MergeData::ContainerItem* c =
+      Config() ? Config()->GetContainerConfig(item->groupId, item->mergeLevel) : nullptr;
   if (!c) return;
   int32_t cost = 0;
   if (item->autoContainerCd <= 0) {
@@ -200,7 +205,8 @@ void SubGameLogic::ReduceCd(int32_t minute) {
 int32_t SubGameLogic::GetTimePrice(int64_t containerCd) {
   int32_t perDiamond = MergeBaseSettingData::Instance ? MergeBaseSettingData::Instance->SkipConfig : 50;
   if (perDiamond <= 0) {
-    GameDebug::LogError(kTag, "SkipConfig " + std::to_string(perDiamond) + " is not a price; 50 seconds a diamond stand in");
+    GameDebug::LogError(kTag,
+                        "SkipConfig " + std::to_string(perDiamond) + " is not a price; 50 seconds a diamond stand in");
     perDiamond = 50;
   }
   const double seconds = static_cast<double>(containerCd - UtcNowTicks()) / kTicksPerSecond;

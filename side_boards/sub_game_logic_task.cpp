@@ -24,8 +24,10 @@ void AddOnce(std::vector<int32_t>& list, int32_t id) {
 void SubGameLogic::MarkTask(const MergeTask::TaskItem& task, bool) {
   bool allFound = true;
   for (const auto& c : task.collects) {
-    if (GetAreaItemCount(c->mergeId) >= 1) AddOnce(CanCollectID, c->mergeId);
-    else allFound = false;
+    if (GetAreaItemCount(c->mergeId) >= 1)
+      AddOnce(CanCollectID, c->mergeId);
+    else
+      allFound = false;
   }
   if (allFound)
     for (const auto& c : task.collects) AddOnce(CanFinishID, c->mergeId);

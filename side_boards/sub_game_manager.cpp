@@ -14,8 +14,8 @@
 #include "services/kestrova_plugin.h"
 #include "shell/global_vars.h"
 #include "shell/local_user.h"
-#include "side_boards/sub_game_logic.h"
 #include "side_boards/side_board_view.h"
+#include "side_boards/sub_game_logic.h"
 
 namespace lk::sideboards {
 
@@ -226,8 +226,8 @@ void SubGameManager::LoadPending(SubGame game) {
   try {
     engine::FromJsonText(text, rewards);
   } catch (const std::exception& e) {
-    GameDebug::LogError(kTag, "the waiting rewards " + key + " cannot be read (" + e.what() + "); they are kept under " +
-                                  key + "_Corrupt");
+    GameDebug::LogError(kTag, "the waiting rewards " + key + " cannot be read (" + e.what() +
+                                  "); they are kept under " + key + "_Corrupt");
     DB::SetString(key + "_Corrupt", text);
     DB::DeleteKey(key);
     return;

@@ -25,7 +25,8 @@ const SubGameSettingData& SubGameSettingData::Get() {
 
 std::vector<std::string> SubGameSettingData::DancePartyProblems() const {
   std::vector<std::string> out;
-  if (DancePartyClickCount < 1) out.push_back("DancePartyClickCount " + std::to_string(DancePartyClickCount) + " is below 1");
+  if (DancePartyClickCount < 1)
+    out.push_back("DancePartyClickCount " + std::to_string(DancePartyClickCount) + " is below 1");
   if (DancePartyGenLevel.empty()) out.push_back("DancePartyGenLevel is empty");
   for (int32_t level : DancePartyGenLevel)
     if (level < 1) out.push_back("DancePartyGenLevel holds the level " + std::to_string(level));

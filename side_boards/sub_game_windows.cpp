@@ -19,10 +19,10 @@
 #include "hud/hud_manager.h"
 #include "hud/page_view.h"
 #include "shell/windows/state_ui_access.h"
+#include "side_boards/side_board_view.h"
 #include "side_boards/sub_game_logic.h"
 #include "side_boards/sub_game_manager.h"
 #include "side_boards/sub_game_setting_data.h"
-#include "side_boards/side_board_view.h"
 #include "side_boards/window_parts.h"
 #include "tutorial/ftue_manager.h"
 #include "ui/ui_window_manager.h"
@@ -59,8 +59,10 @@ void TurnToSubGamePage() {
 
 template <typename Jewel, typename Builder, typename Fn>
 void ForGame(SubGame game, Fn&& fn) {
-  if (game == SubGame::JewelMiner) fn(static_cast<Jewel*>(nullptr));
-  else if (game == SubGame::MasterBuilder) fn(static_cast<Builder*>(nullptr));
+  if (game == SubGame::JewelMiner)
+    fn(static_cast<Jewel*>(nullptr));
+  else if (game == SubGame::MasterBuilder)
+    fn(static_cast<Builder*>(nullptr));
 }
 
 }  // namespace

@@ -46,12 +46,18 @@ bool InGrid(Position p) {
 
 const char* CollectTypeName(MergeData::CollectType type) {
   switch (type) {
-    case MergeData::CollectType::Coin: return "Coin";
-    case MergeData::CollectType::Diamond: return "Diamond";
-    case MergeData::CollectType::Exp: return "Exp";
-    case MergeData::CollectType::Energy: return "Energy";
-    case MergeData::CollectType::BP: return "BP";
-    case MergeData::CollectType::Star: return "Star";
+    case MergeData::CollectType::Coin:
+      return "Coin";
+    case MergeData::CollectType::Diamond:
+      return "Diamond";
+    case MergeData::CollectType::Exp:
+      return "Exp";
+    case MergeData::CollectType::Energy:
+      return "Energy";
+    case MergeData::CollectType::BP:
+      return "BP";
+    case MergeData::CollectType::Star:
+      return "Star";
   }
   return "Coin";
 }
@@ -71,9 +77,12 @@ std::string UIMergeItemBarSubGame::CountdownText(int64_t seconds) {
   if (seconds < 1) return std::string();
   const int64_t h = seconds / 3600 % 24, m = seconds / 60 % 60, s = seconds % 60;
   char buf[48];
-  if (h >= 1) std::snprintf(buf, sizeof buf, "%lldh%lldm%llds", (long long)h, (long long)m, (long long)s);
-  else if (m >= 1) std::snprintf(buf, sizeof buf, "%lldm%llds", (long long)m, (long long)s);
-  else std::snprintf(buf, sizeof buf, "%llds", (long long)s);
+  if (h >= 1)
+    std::snprintf(buf, sizeof buf, "%lldh%lldm%llds", (long long)h, (long long)m, (long long)s);
+  else if (m >= 1)
+    std::snprintf(buf, sizeof buf, "%lldm%llds", (long long)m, (long long)s);
+  else
+    std::snprintf(buf, sizeof buf, "%llds", (long long)s);
   return buf;
 }
 
@@ -184,17 +193,19 @@ void UIMergeItemBarSubGame::SetSelectPos(Position selectPos, bool hideBoard) {
     std::string levelText;
     if (const MergeDataManager* config = Config()) {
       const int32_t top = config->GetGroupMaxLevel(item->groupId);
-      levelText = item->mergeLevel == top
-                      ? Loc("UIMergeItemBar_MaxLevel")
-                      : LocFormat("UIMergeItemBar_Level",
-                                  std::to_string(item->mergeLevel + 1) + "/" + std::to_string(top + 1));
+      levelText =
+          item->mergeLevel == top
+              ? Loc("UIMergeItemBar_MaxLevel")
+              : LocFormat("UIMergeItemBar_Level", std::to_string(item->mergeLevel + 1) + "/" + std::to_string(top + 1));
     }
     tip = ShowItem(changed, levelText);
   }
   time = RealNow() + refreshCd;
   if (m_itemId >= 0) m_itemId = -1;
-  if (!hideBoard && !(board && board->Dragged())) ShowBlockTipBoard(m_curType, tip);
-  else HideBlockTipBoard();
+  if (!hideBoard && !(board && board->Dragged()))
+    ShowBlockTipBoard(m_curType, tip);
+  else
+    HideBlockTipBoard();
 }
 
 std::string UIMergeItemBarSubGame::GeneratorAdPoint() const {
@@ -296,16 +307,20 @@ std::string UIMergeItemBarSubGame::ShowItem(bool changed, const std::string& lev
                                std::to_string(((Base() ? Base()->infiniteEnergyDuration : 0) + 59) / 60))
                    : Loc("UIMergeItemBar_ItemTip");
         break;
-      case MergeData::SpecialGameItem::Scissor: text = Loc("UIMergeItemBar_Scissors_Short"); break;
+      case MergeData::SpecialGameItem::Scissor:
+        text = Loc("UIMergeItemBar_Scissors_Short");
+        break;
       case MergeData::SpecialGameItem::Refill: {
         const auto* base = Base();
-        const bool has = base && item.mergeLevel >= 0 &&
-                         item.mergeLevel < static_cast<int32_t>(base->refillItemConfig.size());
+        const bool has =
+            base && item.mergeLevel >= 0 && item.mergeLevel < static_cast<int32_t>(base->refillItemConfig.size());
         text = LocFormat("UIMergeItemBar_Additional",
                          has ? std::to_string(base->refillItemConfig[static_cast<size_t>(item.mergeLevel)]) : "0");
         break;
       }
-      default: known = false; break;
+      default:
+        known = false;
+        break;
     }
     if (known) SetMidText(levelText, text, true, 0);
     SetButton(BtnType::Tutorial, "", "");
@@ -337,14 +352,26 @@ void UIMergeItemBarSubGame::SetButton(BtnType t, const std::string& btnContent, 
   RevealC(buttonInfoBig, t == BtnType::Tutorial);
   if (btnContent.empty()) return;
   switch (t) {
-    case BtnType::SkipCd: Write(textSkipPrice, btnContent); break;
+    case BtnType::SkipCd:
+      Write(textSkipPrice, btnContent);
+      break;
     case BtnType::OpenNow:
-    case BtnType::OpenNowAndWatchAd: Write(textOpenPrice, btnContent); break;
-    case BtnType::Unlock: Write(textUnlockTime, btnContent); break;
-    case BtnType::Cell: Write(textCellPrice, btnContent); break;
-    case BtnType::Sell: Write(textSellPrice, btnContent); break;
+    case BtnType::OpenNowAndWatchAd:
+      Write(textOpenPrice, btnContent);
+      break;
+    case BtnType::Unlock:
+      Write(textUnlockTime, btnContent);
+      break;
+    case BtnType::Cell:
+      Write(textCellPrice, btnContent);
+      break;
+    case BtnType::Sell:
+      Write(textSellPrice, btnContent);
+      break;
     case BtnType::UnlockBag:
-    case BtnType::UnlockBagAds: Write(textUnlockBag, btnContent); break;
+    case BtnType::UnlockBagAds:
+      Write(textUnlockBag, btnContent);
+      break;
     case BtnType::CellAndWatchAD:
       Write(textCellPrice, btnContent);
       Write(textWatchAd, subBtnContent);
@@ -357,7 +384,8 @@ void UIMergeItemBarSubGame::SetButton(BtnType t, const std::string& btnContent, 
       Write(textSkipPrice, btnContent);
       Write(textWatchAd, subBtnContent);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -378,7 +406,8 @@ void UIMergeItemBarSubGame::SetMidText(const std::string& levelText, const std::
   RevealC(textLevel, !levelText.empty());
   if (showItem && m_item && Config()) {
     RevealC(frontItemBtn, true);
-    if (imageFrontItem) AppExtensions::SetSprite(imageFrontItem, Config()->GetItemIcon(m_item->groupId, m_item->mergeLevel));
+    if (imageFrontItem)
+      AppExtensions::SetSprite(imageFrontItem, Config()->GetItemIcon(m_item->groupId, m_item->mergeLevel));
   } else {
     RevealC(frontItemBtn, false);
   }
@@ -389,8 +418,10 @@ void UIMergeItemBarSubGame::SetMidText(const std::string& levelText, const std::
 void UIMergeItemBarSubGame::OpenItemInfo() {
   IItemBarWindows* windows = Seam<IItemBarWindows>::Find();
   if (!windows) return;
-  if (m_item) windows->PopItemInfo(m_item->groupId, m_item->mergeLevel);
-  else if (m_itemId >= 0 && !m_selectPos.IsAvailable()) windows->PopItemInfo(m_itemId / 100, m_itemId % 100);
+  if (m_item)
+    windows->PopItemInfo(m_item->groupId, m_item->mergeLevel);
+  else if (m_itemId >= 0 && !m_selectPos.IsAvailable())
+    windows->PopItemInfo(m_itemId / 100, m_itemId % 100);
 }
 
 void UIMergeItemBarSubGame::UnlockGift() {
@@ -458,7 +489,8 @@ void UIMergeItemBarSubGame::OnClickWatchAd() {
         m_curType = BtnType::Cell;
       };
       break;
-    default: return;
+    default:
+      return;
   }
   ads->TraceAdsClick(point);
   ads->ShowAds(point, std::move(onWatched));
@@ -478,8 +510,12 @@ void UIMergeItemBarSubGame::ShowBlockTipBoard(BtnType type, const std::string& c
       if (m_price != 0) return HideBlockTipBoard();
       ShowContainerItem(ContainerItemType::Free);
       break;
-    case BtnType::OpenNow: ShowTreasure(true); break;
-    case BtnType::Unlock: ShowLockTreasure(content); break;
+    case BtnType::OpenNow:
+      ShowTreasure(true);
+      break;
+    case BtnType::Unlock:
+      ShowLockTreasure(content);
+      break;
     case BtnType::CellAndWatchAD:
       if (!AdActive("OpenBubble")) return HideBlockTipBoard();
       ShowBubbleItem();
@@ -504,7 +540,8 @@ void UIMergeItemBarSubGame::ShowBlockTipBoard(BtnType type, const std::string& c
       ShowResourceItem();
       break;
     }
-    default: return HideBlockTipBoard();
+    default:
+      return HideBlockTipBoard();
   }
   engine::Vector3 world = Board() ? Board()->GetGridPos(m_selectPos.x, m_selectPos.y) : engine::Vector3{};
   if (GlobalVars::cameraGame && GlobalVars::cameraUI)

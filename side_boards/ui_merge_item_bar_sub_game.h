@@ -24,9 +24,22 @@ class UIMergeItemBarSubGame : public UIWindow {
  public:
   static constexpr const char* kTag = "UIMergeItemBarSubGame";
   enum class BtnType : int32_t {
-    Empty = 0, SkipCd = 1, WatchAd = 2, OpenNow = 3, Unlock = 4, Cell = 5, Sell = 6, Remove = 7, Undo = 8,
-    UnlockBag = 9, CellAndWatchAD = 10, SellAndSkipCd = 11, SkipCdAndWatchAd = 12, OpenNowAndWatchAd = 13,
-    UnlockBagAds = 14, Tutorial = 15
+    Empty = 0,
+    SkipCd = 1,
+    WatchAd = 2,
+    OpenNow = 3,
+    Unlock = 4,
+    Cell = 5,
+    Sell = 6,
+    Remove = 7,
+    Undo = 8,
+    UnlockBag = 9,
+    CellAndWatchAD = 10,
+    SellAndSkipCd = 11,
+    SkipCdAndWatchAd = 12,
+    OpenNowAndWatchAd = 13,
+    UnlockBagAds = 14,
+    Tutorial = 15
   };
   enum class ContainerItemType : int32_t { Free = 0, Ads = 1, Item = 2 };
 

@@ -21,25 +21,34 @@ class SideBoardGeometry : public IBoardSideBoards {
   bool MiniGamePlaying() override { return MiniGameLogic::Instance && MiniGameLogic::Instance->IsPlaying(); }
   float GetXPos(Board board, float x) override {
     switch (board) {
-      case Board::TimeMerge: return TimeMergeLogic::Instance ? TimeMergeLogic::Instance->GetXPos(static_cast<int32_t>(x)) : 0;
-      case Board::SubGame: return SubGameLogic::GetXPos(x);
-      case Board::MiniGame: return MiniGameLogic::GetXPos(x);
+      case Board::TimeMerge:
+        return TimeMergeLogic::Instance ? TimeMergeLogic::Instance->GetXPos(static_cast<int32_t>(x)) : 0;
+      case Board::SubGame:
+        return SubGameLogic::GetXPos(x);
+      case Board::MiniGame:
+        return MiniGameLogic::GetXPos(x);
     }
     return 0;
   }
   float GetYPos(Board board, float y) override {
     switch (board) {
-      case Board::TimeMerge: return TimeMergeLogic::Instance ? TimeMergeLogic::Instance->GetYPos(static_cast<int32_t>(y)) : 0;
-      case Board::SubGame: return SubGameLogic::GetYPos(y);
-      case Board::MiniGame: return MiniGameLogic::GetYPos(y);
+      case Board::TimeMerge:
+        return TimeMergeLogic::Instance ? TimeMergeLogic::Instance->GetYPos(static_cast<int32_t>(y)) : 0;
+      case Board::SubGame:
+        return SubGameLogic::GetYPos(y);
+      case Board::MiniGame:
+        return MiniGameLogic::GetYPos(y);
     }
     return 0;
   }
   engine::Vector3 GameAreaOffset(Board board) override {
     switch (board) {
-      case Board::TimeMerge: return TimeMergeLogic::GameAreaOffset;
-      case Board::SubGame: return SubGameLogic::GameAreaOffset();
-      case Board::MiniGame: return MiniGameLogic::GameAreaOffset();
+      case Board::TimeMerge:
+        return TimeMergeLogic::GameAreaOffset;
+      case Board::SubGame:
+        return SubGameLogic::GameAreaOffset();
+      case Board::MiniGame:
+        return MiniGameLogic::GameAreaOffset();
     }
     return {};
   }

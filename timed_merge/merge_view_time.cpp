@@ -77,8 +77,10 @@ MergeViewTime::ContainerView::ContainerView(engine::Transform* t) : trans(t) {
 }
 
 void MergeViewTime::ContainerView::Update() {
-  if (TimeMergeLogic::Instance && TimeMergeLogic::Instance->IsFever()) OnEnterFever();
-  else OnEndFever();
+  if (TimeMergeLogic::Instance && TimeMergeLogic::Instance->IsFever())
+    OnEnterFever();
+  else
+    OnEndFever();
 }
 
 void MergeViewTime::ContainerView::OnEnterFever() {
@@ -152,7 +154,8 @@ void MergeViewTime::FeverBar::Update() {
 std::string MergeViewTime::TimeText(float seconds) {
   const int64_t whole = seconds > 0 ? static_cast<int64_t>(seconds) : 0;
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%02lld:%02lld", static_cast<long long>(whole / 60), static_cast<long long>(whole % 60));
+  std::snprintf(buf, sizeof buf, "%02lld:%02lld", static_cast<long long>(whole / 60),
+                static_cast<long long>(whole % 60));
   return buf;
 }
 
@@ -215,16 +218,18 @@ void MergeViewTime::LoadGameArea() {
   // The generator has an "Effect_Fever" of its own; the banner is the area's direct child.
   feverTip = nullptr;
   for (int i = 0; i < m_gameArea->childCount(); ++i)
-    if (engine::Transform* child = m_gameArea->GetChild(i); child->gameObject()->name() == "Effect_Fever") feverTip = child;
+    if (engine::Transform* child = m_gameArea->GetChild(i); child->gameObject()->name() == "Effect_Fever")
+      feverTip = child;
   feverMask = AppExtensions::FindTransform(m_gameArea, "FeverMask");
   feverMusic = AppExtensions::FindTransform(m_gameArea, "MusicFever");
   normalMusic = AppExtensions::FindTransform(m_gameArea, "MusicNormal");
   Show(feverTip, false);
   Show(feverGlobalEffect, false);
   if (root)
-    if (engine::Transform* mask = AppExtensions::FindTransform(root, "MergeUnderMask")) m_underMask = mask->gameObject();
+    if (engine::Transform* mask = AppExtensions::FindTransform(root, "MergeUnderMask"))
+      m_underMask = mask->gameObject();
   SetTime(TimeMergeLogic::Instance && TimeMergeLogic::Instance->settings ? TimeMergeLogic::Instance->settings->duration
-                                                                           : 0);
+                                                                         : 0);
 }
 
 void MergeViewTime::InitMergeMask() {
@@ -412,8 +417,10 @@ void MergeViewTime::RefreshItem(int32_t x, int32_t y) {
     MakeBlockFree(x, y);
     return;
   }
-  if (m_blocks[x][y]) m_blocks[x][y]->mergeItem = item;
-  else CreateBlock(x, y);
+  if (m_blocks[x][y])
+    m_blocks[x][y]->mergeItem = item;
+  else
+    CreateBlock(x, y);
   Redraw(m_blocks[x][y]);
 }
 
@@ -447,8 +454,10 @@ void MergeViewTime::UpdateBlockCd(int32_t, int32_t, engine::TimeSpan, engine::Ti
   Show(feverGlobalEffect, fever);
   Show(feverMusic, fever);
   Show(normalMusic, !fever);
-  if (fever) ShowFeverTip();
-  else showFever = false;
+  if (fever)
+    ShowFeverTip();
+  else
+    showFever = false;
   const float left = run->endTime - now;
   SetTime(left);
   if (left < 5) {

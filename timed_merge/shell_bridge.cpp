@@ -46,7 +46,8 @@ class Host : public lk::ITimeMergeHost {
     if (lk::KestrovaPlugin::GA) lk::KestrovaPlugin::GA->LogEvent(name);
   }
   void TrackActicityStart(std::string_view type, int32_t id, bool isPay) override {
-    if (lk::KestrovaPlugin::TAAnalytics) lk::KestrovaPlugin::TAAnalytics->TrackActicityStart(type, id, 0, 0, 0, 0, 0, isPay);
+    if (lk::KestrovaPlugin::TAAnalytics)
+      lk::KestrovaPlugin::TAAnalytics->TrackActicityStart(type, id, 0, 0, 0, 0, 0, isPay);
   }
   void TrackActicityFinish(std::string_view type, int32_t id, int32_t finish, int32_t score, int32_t cost, int32_t s,
                            int32_t t, bool isPay) override {

@@ -11,7 +11,9 @@
 namespace lk {
 
 TimeMergeData::TimeMergeData(const TimeMergeSettingData* settings, bool* challenge)
-    : mergeItems(TimeMergeLogic::BlockCountX, TimeMergeLogic::BlockCountY), settings_(settings), challenge_(challenge) {}
+    : mergeItems(TimeMergeLogic::BlockCountX, TimeMergeLogic::BlockCountY),
+      settings_(settings),
+      challenge_(challenge) {}
 
 void TimeMergeData::Init() {
   finished = false;

@@ -103,8 +103,10 @@ void TimeMergeLogic::InitGame() {
   mergeView->RefreshSelectFrame(m_selectPos, false);
   m_currentFlow = GameFlow::WaittingStart;
   if (ITimeMergeHost* host = Host()) host->LockCurrencyPanel(true);
-  if (ITimeMergeStartPopup* pop = Seam<ITimeMergeStartPopup>::Find()) pop->PopStart();
-  else StartGame();
+  if (ITimeMergeStartPopup* pop = Seam<ITimeMergeStartPopup>::Find())
+    pop->PopStart();
+  else
+    StartGame();
 }
 
 void TimeMergeLogic::StartGame() {
@@ -125,8 +127,10 @@ void TimeMergeLogic::OnAddTimeResume(float time) {
 void TimeMergeLogic::OnAddTime(float time, int32_t cost) {
   challengeCost += cost;
   m_currentFlow = GameFlow::WaittingStart;
-  if (ITimeMergeStartPopup* pop = Seam<ITimeMergeStartPopup>::Find()) pop->PopAddTime(time);
-  else OnAddTimeResume(time);
+  if (ITimeMergeStartPopup* pop = Seam<ITimeMergeStartPopup>::Find())
+    pop->PopAddTime(time);
+  else
+    OnAddTimeResume(time);
 }
 
 void TimeMergeLogic::PauseGame() {
@@ -165,8 +169,10 @@ void TimeMergeLogic::Update() {
   switch (m_currentFlow) {
     case GameFlow::Playing: {
       const float now = Now();
-      if (IsDragging || (Host() && Host()->IsPopupOpen())) mergeView->ResetHelpTime();
-      else mergeView->ProcessHelp();
+      if (IsDragging || (Host() && Host()->IsPopupOpen()))
+        mergeView->ResetHelpTime();
+      else
+        mergeView->ProcessHelp();
       if (IsFever() && m_startSameItemTime > 0 && m_startSameItemTime < now) {
         m_startSameItemTime = -1;
         ShowSameItemEffect();
@@ -180,8 +186,10 @@ void TimeMergeLogic::Update() {
     case GameFlow::Win:
       m_currentFlow = GameFlow::WaittingAction;
       userMergeData->GetReward();
-      if (ITimeMergeTimeUpPopup* pop = Seam<ITimeMergeTimeUpPopup>::Find()) pop->PopWin();
-      else ChangeFlow(GameFlow::GetReward);
+      if (ITimeMergeTimeUpPopup* pop = Seam<ITimeMergeTimeUpPopup>::Find())
+        pop->PopWin();
+      else
+        ChangeFlow(GameFlow::GetReward);
       break;
     case GameFlow::Fail:
       userMergeData->GetReward();
@@ -252,8 +260,8 @@ void TimeMergeLogic::UnsubscribeTouch() {
 void TimeMergeLogic::TryAnalyticsStart() {
   if (ITimeMergeHost* host = Host()) {
     if (challengeMode)
-      host->TrackActicityStart("TimeMergeChallenge", TimeMergeManager::GetPlayTime(TimeMergeManager::TimeMergeChallenge),
-                               challengeCost > 0);
+      host->TrackActicityStart("TimeMergeChallenge",
+                               TimeMergeManager::GetPlayTime(TimeMergeManager::TimeMergeChallenge), challengeCost > 0);
     else
       host->TrackActicityStart("TimeMerge", 0, false);
   }
@@ -272,8 +280,8 @@ void TimeMergeLogic::AnalyticsFinish() {
     host->TrackActicityFinish("TimeMergeChallenge", TimeMergeManager::GetPlayTime(TimeMergeManager::TimeMergeChallenge),
                               finish, score, challengeCost, challengeWin ? 1 : 0, t, challengeCost > 0);
   else
-    host->TrackActicityFinish("TimeMerge", 0, finish, score, 0, userMergeData && userMergeData->GetLevel() > 0 ? 1 : 0, t,
-                              false);
+    host->TrackActicityFinish("TimeMerge", 0, finish, score, 0, userMergeData && userMergeData->GetLevel() > 0 ? 1 : 0,
+                              t, false);
 }
 
 void TimeMergeLogic::AnalyticsFinishTask() {

@@ -34,8 +34,8 @@ UserMergeData::MergeItemPtr TimeMergeLogic::GetMergeItem(Position cell) const {
 }
 
 bool TimeMergeLogic::AcceptsTouch(const engine::Gesture& gesture) const {
-  return m_currentFlow == GameFlow::Playing && !(Seam<ITimeMergeHost>::Find() && Seam<ITimeMergeHost>::Find()->IsPopupOpen()) &&
-         gesture.fingerIndex == 0;
+  return m_currentFlow == GameFlow::Playing &&
+         !(Seam<ITimeMergeHost>::Find() && Seam<ITimeMergeHost>::Find()->IsPopupOpen()) && gesture.fingerIndex == 0;
 }
 
 void TimeMergeLogic::OnTouchBegin(const engine::Gesture& gesture) {
@@ -95,9 +95,10 @@ void TimeMergeLogic::OnTouchEnd(const engine::Gesture& gesture) {
         }
     } else {
       const auto& counts = settings->productTimeCount;
-      const int32_t n = counts.empty() ? 1
-                                       : counts[static_cast<size_t>(
-                                             std::min<int32_t>(produceIndex, static_cast<int32_t>(counts.size()) - 1))];
+      const int32_t n =
+          counts.empty()
+              ? 1
+              : counts[static_cast<size_t>(std::min<int32_t>(produceIndex, static_cast<int32_t>(counts.size()) - 1))];
       for (int32_t i = 0; i < n; ++i)
         if (ContainerProduce()) mergeView->ResetHelpPos();
       ++produceIndex;
@@ -143,7 +144,8 @@ void TimeMergeLogic::OnTouchEnd(const engine::Gesture& gesture) {
 Position TimeMergeLogic::GetBlockByTouch(engine::Vector2 pos) const {
   engine::Vector3 world{pos.x, pos.y, 0};
   if (IBoardRoadShell* shell = Seam<IBoardRoadShell>::Find())
-    if (engine::Camera* camera = shell->GameCamera()) world = camera->ScreenToWorldPoint(engine::Vector3{pos.x, pos.y, 0});
+    if (engine::Camera* camera = shell->GameCamera())
+      world = camera->ScreenToWorldPoint(engine::Vector3{pos.x, pos.y, 0});
   return GetBlockByBoardPoint(world.x - GameAreaOffset.x, -(world.y - GameAreaOffset.y));
 }
 
@@ -237,7 +239,8 @@ void TimeMergeLogic::MergeItem(Position selectPosition, Position targetPosition,
   mergeView->OnAreaNotFull();
   RemoveItemCount(oldId, needReduceCount ? 2 : 1);
   // A result collected at once has left the board already.
-  if (GetMergeItem(targetPosition) == item) AddItemCount(MergeDataManager::GetMergeId(item->groupId, item->mergeLevel), 1);
+  if (GetMergeItem(targetPosition) == item)
+    AddItemCount(MergeDataManager::GetMergeId(item->groupId, item->mergeLevel), 1);
   userMergeData->mergeItems(selectPosition.x, selectPosition.y).reset();
   mergeView->RefreshItem(selectPosition);
   if (!inExtra) {
@@ -287,7 +290,8 @@ void TimeMergeLogic::ShowSameItemEffect() {
   if (!a || !b || a->mergeLevel != b->mergeLevel) return;
   m_showingEffect = true;
   sameEffectPos = FindConnectedPoints(m_dragUpPos, b->mergeLevel);
-  for (const Position& p : sameEffectPos) mergeView->PlayBlockEffect(p.x, p.y, "Effect_MergeBlock_Help", false, false, nullptr);
+  for (const Position& p : sameEffectPos)
+    mergeView->PlayBlockEffect(p.x, p.y, "Effect_MergeBlock_Help", false, false, nullptr);
 }
 
 void TimeMergeLogic::HideSameItemEffect() {
@@ -329,9 +333,12 @@ void TimeMergeLogic::CollectItem(Position cell) {
   userMergeData->AddScore(id);
   AnalyticsFinishTask();
   static const MergeTask::TaskItem kNoTask;
-  mergeView->PlayCollect(collectIndex, kNoTask, cell, [] {
-    if (Instance) Instance->OnCollectFlyEnd();
-  }, false);
+  mergeView->PlayCollect(
+      collectIndex, kNoTask, cell,
+      [] {
+        if (Instance) Instance->OnCollectFlyEnd();
+      },
+      false);
 }
 
 void TimeMergeLogic::OnCollectFlyEnd() {

@@ -36,10 +36,14 @@ std::string TwoDigits(int64_t v) {
 
 std::string TimeMergeManager::Name(int32_t mode) {
   switch (mode) {
-    case TimeMerge: return "TimeMerge";
-    case TimeMergeChallenge: return "TimeMergeChallenge";
-    case Max: return "Max";
-    default: return std::to_string(mode);
+    case TimeMerge:
+      return "TimeMerge";
+    case TimeMergeChallenge:
+      return "TimeMergeChallenge";
+    case Max:
+      return "Max";
+    default:
+      return std::to_string(mode);
   }
 }
 
@@ -60,7 +64,9 @@ bool TimeMergeManager::IsActive(int32_t mode) {
 int32_t TimeMergeManager::GetPlayTime(int32_t mode) { return DB::GetInt(Name(mode) + "PlayTime", 0); }
 void TimeMergeManager::SetPlayTime(int32_t mode, int32_t count) { DB::SetInt(Name(mode) + "PlayTime", count); }
 bool TimeMergeManager::PopedToday(int32_t mode) { return DB::GetInt(Name(mode) + "WindowPoped", 0) == 1; }
-void TimeMergeManager::SetPopedToday(int32_t mode, bool active) { DB::SetInt(Name(mode) + "WindowPoped", active ? 1 : 0); }
+void TimeMergeManager::SetPopedToday(int32_t mode, bool active) {
+  DB::SetInt(Name(mode) + "WindowPoped", active ? 1 : 0);
+}
 
 void TimeMergeManager::PreDayLogic() {
   DB::SetInt(Name(TimeMerge) + "WindowPoped", 0);
@@ -70,8 +76,10 @@ void TimeMergeManager::PreDayLogic() {
 float TimeMergeManager::GetInterval(int32_t mode) {
   const TimeMergeSettingData* s = Settings();
   switch (mode) {
-    case TimeMerge: return s ? s->freeNormalInterval : 0;
-    case TimeMergeChallenge: return s ? s->freeChallengeInterval : 0;
+    case TimeMerge:
+      return s ? s->freeNormalInterval : 0;
+    case TimeMergeChallenge:
+      return s ? s->freeChallengeInterval : 0;
     default:
       GameDebug::LogError("SubGameManager", "未配置" + Name(mode) + "的刷新间隔!");
       return 0;
@@ -90,8 +98,10 @@ std::string TimeMergeManager::GetTimeStr(int32_t mode) {
 
 void TimeMergeManager::InitCountDown(int32_t mode) {
   CountDownManager* cd = CountDownManager::Instance;
-  if (cd && cd->HasCountDown(CountDownKey(mode), CDType::Local)) AddCountDownEvent(mode);
-  else StartCountDown(mode);
+  if (cd && cd->HasCountDown(CountDownKey(mode), CDType::Local))
+    AddCountDownEvent(mode);
+  else
+    StartCountDown(mode);
 }
 
 double TimeMergeManager::WindowSeconds(double intervalMinutes, int64_t nowTicks) {
@@ -152,7 +162,9 @@ void TimeMergeEntry::LoadSubMergeGame(bool challenge, int32_t diamonds) {
 
 bool TimeMergeEntry::RunOpen() { return TimeMergeLogic::Instance != nullptr; }
 int32_t TimeMergeEntry::OpenLevel() { return Settings() ? Settings()->openLevel : 0; }
-int32_t TimeMergeEntry::GetChallengePlayCost(int32_t play) { return Settings() ? Settings()->GetChallengePlayCost(play) : 0; }
+int32_t TimeMergeEntry::GetChallengePlayCost(int32_t play) {
+  return Settings() ? Settings()->GetChallengePlayCost(play) : 0;
+}
 bool TimeMergeEntry::IsMoneyRound(int32_t play) { return Settings() && Settings()->IsMoneyRound(play); }
 
 }  // namespace lk

@@ -135,8 +135,10 @@ void UITimeMergeStart::OnPreShow() {
 void UITimeMergeStart::OnHideOver() {
   TimeMergeLogic* run = Run();
   if (!run) return;
-  if (isAddTime) run->OnAddTimeResume(tmp_time);
-  else run->StartGame();
+  if (isAddTime)
+    run->OnAddTimeResume(tmp_time);
+  else
+    run->StartGame();
 }
 
 // ---- time up ----
@@ -179,8 +181,10 @@ void UITimeMergeTimeUp::OnUpdate() {
 }
 
 void UITimeMergeTimeUp::Leave() {
-  if (isWin) CurrentStateUI().Pop<UITimeMergeWin>();
-  else CurrentStateUI().Pop<UITimeMergeAddTime>();
+  if (isWin)
+    CurrentStateUI().Pop<UITimeMergeWin>();
+  else
+    CurrentStateUI().Pop<UITimeMergeAddTime>();
 }
 
 void UITimeMergeTimeUp::OnBackKey() {
@@ -265,8 +269,10 @@ void UITimeMergeAddTime::OnContinue() {
     return;
   }
   GlobalVars::PurchaseSource = challenge ? "TimeMergeChallenge" : "TimeMerge";
-  if (StartGiftManager::CanBuy()) CurrentStateUI().PopSub<UIStarterGift>();
-  else CurrentStateUI().PopSub<UIShop>();
+  if (StartGiftManager::CanBuy())
+    CurrentStateUI().PopSub<UIStarterGift>();
+  else
+    CurrentStateUI().PopSub<UIShop>();
 }
 
 void UITimeMergeAddTime::OnAds() {
@@ -322,7 +328,8 @@ void UITimeMergeWin::OnBackKey() {
 std::string UITimeMergePause::RemainText(float remainTime) {
   const float t = remainTime > 0 ? remainTime : 0;
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d:%02d", static_cast<int>(std::floor(t / 60)), static_cast<int>(std::floor(std::fmod(t, 60.0f))));
+  std::snprintf(buf, sizeof buf, "%02d:%02d", static_cast<int>(std::floor(t / 60)),
+                static_cast<int>(std::floor(std::fmod(t, 60.0f))));
   return buf;
 }
 

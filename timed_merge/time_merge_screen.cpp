@@ -13,23 +13,31 @@ std::unique_ptr<MergeView> TimeMergeScreen::CreateTimeView() { return std::make_
 
 // A window whose template cannot be made leaves the run as if the window had closed at once.
 void TimeMergeScreen::PopStart() {
-  if (auto* w = CurrentStateUI().Get<UITimeMergeStart>()) w->PopStart();
-  else if (TimeMergeLogic::Instance) TimeMergeLogic::Instance->StartGame();
+  if (auto* w = CurrentStateUI().Get<UITimeMergeStart>())
+    w->PopStart();
+  else if (TimeMergeLogic::Instance)
+    TimeMergeLogic::Instance->StartGame();
 }
 
 void TimeMergeScreen::PopAddTime(float time) {
-  if (auto* w = CurrentStateUI().Get<UITimeMergeStart>()) w->PopAddTime(time);
-  else if (TimeMergeLogic::Instance) TimeMergeLogic::Instance->OnAddTimeResume(time);
+  if (auto* w = CurrentStateUI().Get<UITimeMergeStart>())
+    w->PopAddTime(time);
+  else if (TimeMergeLogic::Instance)
+    TimeMergeLogic::Instance->OnAddTimeResume(time);
 }
 
 void TimeMergeScreen::PopTimeUp() {
-  if (auto* w = CurrentStateUI().Get<UITimeMergeTimeUp>()) w->PopTimeUp();
-  else if (TimeMergeLogic::Instance) TimeMergeLogic::Instance->ChangeFlow(TimeMergeLogic::GameFlow::Fail);
+  if (auto* w = CurrentStateUI().Get<UITimeMergeTimeUp>())
+    w->PopTimeUp();
+  else if (TimeMergeLogic::Instance)
+    TimeMergeLogic::Instance->ChangeFlow(TimeMergeLogic::GameFlow::Fail);
 }
 
 void TimeMergeScreen::PopWin() {
-  if (auto* w = CurrentStateUI().Get<UITimeMergeTimeUp>()) w->PopWin();
-  else if (TimeMergeLogic::Instance) TimeMergeLogic::Instance->ChangeFlow(TimeMergeLogic::GameFlow::GetReward);
+  if (auto* w = CurrentStateUI().Get<UITimeMergeTimeUp>())
+    w->PopWin();
+  else if (TimeMergeLogic::Instance)
+    TimeMergeLogic::Instance->ChangeFlow(TimeMergeLogic::GameFlow::GetReward);
 }
 
 void TimeMergeScreen::OnCollectFlyEnd() {

@@ -25,8 +25,10 @@ std::vector<std::string> TimeMergeSettingData::Problems() const {
     negative = negative || w < 0;
     weights += w;
   }
-  if (negative) out.push_back("productItems has a negative weight");
-  else if (weights <= 0) out.push_back("productItems weights sum to 0");
+  if (negative)
+    out.push_back("productItems has a negative weight");
+  else if (weights <= 0)
+    out.push_back("productItems weights sum to 0");
   if (productItemCount < 1) out.push_back("productItemCount is below 1");
   if (productTimeCount.empty()) out.push_back("productTimeCount is empty");
   for (int32_t n : productTimeCount)
@@ -43,11 +45,11 @@ std::vector<std::string> TimeMergeSettingData::Problems() const {
   if (starRewards.empty()) out.push_back("starRewards is empty");
   for (size_t t = 0; t < taskItems.size(); ++t) {
     const auto& levels = taskItems[t].level;
-    if (levels.size() > kGoalsPerTask)
-      out.push_back("taskItems[" + std::to_string(t) + "] has more than 4 levels");
+    if (levels.size() > kGoalsPerTask) out.push_back("taskItems[" + std::to_string(t) + "] has more than 4 levels");
     for (int32_t l : levels)
       if (l < 0 || l >= static_cast<int32_t>(itemScore.size())) {
-        out.push_back("itemScore has no entry for level " + std::to_string(l) + " of taskItems[" + std::to_string(t) + "]");
+        out.push_back("itemScore has no entry for level " + std::to_string(l) + " of taskItems[" + std::to_string(t) +
+                      "]");
         break;
       }
   }
@@ -57,14 +59,16 @@ std::vector<std::string> TimeMergeSettingData::Problems() const {
   return out;
 }
 
-std::shared_ptr<TimeMergeSettingData> TimeMergeSettingData::Read(const std::optional<std::string>& bundled, const std::string& remote) {
+std::shared_ptr<TimeMergeSettingData> TimeMergeSettingData::Read(const std::optional<std::string>& bundled,
+                                                                 const std::string& remote) {
   return ReadCheckedRecord<TimeMergeSettingData>(bundled, remote, "the timed merge stays closed");
 }
 
 void TimeMergeSettingData::Load() {
   TimeMergeSettingData probe;
   std::optional<TextAsset> asset = probe.GetTextAsset("TimeMergeSettingData");
-  Instance = Read(asset ? std::optional<std::string>(asset->text) : std::nullopt, CloudFlag::GetString("TimeMergeSettingData"));
+  Instance = Read(asset ? std::optional<std::string>(asset->text) : std::nullopt,
+                  CloudFlag::GetString("TimeMergeSettingData"));
 }
 
 }  // namespace lk

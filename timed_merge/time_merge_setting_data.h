@@ -34,28 +34,28 @@ class TimeMergeSettingData : public KsSetting {
   };
 
   int32_t openLevel = 0;
-  int32_t groupId = 4;                   // a goal of level L asks for groupId * 100 + L
-  std::vector<int32_t> productItems;     // generator product weights by item level, level 0 included
-  int32_t productItemCount = 0;          // products drawn into the generator's queue at each refill
-  float duration = 0;                    // seconds of a run
-  std::vector<int32_t> starScore;        // star thresholds; the last one wins a normal run
+  int32_t groupId = 4;                    // a goal of level L asks for groupId * 100 + L
+  std::vector<int32_t> productItems;      // generator product weights by item level, level 0 included
+  int32_t productItemCount = 0;           // products drawn into the generator's queue at each refill
+  float duration = 0;                     // seconds of a run
+  std::vector<int32_t> starScore;         // star thresholds; the last one wins a normal run
   std::vector<MergeRewards> starRewards;  // entry k pays k + 1 stars
-  std::vector<int32_t> itemScore;        // score of a collected item by its level
+  std::vector<int32_t> itemScore;         // score of a collected item by its level
   std::vector<TimeTask> taskItems;
-  float addTimeDuration = 0;             // seconds of the advert extension
-  float addTimeDiamondDuration = 0;      // seconds of a bought extension
-  float feverMergeInterval = 0;          // longest gap between two merges that still earns points
+  float addTimeDuration = 0;         // seconds of the advert extension
+  float addTimeDiamondDuration = 0;  // seconds of a bought extension
+  float feverMergeInterval = 0;      // longest gap between two merges that still earns points
   float feverMergeDuration = 0;
-  float feverReduceInterval = 0;         // seconds without a merge before the points drain
+  float feverReduceInterval = 0;  // seconds without a merge before the points drain
   float onceTimeFeverPoint = 0;
   float reduceFeverPoint = 0;
-  float reduceInterval = 0;              // seconds between two drain steps
+  float reduceInterval = 0;               // seconds between two drain steps
   std::vector<int32_t> productTimeCount;  // items per generator tap, by the quick taps before it
-  int32_t productInterval = 0;           // seconds within which the next tap is a quick one
-  float freeNormalInterval = 0;          // free-play window of the normal mode, minutes
-  std::vector<int32_t> normalCost;       // diamond prices of successive extensions, normal run
+  int32_t productInterval = 0;            // seconds within which the next tap is a quick one
+  float freeNormalInterval = 0;           // free-play window of the normal mode, minutes
+  std::vector<int32_t> normalCost;        // diamond prices of successive extensions, normal run
   float freeChallengeInterval = 0;
-  std::vector<int32_t> challengeCost;    // the same for a challenge run
+  std::vector<int32_t> challengeCost;           // the same for a challenge run
   std::vector<int32_t> challengePlayCoinCost;   // coin prices of the first challenge plays
   std::vector<int32_t> challengePlayMoneyCost;  // diamond prices of the later ones
   LK_JSON_FIELDS(TimeMergeSettingData, openLevel, groupId, productItems, productItemCount, duration, starScore,

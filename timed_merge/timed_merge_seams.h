@@ -19,10 +19,10 @@ class MergeView;
 class ITimeMergeHost {
  public:
   virtual ~ITimeMergeHost() = default;
-  virtual void LockCurrencyPanel(bool locked) = 0;   // UIResPanel.SetLockEvent
-  virtual bool IsPopupOpen() = 0;                    // State.StateUI.CurrentPop
-  virtual void ClosePop() = 0;                       // State.StateUI.ClosePop
-  virtual bool HasReward() = 0;                      // GameRewardManager.HasReward
+  virtual void LockCurrencyPanel(bool locked) = 0;  // UIResPanel.SetLockEvent
+  virtual bool IsPopupOpen() = 0;                   // State.StateUI.CurrentPop
+  virtual void ClosePop() = 0;                      // State.StateUI.ClosePop
+  virtual bool HasReward() = 0;                     // GameRewardManager.HasReward
   // Shows the rewards waiting (box type 0, box id 3, no fly effect, as the current popup); `onEnd`
   // runs once when the presentation ends.
   virtual void ShowRewards(std::function<void()> onEnd) = 0;

@@ -79,7 +79,8 @@ void UITimeMerge::OnCreate() {
   for (size_t i = 0; i < stars.size(); ++i) {
     StarGroup& g = stars[i];
     g.trans = root ? Find("Star" + std::to_string(i), root) : nullptr;
-    for (size_t k = 0; k <= i; ++k) g.stars.push_back(g.trans ? Find("StarLight" + std::to_string(k), g.trans) : nullptr);
+    for (size_t k = 0; k <= i; ++k)
+      g.stars.push_back(g.trans ? Find("StarLight" + std::to_string(k), g.trans) : nullptr);
   }
   for (size_t i = 0; i < taskItem.size(); ++i) {
     TaskItem& t = taskItem[i];
@@ -158,7 +159,8 @@ void UITimeMerge::RefreshCollect() {
       continue;
     }
     AppExtensions::SetActive(t.icon, true);
-    if (MergeDataManager::Instance) AppExtensions::SetSprite(t.icon, MergeDataManager::Instance->GetItemIcon(data->GetCollectItemId(k)));
+    if (MergeDataManager::Instance)
+      AppExtensions::SetSprite(t.icon, MergeDataManager::Instance->GetItemIcon(data->GetCollectItemId(k)));
     if (!t.finish) continue;
     const bool done = data->IsFinishedCollect(k);
     const bool shown = t.finish->gameObject()->activeSelf();
@@ -187,7 +189,8 @@ void UITimeMerge::RefreshScore() {
 }
 
 engine::Vector3 UITimeMerge::GetCollectPos(int32_t collectIndex) const {
-  if (collectIndex < 0 || collectIndex >= static_cast<int32_t>(taskItem.size()) || !taskItem[collectIndex].trans) return {};
+  if (collectIndex < 0 || collectIndex >= static_cast<int32_t>(taskItem.size()) || !taskItem[collectIndex].trans)
+    return {};
   return taskItem[collectIndex].trans->position();
 }
 

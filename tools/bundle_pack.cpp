@@ -17,10 +17,14 @@ int main(int argc, char** argv) {
       }
       return argv[++i];
     };
-    if (a == "--out") o.outDir = next();
-    else if (a == "--build") o.buildNumber = std::atoi(next().c_str());
-    else if (a == "--manifest") o.manifestName = next();
-    else o.roots.push_back(a);
+    if (a == "--out")
+      o.outDir = next();
+    else if (a == "--build")
+      o.buildNumber = std::atoi(next().c_str());
+    else if (a == "--manifest")
+      o.manifestName = next();
+    else
+      o.roots.push_back(a);
   }
   if (o.outDir.empty() || o.roots.empty()) {
     std::fprintf(stderr, "usage: bundle_pack --out <dir> [--build <n>] [--manifest <name>] <content root>...\n");

@@ -239,9 +239,8 @@ Art Panel(const json& p, bool button, Fonts& fonts) {
   // Sliced drawing keeps the rounded corners and the rim as drawn at any size.
   a.border = std::min(static_cast<int>(std::ceil(radius + bw)) + 1, std::min(w, h) / 2 - 1);
   if (button) {
-    a.canvas.Fill(0, 0, w, h, Rgba{255, 255, 255, 60}, [&](float u, float v) {
-      return v < -0.1f && RoundRect(w, h, radius, bw * 2)(u, v);
-    });
+    a.canvas.Fill(0, 0, w, h, Rgba{255, 255, 255, 60},
+                  [&](float u, float v) { return v < -0.1f && RoundRect(w, h, radius, bw * 2)(u, v); });
     DrawText(a.canvas, fonts, p.value("label", std::string()), h / 2, Rgba{255, 255, 255, 255}, w / 2, h / 2);
   }
   return a;
@@ -303,8 +302,8 @@ bool WriteIfChanged(const fs::path& p, const std::string& bytes) {
 }
 
 std::string EncodePng(Canvas& c) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(c.pixels().data(), c.w(), c.h(), 32, c.w() * 4,
-                                                      SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormatFrom(c.pixels().data(), c.w(), c.h(), 32, c.w() * 4, SDL_PIXELFORMAT_RGBA32);
   if (!s) return {};
   const fs::path tmp = fs::temp_directory_path() / ("gen_art_" + std::to_string(::getpid()) + ".png");
   const bool ok = IMG_SavePNG(s, tmp.c_str()) == 0;
@@ -336,8 +335,8 @@ int BuildAtlas(const json& a, Fonts& fonts, const fs::path& outDir) {
       const int first = chain.value("first", 1);
       const Rgba color = ParseColor(chain.value("color", json()), Rgba{200, 120, 160, 255});
       for (int level = first; level < first + levels; ++level) {
-        Art art = ItemSprite(fonts, chain.value("shape", std::string("circle")), color, size, level - first + 1,
-                             levels);
+        Art art =
+            ItemSprite(fonts, chain.value("shape", std::string("circle")), color, size, level - first + 1, levels);
         art.name = cname + "_" + std::to_string(level);
         arts.push_back(std::move(art));
       }
@@ -369,7 +368,9 @@ int BuildAtlas(const json& a, Fonts& fonts, const fs::path& outDir) {
     if (area <= long(width) * width) break;
     width *= 2;
   }
-  struct Place { int page, x, y; };
+  struct Place {
+    int page, x, y;
+  };
   std::vector<Place> pos(arts.size());
   std::vector<int> pageHeights;
   auto pack = [&](int maxHeight) {
@@ -401,7 +402,8 @@ int BuildAtlas(const json& a, Fonts& fonts, const fs::path& outDir) {
   const fs::path dir = outDir / bundle;
   // A "_low" atlas stays a "_low" one on every page.
   const std::string lowSuffix = "_low";
-  const bool low = name.size() > lowSuffix.size() && name.compare(name.size() - lowSuffix.size(), lowSuffix.size(), lowSuffix) == 0;
+  const bool low =
+      name.size() > lowSuffix.size() && name.compare(name.size() - lowSuffix.size(), lowSuffix.size(), lowSuffix) == 0;
   const std::string base = low ? name.substr(0, name.size() - lowSuffix.size()) : name;
   for (size_t page = 0; page < pageHeights.size(); ++page) {
     const std::string pageName =

@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
   for (const json& t : desc["tones"]) {
     const std::string bundle = t.value("bundle", "");
     const std::string name = t.value("name", "");
-    if (bundle.empty() || name.empty() || name.find('/') != std::string::npos || bundle.find("..") != std::string::npos) {
+    if (bundle.empty() || name.empty() || name.find('/') != std::string::npos ||
+        bundle.find("..") != std::string::npos) {
       std::fprintf(stderr, "gen_tones: a tone needs a bundle and a plain name\n");
       return 1;
     }
@@ -96,8 +97,10 @@ int main(int argc, char** argv) {
     for (double freq : notes) {
       for (int i = 0; i < perNote; ++i) {
         double env = 1.0;
-        if (i < fade) env = static_cast<double>(i) / fade;
-        else if (i > perNote - fade) env = static_cast<double>(perNote - i) / fade;
+        if (i < fade)
+          env = static_cast<double>(i) / fade;
+        else if (i > perNote - fade)
+          env = static_cast<double>(perNote - i) / fade;
         const double v = Wave(shape, freq * i / kRate) * volume * env;
         samples.push_back(static_cast<int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32000)));
       }

@@ -95,16 +95,22 @@ class TutorialSequence : public lk::ITutorialSequence {
 class HintFingers : public lk::IHintFingers {
  public:
   void PlayClickFinger(engine::Vector3 worldPos, Callback onComplete) override {
-    if (lk::FingerManager* f = lk::FingerManager::Instance()) f->PlayClickFinger(worldPos, std::move(onComplete));
-    else if (onComplete) onComplete();
+    if (lk::FingerManager* f = lk::FingerManager::Instance())
+      f->PlayClickFinger(worldPos, std::move(onComplete));
+    else if (onComplete)
+      onComplete();
   }
   void PlayDoubleClickFinger(engine::Vector3 worldPos, Callback onComplete) override {
-    if (lk::FingerManager* f = lk::FingerManager::Instance()) f->PlayDoubleClickFinger(worldPos, std::move(onComplete));
-    else if (onComplete) onComplete();
+    if (lk::FingerManager* f = lk::FingerManager::Instance())
+      f->PlayDoubleClickFinger(worldPos, std::move(onComplete));
+    else if (onComplete)
+      onComplete();
   }
   void PlayFingerDrag(engine::Vector3 from, engine::Vector3 to, Callback onComplete) override {
-    if (lk::FingerManager* f = lk::FingerManager::Instance()) f->PlayFingerDrag(from, to, std::move(onComplete));
-    else if (onComplete) onComplete();
+    if (lk::FingerManager* f = lk::FingerManager::Instance())
+      f->PlayFingerDrag(from, to, std::move(onComplete));
+    else if (onComplete)
+      onComplete();
   }
   void PlayClickFingerOverWindows(engine::Vector3 worldPos, Callback onComplete) override {
     if (lk::FingerManager* f = lk::FingerManager::Instance())
@@ -142,9 +148,8 @@ void RegisterTutorialWithBoards(bool skipTutorials) {
   lk::ShellTables::FrameTicks().Register("FtueManager.Update", [] {
     if (lk::FtueManager::Instance) lk::FtueManager::Instance->Update();
   });
-  lk::ShellTables::Conditions().Register("FtueManager.IsRunning", [] {
-    return lk::FtueManager::Instance && lk::FtueManager::Instance->IsRunning();
-  });
+  lk::ShellTables::Conditions().Register(
+      "FtueManager.IsRunning", [] { return lk::FtueManager::Instance && lk::FtueManager::Instance->IsRunning(); });
   // A popup opens the tutorial that waits for it: the map, which otherwise starts tutorials only
   // with no popup up, may charge one whose window trigger names the popup on screen.
   lk::ShellTables::Conditions().Register("FtueManager.WaitsForCurrentPop", [] {
@@ -163,11 +168,11 @@ void RegisterTutorialWithBoards(bool skipTutorials) {
   // chosen but not started, and paid orders are granted only with no tutorial in progress.
   lk::ShellTables::Conditions().Register("Tutorial.Exists", [] { return lk::FtueManager::Instance != nullptr; });
   lk::ShellTables::Conditions().Register("Tutorial.ChosenNotStarted", [] {
-    return lk::FtueManager::Instance && lk::FtueManager::Instance->IsCharged() && !lk::FtueManager::Instance->IsRunning();
+    return lk::FtueManager::Instance && lk::FtueManager::Instance->IsCharged() &&
+           !lk::FtueManager::Instance->IsRunning();
   });
-  lk::ShellTables::Conditions().Register("Tutorial.InProgress", [] {
-    return lk::FtueManager::Instance && lk::FtueManager::Instance->IsRunning();
-  });
+  lk::ShellTables::Conditions().Register(
+      "Tutorial.InProgress", [] { return lk::FtueManager::Instance && lk::FtueManager::Instance->IsRunning(); });
 
   lk::StepTable& map = lk::MapState::Steps();
   map.Register("FtueManager.SubscribeSave", [] {

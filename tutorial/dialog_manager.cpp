@@ -166,15 +166,20 @@ void DialogManager::PrepareUnLoadRoom(int32_t orderIndex) {
   if (!ModuleSwitch::IsOn(&ModuleSwitch::Dialog)) return;
   const DialogSettingData* data = DialogSettingData::Instance.get();
   if (!data || !data->FindGroupById(orderIndex + 1)) return;
-  if (State* map = MapStateIfEntered()) map->UnLoadSubscribeBundle(kRoomBundlePrefix + std::to_string(orderIndex + 1), true);
+  if (State* map = MapStateIfEntered())
+    map->UnLoadSubscribeBundle(kRoomBundlePrefix + std::to_string(orderIndex + 1), true);
 }
 
 std::string DialogAudioManager::GetDialogAudiosBundle(GameLanguage language) {
   switch (language) {
-    case GameLanguage::French: return "audio/aidialogfr";
-    case GameLanguage::German: return "audio/aidialogde";
-    case GameLanguage::Portuguese: return "audio/aidialogpt";
-    default: return "audio/aidialogen";
+    case GameLanguage::French:
+      return "audio/aidialogfr";
+    case GameLanguage::German:
+      return "audio/aidialogde";
+    case GameLanguage::Portuguese:
+      return "audio/aidialogpt";
+    default:
+      return "audio/aidialogen";
   }
 }
 

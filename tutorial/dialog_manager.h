@@ -80,7 +80,8 @@ class DialogAudioManager {
   static const std::string& Playing() { return m_playing; }
   static void ResetForTests();
   // Where clips come from: the loaded bundles unless replaced (tests).
-  using ClipLookup = std::function<std::shared_ptr<const AudioClip>(const std::string& bundle, const std::string& name)>;
+  using ClipLookup =
+      std::function<std::shared_ptr<const AudioClip>(const std::string& bundle, const std::string& name)>;
   static inline ClipLookup clipLookup;
 
  private:

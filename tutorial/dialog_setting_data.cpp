@@ -6,7 +6,8 @@ namespace lk {
 
 const DialogSettingData::DialogData* DialogSettingData::DialogGroup::FindDataByIndex(int32_t index) const {
   if (index < 0 || index >= static_cast<int32_t>(datas.size())) {
-    GameDebug::Log(kTag, "未找到指定索引的对话数据，groupId:" + std::to_string(groupId) + " index：" + std::to_string(index));
+    GameDebug::Log(kTag,
+                   "未找到指定索引的对话数据，groupId:" + std::to_string(groupId) + " index：" + std::to_string(index));
     return nullptr;
   }
   return &datas[static_cast<size_t>(index)];

@@ -75,8 +75,8 @@ void FingerManager::PlayClickFinger(engine::Vector3 startPos, Action onComplete)
 }
 
 void FingerManager::PlayDoubleClickFinger(engine::Vector3 startPos, Action onComplete) {
-  Play(m_fingerDoubleClick, kDoubleClickTemplate, "FtueFingerOnceClick", m_doubleCallBack, std::move(onComplete),
-       false, startPos, startPos);
+  Play(m_fingerDoubleClick, kDoubleClickTemplate, "FtueFingerOnceClick", m_doubleCallBack, std::move(onComplete), false,
+       startPos, startPos);
 }
 
 void FingerManager::PlayClickFingerOverWindows(engine::Vector3 startPos, Action onComplete) {

@@ -9,7 +9,7 @@
 namespace engine {
 class GameObject;
 class Transform;
-}
+}  // namespace engine
 
 namespace lk {
 
@@ -48,8 +48,8 @@ class FingerManager {
   engine::GameObject* WindowClickHand() const;
 
  private:
-  void Play(engine::GameObject*& hand, const char* templ, const char* agile, Action& slot, Action onComplete,
-            bool move, engine::Vector3 from, engine::Vector3 to, engine::Transform* parent = nullptr);
+  void Play(engine::GameObject*& hand, const char* templ, const char* agile, Action& slot, Action onComplete, bool move,
+            engine::Vector3 from, engine::Vector3 to, engine::Transform* parent = nullptr);
 
   engine::GameObject* m_fingerDrag = nullptr;
   engine::GameObject* m_fingerClick = nullptr;

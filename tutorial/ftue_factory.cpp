@@ -115,17 +115,31 @@ std::unique_ptr<Behaviour> Plain(Fields&) {
 
 const std::unordered_map<std::string, Maker<Behaviour>>& Steps() {
   static const std::unordered_map<std::string, Maker<Behaviour>> table = {
-      {"FTUESeparator", [](Fields& f) { auto s = std::make_unique<FTUESeparator>(); f.Str("desc", s->desc); return s; }},
-      {"StartFtue", Plain<StartFtue>}, {"EndFtue", Plain<EndFtue>}, {"HideMask", Plain<HideMask>},
-      {"HideFinger", Plain<HideFinger>}, {"HideFtueDialog", Plain<HideFtueDialog>},
-      {"OpenShopView", Plain<OpenShopView>}, {"ShowMaskForTask", Plain<ShowMaskForTask>},
-      {"PopBoosterInfo", Plain<PopBoosterInfo>}, {"ChangeBoosterMode", Plain<ChangeBoosterMode>},
-      {"FirstNoHeart", Plain<FirstNoHeart>}, {"FirstNoHeartShowMask", Plain<FirstNoHeartShowMask>},
-      {"PopContainerBasketInfo", Plain<PopContainerBasketInfo>}, {"PopSpContainerInfo", Plain<PopSpContainerInfo>},
-      {"SortUIMergeTask", Plain<SortUIMergeTask>}, {"ShowUnlockContainerStore", Plain<ShowUnlockContainerStore>},
+      {"FTUESeparator",
+       [](Fields& f) {
+         auto s = std::make_unique<FTUESeparator>();
+         f.Str("desc", s->desc);
+         return s;
+       }},
+      {"StartFtue", Plain<StartFtue>},
+      {"EndFtue", Plain<EndFtue>},
+      {"HideMask", Plain<HideMask>},
+      {"HideFinger", Plain<HideFinger>},
+      {"HideFtueDialog", Plain<HideFtueDialog>},
+      {"OpenShopView", Plain<OpenShopView>},
+      {"ShowMaskForTask", Plain<ShowMaskForTask>},
+      {"PopBoosterInfo", Plain<PopBoosterInfo>},
+      {"ChangeBoosterMode", Plain<ChangeBoosterMode>},
+      {"FirstNoHeart", Plain<FirstNoHeart>},
+      {"FirstNoHeartShowMask", Plain<FirstNoHeartShowMask>},
+      {"PopContainerBasketInfo", Plain<PopContainerBasketInfo>},
+      {"PopSpContainerInfo", Plain<PopSpContainerInfo>},
+      {"SortUIMergeTask", Plain<SortUIMergeTask>},
+      {"ShowUnlockContainerStore", Plain<ShowUnlockContainerStore>},
       {"HideUnlockContainerStore", Plain<HideUnlockContainerStore>},
       {"WaitIfGlobalFlowRunning", Plain<WaitIfGlobalFlowRunning>},
-      {"ShowMaskForTaskItem", Plain<ShowMaskForTaskItem>}, {"StopTaskLoopAgile", Plain<StopTaskLoopAgile>},
+      {"ShowMaskForTaskItem", Plain<ShowMaskForTaskItem>},
+      {"StopTaskLoopAgile", Plain<StopTaskLoopAgile>},
       {"DragItemToBag", Plain<DragItemToBag>},
       {"ShowMask",
        [](Fields& f) {
@@ -286,8 +300,18 @@ const std::unordered_map<std::string, Maker<Trigger>>& Triggers() {
          f.Int("Mode", t->Mode);
          return t;
        }},
-      {"ItemUnlockTrigger", [](Fields& f) { auto t = std::make_unique<ItemUnlockTrigger>(); f.Int("itemID", t->itemID); return t; }},
-      {"EnterRoomTrigger", [](Fields& f) { auto t = std::make_unique<EnterRoomTrigger>(); f.Int("roomIndex", t->roomIndex); return t; }},
+      {"ItemUnlockTrigger",
+       [](Fields& f) {
+         auto t = std::make_unique<ItemUnlockTrigger>();
+         f.Int("itemID", t->itemID);
+         return t;
+       }},
+      {"EnterRoomTrigger",
+       [](Fields& f) {
+         auto t = std::make_unique<EnterRoomTrigger>();
+         f.Int("roomIndex", t->roomIndex);
+         return t;
+       }},
       {"UnlockFurnitureTrigger",
        [](Fields& f) {
          auto t = std::make_unique<UnlockFurnitureTrigger>();
@@ -333,8 +357,7 @@ std::vector<std::unique_ptr<T>> ReadList(const json& ftue, const char* listName,
   for (size_t i = 0; i < it->size(); ++i) {
     const json& e = (*it)[i];
     const std::string where = std::string(listName) + "[" + std::to_string(i) + "]";
-    if (!e.is_object() || !e.contains("class") || !e["class"].is_string())
-      throw BadElement(where + " names no class");
+    if (!e.is_object() || !e.contains("class") || !e["class"].is_string()) throw BadElement(where + " names no class");
     const std::string cls = e["class"].get<std::string>();
     auto maker = table.find(cls);
     if (maker == table.end()) throw BadElement(where + " names the unknown class " + cls);
@@ -354,7 +377,8 @@ std::vector<std::unique_ptr<FtueManager::Ftue>> FtueFactory::ParseTutorials(std:
   std::vector<std::unique_ptr<FtueManager::Ftue>> out;
   const json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object() || !doc.contains("Ftues") || !doc["Ftues"].is_array()) {
-    GameDebug::LogError(FtueManager::TAG, std::string("tutorial data ") + FtueManager::kAssetName + " does not read (no list \"Ftues\"): no tutorial runs");
+    GameDebug::LogError(FtueManager::TAG, std::string("tutorial data ") + FtueManager::kAssetName +
+                                              " does not read (no list \"Ftues\"): no tutorial runs");
     return out;
   }
   std::set<int32_t> ids;
@@ -378,7 +402,8 @@ std::vector<std::unique_ptr<FtueManager::Ftue>> FtueFactory::ParseTutorials(std:
       // The sequencer refuses a run without steps; such a tutorial is never charged anyway.
       if (!ftue->Behaviours.empty() && !hasStep) throw BadElement("only separators");
     } catch (const BadElement& bad) {
-      GameDebug::LogError(FtueManager::TAG, std::string(FtueManager::kAssetName) + ": tutorial " + std::to_string(i) + " is dropped: " + bad.what());
+      GameDebug::LogError(FtueManager::TAG, std::string(FtueManager::kAssetName) + ": tutorial " + std::to_string(i) +
+                                                " is dropped: " + bad.what());
       continue;
     }
     ids.insert(ftue->id);

@@ -76,8 +76,7 @@ void FtueManager::LoadData() {
     LoadFromText(asset->text);
   }
   m_finishedIdList = DB::GetIntArray(kFinishedKey);
-  if (!m_tapHandle)
-    m_tapHandle = engine::Input::Get().onSimpleTap.Add([this](const engine::Gesture& g) { OnTap(g); });
+  if (!m_tapHandle) m_tapHandle = engine::Input::Get().onSimpleTap.Add([this](const engine::Gesture& g) { OnTap(g); });
 }
 
 void FtueManager::LoadFromText(std::string_view text) {

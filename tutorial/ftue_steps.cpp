@@ -82,8 +82,10 @@ void EndFtue::Execute(GoOn goOn) {
 void ShowMask::Execute(GoOn goOn) {
   if (Engine()) Engine()->SetFtueDynamicParameter(this);
   if (UIFtue* overlay = FtueOverlay()) {
-    if (mask == MaskType::FullScreen) overlay->ShowFtueMask();
-    else if (mask == MaskType::GameArea) overlay->ShowFtueMask(UIFtue::kAreaMaskSize, MergeLogic::AREA_OFFSET.xy());
+    if (mask == MaskType::FullScreen)
+      overlay->ShowFtueMask();
+    else if (mask == MaskType::GameArea)
+      overlay->ShowFtueMask(UIFtue::kAreaMaskSize, MergeLogic::AREA_OFFSET.xy());
     if (!itemPosList.empty()) overlay->RefreshHighLightGameItems(itemPosList);
     if (!uiItemPahtList.empty()) overlay->RefreshHighLightUIItem(uiItemPahtList);
     if (!itemMergeIdList.empty()) overlay->RefreshHighLightGameItems(itemMergeIdList);
@@ -129,8 +131,10 @@ void ShowClickFinger::Execute(GoOn goOn) {
   if (Engine()) Engine()->SetFtueDynamicParameter(this);
   UIFtue* overlay = FtueOverlay();
   if (overlay && forMergeArea) {
-    if (id < 1) overlay->PlayClickFinger(pos, doubleClick);
-    else overlay->PlayClickFinger(id, doubleClick);
+    if (id < 1)
+      overlay->PlayClickFinger(pos, doubleClick);
+    else
+      overlay->PlayClickFinger(id, doubleClick);
   } else if (overlay) {
     if (engine::GameObject* target = FindSceneObject(aimObjPath))
       overlay->PlayClickFinger(target->transform(), offSet.xy(), doubleClick);
@@ -333,8 +337,8 @@ void WaitingClick::Execute(GoOn goOn) {
     FtueObjectTag::Add(obj);
   } else {
     m_tmpClick = ClickType::ClickAny;
-    GameDebug::LogError("FtueWaitingClick", std::string(obj ? "object to tap is hidden: " : "object to tap is missing: ") +
-                                                objectPath);
+    GameDebug::LogError("FtueWaitingClick",
+                        std::string(obj ? "object to tap is hidden: " : "object to tap is missing: ") + objectPath);
   }
 }
 

@@ -33,10 +33,10 @@ class FTUESeparator : public Behaviour {
   std::string desc;
 };
 
-#define LK_FTUE_SIMPLE_STEP(Name)   \
-  class Name : public Behaviour {   \
-   public:                          \
-    LK_FTUE_CLASS(Name)             \
+#define LK_FTUE_SIMPLE_STEP(Name)     \
+  class Name : public Behaviour {     \
+   public:                            \
+    LK_FTUE_CLASS(Name)               \
     void Execute(GoOn goOn) override; \
   };
 LK_FTUE_SIMPLE_STEP(StartFtue)

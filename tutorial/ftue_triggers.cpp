@@ -51,7 +51,9 @@ bool FurnitureBuilt(int32_t roomIndex, int32_t furnitureId) {
   return UserRoomManager::Instance && UserRoomManager::Instance->GetFurniture(roomIndex, furnitureId) != nullptr;
 }
 
-bool IsAvailableRoom(int32_t roomIndex) { return LocalUser::Current && roomIndex == LocalUser::Current->AvailableRoomIndex; }
+bool IsAvailableRoom(int32_t roomIndex) {
+  return LocalUser::Current && roomIndex == LocalUser::Current->AvailableRoomIndex;
+}
 
 }  // namespace
 
@@ -134,7 +136,9 @@ bool GameChapterTrigger::Validate() {
   return false;
 }
 
-bool OpenBoosterTrigger::Validate() { return MapReady() && BoardPlaying() && MergeLogic::Instance->IsBoosterAvaliable(); }
+bool OpenBoosterTrigger::Validate() {
+  return MapReady() && BoardPlaying() && MergeLogic::Instance->IsBoosterAvaliable();
+}
 
 bool CloseTrigger::Validate() { return false; }
 
@@ -157,7 +161,8 @@ bool ContainerStoreTrigger::Validate() {
   if (chains->chainTree.empty() || !MergeDataManager::Instance) return false;
   // The first chain's top generator, on the board or in the bag.
   const int32_t group = chains->chainTree.front().containerGroupId;
-  return MergeLogic::Instance->HasMergeItem(MergeDataManager::GetMergeId(group, MergeDataManager::Instance->GetGroupMaxLevel(group)));
+  return MergeLogic::Instance->HasMergeItem(
+      MergeDataManager::GetMergeId(group, MergeDataManager::Instance->GetGroupMaxLevel(group)));
 }
 
 }  // namespace lk

@@ -21,8 +21,10 @@ class RoomDialogs : public lk::IRoomDialogs {
     if (lk::DialogManager::Instance) lk::DialogManager::Instance->ShowRoomDialog(roomIndex);
   }
   void TriggerOnFinishRoom(int32_t roomIndex, std::function<void()> onComplete) override {
-    if (lk::DialogManager::Instance) lk::DialogManager::Instance->TriggerOnFinishRoom(roomIndex, std::move(onComplete));
-    else if (onComplete) onComplete();
+    if (lk::DialogManager::Instance)
+      lk::DialogManager::Instance->TriggerOnFinishRoom(roomIndex, std::move(onComplete));
+    else if (onComplete)
+      onComplete();
   }
 };
 

@@ -49,8 +49,10 @@ void PlayThen(engine::Transform* on, const std::string& clip, std::function<void
     done();
     return;
   }
-  if (auto item = AnimationExtensions::CustomPlay(anim, clip)) item->OnComplete(std::move(done)).Start();
-  else done();
+  if (auto item = AnimationExtensions::CustomPlay(anim, clip))
+    item->OnComplete(std::move(done)).Start();
+  else
+    done();
 }
 
 constexpr float kCellHeight = 300;
@@ -113,7 +115,8 @@ bool UIDialog::ShowDialog(const DialogGroup* group, int32_t index, Mode mode, bo
   }
   const DialogSettingData::DialogData* data = group->FindDataByIndex(index);
   if (!data) {
-    GameDebug::Log(kTag, "未找到指定索引的对话，分组ID:" + std::to_string(group->groupId) + " 索引：" + std::to_string(index));
+    GameDebug::Log(
+        kTag, "未找到指定索引的对话，分组ID:" + std::to_string(group->groupId) + " 索引：" + std::to_string(index));
     return false;
   }
   m_dialogGroup = group;
@@ -131,15 +134,16 @@ bool UIDialog::ShowDialog(const DialogGroup* group, int32_t index, Mode mode, bo
     SetActive(m_beginRoot, false);
   }
   State::StateUI& ui = CurrentStateUI();
-  if (mode == Mode::PopSub) ui.PopSub(this);
-  else if (mode == Mode::Pop) ui.Pop(this);
-  else ui.Show(this);
+  if (mode == Mode::PopSub)
+    ui.PopSub(this);
+  else if (mode == Mode::Pop)
+    ui.Pop(this);
+  else
+    ui.Show(this);
   return true;
 }
 
-int32_t UIDialog::LineCount() const {
-  return m_dialogData ? static_cast<int32_t>(m_dialogData->contents.size()) : 0;
-}
+int32_t UIDialog::LineCount() const { return m_dialogData ? static_cast<int32_t>(m_dialogData->contents.size()) : 0; }
 
 void UIDialog::OnPreShow() {
   if (m_list) m_list->RefillCells(0);
@@ -268,15 +272,17 @@ void UIDialog::OnUpdate() {
 }
 
 void UIDialog::OnBackKey() {
-  if (m_index < LineCount()) GoToNext();
-  else OnClickCloseBtn();
+  if (m_index < LineCount())
+    GoToNext();
+  else
+    OnClickCloseBtn();
 }
 
 void UIDialog::OnClickCloseBtn() {
   DialogAudioManager::StopDialogAudio();
   LocalUser* user = LocalUser::Current;
-  const bool finished = user && UserRoomManager::Instance &&
-                        UserRoomManager::Instance->IsFinishedRoom(user->CurrentViewRoomIndex);
+  const bool finished =
+      user && UserRoomManager::Instance && UserRoomManager::Instance->IsFinishedRoom(user->CurrentViewRoomIndex);
   if (!m_hasShowFinishImage && finished && m_dialogGroup && !KsJson::IsBlank(m_dialogGroup->finishData.finishImg)) {
     m_hasShowFinishImage = true;
     StartFinish();
@@ -286,8 +292,10 @@ void UIDialog::OnClickCloseBtn() {
 }
 
 void UIDialog::Close() {
-  if (m_showMode == Mode::Normal) CurrentStateUI().Hide(this);
-  else CurrentStateUI().ClosePop();
+  if (m_showMode == Mode::Normal)
+    CurrentStateUI().Hide(this);
+  else
+    CurrentStateUI().ClosePop();
 }
 
 void UIDialog::OnHideOver() {

@@ -47,8 +47,8 @@ void PlayFtueAgile(engine::GameObject* obj, const std::string& agileName, std::f
 }
 
 const char* UIFtue::AnchorName(DialogAnchor anchor) {
-  static const char* names[] = {"Center", "Top", "TopLeft", "TopRight", "Bottom",
-                                "BottomLeft", "BottomRight", "Left", "Right"};
+  static const char* names[] = {"Center",     "Top",         "TopLeft", "TopRight", "Bottom",
+                                "BottomLeft", "BottomRight", "Left",    "Right"};
   const auto i = static_cast<size_t>(anchor);
   return i < 9 ? names[i] : names[0];
 }
@@ -260,7 +260,8 @@ engine::Vector3 UIFtue::TranslatePosition(engine::Vector3 pos) const {
 void UIFtue::PlayDragFinger(Position from, Position to) {
   MergeLogic* logic = MergeLogic::Instance;
   if (!logic) return;
-  PlayDragFinger(TranslatePosition(logic->GetGridPos(from.x, from.y)), TranslatePosition(logic->GetGridPos(to.x, to.y)));
+  PlayDragFinger(TranslatePosition(logic->GetGridPos(from.x, from.y)),
+                 TranslatePosition(logic->GetGridPos(to.x, to.y)));
 }
 
 void UIFtue::PlayDragFinger(engine::Vector3 fromWorld, engine::Vector3 toWorld) {
@@ -314,7 +315,8 @@ void UIFtue::UpdateHands() {
   if (m_fingerDragPlay > 0) {
     if (!dragObj) {
       lk::State* state = App::Instance ? App::Instance->CurentState() : nullptr;
-      if (state) dragObj = state->Pool().CreatePrefab("FingerDrag", transform(), SceneObjectPool::CacheLevel::NoRelease);
+      if (state)
+        dragObj = state->Pool().CreatePrefab("FingerDrag", transform(), SceneObjectPool::CacheLevel::NoRelease);
     }
     m_fingerDragPlay = 0;
     const engine::Vector3 from = m_fingerFrom, to = m_fingerTo;

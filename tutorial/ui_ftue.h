@@ -32,7 +32,17 @@ void PlayFtueAgile(engine::GameObject* obj, const std::string& agileName, std::f
 
 class UIFtue : public UIWindow {
  public:
-  enum class DialogAnchor : int32_t { Center = 0, Top, TopLeft, TopRight, Bottom, BottomLeft, BottomRight, Left, Right };
+  enum class DialogAnchor : int32_t {
+    Center = 0,
+    Top,
+    TopLeft,
+    TopRight,
+    Bottom,
+    BottomLeft,
+    BottomRight,
+    Left,
+    Right
+  };
   static const char* AnchorName(DialogAnchor anchor);
   static constexpr engine::Vector2 kAreaMaskSize{1045, 1340};
 

@@ -12,9 +12,8 @@ namespace {
 constexpr const char* kTag = "Agile";
 
 bool IsBlank(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-  });
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; });
 }
 
 // Reads one table's records. A table that is missing or not JSON reads as empty; a record that
@@ -46,8 +45,8 @@ std::vector<std::shared_ptr<T>> ReadTable(const char* table) {
       engine::FromRecordJson(item, *rec);
       out.push_back(std::move(rec));
     } catch (const engine::RecordError& e) {
-      GameDebug::LogError(kTag, std::string("table ") + table + " record " + std::to_string(index) +
-                                    " skipped: " + e.what());
+      GameDebug::LogError(kTag,
+                          std::string("table ") + table + " record " + std::to_string(index) + " skipped: " + e.what());
     }
     ++index;
   }
@@ -224,8 +223,7 @@ void AgileDBRuntime::Load() {
     auto& d = agile->datas;
     size_t before = d.size();
     d.erase(std::remove(d.begin(), d.end(), nullptr), d.end());
-    if (d.size() != before)
-      GameDebug::LogError(kTag, "table Agile: empty records of " + agile->Name + " are ignored");
+    if (d.size() != before) GameDebug::LogError(kTag, "table Agile: empty records of " + agile->Name + " are ignored");
   }
   if (!db.m_agiles.empty())
     BuildMap("Agile", db.m_agiles, db.m_agileMap, [](const Agile& a) -> const std::string& { return a.Name; });

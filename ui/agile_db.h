@@ -86,8 +86,7 @@ class TweenerData {
   virtual bool IsEmpty() const { return true; }
   static constexpr auto Fields() {
     return std::make_tuple(engine::Field("id", &TweenerData::id), engine::Field("curve", &TweenerData::curve),
-                           engine::Field("type", &TweenerData::type),
-                           engine::Field("duration", &TweenerData::duration),
+                           engine::Field("type", &TweenerData::type), engine::Field("duration", &TweenerData::duration),
                            engine::Field("dely", &TweenerData::dely), engine::Field("sound", &TweenerData::sound),
                            engine::Field("effect", &TweenerData::effect));
   }
@@ -122,9 +121,10 @@ class TweenerData_Scale : public TweenerData {
   bool IsEmpty() const override;
   static constexpr auto Fields() {
     using T = TweenerData_Scale;
-    return std::tuple_cat(TweenerData::Fields(),
-                          std::make_tuple(engine::Field("curve1", &T::curve1), engine::Field("scaleType", &T::scaleType),
-                                          engine::Field("from", &T::from), engine::Field("to", &T::to)));
+    return std::tuple_cat(
+        TweenerData::Fields(),
+        std::make_tuple(engine::Field("curve1", &T::curve1), engine::Field("scaleType", &T::scaleType),
+                        engine::Field("from", &T::from), engine::Field("to", &T::to)));
   }
 };
 
@@ -137,8 +137,8 @@ class TweenerData_Rotation : public TweenerData {
   static constexpr auto Fields() {
     using T = TweenerData_Rotation;
     return std::tuple_cat(TweenerData::Fields(),
-                          std::make_tuple(engine::Field("rotateType", &T::rotateType),
-                                          engine::Field("from", &T::from), engine::Field("to", &T::to)));
+                          std::make_tuple(engine::Field("rotateType", &T::rotateType), engine::Field("from", &T::from),
+                                          engine::Field("to", &T::to)));
   }
 };
 
@@ -163,9 +163,9 @@ class TweenerData_Color : public TweenerData {
   bool IsEmpty() const override;
   static constexpr auto Fields() {
     using T = TweenerData_Color;
-    return std::tuple_cat(TweenerData::Fields(),
-                          std::make_tuple(engine::Field("from", &T::from), engine::Field("to", &T::to),
-                                          engine::Field("hdr", &T::hdr)));
+    return std::tuple_cat(
+        TweenerData::Fields(),
+        std::make_tuple(engine::Field("from", &T::from), engine::Field("to", &T::to), engine::Field("hdr", &T::hdr)));
   }
 };
 

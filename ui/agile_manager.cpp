@@ -53,7 +53,9 @@ void AgileManager::RegisterComponents() {
       [](const nlohmann::json&, engine::PrefabContext&) -> std::unique_ptr<engine::Component> {
         return std::make_unique<AgileWorkingCamera>();
       },
-      [](const engine::Component&) { return nlohmann::json{{"type", "AgileWorkingCamera"}}; });
+      [](const engine::Component&) {
+        return nlohmann::json{{"type", "AgileWorkingCamera"}};
+      });
 }
 
 void AgileManager::Init() {

@@ -283,8 +283,7 @@ bool BaseMode::PlayCommon() {
   if (!m_data) throw std::runtime_error("AgileObject " + m_agileName + " not found");
   m_objTaken = false;
   if (m_hangOn) {
-    if (m_goOnCounter == 0)
-      throw std::runtime_error("Agile:" + m_agileName + "已经被挂起!必须通过GoOn方法驱动调用!");
+    if (m_goOnCounter == 0) throw std::runtime_error("Agile:" + m_agileName + "已经被挂起!必须通过GoOn方法驱动调用!");
     m_objTaken = m_agileObj.get() != nullptr;
   } else {
     m_agileObj = GetAgile();
@@ -363,8 +362,8 @@ bool BaseMode::PlayCommon() {
     m_playEnded = std::make_shared<bool>(false);
     for (auto& action : m_modeTimeActions) {
       if (action.execTime > d) {
-        const std::string msg = "TimeAction设置错误,总播放时长:" + FloatToText(d) + "s, 设置时长:" +
-                                FloatToText(action.execTime) + "s";
+        const std::string msg =
+            "TimeAction设置错误,总播放时长:" + FloatToText(d) + "s, 设置时长:" + FloatToText(action.execTime) + "s";
         // The actions before this one are registered already; the rest are not.
         m_modeTimeActions.clear();
         throw std::runtime_error(msg);

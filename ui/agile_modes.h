@@ -126,7 +126,8 @@ class AgileManager::BaseMode {
     EnableRepeatStep();
     return *this;
   }
-  BaseMode& TimeAction(float time, std::function<void(GameObject*)> action, std::function<bool()> execCondition = nullptr);
+  BaseMode& TimeAction(float time, std::function<void(GameObject*)> action,
+                       std::function<bool()> execCondition = nullptr);
   BaseMode& OnAllComplete(std::function<void()> callback);
   BaseMode& OnSubItemComplete(std::function<void(int)> callback);
   BaseMode& OnSubItemComplete(std::function<void(int, GameObject*)> callback);

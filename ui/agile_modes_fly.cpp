@@ -14,9 +14,7 @@ using Mode1Agile = AgileManager::Mode1Agile;
 
 Mode1Agile::Mode1Agile() : m_currentMerges(&m_ownMerges) {}
 
-void Mode1Agile::ClearStartValues() {
-  m_startWorldPos = m_startLocalPos = m_startRotate = m_startScale = defaultPos;
-}
+void Mode1Agile::ClearStartValues() { m_startWorldPos = m_startLocalPos = m_startRotate = m_startScale = defaultPos; }
 
 Mode1Agile& Mode1Agile::Prepare(const std::string& agileName) {
   Reset();
@@ -319,7 +317,8 @@ void Mode1Agile::Release(UIAgileObject* agileObj, engine::SpriteRenderer* sprite
     // A fly object that rode on another goes back under the panel, so that it is not handed out
     // while it still hangs below a fly object in use.
     if (m_riding) {
-      if (GameObject* panel = AgileManager::m_agileGamePanel.get()) fly->transform()->SetParent(panel->transform(), true);
+      if (GameObject* panel = AgileManager::m_agileGamePanel.get())
+        fly->transform()->SetParent(panel->transform(), true);
       m_riding = false;
     }
     fly->transform()->SetLocalScale({0, 0, 0});

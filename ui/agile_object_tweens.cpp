@@ -71,8 +71,8 @@ engine::Vector3 UIAgileObject::GetToLocalPos(engine::Vector3 from, engine::Vecto
 void UIAgileObject::ApplyCommon(engine::Tween& t, const TweenerData& d, bool ease) const {
   if (!t.IsActive()) return;
   t.SetDelay(d.dely);
-  t.SetLoops(d.type == Style::Loop ? -1 : 1, d.type == Style::PingPong ? engine::LoopType::Yoyo
-                                                                         : engine::LoopType::Restart);
+  t.SetLoops(d.type == Style::Loop ? -1 : 1,
+             d.type == Style::PingPong ? engine::LoopType::Yoyo : engine::LoopType::Restart);
   if (ease) t.SetEase(d.curve);
   t.Pause();
 }
@@ -266,9 +266,9 @@ void UIAgileObject::BuildRotate() {
     case RotateType::RotateToTarget:
     case RotateType::RotateToTargetNear:
       tr->SetLocalEulerAngles(m_rotateFrom);
-      t = tm.LocalRotate(tr, m_rotateTo, d,
-                         r.rotateType == RotateType::RotateToTarget ? engine::RotateMode::FastBeyond360
-                                                                    : engine::RotateMode::Fast);
+      t = tm.LocalRotate(
+          tr, m_rotateTo, d,
+          r.rotateType == RotateType::RotateToTarget ? engine::RotateMode::FastBeyond360 : engine::RotateMode::Fast);
       break;
     case RotateType::RotateToTargetPosition: {
       const engine::Vector3 g = m_rotateToPos;
@@ -304,8 +304,8 @@ void UIAgileObject::BuildAlpha() {
   if (!m_canvasGroup && !HasColorTargets()) return;
   SetAlphaValue(al.from);
   engine::TweenManager& tm = engine::TweenManager::Main();
-  engine::Tween t = tm.To([this] { return alphaGet(); }, [this](float v) { alphaSet(v); }, al.to,
-                          al.duration * m_timeScale);
+  engine::Tween t =
+      tm.To([this] { return alphaGet(); }, [this](float v) { alphaSet(v); }, al.to, al.duration * m_timeScale);
   t.SetTarget(gameObject());
   ApplyCommon(t, al, true);
   m_tweenAlpha = t;
@@ -317,8 +317,8 @@ void UIAgileObject::BuildColor() {
   m_colorValue = co.from;
   SetColorValue(co.from);
   engine::TweenManager& tm = engine::TweenManager::Main();
-  engine::Tween t = tm.To([this] { return colorGet(); }, [this](engine::Color v) { colorSet(v); }, co.to,
-                          co.duration * m_timeScale);
+  engine::Tween t =
+      tm.To([this] { return colorGet(); }, [this](engine::Color v) { colorSet(v); }, co.to, co.duration * m_timeScale);
   t.SetTarget(gameObject());
   ApplyCommon(t, co, true);
   m_tweenColor = t;

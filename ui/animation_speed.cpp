@@ -26,8 +26,10 @@ void AnimationSpeed::Start() {
 
 AnimationSpeed* AnimationSpeed::Play(std::string_view animName) {
   if (engine::LegacyAnimation* a = anim.get()) {
-    if (animName.empty()) a->Play();
-    else a->Play(animName);
+    if (animName.empty())
+      a->Play();
+    else
+      a->Play(animName);
   }
   m_startTime = GameNow();
   play = true;

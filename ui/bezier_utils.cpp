@@ -30,9 +30,8 @@ engine::Vector3 BezierUtils::GetBeizerCenter(engine::Vector3 startPoint, engine:
   return startPoint * 0.25f + controlPoint * 0.5f + endPoint * 0.25f;
 }
 
-std::vector<engine::Vector3> BezierUtils::GetCirclePoint(engine::Vector2 localPos, float defaultAngle,
-                                                         float circleDir, float r, int circleCount,
-                                                         engine::Vector3& circlePoint) {
+std::vector<engine::Vector3> BezierUtils::GetCirclePoint(engine::Vector2 localPos, float defaultAngle, float circleDir,
+                                                         float r, int circleCount, engine::Vector3& circlePoint) {
   const float a = 360 - defaultAngle;
   const float d = circleDir * r;
   const float ar = a * kDegToRad;

@@ -12,8 +12,7 @@ class BezierUtils {
  public:
   BezierUtils() = default;
   // The quadratic curve at t (one control point, whatever the name says).
-  static engine::Vector3 CalculateCubicBezierPoint(float t, engine::Vector3 p0, engine::Vector3 p1,
-                                                   engine::Vector3 p2);
+  static engine::Vector3 CalculateCubicBezierPoint(float t, engine::Vector3 p0, engine::Vector3 p1, engine::Vector3 p2);
   // `segmentNum` points at t = k / segmentNum, k = 1..segmentNum: the start point is left out and
   // the last point is the end point. Zero or fewer segments give no points.
   static std::vector<engine::Vector3> GetBeizerList(engine::Vector3 startPoint, engine::Vector3 controlPoint,

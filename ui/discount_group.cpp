@@ -23,12 +23,14 @@ void DiscountGroup::RemapReferences(const engine::CloneMap& map) {
 }
 
 void DiscountGroup::OnEnable() {
-  MessageCenter::AddListener(MessageName::ON_DISCOUNT_CHANGE, MessageCenter::MessageNoParam(this, &DiscountGroup::Refresh));
+  MessageCenter::AddListener(MessageName::ON_DISCOUNT_CHANGE,
+                             MessageCenter::MessageNoParam(this, &DiscountGroup::Refresh));
   Refresh();
 }
 
 void DiscountGroup::OnDisable() {
-  MessageCenter::RemoveListener(MessageName::ON_DISCOUNT_CHANGE, MessageCenter::MessageNoParam(this, &DiscountGroup::Refresh));
+  MessageCenter::RemoveListener(MessageName::ON_DISCOUNT_CHANGE,
+                                MessageCenter::MessageNoParam(this, &DiscountGroup::Refresh));
 }
 
 void DiscountGroup::SetData(std::string_view normal, std::string_view discount) {

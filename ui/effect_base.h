@@ -46,12 +46,27 @@ class EffectBase : public std::enable_shared_from_this<EffectBase> {
   EffectBase& SetLocalPosition(engine::Vector3 position);
   EffectBase& SetRotation(engine::Vector3 rotation);
   EffectBase& SetScale(engine::Vector3 scale);
-  EffectBase& SetAudio(std::string value) { audio = std::move(value); return *this; }
-  EffectBase& SetDelay(float value) { delay = value; return *this; }
+  EffectBase& SetAudio(std::string value) {
+    audio = std::move(value);
+    return *this;
+  }
+  EffectBase& SetDelay(float value) {
+    delay = value;
+    return *this;
+  }
   // Set before SetTarget: the target placement applies it.
-  EffectBase& SetOffset(engine::Vector3 value) { offset = value; return *this; }
-  EffectBase& OnStart(std::function<void()> action) { onStart = std::move(action); return *this; }
-  EffectBase& SetSyncPosition(bool value) { syncPosition = value; return *this; }
+  EffectBase& SetOffset(engine::Vector3 value) {
+    offset = value;
+    return *this;
+  }
+  EffectBase& OnStart(std::function<void()> action) {
+    onStart = std::move(action);
+    return *this;
+  }
+  EffectBase& SetSyncPosition(bool value) {
+    syncPosition = value;
+    return *this;
+  }
   EffectBase& SetLayer(int layer);
   // Due at now + duration + delay + completeDely, as they are at this call; runs whether or not
   // the effect was stopped or recovered meanwhile, unless the object the effect was placed on

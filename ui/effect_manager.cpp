@@ -117,8 +117,10 @@ void EffectManager::RecoverCollected() {
   for (auto& e : m_recovering) {
     if (engine::GameObject* obj = e->EffectObj()) {
       obj->SetActive(false);
-      if (pool) pool->BackToPool(obj, SceneObjectPool::BackPoolMode::Hide);
-      else engine::Scene::Main().Destroy(obj);
+      if (pool)
+        pool->BackToPool(obj, SceneObjectPool::BackPoolMode::Hide);
+      else
+        engine::Scene::Main().Destroy(obj);
     }
     if (e->m_inSiblings) {
       e->m_inSiblings = false;

@@ -13,8 +13,8 @@ float Now() { return static_cast<float>(engine::Clock::Get().Time()); }
 }  // namespace
 
 LarkespireAudioController::LarkespireAudioController(Queries queries) : m_queries(std::move(queries)) {
-  m_package = SceneObjectPool::Instance()->CreatePrefab(PackageName, nullptr, SceneObjectPool::CacheLevel::NoCache,
-                                                        true);
+  m_package =
+      SceneObjectPool::Instance()->CreatePrefab(PackageName, nullptr, SceneObjectPool::CacheLevel::NoCache, true);
   if (engine::GameObject* pkg = m_package.get()) {
     // The package's items become playable under their names.
     if (auto* list = pkg->GetComponent<engine::AudioItems>()) {

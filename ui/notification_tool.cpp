@@ -14,9 +14,11 @@
 namespace lk {
 
 namespace {
-void Schedule(const char* titleKey, const char* textKey, engine::TimeSpan delay, const char* largeIcon, const char* tag) {
+void Schedule(const char* titleKey, const char* textKey, engine::TimeSpan delay, const char* largeIcon,
+              const char* tag) {
   engine::LocalNotifications::Get().Schedule(LocalizationManager::GetLocalizationStr(titleKey),
-                                             LocalizationManager::GetLocalizationStr(textKey), delay, "", largeIcon, tag);
+                                             LocalizationManager::GetLocalizationStr(textKey), delay, "", largeIcon,
+                                             tag);
 }
 }  // namespace
 
@@ -78,8 +80,8 @@ void NotificationTool::SetHeartMaxMinutes(int32_t minutes) {
 }
 
 void NotificationTool::SendHeartNotification(int32_t delayMinutes) {
-  Schedule("HeartNotification_Title", "HeartNotification_Content", engine::TimeSpan::FromMinutes(delayMinutes), "iconheart",
-           OPEN_FROM_HEART);
+  Schedule("HeartNotification_Title", "HeartNotification_Content", engine::TimeSpan::FromMinutes(delayMinutes),
+           "iconheart", OPEN_FROM_HEART);
 }
 
 void NotificationTool::SendRewardNotification(int32_t delayMinutes) {

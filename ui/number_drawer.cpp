@@ -96,10 +96,17 @@ void NumberDrawer::SetNumberRapid(int32_t number) {
     Show(r, true);
     widget::SetSpriteByName(r, SurName + std::to_string(digit));
     switch (Align) {
-      case NumberAlign::Left: SetLocalX(r->transform(), float(NumberInterval * (maxIntLenth - 1 - i))); break;
-      case NumberAlign::Right: SetLocalX(r->transform(), float(-NumberInterval * j)); break;
-      case NumberAlign::Center: SetLocalX(r->transform(), float((NumberInterval * (shown - 1)) / 2 - NumberInterval * j)); break;
-      default: break;
+      case NumberAlign::Left:
+        SetLocalX(r->transform(), float(NumberInterval * (maxIntLenth - 1 - i)));
+        break;
+      case NumberAlign::Right:
+        SetLocalX(r->transform(), float(-NumberInterval * j));
+        break;
+      case NumberAlign::Center:
+        SetLocalX(r->transform(), float((NumberInterval * (shown - 1)) / 2 - NumberInterval * j));
+        break;
+      default:
+        break;
     }
   }
 }

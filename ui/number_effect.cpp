@@ -168,8 +168,10 @@ void NumberEffect::Start(engine::Text* text, const double* from, double target, 
     return;
   }
   auto set = [&](NumberItem* item) {
-    if (from) item->SetData(text, *from, target, duration, std::move(onComplete));
-    else item->SetData(text, target, duration, std::move(onComplete));
+    if (from)
+      item->SetData(text, *from, target, duration, std::move(onComplete));
+    else
+      item->SetData(text, target, duration, std::move(onComplete));
   };
   if (running) {
     set(running);

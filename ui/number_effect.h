@@ -78,7 +78,8 @@ class NumberEffect {
 
  private:
   static NumberItem* Find(uint32_t id);
-  static void Start(engine::Text* text, const double* from, double target, float duration, std::function<void()> onComplete);
+  static void Start(engine::Text* text, const double* from, double target, float duration,
+                    std::function<void()> onComplete);
   static inline std::deque<NumberItem*> numberItemsPool;
   // Insertion order is the tick order.
   static inline std::vector<std::pair<uint32_t, NumberItem*>> showingItems;
@@ -89,7 +90,8 @@ class NumberEffect {
 // The text extension game code calls; forwards unchanged.
 class GameExtensions {
  public:
-  static void DONumber(engine::Text* target, double number, float duration, std::function<void()> onComplete = nullptr) {
+  static void DONumber(engine::Text* target, double number, float duration,
+                       std::function<void()> onComplete = nullptr) {
     NumberEffect::DONumber(target, number, duration, std::move(onComplete));
   }
 };

@@ -23,7 +23,9 @@ void SpriteAttributeData::Load() {
   if (Instance) throw std::runtime_error("SpriteAttributeData被重复加载！");
   std::optional<TextAsset> asset = TextAssetSource::Find(kAssetName);
   if (!asset) {
-    if (!s_missingLogged) engine::Log::Error("SpriteAttributeData: the asset is not in the loaded bundles; trimmed images keep their plain size");
+    if (!s_missingLogged)
+      engine::Log::Error(
+          "SpriteAttributeData: the asset is not in the loaded bundles; trimmed images keep their plain size");
     s_missingLogged = true;
     return;
   }

@@ -10,8 +10,15 @@ namespace lk {
 class StoryCondition : public engine::Component {
  public:
   enum class Trigger : int32_t {
-    None = 0, FirstPlay = 1, FinishStage = 2, UnlockPoint = 3, UnlockPointCount = 4,
-    UnlockItem = 5, EnterRoom = 6, FinishRoom = 7, ClickEvent = 8,
+    None = 0,
+    FirstPlay = 1,
+    FinishStage = 2,
+    UnlockPoint = 3,
+    UnlockPointCount = 4,
+    UnlockItem = 5,
+    EnterRoom = 6,
+    FinishRoom = 7,
+    ClickEvent = 8,
   };
   Trigger trigger = Trigger::None;
   int32_t chapterId = 0, roomId = 0, stage = 0, furnitureId = 0, furnitureCount = 0;

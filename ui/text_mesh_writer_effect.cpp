@@ -66,13 +66,15 @@ void TextMeshWriterEffect::StartEffect() {
       }
       unmatched = true;
     }
-    const uint32_t n = std::min<uint32_t>(CodePointLength(static_cast<unsigned char>(full[i])), uint32_t(full.size() - i));
+    const uint32_t n =
+        std::min<uint32_t>(CodePointLength(static_cast<unsigned char>(full[i])), uint32_t(full.size() - i));
     words.push_back(full.substr(i, n));
     i += n;
   }
   section1.resize(words.size() + 1);
   section2.resize(words.size() + 1);
-  if (unmatched) engine::Log::Warning("TextMeshWriterEffect.StartEffect: a \"<\" without \">\" is typed as text: " + fullText);
+  if (unmatched)
+    engine::Log::Warning("TextMeshWriterEffect.StartEffect: a \"<\" without \">\" is typed as text: " + fullText);
   text->SetText("");
   currentPos = 0;
   RestartSteps();

@@ -27,7 +27,7 @@ class TextMeshWriterEffect : public engine::Behaviour {
   engine::Ref<engine::Text> myText;
   int32_t currentPos = 0;
   std::string fullText;
-  std::vector<std::string_view> words;  // the plain characters (views into fullText)
+  std::vector<std::string_view> words;               // the plain characters (views into fullText)
   std::vector<std::string_view> section1, section2;  // per plain index: opening / closing tag before it
   int32_t curLength = 0;
   std::string curText;
@@ -48,9 +48,9 @@ class TextMeshWriterEffect : public engine::Behaviour {
   bool BuildStep();
   // Forgets the steps built so far: the next step builds from the start.
   void RestartSteps();
-  size_t typedLength_ = 0;   // bytes of curText before the pending closing tag
-  size_t nextIndex_ = 0;     // the next plain character to type
-  size_t lastIndex_ = 0;     // the last plain character typed
+  size_t typedLength_ = 0;    // bytes of curText before the pending closing tag
+  size_t nextIndex_ = 0;      // the next plain character to type
+  size_t lastIndex_ = 0;      // the last plain character typed
   std::string_view pending_;  // the closing tag of the pair being typed, shown after the text
   size_t pendingAt_ = 0;      // the plain index that closing tag stands before
   size_t shownLength_ = 0;    // the length of the text last shown

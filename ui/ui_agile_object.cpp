@@ -232,7 +232,8 @@ void UIAgileObject::Play(const std::shared_ptr<AgileData>& animData) {
   ++m_agileSubCode;
   const std::shared_ptr<AgileData> data = animData;  // the record may be replaced by callbacks
   int counted = 0;
-  if (data->CanPlayPos() && !ignorePos && Play(m_tweenPos, UITweenType::Pos, data->posData->effect, data->posData->sound))
+  if (data->CanPlayPos() && !ignorePos &&
+      Play(m_tweenPos, UITweenType::Pos, data->posData->effect, data->posData->sound))
     ++counted;
   if (data->CanPlayScale() && !ignoreScale &&
       Play(m_tweenScale, UITweenType::Scale, data->scaleData->effect, data->scaleData->sound))
@@ -267,11 +268,21 @@ bool UIAgileObject::Play(engine::Tween& tweener, UITweenType tweenerType, const 
   if (agileData && !agileData->clipName.empty()) PrepareClip();
   std::shared_ptr<EffectBase>* slot = nullptr;
   switch (tweenerType) {
-    case UITweenType::Pos: slot = &m_effectStartPos; break;
-    case UITweenType::Scale: slot = &m_effectStartScale; break;
-    case UITweenType::Alpha: slot = &m_effectStartAlpha; break;
-    case UITweenType::Rotate: slot = &m_effectStartRotation; break;
-    case UITweenType::Color: slot = &m_effectStartColor; break;
+    case UITweenType::Pos:
+      slot = &m_effectStartPos;
+      break;
+    case UITweenType::Scale:
+      slot = &m_effectStartScale;
+      break;
+    case UITweenType::Alpha:
+      slot = &m_effectStartAlpha;
+      break;
+    case UITweenType::Rotate:
+      slot = &m_effectStartRotation;
+      break;
+    case UITweenType::Color:
+      slot = &m_effectStartColor;
+      break;
   }
   const std::string clipName = agileData ? agileData->clipName : std::string();
   TweenerEffectData fx = effect;
@@ -386,8 +397,8 @@ void UIAgileObject::CountAnimation(UITweenType tweenerType) {
 void UIAgileObject::OnComplete() { m_agileName.clear(); }
 
 void UIAgileObject::StopStartEffects() {
-  for (auto* e : {&m_effectStartPos, &m_effectStartScale, &m_effectStartRotation, &m_effectStartAlpha,
-                  &m_effectStartColor}) {
+  for (auto* e :
+       {&m_effectStartPos, &m_effectStartScale, &m_effectStartRotation, &m_effectStartAlpha, &m_effectStartColor}) {
     if (*e) (*e)->Stop(true);
     e->reset();
   }
@@ -403,14 +414,14 @@ void UIAgileObject::RunStaticTriggers(const std::vector<std::string>& objs, cons
   for (int i = 0; i < count; ++i) {
     if (i >= static_cast<int>(objs.size()) || i >= static_cast<int>(agiles.size())) {
       // The record promises more pairs than it lists: run what is there.
-      GameDebug::LogError(DebugTag, m_agileName + ": trigger count " + std::to_string(count) +
-                                        " is larger than its lists");
+      GameDebug::LogError(DebugTag,
+                          m_agileName + ": trigger count " + std::to_string(count) + " is larger than its lists");
       return;
     }
     engine::GameObject* obj = FindSceneObject(objs[i]);
     if (!obj) {
-      GameDebug::LogError(DebugTag, "<color=green>" + m_agileName + "</color> could no found trigger object:<color=red>" +
-                                        objs[i] + "</color>");
+      GameDebug::LogError(DebugTag, "<color=green>" + m_agileName +
+                                        "</color> could no found trigger object:<color=red>" + objs[i] + "</color>");
       continue;
     }
     if (!obj->activeInHierarchy()) continue;

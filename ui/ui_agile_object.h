@@ -70,7 +70,9 @@ class UIAgileObject : public engine::Component {
   void Stop() { Stop(true); }
   static void StopAll();
   static int GetPlayingAgileCount() { return static_cast<int>(m_playingAgiles.size()); }
-  static bool IsInPlayingSet(const UIAgileObject* o) { return m_playingAgiles.count(const_cast<UIAgileObject*>(o)) > 0; }
+  static bool IsInPlayingSet(const UIAgileObject* o) {
+    return m_playingAgiles.count(const_cast<UIAgileObject*>(o)) > 0;
+  }
   static void Update() {}
 
   UIAgileObject& MoveFromTo(engine::Vector3 from, engine::Vector3 to);
@@ -164,8 +166,7 @@ class UIAgileObject : public engine::Component {
 
  private:
   void Play(const std::shared_ptr<AgileData>& animData);
-  bool Play(engine::Tween& tweener, UITweenType tweenerType, const TweenerEffectData& effect,
-            const std::string& sound);
+  bool Play(engine::Tween& tweener, UITweenType tweenerType, const TweenerEffectData& effect, const std::string& sound);
   void CountAnimation(UITweenType tweenerType);
   void PlayParticle(const TweenerEffectData& effectData, std::shared_ptr<EffectBase>& slot);
   void SaveOriginalValue();

@@ -41,7 +41,8 @@ float UIUtils::GetScrollViewNormalizedPosition(const engine::ScrollRect* scrollR
     return refused;
   }
   const int axis = scrollRect->vertical ? 1 : 0;
-  const float viewSize = axis ? scrollRect->viewport->transform()->rectSize().y : scrollRect->viewport->transform()->rectSize().x;
+  const float viewSize =
+      axis ? scrollRect->viewport->transform()->rectSize().y : scrollRect->viewport->transform()->rectSize().x;
   const float contentSize = axis ? ct->rectSize().y : ct->rectSize().x;
   const float itemSize = axis ? ct->GetChild(0)->rectSize().y : ct->GetChild(0)->rectSize().x;
   const float padStart = axis ? group->padding.top : group->padding.left;

@@ -178,8 +178,10 @@ void UIWindow::OnPlayOver() {
 
 void UIWindow::OnWindowAnimationOver() {
   try {
-    if (State == State_::Hiding) OnWindowHideOver();
-    else if (State == State_::Showing) OnWindowShowOver();
+    if (State == State_::Hiding)
+      OnWindowHideOver();
+    else if (State == State_::Showing)
+      OnWindowShowOver();
   } catch (const std::exception& e) {
     LogGuarded(e);
   }
@@ -191,8 +193,10 @@ void UIWindow::Update() {
     if (State == State_::Destory)
       if (engine::GameObject* g = gameObject()) {
         SceneObjectPool* pool = SceneObjectPool::Instance();
-        if (pool->IsCacheObject(g)) pool->FreeToDispose(g);
-        else engine::Scene::Main().Destroy(g);
+        if (pool->IsCacheObject(g))
+          pool->FreeToDispose(g);
+        else
+          engine::Scene::Main().Destroy(g);
       }
   } catch (const std::exception& e) {
     LogGuarded(e);
@@ -311,8 +315,8 @@ void UIWindow::AddToggleEvent(engine::Toggle* toggle, std::function<void(bool)> 
       engine::Toggle* t = ref.get();
       UIWindowManager* mgr = UIWindowManager::Instance;
       LogError("Click Event Error: EventObj:" + (t && t->gameObject() ? t->gameObject()->name() : std::string()) +
-               " ShowCount:" + std::to_string(ShowCount) + " PopPath:" +
-               (mgr ? mgr->GetCurrentPopPath() : std::string()) + " ErrorMsg:" + e.what());
+               " ShowCount:" + std::to_string(ShowCount) +
+               " PopPath:" + (mgr ? mgr->GetCurrentPopPath() : std::string()) + " ErrorMsg:" + e.what());
     }
   });
 }
@@ -331,8 +335,8 @@ void UIWindow::AddInputEvent(engine::InputField* input, std::function<void(const
       engine::InputField* f = ref.get();
       UIWindowManager* mgr = UIWindowManager::Instance;
       LogError("Click Event Error: EventObj:" + (f && f->gameObject() ? f->gameObject()->name() : std::string()) +
-               " ShowCount:" + std::to_string(ShowCount) + " PopPath:" +
-               (mgr ? mgr->GetCurrentPopPath() : std::string()) + " ErrorMsg:" + e.what());
+               " ShowCount:" + std::to_string(ShowCount) +
+               " PopPath:" + (mgr ? mgr->GetCurrentPopPath() : std::string()) + " ErrorMsg:" + e.what());
     }
   });
 }

@@ -34,16 +34,21 @@ void UIWindowAnimation::RegisterComponent() {
       },
       [](const engine::Component& comp) {
         const auto& c = static_cast<const UIWindowAnimation&>(comp);
-        return nlohmann::json{{"type", "UIWindowAnimation"},     {"fixOriginal", c.fixOriginal},
-                              {"id", c.id},                      {"layerType", static_cast<int>(c.layerType)},
-                              {"IsTestMode", c.IsTestMode},      {"UseDefaultAnimation", c.UseDefaultAnimation}};
+        return nlohmann::json{{"type", "UIWindowAnimation"},
+                              {"fixOriginal", c.fixOriginal},
+                              {"id", c.id},
+                              {"layerType", static_cast<int>(c.layerType)},
+                              {"IsTestMode", c.IsTestMode},
+                              {"UseDefaultAnimation", c.UseDefaultAnimation}};
       });
   engine::ComponentRegistry::Get().Register(
       "UILayerCheck",
       [](const nlohmann::json&, engine::PrefabContext&) -> std::unique_ptr<engine::Component> {
         return std::make_unique<UILayerCheck>();
       },
-      [](const engine::Component&) { return nlohmann::json{{"type", "UILayerCheck"}}; });
+      [](const engine::Component&) {
+        return nlohmann::json{{"type", "UILayerCheck"}};
+      });
 }
 
 void UIWindowAnimation::BindWindow() {
@@ -81,10 +86,18 @@ void UIWindowAnimation::Play(UIWindowAnimationType type) {
   m_playedCount = 0;
   m_rootPlays = false;
   switch (type) {
-    case UIWindowAnimationType::Show: PlayType(m_windowData->Show, m_windowData->ShowSubs); break;
-    case UIWindowAnimationType::Hide: PlayType(m_windowData->Hide, m_windowData->HideSubs); break;
-    case UIWindowAnimationType::Idle: PlayType(m_windowData->Idle, m_windowData->IdleSubs); break;
-    default: OnWindowPlayOver.Invoke(); break;
+    case UIWindowAnimationType::Show:
+      PlayType(m_windowData->Show, m_windowData->ShowSubs);
+      break;
+    case UIWindowAnimationType::Hide:
+      PlayType(m_windowData->Hide, m_windowData->HideSubs);
+      break;
+    case UIWindowAnimationType::Idle:
+      PlayType(m_windowData->Idle, m_windowData->IdleSubs);
+      break;
+    default:
+      OnWindowPlayOver.Invoke();
+      break;
   }
 }
 

@@ -18,10 +18,14 @@ UIWindowManager::UIWindow* AsWindow(WindowObject* w) { return dynamic_cast<UIWin
 
 const char* UIWindowManager::ModeName(WindowMode mode) {
   switch (mode) {
-    case WindowMode::None: return "None";
-    case WindowMode::Pop: return "Pop";
-    case WindowMode::PopSub: return "PopSub";
-    case WindowMode::Normal: return "Normal";
+    case WindowMode::None:
+      return "None";
+    case WindowMode::Pop:
+      return "Pop";
+    case WindowMode::PopSub:
+      return "PopSub";
+    case WindowMode::Normal:
+      return "Normal";
   }
   return "None";
 }

@@ -71,7 +71,10 @@ class WindowValidator {
   }
   void Remove(Handle id) {
     for (auto it = entries_.begin(); it != entries_.end(); ++it)
-      if (it->first == id) { entries_.erase(it); return; }
+      if (it->first == id) {
+        entries_.erase(it);
+        return;
+      }
   }
   void Clear() { entries_.clear(); }
   bool Empty() const { return entries_.empty(); }
@@ -120,19 +123,31 @@ class UIWindowManager : public IWindowService {
 
   // Registry.
   template <typename T>
-  static const std::string& GetWindowName() { return NameOf(WindowClassOf<T>()); }
+  static const std::string& GetWindowName() {
+    return NameOf(WindowClassOf<T>());
+  }
   template <typename T>
-  T* Create(const std::string& windowName) { return WindowCast<T>(CreateWindow(WindowClassOf<T>(), windowName)); }
+  T* Create(const std::string& windowName) {
+    return WindowCast<T>(CreateWindow(WindowClassOf<T>(), windowName));
+  }
   template <typename T>
-  T* Create(engine::GameObject* windowObj) { return WindowCast<T>(CreateWindow(WindowClassOf<T>(), windowObj)); }
+  T* Create(engine::GameObject* windowObj) {
+    return WindowCast<T>(CreateWindow(WindowClassOf<T>(), windowObj));
+  }
   template <typename T>
-  T* Get() { return Create<T>(std::string()); }
+  T* Get() {
+    return Create<T>(std::string());
+  }
   template <typename T>
-  T* Get(const std::string& windowName) { return WindowCast<T>(Get(windowName)); }
+  T* Get(const std::string& windowName) {
+    return WindowCast<T>(Get(windowName));
+  }
   UIWindow* Get(const std::string& windowName) const;
   UIWindow* TryGetWindow(const std::string& window) const { return Get(window); }
   template <typename T>
-  bool HasLoad() const { return Get(GetWindowName<T>()) != nullptr; }
+  bool HasLoad() const {
+    return Get(GetWindowName<T>()) != nullptr;
+  }
   template <typename T>
   bool IsActive() const;
   template <typename T>
@@ -140,32 +155,60 @@ class UIWindowManager : public IWindowService {
 
   // Panels, outside the popup stack.
   template <typename T>
-  T* Show() { return Show<T>(Get<T>()); }
+  T* Show() {
+    return Show<T>(Get<T>());
+  }
   template <typename T>
-  T* Show(T* window) { ShowPanel(window, true); return window; }
+  T* Show(T* window) {
+    ShowPanel(window, true);
+    return window;
+  }
   template <typename T>
-  T* ShowWithoutAnim() { return ShowWithoutAnim<T>(Get<T>()); }
+  T* ShowWithoutAnim() {
+    return ShowWithoutAnim<T>(Get<T>());
+  }
   template <typename T>
-  T* ShowWithoutAnim(T* window) { ShowPanel(window, false); return window; }
+  T* ShowWithoutAnim(T* window) {
+    ShowPanel(window, false);
+    return window;
+  }
   template <typename T>
-  void Hide() { HidePanel(Get<T>(GetWindowName<T>()), true); }
+  void Hide() {
+    HidePanel(Get<T>(GetWindowName<T>()), true);
+  }
   template <typename T>
-  void Hide(T* window) { HidePanel(window, true); }
+  void Hide(T* window) {
+    HidePanel(window, true);
+  }
   template <typename T>
-  void HideWithoutAnim() { HidePanel(Get<T>(GetWindowName<T>()), false); }
+  void HideWithoutAnim() {
+    HidePanel(Get<T>(GetWindowName<T>()), false);
+  }
   template <typename T>
-  void HideWithoutAnim(T* window) { HidePanel(window, false); }
+  void HideWithoutAnim(T* window) {
+    HidePanel(window, false);
+  }
 
   // Popups. A window whose template is in no loaded bundle is not popped: none is returned and
   // the missing template is logged (once per window).
   template <typename T>
-  T* Pop() { return Pop<T>(WindowCast<T>(CreateWindowToPop(WindowClassOf<T>(), std::string()))); }
+  T* Pop() {
+    return Pop<T>(WindowCast<T>(CreateWindowToPop(WindowClassOf<T>(), std::string())));
+  }
   template <typename T>
-  T* Pop(T* window) { PopCore(window); return window; }
+  T* Pop(T* window) {
+    PopCore(window);
+    return window;
+  }
   template <typename T>
-  T* PopSub() { return PopSub<T>(WindowCast<T>(CreateWindowToPop(WindowClassOf<T>(), std::string()))); }
+  T* PopSub() {
+    return PopSub<T>(WindowCast<T>(CreateWindowToPop(WindowClassOf<T>(), std::string())));
+  }
   template <typename T>
-  T* PopSub(T* window) { PopSubCore(window); return window; }
+  T* PopSub(T* window) {
+    PopSubCore(window);
+    return window;
+  }
   void ClosePop() override;
   void ClearWindowStack() override { m_stackPopWindows.clear(); }
   // Takes a popup waiting under the current one off the stack, so that it does not come back when
@@ -337,7 +380,9 @@ class UIWindowManager::UIWindow : public WindowObject {
     return ComponentOf<T>(t);
   }
   template <typename T>
-  T* GetChildComponent(std::string_view name) { return Find<T>(name); }
+  T* GetChildComponent(std::string_view name) {
+    return Find<T>(name);
+  }
   template <typename T>
   T* GetChildComponent(std::string_view name, engine::Transform* trans) {
     engine::Transform* t = Find(name, trans);
@@ -353,9 +398,13 @@ class UIWindowManager::UIWindow : public WindowObject {
     return out;
   }
   template <typename T>
-  std::vector<T*> GetChildComponents() { return FindAll<T>(""); }
+  std::vector<T*> GetChildComponents() {
+    return FindAll<T>("");
+  }
   template <typename T>
-  std::vector<T*> GetChildComponents(std::string_view transName) { return FindAll<T>(transName); }
+  std::vector<T*> GetChildComponents(std::string_view transName) {
+    return FindAll<T>(transName);
+  }
 
   // Popup ancestry.
   static UIWindow* GetParent(UIWindow* current, UIWindow* target);
@@ -391,9 +440,12 @@ class UIWindowManager::UIWindow : public WindowObject {
   friend class UIWindowManager;
   template <typename T>
   static T* ComponentOf(engine::Transform* t) {
-    if constexpr (std::is_same_v<T, engine::Transform>) return t;
-    else if constexpr (std::is_same_v<T, engine::GameObject>) return t->gameObject();
-    else return t->gameObject()->GetComponent<T>();
+    if constexpr (std::is_same_v<T, engine::Transform>)
+      return t;
+    else if constexpr (std::is_same_v<T, engine::GameObject>)
+      return t->gameObject();
+    else
+      return t->gameObject()->GetComponent<T>();
   }
   template <typename T>
   static void CollectActive(engine::Transform* t, std::vector<T*>& out) {

@@ -12,8 +12,8 @@
 #include "ui/framed_image.h"
 #include "ui/grey_image_group.h"
 #include "ui/image_for_collider.h"
-#include "ui/number_drawer.h"
 #include "ui/mutual_exclusion_object.h"
+#include "ui/number_drawer.h"
 #include "ui/raw_image_color.h"
 #include "ui/render_tex.h"
 #include "ui/scroll_view_page_dragger.h"
@@ -162,14 +162,16 @@ void RegisterWidgetComponents() {
     // The plain button's links resolve later: copy once the tree is built.
     auto* raw = c.get();
     std::shared_ptr<engine::Component> src(std::move(plain));
-    ctx.Link(json(""), [raw, src](engine::GameObject*) { raw->CopyFromButton(static_cast<const engine::Button&>(*src)); });
+    ctx.Link(json(""),
+             [raw, src](engine::GameObject*) { raw->CopyFromButton(static_cast<const engine::Button&>(*src)); });
     return c;
   });
   reg.Register("StoryCondition", [](const json& j, PrefabContext&) {
     auto c = std::make_unique<StoryCondition>();
-    c->trigger = static_cast<StoryCondition::Trigger>(Enum(j, "trigger", 0, {"None", "FirstPlay", "FinishStage", "UnlockPoint",
-                                                                             "UnlockPointCount", "UnlockItem", "EnterRoom",
-                                                                             "FinishRoom", "ClickEvent"}));
+    c->trigger = static_cast<StoryCondition::Trigger>(
+        Enum(j, "trigger", 0,
+             {"None", "FirstPlay", "FinishStage", "UnlockPoint", "UnlockPointCount", "UnlockItem", "EnterRoom",
+              "FinishRoom", "ClickEvent"}));
     c->chapterId = Int(j, "chapterId", 0);
     c->roomId = Int(j, "roomId", 0);
     c->stage = Int(j, "stage", 0);

@@ -75,8 +75,8 @@ class PacePlayer {
   PacePlayer(double pace, std::string gesturesOut) : pace_(pace), gesturesOut_(std::move(gesturesOut)) {
     for (int i = 1; i <= 5; ++i) order_.push_back("order " + std::to_string(i));
     for (const auto& n : order_) milestones_[n] = {n};
-    for (const char* n : {"first build", "level 2", "level 3", "level 4", "level 5", "energy at zero",
-                          "every generator recharging"})
+    for (const char* n :
+         {"first build", "level 2", "level 3", "level 4", "level 5", "energy at zero", "every generator recharging"})
       milestones_[n] = {n}, order_.push_back(n);
   }
 
@@ -94,15 +94,18 @@ class PacePlayer {
     std::fprintf(out, "| milestone | minutes | gestures |\n|---|---|---|\n");
     for (const auto& n : order_) {
       const Milestone& m = milestones_.at(n);
-      if (m.minutes < 0) std::fprintf(out, "| %s | not reached | |\n", m.name.c_str());
-      else std::fprintf(out, "| %s | %.1f | %d |\n", m.name.c_str(), m.minutes, m.gestures);
+      if (m.minutes < 0)
+        std::fprintf(out, "| %s | not reached | |\n", m.name.c_str());
+      else
+        std::fprintf(out, "| %s | %.1f | %d |\n", m.name.c_str(), m.minutes, m.gestures);
     }
     std::fprintf(out, "gestures: %d\n", gestures_);
     if (const lk::LocalUser* user = lk::LocalUser::Current) {
       const auto* room = lk::UserRoomManager::Instance ? lk::UserRoomManager::Instance->FindUserRoom(0) : nullptr;
-      std::fprintf(out, "at the end: level %d (%d experience), energy %d, stars %d, diamonds %d, orders %d, furniture %zu\n",
-                   user->MergeLevel, user->MergeExp, lk::HeartManager::heartCount, user->Star, user->Diamond,
-                   lk::DB::GetInt(lk::MergeTaskManager::KEY_TOTAL_FINISH_TASK, 0), room ? room->furnitures.size() : size_t{0});
+      std::fprintf(
+          out, "at the end: level %d (%d experience), energy %d, stars %d, diamonds %d, orders %d, furniture %zu\n",
+          user->MergeLevel, user->MergeExp, lk::HeartManager::heartCount, user->Star, user->Diamond,
+          lk::DB::GetInt(lk::MergeTaskManager::KEY_TOTAL_FINISH_TASK, 0), room ? room->furnitures.size() : size_t{0});
     }
     // What held the game at the end, when something did.
     const lk::FlowManager* flows = lk::App::Instance ? lk::App::Instance->GlobalFlowManager.get() : nullptr;
@@ -225,7 +228,8 @@ class PacePlayer {
     // A flow of the game plays (a build's effects and rewards): the player watches it end.
     const lk::FlowManager* flows = lk::App::Instance ? lk::App::Instance->GlobalFlowManager.get() : nullptr;
     lk::UIWindowManager* pops = Windows();
-    if (flows && (flows->IsRunning() || flows->WaitingCount() > 0) && !(pops && pops->CurrentPop)) return Rest(now, 0.5);
+    if (flows && (flows->IsRunning() || flows->WaitingCount() > 0) && !(pops && pops->CurrentPop))
+      return Rest(now, 0.5);
     if (Shown("UIBuild") && !(pops && pops->CurrentPop && pops->CurrentPop->Name == "UINewItem")) return Build(now, at);
     lk::UIWindowManager* m = Windows();
     if (!(m && m->CurrentPop && m->CurrentPop->Name == "UINewItem")) rewardTaps_ = 0;
@@ -233,8 +237,10 @@ class PacePlayer {
     if (lk::MergeLogic* board = Board()) return PlayBoard(now, at, *board);
     // The map: build when the stars pay, else play.
     lk::UserRoomManager* rooms = lk::UserRoomManager::Instance;
-    if (CanBuild() && rooms && rooms->GetCanBuildCount(lk::LocalUser::Current->AvailableRoomIndex) > 0) Tap(at, kMapBuild);
-    else Tap(at, kMapPlay);
+    if (CanBuild() && rooms && rooms->GetCanBuildCount(lk::LocalUser::Current->AvailableRoomIndex) > 0)
+      Tap(at, kMapBuild);
+    else
+      Tap(at, kMapPlay);
     Rest(now, 2);
   }
 
@@ -272,8 +278,10 @@ class PacePlayer {
   void Popup(double now, double at, const std::string& name) {
     if (name == "UINewItem") {
       // Opens a box, or claims; one that takes no tap for long is left by the back key.
-      if (++rewardTaps_ > 20) rewardTaps_ = 0, Back(at);
-      else Tap(at, kMiddle);
+      if (++rewardTaps_ > 20)
+        rewardTaps_ = 0, Back(at);
+      else
+        Tap(at, kMiddle);
     } else if (name == "UINoStar") {
       // The build asked more stars than there are: no build until more are earned.
       if (lk::LocalUser::Current) buildAtStars_ = lk::LocalUser::Current->Star + 1;
@@ -283,8 +291,10 @@ class PacePlayer {
       lk::UIWindowManager* m = Windows();
       lk::UIWindow* w = m ? m->Get(name) : nullptr;
       engine::Transform* next = w && w->transform() ? w->transform()->Find("Panel/NextBtn") : nullptr;
-      if (next && next->gameObject()->activeInHierarchy()) Tap(at, OnScreen(next));
-      else if (++roomWaits_ > 10) roomWaits_ = 0, Back(at);
+      if (next && next->gameObject()->activeInHierarchy())
+        Tap(at, OnScreen(next));
+      else if (++roomWaits_ > 10)
+        roomWaits_ = 0, Back(at);
     } else if (name == "UIRewardCalender" && !claimedCalendar_) {
       claimedCalendar_ = true;
       Tap(at, kCalendarClaim);
@@ -300,7 +310,8 @@ class PacePlayer {
     lk::UserRoomManager* rooms = lk::UserRoomManager::Instance;
     const int room = lk::LocalUser::Current ? lk::LocalUser::Current->AvailableRoomIndex : 0;
     // A furniture was picked: its style selector's OK builds it.
-    if (engine::GameObject* selector = lk::FindSceneObject("FurnitureSelector"); selector && selector->activeInHierarchy()) {
+    if (engine::GameObject* selector = lk::FindSceneObject("FurnitureSelector");
+        selector && selector->activeInHierarchy()) {
       engine::GameObject* ok = lk::FindSceneObject("FurnitureSelector/ButtonSelect");
       Tap(at, ok ? OnScreen(ok->transform()) : kStyleOk);
       return Rest(now, 2);
@@ -398,7 +409,8 @@ class PacePlayer {
             if (!b || b->groupId != a->groupId || b->mergeLevel != a->mergeLevel) continue;
             if (b->lockLevel > 1 || b->rewardCd > 0 || b->giftCd > 0) continue;
             // Orders first, low levels first, a web freed before two free items meet.
-            const int score = (needed(a->groupId, a->mergeLevel) ? 1000 : 0) + 100 - a->mergeLevel * 10 + (b->lockLevel == 1 ? 5 : 0);
+            const int score =
+                (needed(a->groupId, a->mergeLevel) ? 1000 : 0) + 100 - a->mergeLevel * 10 + (b->lockLevel == 1 ? 5 : 0);
             if (score > best.score) best = {x, y, u, v, score};
           }
       }
@@ -451,8 +463,10 @@ class PacePlayer {
       for (int y = 0; y < 9; ++y) {
         auto g = board.GetAreaItem(x, y);
         if (!g || g->lockLevel != 0 || g->containerCdPart.empty()) continue;
-        if (board.IsSelectPos(x, y) && Usable(bar->containerFreeBtn)) Tap(at, OnScreen(bar->containerFreeBtn->transform()));
-        else Tap(at, Cell(x, y));
+        if (board.IsSelectPos(x, y) && Usable(bar->containerFreeBtn))
+          Tap(at, OnScreen(bar->containerFreeBtn->transform()));
+        else
+          Tap(at, Cell(x, y));
         return Rest(now);
       }
     Rest(now);

@@ -1,8 +1,8 @@
 // What the item lookups need of the item value tables, which live above the board. With no
 // tables registered the old value rules of the item tables apply.
 #pragma once
-#include "framework/seams.h"
 #include <cstdint>
+#include "framework/seams.h"
 
 namespace lk {
 

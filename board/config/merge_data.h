@@ -90,11 +90,16 @@ class MergeData {
   // The kind's name as the analytics events spell it.
   static const char* SpecialGameItemName(SpecialGameItem item) {
     switch (item) {
-      case SpecialGameItem::Refill: return "Refill";
-      case SpecialGameItem::Scissor: return "Scissor";
-      case SpecialGameItem::CopyCam: return "CopyCam";
-      case SpecialGameItem::InfiniteHeart: return "InfiniteHeart";
-      case SpecialGameItem::MagicHat: return "MagicHat";
+      case SpecialGameItem::Refill:
+        return "Refill";
+      case SpecialGameItem::Scissor:
+        return "Scissor";
+      case SpecialGameItem::CopyCam:
+        return "CopyCam";
+      case SpecialGameItem::InfiniteHeart:
+        return "InfiniteHeart";
+      case SpecialGameItem::MagicHat:
+        return "MagicHat";
     }
     return "Refill";
   }

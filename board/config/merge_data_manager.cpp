@@ -11,9 +11,9 @@
 #include "board/config/side_board_query.h"
 #include "board/game_random.h"
 #include "engine/log.h"
+#include "framework/game_bundle_manager.h"
 #include "framework/game_debug.h"
 #include "framework/ks_json.h"
-#include "framework/game_bundle_manager.h"
 
 namespace lk {
 
@@ -67,8 +67,8 @@ template <typename T>
 bool ReadTable(const MergeDataManager::TextLoader& loader, std::string_view assetName, T& out) {
   std::optional<std::string> text = loader ? loader(assetName) : std::nullopt;
   if (!text || KsJson::IsBlank(*text)) {
-    GameDebug::LogError(MergeDataManager::TAG,
-                        std::string(MergeDataManager::kMissingData) + " record " + std::string(assetName) + ": missing or blank");
+    GameDebug::LogError(MergeDataManager::TAG, std::string(MergeDataManager::kMissingData) + " record " +
+                                                   std::string(assetName) + ": missing or blank");
     return false;
   }
   try {
@@ -204,11 +204,16 @@ std::string MergeDataManager::GetItemNickName(int32_t groupId) const {
 
 std::string MergeDataManager::GetBagLockIcon(const MergeBagConfig::LockItem& lockItem) const {
   switch (lockItem.unlockType) {
-    case MergeBagConfig::UnlockType::ByItem: return GetItemIcon(lockItem.mergeId);
-    case MergeBagConfig::UnlockType::ByMoney: return "c_diamond_1";
-    case MergeBagConfig::UnlockType::ByCoin: return "c_coin_1";
-    case MergeBagConfig::UnlockType::ByAds: return "c_ads";
-    default: return std::string();
+    case MergeBagConfig::UnlockType::ByItem:
+      return GetItemIcon(lockItem.mergeId);
+    case MergeBagConfig::UnlockType::ByMoney:
+      return "c_diamond_1";
+    case MergeBagConfig::UnlockType::ByCoin:
+      return "c_coin_1";
+    case MergeBagConfig::UnlockType::ByAds:
+      return "c_ads";
+    default:
+      return std::string();
   }
 }
 
@@ -252,8 +257,7 @@ int32_t MergeDataManager::GetItemNewValue(int32_t mergeId) const {
 }
 
 int32_t MergeDataManager::GetBuyBubblePrice(int32_t groupId, int32_t mergeLevel) const {
-  return CeilToInt(MergeBaseSettingData::Current().bubbleTime *
-                   static_cast<float>(GetSellPrice(groupId, mergeLevel)));
+  return CeilToInt(MergeBaseSettingData::Current().bubbleTime * static_cast<float>(GetSellPrice(groupId, mergeLevel)));
 }
 
 int32_t MergeDataManager::GetBuyBubblePriceSubGame(int32_t groupId, int32_t mergeLevel) const {
@@ -306,8 +310,7 @@ std::vector<int32_t> MergeDataManager::GetContainerProducts(const MergeData::Con
   return GetProducts(container->products, addCount);
 }
 
-std::vector<int32_t> MergeDataManager::GetProducts(const MergeData::ProductList& productItems,
-                                                   int32_t addCount) const {
+std::vector<int32_t> MergeDataManager::GetProducts(const MergeData::ProductList& productItems, int32_t addCount) const {
   std::vector<int32_t> ids;
   if (addCount <= 0) return ids;
   // Entries the text left null take no part, neither in the quotas nor in the draw.

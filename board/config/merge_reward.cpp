@@ -30,15 +30,22 @@ void MergeReward::Accept(std::string_view sources) const {
 
 std::string MergeReward::GetRewardIcon() const {
   switch (type) {
-    case RewardType::Star: return "c_build_1";
-    case RewardType::Diamond: return "s_showdiamond";
-    case RewardType::Heart: return "s_showenergy";
-    case RewardType::Exp: return "s_showexp";
+    case RewardType::Star:
+      return "c_build_1";
+    case RewardType::Diamond:
+      return "s_showdiamond";
+    case RewardType::Heart:
+      return "s_showenergy";
+    case RewardType::Exp:
+      return "s_showexp";
     case RewardType::MergeItem:
       return MergeDataManager::Instance ? MergeDataManager::Instance->GetItemIcon(mergeId) : std::string();
-    case RewardType::Coin: return "s_showcoin";
-    case RewardType::RacePoint: return "c_racepoint";
-    default: return std::string();
+    case RewardType::Coin:
+      return "s_showcoin";
+    case RewardType::RacePoint:
+      return "c_racepoint";
+    default:
+      return std::string();
   }
 }
 

@@ -45,10 +45,10 @@ class MergeBaseSettingData : public KsSetting {
   int32_t secondConfirmValue = 100;
 
   LK_JSON_FIELDS(MergeBaseSettingData, DefaultMoney, DefaultCoin, DefaultStar, StarToExp, SkipConfig, maxRoomCount,
-                 bubbleExistTime, bubbleInitialProbability, bubbleProbabilityStep, canWatchBubbleCost,
-                 OpenRateUsLevel, OpenDailyRewardLevel, refillItemConfig, copyCamConfig, infiniteEnergyDuration,
-                 magicHatDuration, AdsReduceCD, bubbleTime, bubbleTimeSubGame, canWatchBubbleCostSubGame,
-                 purchaseDely, requestContent, ftueRoomGoldConfig, remoteBundle, FreeCdChance, secondConfirmValue)
+                 bubbleExistTime, bubbleInitialProbability, bubbleProbabilityStep, canWatchBubbleCost, OpenRateUsLevel,
+                 OpenDailyRewardLevel, refillItemConfig, copyCamConfig, infiniteEnergyDuration, magicHatDuration,
+                 AdsReduceCD, bubbleTime, bubbleTimeSubGame, canWatchBubbleCostSubGame, purchaseDely, requestContent,
+                 ftueRoomGoldConfig, remoteBundle, FreeCdChance, secondConfirmValue)
 
   DataMode GetMode() override { return DataMode::Engine; }
   std::optional<TextAsset> GetTextAsset(std::string_view assetName) override { return BundleTextAsset(assetName); }

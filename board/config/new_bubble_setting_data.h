@@ -1,12 +1,12 @@
 // Whether a merge on the main board releases a bubble, and of which kind: rules by the merged
 // item's value, the player's merge level and the player's purchase history.
 #pragma once
-#include "framework/seams.h"
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
+#include "framework/seams.h"
 
 #include "engine/json_record.h"
 #include "framework/ks_setting.h"
@@ -18,10 +18,10 @@ namespace lk {
 class IBubblePlayer {
  public:
   virtual ~IBubblePlayer() = default;
-  virtual int32_t PurchaseCount() = 0;      // KestrovaPlugin.purchase.PurchaseCount
-  virtual bool IsEarlyPurchaseUser() = 0;   // KestrovaPlugin.purchase.IsEarlyPurchaseUser
-  virtual bool TestRepeatBubble() = 0;      // DebugSwitch.TestRepeatBubble
-  virtual bool OpenBubbleTest() = 0;        // DebugSwitch.OpenBubbleTest
+  virtual int32_t PurchaseCount() = 0;     // KestrovaPlugin.purchase.PurchaseCount
+  virtual bool IsEarlyPurchaseUser() = 0;  // KestrovaPlugin.purchase.IsEarlyPurchaseUser
+  virtual bool TestRepeatBubble() = 0;     // DebugSwitch.TestRepeatBubble
+  virtual bool OpenBubbleTest() = 0;       // DebugSwitch.OpenBubbleTest
 };
 LK_SEAM(IBubblePlayer, "mobile services and developer switches");
 

@@ -2,9 +2,9 @@
 // credits a reward at once (items go to the board's reward queue) and remembers the gift-box icon
 // of the next reward popup. The pipeline registers itself here when it is created.
 #pragma once
-#include "framework/seams.h"
 #include <cstdint>
 #include <string_view>
+#include "framework/seams.h"
 
 namespace lk {
 

@@ -1,10 +1,10 @@
 // Whether a side board is in play, answered by the side boards above the board: while one is
 // playing, locked cells show that board's own lock sprite.
 #pragma once
-#include "framework/seams.h"
 #include <cstdint>
 #include <optional>
 #include <string>
+#include "framework/seams.h"
 
 namespace lk {
 

@@ -51,7 +51,8 @@ BlockView::BlockView(engine::Transform* parent, const std::string& name) {
   transform->SetParent(parent, false);
   transform->SetLocalScale(MergeLogic::BLOCK_SCALE);
   auto* root = transform;
-  if (auto* t = AppExtensions::FindTransform(root, "G-PIC")) imgSortingGroup = t->gameObject()->GetComponent<engine::SortingGroup>();
+  if (auto* t = AppExtensions::FindTransform(root, "G-PIC"))
+    imgSortingGroup = t->gameObject()->GetComponent<engine::SortingGroup>();
   if (auto* t = AppExtensions::FindTransform(root, "G-VFX")) {
     effectSortingGroup = t->gameObject()->GetComponent<engine::SortingGroup>();
     effectParent = t;
@@ -192,11 +193,16 @@ void BlockView::SetEffectOrderRaw(int32_t value) {
 
 std::string BlockView::GetBgImgString(BgColor color) {
   switch (color) {
-    case BgColor::Orange: return "grid_floor_orange";
-    case BgColor::Green: return "grid_floor_green";
-    case BgColor::Pink: return "grid_floor_pink";
-    case BgColor::Blue: return "grid_floor_blue";
-    default: return {};
+    case BgColor::Orange:
+      return "grid_floor_orange";
+    case BgColor::Green:
+      return "grid_floor_green";
+    case BgColor::Pink:
+      return "grid_floor_pink";
+    case BgColor::Blue:
+      return "grid_floor_blue";
+    default:
+      return {};
   }
 }
 
@@ -210,15 +216,9 @@ void BlockView::SetBgColor(BgColor color) {
   if (bg) AppExtensions::SetSprite(bg, GetBgImgString(color));
 }
 
-bool BlockView::CanCollect() const {
-  return mergeItem && BoardViewQueries::CanCollect(mergeItem->MergeId());
-}
-bool BlockView::CanFinishTask() const {
-  return mergeItem && BoardViewQueries::CanFinishTask(mergeItem->MergeId());
-}
-bool BlockView::CanUnlockGrid() const {
-  return mergeItem && BoardViewQueries::CanUnlockGrid(mergeItem->MergeId());
-}
+bool BlockView::CanCollect() const { return mergeItem && BoardViewQueries::CanCollect(mergeItem->MergeId()); }
+bool BlockView::CanFinishTask() const { return mergeItem && BoardViewQueries::CanFinishTask(mergeItem->MergeId()); }
+bool BlockView::CanUnlockGrid() const { return mergeItem && BoardViewQueries::CanUnlockGrid(mergeItem->MergeId()); }
 bool BlockView::HasContainerBag() const { return mergeItem && BoardViewQueries::HasContainerBag(mergeItem->groupId); }
 
 void BlockView::RefreshBg() {
@@ -289,8 +289,10 @@ std::string BlockView::SpecialTemplate(int32_t groupId, int32_t level) const {
 
 void BlockView::SetIconGrey(GreySpriteGroup* group, bool grey) {
   if (!group) return;
-  if (grey) group->ChangeToGrey();
-  else group->ChangeToWhite();
+  if (grey)
+    group->ChangeToGrey();
+  else
+    group->ChangeToWhite();
 }
 
 void BlockView::HideAll() {
@@ -395,7 +397,8 @@ void BlockView::RefreshItem(bool beforeBooster) {
       if (auto bag = BoardViewQueries::GetContainerBag(item.containerBagGroupId)) {
         if (bag->mergeItemList.empty()) {
           const std::string picture =
-              cfg ? cfg->GetItemIcon(item.containerBagGroupId, BoardViewQueries::GetMaxInfoLevel(item.containerBagGroupId))
+              cfg ? cfg->GetItemIcon(item.containerBagGroupId,
+                                     BoardViewQueries::GetMaxInfoLevel(item.containerBagGroupId))
                   : std::string();
           Show(basketInside, false);
           Show(basketInsideAlpha, true);
@@ -415,8 +418,8 @@ void BlockView::RefreshItem(bool beforeBooster) {
           Show(basketInsideSmall, false);
           Show(basketIcon, true);
           if (basketIcon)
-            AppExtensions::SetSprite(basketIcon, BoardViewQueries::IsDisusedItem(item.containerBagGroupId) ? "basket_max"
-                                                                                                          : "basket_tag");
+            AppExtensions::SetSprite(
+                basketIcon, BoardViewQueries::IsDisusedItem(item.containerBagGroupId) ? "basket_max" : "basket_tag");
           const auto* cc = cfg ? cfg->GetContainerConfig(current->groupId, current->mergeLevel) : nullptr;
           if (cc && cc->times > 0) {
             DrawGeneratorState(*current, false);
@@ -561,8 +564,10 @@ void BlockView::Update(engine::TimeSpan timeSpan, engine::TimeSpan autoTimeSpan)
     if (gift && gift->lockTime > 0) SetDial(cdIcon, cdArrow, static_cast<float>(seconds / gift->lockTime * 360.0));
     return;
   }
-  if (item.rewardCd > 0) SetText(countdown, timeSpan);
-  else if (item.boosterItemTime > 0) SetText(hatCountDown, timeSpan);
+  if (item.rewardCd > 0)
+    SetText(countdown, timeSpan);
+  else if (item.boosterItemTime > 0)
+    SetText(hatCountDown, timeSpan);
 }
 
 void BlockView::SetPosition(engine::Vector3 position) { transform->SetLocalPosition(position); }
@@ -591,9 +596,7 @@ void BlockView::SetEffectOrder(int32_t order, bool endFtue) {
 
 int32_t BlockView::GetEffectOrder() const { return effectSortingGroup ? effectSortingGroup->sortingOrder : 0; }
 
-bool BlockView::IsVisible() const {
-  return icon && icon->enabled && icon->gameObject()->activeInHierarchy();
-}
+bool BlockView::IsVisible() const { return icon && icon->enabled && icon->gameObject()->activeInHierarchy(); }
 
 // ---- motion and effects ----
 
@@ -878,8 +881,10 @@ void BlockView::StopAgile() {
 void BlockView::PlayClickAnimation() {
   std::string clickAgile;
   if (SpecialIcon && mergeItem) {
-    if (mergeItem->groupId == 50 && mergeItem->mergeLevel == 3) clickAgile = "InfiniteEnergy_Click";
-    else if (mergeItem->groupId == 31) clickAgile = "Scissors_Click";
+    if (mergeItem->groupId == 50 && mergeItem->mergeLevel == 3)
+      clickAgile = "InfiniteEnergy_Click";
+    else if (mergeItem->groupId == 31)
+      clickAgile = "Scissors_Click";
   }
   if (clickAgile.empty() || !BoardViewQueries::HasAgile(clickAgile)) {
     PlayAnimation("Ani_ItemClick");

@@ -2,10 +2,10 @@
 // the map HUD, the tutorial's hint fingers, the balloon, the energy booster and the toast. Each
 // call is skipped while nothing is registered.
 #pragma once
-#include "framework/seams.h"
 #include <cstdint>
 #include <functional>
 #include <string>
+#include "framework/seams.h"
 
 #include "board/config/merge_reward.h"
 #include "board/config/merge_task.h"
@@ -82,9 +82,9 @@ LK_SEAM(IHintFingers, "tutorial hint hands");
 class IHintRooms {
  public:
   virtual ~IHintRooms() = default;
-  virtual bool IsCurrentRoomFinished() = 0;   // UserRoomManager.IsFinishedRoom(AvailableRoomIndex)
-  virtual bool CheckNewRoomUnlock() = 0;      // UserRoomManager.CheckNewRoomUnlock
-  virtual int32_t GetCanBuildCount() = 0;     // UserRoomManager.GetCanBuildCount(AvailableRoomIndex)
+  virtual bool IsCurrentRoomFinished() = 0;  // UserRoomManager.IsFinishedRoom(AvailableRoomIndex)
+  virtual bool CheckNewRoomUnlock() = 0;     // UserRoomManager.CheckNewRoomUnlock
+  virtual int32_t GetCanBuildCount() = 0;    // UserRoomManager.GetCanBuildCount(AvailableRoomIndex)
 };
 LK_SEAM(IHintRooms, "home rooms");
 

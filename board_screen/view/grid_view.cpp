@@ -32,8 +32,10 @@ engine::Transform* Clone(const std::string& name, engine::Transform* parent) {
 
 void Release(engine::Transform* t) {
   if (!t) return;
-  if (auto* pool = Pool()) pool->BackToPool(t->gameObject(), BackPoolMode::Hide);
-  else t->gameObject()->SetActive(false);
+  if (auto* pool = Pool())
+    pool->BackToPool(t->gameObject(), BackPoolMode::Hide);
+  else
+    t->gameObject()->SetActive(false);
 }
 }  // namespace
 

@@ -81,8 +81,10 @@ bool MergeViewNormal::IsInBagBtnArea(engine::Vector3 position) {
 void MergeViewNormal::PlayUnlockBag(int32_t x, int32_t y, bool success) {
   BagGridView* grid = GetBagGridView(x, y);
   if (!grid) return;
-  if (success) grid->PlayUnlockAnim();
-  else grid->PlayLockShake();
+  if (success)
+    grid->PlayUnlockAnim();
+  else
+    grid->PlayLockShake();
 }
 
 void MergeViewNormal::MoveBagBlock(Position selectPosition, engine::Vector2 gesPosition) {

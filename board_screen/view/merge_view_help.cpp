@@ -73,17 +73,28 @@ void MergeViewNormal::ProcessHelp() {
 bool MergeViewNormal::Check(HelpPriority helpPriority) {
   if (BoardShell::MergeLevel() > 9) return helpPriority == HelpPriority::MergeItem && CheckMergeItem();
   switch (helpPriority) {
-    case HelpPriority::Resource: return CheckResource();
-    case HelpPriority::ClickContainer: return CheckContainer();
-    case HelpPriority::ClickGift: return CheckClickGift();
-    case HelpPriority::MergeItem: return CheckMergeItem();
-    case HelpPriority::ClickTaskContainer: return CheckTaskContainer();
-    case HelpPriority::MergeContainer: return CheckMergeContainer();
-    case HelpPriority::ClickUITaskGift: return CheckUITaskGift();
-    case HelpPriority::FinishTask: return CheckFinishTask();
-    case HelpPriority::CanBuild: return CheckCanBuild();
-    case HelpPriority::UnlockRoom: return CheckUnlockRoom();
-    default: return false;
+    case HelpPriority::Resource:
+      return CheckResource();
+    case HelpPriority::ClickContainer:
+      return CheckContainer();
+    case HelpPriority::ClickGift:
+      return CheckClickGift();
+    case HelpPriority::MergeItem:
+      return CheckMergeItem();
+    case HelpPriority::ClickTaskContainer:
+      return CheckTaskContainer();
+    case HelpPriority::MergeContainer:
+      return CheckMergeContainer();
+    case HelpPriority::ClickUITaskGift:
+      return CheckUITaskGift();
+    case HelpPriority::FinishTask:
+      return CheckFinishTask();
+    case HelpPriority::CanBuild:
+      return CheckCanBuild();
+    case HelpPriority::UnlockRoom:
+      return CheckUnlockRoom();
+    default:
+      return false;
   }
 }
 
@@ -113,7 +124,8 @@ bool MergeViewNormal::CheckPairQueue(std::queue<std::pair<Position, Position>>& 
 }
 
 bool MergeViewNormal::CheckResource() {
-  return MergeLogic::Instance && CheckCellQueue(resourcePos, [] { return MergeLogic::Instance->GetMaxLevelResourcePos(); });
+  return MergeLogic::Instance &&
+         CheckCellQueue(resourcePos, [] { return MergeLogic::Instance->GetMaxLevelResourcePos(); });
 }
 
 bool MergeViewNormal::CheckContainer() {
@@ -138,8 +150,10 @@ bool MergeViewNormal::PlayButtonFinger(engine::Vector3 worldPos) {
   m_playingHelp = true;
   auto done = SafeCall::Once([this] { EndHelp(); });
   // The buttons are window parts: the hand draws above the windows, not under them.
-  if (auto* fingers = Fingers()) fingers->PlayClickFingerOverWindows(worldPos, done);
-  else done();
+  if (auto* fingers = Fingers())
+    fingers->PlayClickFingerOverWindows(worldPos, done);
+  else
+    done();
   return true;
 }
 
@@ -186,8 +200,10 @@ void MergeViewNormal::PlayClickFinger(Position pos, bool doubleClick) {
     done();
     return;
   }
-  if (doubleClick) fingers->PlayDoubleClickFinger(floor->GetPos(), done);
-  else fingers->PlayClickFinger(floor->GetPos(), done);
+  if (doubleClick)
+    fingers->PlayDoubleClickFinger(floor->GetPos(), done);
+  else
+    fingers->PlayClickFinger(floor->GetPos(), done);
 }
 
 void MergeViewNormal::PlayDragFinger(Position fromPos, Position toPos) {
@@ -199,8 +215,10 @@ void MergeViewNormal::PlayDragFinger(Position fromPos, Position toPos) {
   }
   GridView* from = GetGrid(fromPos.x, fromPos.y);
   GridView* to = GetGrid(toPos.x, toPos.y);
-  if (auto* fingers = Fingers(); fingers && from && to) fingers->PlayFingerDrag(from->GetPos(), to->GetPos(), done);
-  else done();
+  if (auto* fingers = Fingers(); fingers && from && to)
+    fingers->PlayFingerDrag(from->GetPos(), to->GetPos(), done);
+  else
+    done();
   PlayBlockHelp(fromPos, toPos, nullptr);
 }
 

@@ -321,8 +321,10 @@ void MergeViewNormal::SetGameAreaActive(bool show, Callback action) {
     renderers.clear();
   }
   auto finish = [this, show] {
-    if (show) RefreshArea();
-    else if (m_gameArea) m_gameArea->gameObject()->SetActive(false);
+    if (show)
+      RefreshArea();
+    else if (m_gameArea)
+      m_gameArea->gameObject()->SetActive(false);
   };
   if (renderers.empty()) finish();
   for (size_t i = 0; i < renderers.size(); ++i) {
@@ -369,8 +371,10 @@ void MergeViewNormal::RefreshItem(int32_t x, int32_t y) {
     MakeBlockFree(x, y);
     return;
   }
-  if (m_blocks[x][y]) m_blocks[x][y]->mergeItem = item;
-  else CreateBlock(x, y);
+  if (m_blocks[x][y])
+    m_blocks[x][y]->mergeItem = item;
+  else
+    CreateBlock(x, y);
   Redraw(m_blocks[x][y]);
 }
 
@@ -401,8 +405,10 @@ void MergeViewNormal::RefreshBag(int32_t x, int32_t y) {
     MakeBagBlockFree(x, y);
     return;
   }
-  if (m_bagBlocks[x][y]) m_bagBlocks[x][y]->mergeItem = item;
-  else CreateBagBlock(x, y);
+  if (m_bagBlocks[x][y])
+    m_bagBlocks[x][y]->mergeItem = item;
+  else
+    CreateBagBlock(x, y);
   Redraw(m_bagBlocks[x][y]);
 }
 
@@ -460,8 +466,10 @@ void MergeViewNormal::ResetSelectBlock(Position selectPosition, bool refresh) {
   if (!view) return;
   view->MoveTo(selectPosition, [view, refresh] {
     if (view->mergeItem) {
-      if (refresh) view->Refresh(false);
-      else view->RefreshBg();
+      if (refresh)
+        view->Refresh(false);
+      else
+        view->RefreshBg();
     }
     view->SetSortingOrder(BlockView::BlockOrder::Normal, false);
   });
@@ -578,7 +586,8 @@ void MergeViewNormal::PlayCollectResEffect(Position position, MergeReward::Rewar
   }
   engine::Transform* from = floor;
   if (BagOpen() && m_bagGrids[position.x][position.y]) from = m_bagGrids[position.x][position.y]->GetTrans();
-  parts->ResPanelPlayCollectEffect(from, type, count, SafeCall::Once(std::move(onAllComplete)), false, position.y, true);
+  parts->ResPanelPlayCollectEffect(from, type, count, SafeCall::Once(std::move(onAllComplete)), false, position.y,
+                                   true);
 }
 
 void MergeViewNormal::PlayCollect(int32_t collectIndex, const MergeTask::TaskItem& taskItem, Position collectPos,
@@ -589,7 +598,8 @@ void MergeViewNormal::PlayCollect(int32_t collectIndex, const MergeTask::TaskIte
   if (!fly || collectIndex < 0 || collectIndex >= static_cast<int32_t>(taskItem.collects.size())) return;
   if (auto* elem = AppExtensions::FindComponent<engine::SpriteRenderer>(fly->transform(), "Ani/GameElem")) {
     const auto* cfg = MergeDataManager::Instance;
-    if (cfg && taskItem.collects[collectIndex]) AppExtensions::SetSprite(elem, cfg->GetItemIcon(taskItem.collects[collectIndex]->mergeId));
+    if (cfg && taskItem.collects[collectIndex])
+      AppExtensions::SetSprite(elem, cfg->GetItemIcon(taskItem.collects[collectIndex]->mergeId));
   }
   fly->SetActive(false);
   engine::Vector3 target;

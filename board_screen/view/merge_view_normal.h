@@ -24,8 +24,18 @@ namespace lk {
 class MergeViewNormal : public MergeView {
  public:
   enum class HelpPriority : int32_t {
-    Min = 0, Resource = 1, ClickContainer = 2, ClickGift = 3, MergeItem = 4, ClickTaskContainer = 5,
-    MergeContainer = 6, ClickUITaskGift = 7, FinishTask = 8, CanBuild = 9, UnlockRoom = 10, Max = 11
+    Min = 0,
+    Resource = 1,
+    ClickContainer = 2,
+    ClickGift = 3,
+    MergeItem = 4,
+    ClickTaskContainer = 5,
+    MergeContainer = 6,
+    ClickUITaskGift = 7,
+    FinishTask = 8,
+    CanBuild = 9,
+    UnlockRoom = 10,
+    Max = 11
   };
   static constexpr int32_t kX = MergeLogic::BlockCountX, kY = MergeLogic::BlockCountY;
   template <typename T>
@@ -119,7 +129,8 @@ class MergeViewNormal : public MergeView {
   void PlayGiftOpenEnd(int32_t x, int32_t y) override;
   void PlayContainerCdStart(int32_t x, int32_t y) override;
   void CollectItem(const MergeData::CollectItem& collectItem, Position position) override;
-  void PlayCollectResEffect(Position position, MergeReward::RewardType type, int32_t count, Callback onAllComplete) override;
+  void PlayCollectResEffect(Position position, MergeReward::RewardType type, int32_t count,
+                            Callback onAllComplete) override;
   void PlayCollect(int32_t collectIndex, const MergeTask::TaskItem& taskItem, Position collectPos, Callback onComplete,
                    bool fromBag) override;
   void AddItemToMergeArea(int32_t mergeId, Position toPos) override;

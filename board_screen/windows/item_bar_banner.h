@@ -44,27 +44,27 @@ using ItemBarPanelFactory = std::function<std::unique_ptr<IItemBarPanel>(engine:
 class IItemBarEvents {
  public:
   virtual ~IItemBarEvents() = default;
-  virtual bool BattlePassActive() = 0;              // BattlePassManager.IsActive
-  virtual int32_t BattlePassOpenLevel() = 0;        // BattlePassSettingData.OpenLevel
-  virtual int32_t BattlePassWaitingRewards() = 0;   // WaittingCollectRewardCount
+  virtual bool BattlePassActive() = 0;             // BattlePassManager.IsActive
+  virtual int32_t BattlePassOpenLevel() = 0;       // BattlePassSettingData.OpenLevel
+  virtual int32_t BattlePassWaitingRewards() = 0;  // WaittingCollectRewardCount
   virtual bool WeekChallengeActive() = 0;
   virtual int32_t WeekChallengeOpenLevel() = 0;
   // Today's challenge reward is not collected and today is not the first ladder.
   virtual bool WeekChallengeDotDue() = 0;
-  virtual bool RaceActive() = 0;                    // MergeRaceManager's active flag
-  virtual bool RaceRacing() = 0;                    // in its racing state
-  virtual int32_t RaceOpenLevel() = 0;              // MergeRaceSettingData.openLevel
+  virtual bool RaceActive() = 0;        // MergeRaceManager's active flag
+  virtual bool RaceRacing() = 0;        // in its racing state
+  virtual int32_t RaceOpenLevel() = 0;  // MergeRaceSettingData.openLevel
   // English name of the next weekday the race opens on ("Monday"); it is also the text's key.
   virtual std::string RaceNextOpenWeekday() = 0;
-  virtual void PopRaceTip() = 0;                    // UIMergeRaceTip
+  virtual void PopRaceTip() = 0;  // UIMergeRaceTip
   virtual bool DanceActive() = 0;
-  virtual int32_t DanceOpenLevel() = 0;             // SubGameSettingData.DancePartyOpenLevel
-  virtual int32_t DanceStoreCount() = 0;            // GetStoreCount
-  virtual bool RankingActive() = 0;                 // RankingManager's active flag
+  virtual int32_t DanceOpenLevel() = 0;   // SubGameSettingData.DancePartyOpenLevel
+  virtual int32_t DanceStoreCount() = 0;  // GetStoreCount
+  virtual bool RankingActive() = 0;       // RankingManager's active flag
   virtual bool RankingFinished() = 0;
-  virtual int32_t RankingOpenLevel() = 0;           // RankingSettingData.openLevel
-  virtual std::string RankingIdentifier() = 0;      // the current ranking's id
-  virtual int32_t RankingProgressRewards() = 0;     // progress rewards still to claim
+  virtual int32_t RankingOpenLevel() = 0;        // RankingSettingData.openLevel
+  virtual std::string RankingIdentifier() = 0;   // the current ranking's id
+  virtual int32_t RankingProgressRewards() = 0;  // progress rewards still to claim
 };
 LK_SEAM(IItemBarEvents, "battle pass, weekly challenge, race, dance party and ranking");
 

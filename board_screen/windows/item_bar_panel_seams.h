@@ -55,8 +55,8 @@ class IItemBarWeekChallenge {
   // The day record.
   virtual bool IsFirstLadder() = 0;
   virtual bool CollectedDailyReward() = 0;
-  virtual int32_t FinishedCount() = 0;       // goals finished today
-  virtual int32_t FirstLadderCount() = 0;    // goals of today's first ladder
+  virtual int32_t FinishedCount() = 0;     // goals finished today
+  virtual int32_t FirstLadderCount() = 0;  // goals of today's first ladder
   virtual float DifficultyTime() = 0;
   virtual std::vector<ItemBarChallenge> GetPlayingTask() = 0;
   // The week record and its thresholds.

@@ -17,14 +17,14 @@ namespace lk {
 class IItemBarAds {
  public:
   virtual ~IItemBarAds() = default;
-  virtual bool IsActive(std::string_view logicPoint) = 0;          // AdsAdapter.IsActive
-  virtual void TrackLogicPoint(std::string_view logicPoint) = 0;   // AdsAdapter.TrackLogicPoint
+  virtual bool IsActive(std::string_view logicPoint) = 0;         // AdsAdapter.IsActive
+  virtual void TrackLogicPoint(std::string_view logicPoint) = 0;  // AdsAdapter.TrackLogicPoint
   // Shows the ad of the point; `onComplete` runs only once a rewarded ad was watched to its end.
   virtual bool ShowAds(std::string_view logicPoint, std::function<void()> onComplete) = 0;
-  virtual void TraceAdsShow(std::string_view logicPoint) = 0;      // trace "T0R"
-  virtual void TraceAdsClick(std::string_view logicPoint) = 0;     // trace "T0O"
-  virtual void GALogEvent(std::string_view name) = 0;              // game analytics, no value
-  virtual void AppLogEvent(std::string_view name) = 0;             // app analytics, no parameters
+  virtual void TraceAdsShow(std::string_view logicPoint) = 0;   // trace "T0R"
+  virtual void TraceAdsClick(std::string_view logicPoint) = 0;  // trace "T0O"
+  virtual void GALogEvent(std::string_view name) = 0;           // game analytics, no value
+  virtual void AppLogEvent(std::string_view name) = 0;          // app analytics, no parameters
 };
 LK_SEAM(IItemBarAds, "ad service");
 
@@ -32,10 +32,10 @@ LK_SEAM(IItemBarAds, "ad service");
 class IItemBarWindows {
  public:
   virtual ~IItemBarWindows() = default;
-  virtual void PopItemInfo(int32_t groupId, int32_t mergeLevel) = 0;  // UIMergeItemInfo
-  virtual void PopMagicHatInfo() = 0;                                 // UIMagicHatInfo
+  virtual void PopItemInfo(int32_t groupId, int32_t mergeLevel) = 0;      // UIMergeItemInfo
+  virtual void PopMagicHatInfo() = 0;                                     // UIMagicHatInfo
   virtual void PopItemTutorial(int32_t groupId, int32_t mergeLevel) = 0;  // UITutorial
-  virtual void PopEnergyBoosterTip() = 0;                             // UIEnergyBoosterInfo.ShowTip
+  virtual void PopEnergyBoosterTip() = 0;                                 // UIEnergyBoosterInfo.ShowTip
 };
 LK_SEAM(IItemBarWindows, "chain information and item help windows");
 

@@ -8,12 +8,12 @@
 // The strip's animations go through a player that a test can replace; the default player hands
 // them to the agile player and counts one whose animation is missing as finished at once.
 #pragma once
-#include "framework/seams.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+#include "framework/seams.h"
 
 #include "board/config/merge_reward.h"
 #include "board/config/merge_task.h"
@@ -22,7 +22,7 @@
 namespace engine {
 class GameObject;
 class Transform;
-}
+}  // namespace engine
 
 namespace lk {
 

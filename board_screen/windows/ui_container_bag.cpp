@@ -93,8 +93,7 @@ void UIContainerBag::RefreshMidBoard() {
     }
     ContainerObject& o = containerObjects[i];
     SetActive(o.trans, true);
-    if (o.bg)
-      AppExtensions::SetSprite(o.bg, static_cast<int32_t>(i) == m_curBag->curSelectIndex ? kSelectedBg : kBg);
+    if (o.bg) AppExtensions::SetSprite(o.bg, static_cast<int32_t>(i) == m_curBag->curSelectIndex ? kSelectedBg : kBg);
     if (items[i]) o.Refresh(*items[i], static_cast<int32_t>(i));
   }
 }

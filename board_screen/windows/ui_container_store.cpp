@@ -89,8 +89,10 @@ void UIContainerStore::UIItemCell::Refresh(int32_t groupId) {
   if (m_imageReward) m_imageReward->SetColor({1, 1, 1, r == Reward::WaitClaim ? 1.0f : 0.5f});
   auto* anim = m_buttonReward ? m_buttonReward->gameObject()->GetComponent<engine::LegacyAnimation>() : nullptr;
   if (!anim) return;
-  if (r == Reward::WaitClaim) anim->Play(kRewardClip);
-  else anim->Stop();
+  if (r == Reward::WaitClaim)
+    anim->Play(kRewardClip);
+  else
+    anim->Stop();
 }
 
 void UIContainerStore::UIItemCell::OnClickTip() {

@@ -23,7 +23,6 @@ namespace lk {
 
 class ScrollCellPool;
 
-
 class UIContainerStore : public UIWindow {
  public:
   static constexpr const char* kTag = "UIContainerStore";

@@ -8,8 +8,8 @@
 #include "board_screen/windows/task_strip_seams.h"
 #include "board_screen/windows/template_parts.h"
 #include "board_screen/windows/ui_merge_item_bar.h"
-#include "engine/legacy_animation.h"
 #include "engine/camera.h"
+#include "engine/legacy_animation.h"
 #include "engine/scene_renderers.h"
 #include "engine/screen.h"
 #include "engine/ui_button.h"
@@ -240,8 +240,10 @@ void ItemBarEvents::StartRankingFlow(int32_t taskItemId) {
   AppExtensions::SetActive(obj, false);
   if (m_bar->transform()) obj->transform()->SetParent(m_bar->transform(), false);
   obj->transform()->SetLocalScale({100, 100, 1});
-  const engine::Vector3 centre{static_cast<float>(engine::Screen::width()) / 2, static_cast<float>(engine::Screen::height()) / 2, 0};
-  const engine::Vector3 start = GlobalVars::cameraUI ? GlobalVars::cameraUI->ScreenToWorldPoint(centre) : engine::Vector3{0, 0, 0};
+  const engine::Vector3 centre{static_cast<float>(engine::Screen::width()) / 2,
+                               static_cast<float>(engine::Screen::height()) / 2, 0};
+  const engine::Vector3 start =
+      GlobalVars::cameraUI ? GlobalVars::cameraUI->ScreenToWorldPoint(centre) : engine::Vector3{0, 0, 0};
   obj->transform()->SetLocalPosition(start);
 
   engine::Ref<engine::GameObject> held(obj);

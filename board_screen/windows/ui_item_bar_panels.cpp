@@ -310,7 +310,8 @@ void UIWeeklyItem::FlyReward(const MergeRewards& rewards, engine::Image* from) {
     parts->ResPanelPlayCollectEffect(from->transform(), first->type, first->count, nullptr, false, 0, true);
 }
 
-UIWeeklyItem::FinishTaskBoard::FinishTaskBoard(engine::Transform* root, UIWeeklyItem* owner) : trans(root), m_owner(owner) {
+UIWeeklyItem::FinishTaskBoard::FinishTaskBoard(engine::Transform* root, UIWeeklyItem* owner)
+    : trans(root), m_owner(owner) {
   rewardIcon = ChildComponent<engine::Image>(root, "Reward");
   scoreIcon = Child(root, "WeekIcon");
   f_rewardCount = ChildComponent<engine::Text>(root, "RewardCount");
@@ -569,12 +570,11 @@ void UIMergeRaceItem::PlayRankTip(bool up, Action onComplete) {
   Write(m_textRankTip, L(up ? "UI_MergeRace_RankUp" : "UI_MergeRace_RankDown"));
   if (m_emojiIcon) AppExtensions::SetSprite(m_emojiIcon, up ? "emoji_deyi" : "emoji_angry");
   GameAudioManager::PlaySound("sound_mergerace_rank");
-  PlayClip(m_animation, up ? "Ani_RaceTaskItem_RankTip_Win" : "Ani_RaceTaskItem_RankTip_Lose", 0,
-           [this, onComplete] {
-             Show(m_maskTip, false);
-             OnRefreshComplete();
-             if (onComplete) onComplete();
-           });
+  PlayClip(m_animation, up ? "Ani_RaceTaskItem_RankTip_Win" : "Ani_RaceTaskItem_RankTip_Lose", 0, [this, onComplete] {
+    Show(m_maskTip, false);
+    OnRefreshComplete();
+    if (onComplete) onComplete();
+  });
 }
 
 void UIMergeRaceItem::PlayEffect(Action onComplete) {
@@ -605,7 +605,8 @@ void UIMergeRaceItem::PlayEffect(Action onComplete) {
     }
     engine::Image* image = m_imageProgress;
     engine::TweenManager::Main()
-        .To([image] { return image->fillAmount(); }, [image](float v) { image->SetFillAmount(v); }, target, kFillSeconds)
+        .To([image] { return image->fillAmount(); }, [image](float v) { image->SetFillAmount(v); }, target,
+            kFillSeconds)
         .OnComplete(end);
   } else {
     end();
@@ -623,7 +624,9 @@ void UIMergeRaceItem::OnRefreshComplete() {
   if (IItemBarMergeRace* race = Race()) race->TryPopFinish();
 }
 
-engine::Vector3 UIMergeRaceItem::GetStarPos() const { return m_imageStar ? WorldPos(m_imageStar->transform()) : engine::Vector3{0, 0, 0}; }
+engine::Vector3 UIMergeRaceItem::GetStarPos() const {
+  return m_imageStar ? WorldPos(m_imageStar->transform()) : engine::Vector3{0, 0, 0};
+}
 
 void UIMergeRaceItem::PlayFinish(Action onComplete) {
   m_needPlayFinish = false;
@@ -742,12 +745,18 @@ ItemBarPanelFactory MakerOf() {
 
 ItemBarPanelFactory ItemBarEventPanelFactory(ItemBarBanner banner) {
   switch (banner) {
-    case ItemBarBanner::BP: return MakerOf<UIBattlePassItem>();
-    case ItemBarBanner::WeekChallenge: return MakerOf<UIWeeklyItem>();
-    case ItemBarBanner::Race: return MakerOf<UIMergeRaceItem>();
-    case ItemBarBanner::Dance: return MakerOf<UIDancePartyItem>();
-    case ItemBarBanner::Ranking: return MakerOf<UIRankingItem>();
-    default: return nullptr;
+    case ItemBarBanner::BP:
+      return MakerOf<UIBattlePassItem>();
+    case ItemBarBanner::WeekChallenge:
+      return MakerOf<UIWeeklyItem>();
+    case ItemBarBanner::Race:
+      return MakerOf<UIMergeRaceItem>();
+    case ItemBarBanner::Dance:
+      return MakerOf<UIDancePartyItem>();
+    case ItemBarBanner::Ranking:
+      return MakerOf<UIRankingItem>();
+    default:
+      return nullptr;
   }
 }
 

@@ -107,7 +107,8 @@ void UITutorial::OnPreShow() {
       SetActive(addBoard, true);
       if (addItemImg) AppExtensions::SetSprite(addItemImg, "t_add_" + std::to_string(level));
       if (addCountImg) AppExtensions::SetSprite(addCountImg, "t_add_num_" + std::to_string(level));
-      if (addText) addText->SetText(Format1("UIMergeItemBar_Additional", std::to_string(At(setting.refillItemConfig, level))));
+      if (addText)
+        addText->SetText(Format1("UIMergeItemBar_Additional", std::to_string(At(setting.refillItemConfig, level))));
       break;
     case K::Scissor:
       SetActive(scissorBoard, true);
@@ -115,7 +116,8 @@ void UITutorial::OnPreShow() {
     case K::CopyCam:
       SetActive(copyCamera, true);
       if (copyCameraText)
-        copyCameraText->SetText(Format1("UIMergeItemBar_CopyCamMax", std::to_string(At(setting.copyCamConfig, level + 1))));
+        copyCameraText->SetText(
+            Format1("UIMergeItemBar_CopyCamMax", std::to_string(At(setting.copyCamConfig, level + 1))));
       break;
     case K::InfiniteHeart: {
       SetActive(infiniteBoard, true);

@@ -187,8 +187,10 @@ void UILevelUp::OnPreHide() {
   if (ILevelUpContainerStore* store = Seam<ILevelUpContainerStore>::Find()) store->TryAddNewGrid();
   ILevelUpNeighbours* n = Seam<ILevelUpNeighbours>::Find();
   if (n) {
-    if (MergeLogic::Instance && MergeLogic::Instance->IsPlaying()) n->RefreshBoardButtons();
-    else n->ShowHud();
+    if (MergeLogic::Instance && MergeLogic::Instance->IsPlaying())
+      n->RefreshBoardButtons();
+    else
+      n->ShowHud();
     n->RefreshHeart();
   }
   for (engine::GameObject* e : effects) SetActive(e, false);

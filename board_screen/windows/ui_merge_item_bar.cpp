@@ -8,25 +8,24 @@
 #include "board/merge_logic.h"
 #include "board_screen/view/board_screen_seams.h"
 #include "board_screen/view/board_view_queries.h"
-#include "board_screen/windows/ui_item_bar_flows.h"
 #include "board_screen/windows/item_bar_seams.h"
+#include "board_screen/windows/template_parts.h"
+#include "board_screen/windows/ui_container_bag.h"
+#include "board_screen/windows/ui_item_bar_flows.h"
 #include "board_screen/windows/ui_merge_task.h"
 #include "engine/clock.h"
 #include "engine/legacy_animation.h"
 #include "engine/material.h"
 #include "engine/object.h"
+#include "engine/scene_renderers.h"
 #include "engine/ui_button.h"
 #include "engine/ui_image.h"
 #include "engine/ui_text.h"
-#include "engine/scene_renderers.h"
 #include "framework/app.h"
 #include "framework/app_extensions.h"
-#include "framework/state.h"
-#include "ui/agile_manager.h"
 #include "framework/game_debug.h"
 #include "framework/localization_manager.h"
-#include "board_screen/windows/template_parts.h"
-#include "board_screen/windows/ui_container_bag.h"
+#include "framework/state.h"
 #include "shell/global_vars.h"
 #include "shell/local_user.h"
 #include "shell/merge_project_setting.h"
@@ -34,6 +33,7 @@
 #include "shell/windows/state_ui_access.h"
 #include "shell/windows/ui_game_tips.h"
 #include "shell/windows/ui_second_confirmation.h"
+#include "ui/agile_manager.h"
 
 namespace lk {
 
@@ -225,8 +225,10 @@ void UIMergeItemBar::ChangeType(BannerType type, bool refresh, bool forceChange)
     const auto t = static_cast<BannerType>(i);
     if (t == type) continue;
     if (TabObject* tab = Tab(t)) tab->SetSelectActive(false, shown);
-    if (t == BannerType::MergeItem) ShowPart(m_itemBoardTrans, false);
-    else if (IItemBarPanel* panel = Panel(t)) panel->SetActive(false);
+    if (t == BannerType::MergeItem)
+      ShowPart(m_itemBoardTrans, false);
+    else if (IItemBarPanel* panel = Panel(t))
+      panel->SetActive(false);
   }
   curType = type;
   if (TabObject* tab = Tab(type)) tab->SetSelectActive(true, shown);
@@ -249,21 +251,27 @@ void UIMergeItemBar::OnClickItemTab() { ChangeType(BannerType::MergeItem, true, 
 
 void UIMergeItemBar::OnClickBpTab() {
   IItemBarEvents* ev = Events();
-  if (ev && ev->BattlePassActive()) ChangeType(BannerType::BP, true, false);
-  else ToastUnlockAtLevel("UIBattlePass_Title", ev ? ev->BattlePassOpenLevel() : 0);
+  if (ev && ev->BattlePassActive())
+    ChangeType(BannerType::BP, true, false);
+  else
+    ToastUnlockAtLevel("UIBattlePass_Title", ev ? ev->BattlePassOpenLevel() : 0);
 }
 
 void UIMergeItemBar::OnClickWeeklyTab() {
   IItemBarEvents* ev = Events();
-  if (ev && ev->WeekChallengeActive()) ChangeType(BannerType::WeekChallenge, true, false);
-  else ToastUnlockAtLevel("UIWeekChallenge_Title", ev ? ev->WeekChallengeOpenLevel() : 0);
+  if (ev && ev->WeekChallengeActive())
+    ChangeType(BannerType::WeekChallenge, true, false);
+  else
+    ToastUnlockAtLevel("UIWeekChallenge_Title", ev ? ev->WeekChallengeOpenLevel() : 0);
 }
 
 void UIMergeItemBar::OnClickRaceTab() {
   IItemBarEvents* ev = Events();
   if (ev && ev->RaceActive()) {
-    if (ev->RaceRacing()) ChangeType(BannerType::Race, true, false);
-    else ev->PopRaceTip();
+    if (ev->RaceRacing())
+      ChangeType(BannerType::Race, true, false);
+    else
+      ev->PopRaceTip();
     return;
   }
   const int32_t openLevel = ev ? ev->RaceOpenLevel() : 0;
@@ -277,14 +285,18 @@ void UIMergeItemBar::OnClickRaceTab() {
 
 void UIMergeItemBar::OnClickDanceTab() {
   IItemBarEvents* ev = Events();
-  if (ev && ev->DanceActive()) ChangeType(BannerType::Dance, true, false);
-  else ToastUnlockAtLevel("UIDanceParty_Title", ev ? ev->DanceOpenLevel() : 0);
+  if (ev && ev->DanceActive())
+    ChangeType(BannerType::Dance, true, false);
+  else
+    ToastUnlockAtLevel("UIDanceParty_Title", ev ? ev->DanceOpenLevel() : 0);
 }
 
 void UIMergeItemBar::OnClickRankTab() {
   IItemBarEvents* ev = Events();
-  if (ev && ev->RankingActive()) ChangeType(BannerType::Ranking, true, false);
-  else ToastUnlockAtLevel("UIRanking_Title", ev ? ev->RankingOpenLevel() : 0);
+  if (ev && ev->RankingActive())
+    ChangeType(BannerType::Ranking, true, false);
+  else
+    ToastUnlockAtLevel("UIRanking_Title", ev ? ev->RankingOpenLevel() : 0);
 }
 
 void UIMergeItemBar::RefreshBpTab() {
@@ -356,8 +368,7 @@ void UIMergeItemBar::CreateItemBoard() {
   buttonSell = Find<engine::Button>("ButtonSell");
   textSellPrice = Find<engine::Text>("TextSellPrice");
   buttonWatchAd = Find<engine::Button>("ButtonWatchAD");
-  if (buttonWatchAd)
-    textWatchAd = AppExtensions::FindComponent<engine::Text>(buttonWatchAd->transform());
+  if (buttonWatchAd) textWatchAd = AppExtensions::FindComponent<engine::Text>(buttonWatchAd->transform());
   buttonUndo = Find<engine::Button>("ButtonUndo");
   buttonInfoBig = Find<engine::Button>("ButtonInfoBig");
   buttonGroup = Find<engine::Transform>("ButtonGroup");
@@ -378,7 +389,8 @@ void UIMergeItemBar::CreateItemBoard() {
   ShowPart(defaultBasketObj, false);
   ShowPart(m_panelTranslatorTip, false);
   ShowPart(m_blockTipBoard, false);
-  if (m_panelTranslatorTip) m_imageMaterialIcon = tp::ChildComponent<engine::Image>(m_panelTranslatorTip, "m_imageMaterialIcon");
+  if (m_panelTranslatorTip)
+    m_imageMaterialIcon = tp::ChildComponent<engine::Image>(m_panelTranslatorTip, "m_imageMaterialIcon");
   InitBasketAndBooster();
   InitBlockTipBoard();
   // The board reports its first selection before this window exists: until the next one the
@@ -421,7 +433,6 @@ void UIMergeItemBar::OnPreShow() {
 }
 
 void UIMergeItemBar::Reload() { GameDebug::Log(kTag, "ReloadAtlasSprites"); }
-
 
 void UIMergeItemBar::OnUpdate() {
   flowManager.Update();
@@ -470,14 +481,22 @@ void UIMergeItemBar::SetSelectPos(Position selectPos, bool hideBoard) {
       const auto* data = Data();
       const auto& it = *m_item;
       NormalBoardType kind = NormalBoardType::Normal;
-      if (it.giftLock) kind = NormalBoardType::Gift;
-      else if (it.giftCd > 0) kind = NormalBoardType::UnlockGift;
-      else if (it.rewardCd > 0) kind = NormalBoardType::Bubble;
-      else if (!it.products.empty() || !it.refillProducts.empty()) kind = NormalBoardType::ContainerNormal;
-      else if (it.autoContainerCd > 0 && it.autoProducts.empty()) kind = NormalBoardType::AutoContainerCD;
-      else if (!it.containerCdPart.empty()) kind = NormalBoardType::ContainerCD;
-      else if (data && data->GetSpecialConfig(it.groupId, it.mergeLevel)) kind = NormalBoardType::SpecialItem;
-      else if (data && data->GetCollectConfig(it.groupId, it.mergeLevel)) kind = NormalBoardType::CollectItem;
+      if (it.giftLock)
+        kind = NormalBoardType::Gift;
+      else if (it.giftCd > 0)
+        kind = NormalBoardType::UnlockGift;
+      else if (it.rewardCd > 0)
+        kind = NormalBoardType::Bubble;
+      else if (!it.products.empty() || !it.refillProducts.empty())
+        kind = NormalBoardType::ContainerNormal;
+      else if (it.autoContainerCd > 0 && it.autoProducts.empty())
+        kind = NormalBoardType::AutoContainerCD;
+      else if (!it.containerCdPart.empty())
+        kind = NormalBoardType::ContainerCD;
+      else if (data && data->GetSpecialConfig(it.groupId, it.mergeLevel))
+        kind = NormalBoardType::SpecialItem;
+      else if (data && data->GetCollectConfig(it.groupId, it.mergeLevel))
+        kind = NormalBoardType::CollectItem;
       SetNormalBoardType(kind);
     }
   } else {
@@ -488,8 +507,10 @@ void UIMergeItemBar::SetSelectPos(Position selectPos, bool hideBoard) {
     m_itemId = -1;
     if (auto* strip = dynamic_cast<UIMergeTask*>(Seam<IMergeTaskStrip>::Find())) strip->RefreshAllUsingTaskItem();
   }
-  if (!hideBoard && !(logic && logic->Draged)) ShowBlockTipBoard(m_curType);
-  else HideBlockTipBoard();
+  if (!hideBoard && !(logic && logic->Draged))
+    ShowBlockTipBoard(m_curType);
+  else
+    HideBlockTipBoard();
 }
 
 void UIMergeItemBar::SetSelectItem(int32_t mergeId) {
@@ -629,7 +650,9 @@ void UIMergeItemBar::SetNormalBoardType(NormalBoardType type) {
       if (special) {
         switch (special->item) {
           case MergeData::SpecialGameItem::Refill:
-            SetMidText(level, Format("UIMergeItemBar_Additional", std::to_string(base ? at(base->refillItemConfig, lv) : 0)), true);
+            SetMidText(level,
+                       Format("UIMergeItemBar_Additional", std::to_string(base ? at(base->refillItemConfig, lv) : 0)),
+                       true);
             break;
           case MergeData::SpecialGameItem::Scissor:
             desc("UIMergeItemBar_Scissors_Short");
@@ -646,7 +669,8 @@ void UIMergeItemBar::SetNormalBoardType(NormalBoardType type) {
                          Format("UIMergeItemBar_InfiniteHeart",
                                 std::to_string(base ? (base->infiniteEnergyDuration + 59) / 60 : 0)),
                          true);
-            else desc("UIMergeItemBar_ItemTip");
+            else
+              desc("UIMergeItemBar_ItemTip");
             break;
           case MergeData::SpecialGameItem::MagicHat:
             // The hat has no description of its own; the previous selection's text must not stay.
@@ -654,8 +678,10 @@ void UIMergeItemBar::SetNormalBoardType(NormalBoardType type) {
             break;
         }
       }
-      if (sellable) SetButton(BtnType::SellAndTutorial, "+" + std::to_string(sellPrice), "");
-      else SetButton(BtnType::Tutorial, "", "");
+      if (sellable)
+        SetButton(BtnType::SellAndTutorial, "+" + std::to_string(sellPrice), "");
+      else
+        SetButton(BtnType::Tutorial, "", "");
       break;
     }
     case NormalBoardType::CollectItem: {
@@ -678,8 +704,10 @@ void UIMergeItemBar::SetNormalBoardType(NormalBoardType type) {
       ShowPart(addItemTrans, false);
       SetTimeType(TimeType::Hide);
       if (!BagOpen() && sellable) {
-        if (sellPrice >= 1) SetButton(BtnType::Sell, "+" + std::to_string(sellPrice), "");
-        else SetButton(BtnType::Remove, "", "");
+        if (sellPrice >= 1)
+          SetButton(BtnType::Sell, "+" + std::to_string(sellPrice), "");
+        else
+          SetButton(BtnType::Remove, "", "");
       } else {
         SetButton(BtnType::Empty, "", "");
       }
@@ -697,8 +725,10 @@ void UIMergeItemBar::SetNormalBoardType(NormalBoardType type) {
       const bool baseContainer = m_item && BoardShell::IsBaseContainer(m_item->groupId);
       const bool booster = logic && logic->IsBoosterAvaliable();
       if (sellable) {
-        if (baseContainer && booster) SetButton(BtnType::SellAndBooster, std::to_string(sellPrice), "");
-        else SetButton(BtnType::Sell, std::to_string(sellPrice), "");
+        if (baseContainer && booster)
+          SetButton(BtnType::SellAndBooster, std::to_string(sellPrice), "");
+        else
+          SetButton(BtnType::Sell, std::to_string(sellPrice), "");
       } else if (baseContainer && m_item->GetLockType() == UserMergeData::LockType::Normal) {
         SetButton(booster ? BtnType::Booster : BtnType::Empty, "", "");
       } else {
@@ -779,15 +809,23 @@ void UIMergeItemBar::SetButton(BtnType t, const std::string& btnContent, const s
   ShowPart(imageOpenDiamond ? imageOpenDiamond->transform() : nullptr, m_price > 0);
   if (btnContent.empty()) return;
   switch (t) {
-    case B::OpenNow: Write(textOpenPrice, btnContent); break;
+    case B::OpenNow:
+      Write(textOpenPrice, btnContent);
+      break;
     case B::OpenNowAndWatchAd:
       Write(textOpenPrice, btnContent);
       Write(textWatchAd, subBtnContent);
       break;
-    case B::Unlock: Write(textUnlockTime, btnContent); break;
-    case B::Cell: Write(textCellPrice, btnContent); break;
+    case B::Unlock:
+      Write(textUnlockTime, btnContent);
+      break;
+    case B::Cell:
+      Write(textCellPrice, btnContent);
+      break;
     case B::UnlockBag:
-    case B::UnlockBagAds: Write(textUnlockBag, btnContent); break;
+    case B::UnlockBagAds:
+      Write(textUnlockBag, btnContent);
+      break;
     case B::CellAndWatchAD:
       Write(textCellPrice, btnContent);
       Write(textWatchAd, subBtnContent);
@@ -796,15 +834,20 @@ void UIMergeItemBar::SetButton(BtnType t, const std::string& btnContent, const s
       Write(textSellPrice, btnContent);
       Write(textSkipPrice, subBtnContent);
       break;
-    case B::SkipCd: Write(textSkipPrice, btnContent); break;
+    case B::SkipCd:
+      Write(textSkipPrice, btnContent);
+      break;
     case B::SkipCdAndWatchAd:
       Write(textSkipPrice, btnContent);
       Write(textWatchAd, subBtnContent);
       break;
     case B::Sell:
     case B::SellAndTutorial:
-    case B::SellAndBooster: Write(textSellPrice, btnContent); break;
-    default: break;
+    case B::SellAndBooster:
+      Write(textSellPrice, btnContent);
+      break;
+    default:
+      break;
   }
 }
 
@@ -818,10 +861,18 @@ void UIMergeItemBar::SetTimeType(TimeType type) {
   if (timed && m_item) {
     m_timeShow = true;
     switch (type) {
-      case TimeType::Gift: timeTick = m_item->giftCd; break;
-      case TimeType::Bubble: timeTick = m_item->rewardCd; break;
-      case TimeType::AutoContainer: timeTick = m_item->autoContainerCd; break;
-      default: timeTick = m_item->containerCdPart.empty() ? 0 : m_item->containerCdPart.front(); break;
+      case TimeType::Gift:
+        timeTick = m_item->giftCd;
+        break;
+      case TimeType::Bubble:
+        timeTick = m_item->rewardCd;
+        break;
+      case TimeType::AutoContainer:
+        timeTick = m_item->autoContainerCd;
+        break;
+      default:
+        timeTick = m_item->containerCdPart.empty() ? 0 : m_item->containerCdPart.front();
+        break;
     }
     ShowPart(m_timeTrans, true);
     time = static_cast<float>(engine::Clock::Get().RealtimeSinceStartup()) + refreshCd;
@@ -904,8 +955,10 @@ void UIMergeItemBar::RefreshTime() {
                                   ? cfg->autoCdPrice / cfg->autoTimes * (cfg->autoTimes - m_item->autoContainerTimes)
                                   : 0;
         apply(price, [&] {
-          if (sellable) SetButton(BtnType::SellAndSkipCd, sell, std::to_string(price));
-          else SetButton(BtnType::SkipCd, std::to_string(price), "");
+          if (sellable)
+            SetButton(BtnType::SellAndSkipCd, sell, std::to_string(price));
+          else
+            SetButton(BtnType::SkipCd, std::to_string(price), "");
         });
         break;
       }
@@ -1063,8 +1116,10 @@ void UIMergeItemBar::UnlockBag() {
 void UIMergeItemBar::OnClickInfoBig() {
   auto* windows = Seam<IItemBarWindows>::Find();
   if (!windows || !m_item) return;
-  if (m_item->groupId == 53) windows->PopMagicHatInfo();
-  else windows->PopItemTutorial(m_item->groupId, m_item->mergeLevel);
+  if (m_item->groupId == 53)
+    windows->PopMagicHatInfo();
+  else
+    windows->PopItemTutorial(m_item->groupId, m_item->mergeLevel);
 }
 
 void UIMergeItemBar::OnCollectReward() {
@@ -1130,12 +1185,14 @@ void UIMergeItemBar::ProcessRefill(Position itemPos, Position targetPos, int32_t
     MergeLogic* l = MergeLogic::Instance;
     if (!l || !l->mergeView) return;
     l->mergeView->PlayBlockEffect(targetPos.x, targetPos.y, "Effect_AddMergeAfter", true, false, [targetPos] {
-      if (MergeLogic::Instance && MergeLogic::Instance->mergeView) MergeLogic::Instance->mergeView->RefreshItem(targetPos);
+      if (MergeLogic::Instance && MergeLogic::Instance->mergeView)
+        MergeLogic::Instance->mergeView->RefreshItem(targetPos);
     });
   };
   lk::State* state = App::Instance ? App::Instance->CurentState() : nullptr;
   engine::GameObject* fly =
-      state ? state->Pool().CreatePrefab("Effect_CollectFly", nullptr, SceneObjectPool::CacheLevel::NoRelease) : nullptr;
+      state ? state->Pool().CreatePrefab("Effect_CollectFly", nullptr, SceneObjectPool::CacheLevel::NoRelease)
+            : nullptr;
   if (!fly || !BoardViewQueries::HasAgile("CollectElement")) {
     arrive();
     return;

@@ -30,8 +30,8 @@
 #include "board/position.h"
 #include "board/user_merge_data.h"
 #include "board_screen/windows/item_bar_banner.h"
-#include "engine/math.h"
 #include "engine/datetime.h"
+#include "engine/math.h"
 #include "framework/flow_manager.h"
 #include "ui/ui_window_manager.h"
 
@@ -52,14 +52,39 @@ class UIMergeItemBar : public UIWindowManager::UIWindow {
  public:
   static constexpr const char* kTag = "UIMergeItemBar";
   enum class BtnType : int32_t {
-    Empty = 0, SkipCd = 1, WatchAd = 2, OpenNow = 3, Unlock = 4, Cell = 5, Sell = 6, Remove = 7, Undo = 8,
-    UnlockBag = 9, CellAndWatchAD = 10, SellAndSkipCd = 11, SkipCdAndWatchAd = 12, OpenNowAndWatchAd = 13,
-    UnlockBagAds = 14, Tutorial = 15, Booster = 16, SellAndBooster = 17, SellAndTutorial = 18
+    Empty = 0,
+    SkipCd = 1,
+    WatchAd = 2,
+    OpenNow = 3,
+    Unlock = 4,
+    Cell = 5,
+    Sell = 6,
+    Remove = 7,
+    Undo = 8,
+    UnlockBag = 9,
+    CellAndWatchAD = 10,
+    SellAndSkipCd = 11,
+    SkipCdAndWatchAd = 12,
+    OpenNowAndWatchAd = 13,
+    UnlockBagAds = 14,
+    Tutorial = 15,
+    Booster = 16,
+    SellAndBooster = 17,
+    SellAndTutorial = 18
   };
   enum class MidBoardType : int32_t { None = 0, Empty = 1, Booster = 2, Normal = 3, Basket = 4 };
   enum class NormalBoardType : int32_t {
-    None = 0, BagUnlock = 1, Gift = 2, UnlockGift = 3, Bubble = 4, SpecialItem = 5, CollectItem = 6, Normal = 7,
-    AutoContainerCD = 8, ContainerCD = 9, ContainerNormal = 10
+    None = 0,
+    BagUnlock = 1,
+    Gift = 2,
+    UnlockGift = 3,
+    Bubble = 4,
+    SpecialItem = 5,
+    CollectItem = 6,
+    Normal = 7,
+    AutoContainerCD = 8,
+    ContainerCD = 9,
+    ContainerNormal = 10
   };
   enum class TimeType : int32_t { None = 0, Hide = 1, Gift = 2, Bubble = 3, AutoContainer = 4, Container = 5 };
   using BannerType = ItemBarBanner;

@@ -54,7 +54,8 @@ void UIMergeItemBar::InitBlockTipBoard() {
     containerDiamondCost = tp::ChildComponent<engine::Text>(containerDiamondBtn->transform(), "DiamondCost");
   bubbleItem = tp::Child(root, "BubbleItem");
   bubbleDiamondBtn = tp::ChildComponent<engine::Button>(bubbleItem, "BubbleDiamondBtn");
-  if (bubbleDiamondBtn) bubbleDimondCost = tp::ChildComponent<engine::Text>(bubbleDiamondBtn->transform(), "DiamondCost");
+  if (bubbleDiamondBtn)
+    bubbleDimondCost = tp::ChildComponent<engine::Text>(bubbleDiamondBtn->transform(), "DiamondCost");
   bubbleTwoBtn = tp::Child(bubbleItem, "BubbleAdsAndDiamond");
   bubbleDiamondBtn1 = tp::ChildComponent<engine::Button>(bubbleTwoBtn, "BubbleDiamondBtnSmall");
   if (bubbleDiamondBtn1)
@@ -90,7 +91,8 @@ void UIMergeItemBar::HideBlockTipBoard() {
 }
 
 void UIMergeItemBar::ResetBlockTipBoard() {
-  for (engine::Transform* t : {containerItem, bubbleItem, resourceItem, infiniteHeartItem, lockedTreasureItem, treasureItem})
+  for (engine::Transform* t :
+       {containerItem, bubbleItem, resourceItem, infiniteHeartItem, lockedTreasureItem, treasureItem})
     ShowIt(t, false);
 }
 

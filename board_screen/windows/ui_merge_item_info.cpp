@@ -82,7 +82,8 @@ bool RefreshOffer(ChainInfoCellParts& parts, int32_t mergeId, const std::functio
   SetShown(parts.flashSaleBtn, false);
   IChainInfoNeighbours* n = Neighbours();
   if (!n || !n->FlashSaleActive() || !n->FlashSaleInited() || !n->FlashSaleHasItem(mergeId)) return false;
-  if (parts.resIcon) AppExtensions::SetSprite(parts.resIcon, n->FlashSaleCostsDiamonds(mergeId) ? "c_diamond_1" : "c_coin_1");
+  if (parts.resIcon)
+    AppExtensions::SetSprite(parts.resIcon, n->FlashSaleCostsDiamonds(mergeId) ? "c_diamond_1" : "c_coin_1");
   if (parts.resCount) parts.resCount->SetText(std::to_string(n->FlashSaleCost(mergeId)));
   SetShown(parts.flashSaleBtn, true);
   if (parts.flashSaleBtn) {
@@ -127,14 +128,20 @@ void UIMergeItemInfo::UIMergeItem::Show(int32_t groupId, int32_t maxLevel, int32
   SetShown(parts.transform, true);
   const int32_t state = DiscoveryState(groupId, index);
   isCurrent = index == currentLevel;
-  if (state == 1) SetIcon(parts.imageIcon, Icon(groupId, index), ColorGrey);
-  else if (state >= 2) SetIcon(parts.imageIcon, Icon(groupId, index), engine::Color::white());
-  else if (isCurrent) SetIcon(parts.imageIcon, Icon(groupId, index), forceShow ? engine::Color::white() : ColorGrey);
-  else SetIcon(parts.imageIcon, kLockSprite, engine::Color::white());
+  if (state == 1)
+    SetIcon(parts.imageIcon, Icon(groupId, index), ColorGrey);
+  else if (state >= 2)
+    SetIcon(parts.imageIcon, Icon(groupId, index), engine::Color::white());
+  else if (isCurrent)
+    SetIcon(parts.imageIcon, Icon(groupId, index), forceShow ? engine::Color::white() : ColorGrey);
+  else
+    SetIcon(parts.imageIcon, kLockSprite, engine::Color::white());
   // Four levels to a row, an arrow leading on within the row.
   SetShown(imageArrow, index % 4 != 3 && index != maxLevel);
-  if (window->popFromGame) RefreshFlashSale(groupId);
-  else SetShown(parts.flashSaleBtn, false);
+  if (window->popFromGame)
+    RefreshFlashSale(groupId);
+  else
+    SetShown(parts.flashSaleBtn, false);
   RefreshBg();
   SetShown(buttonHelp, Data() && Data()->GetTranslatorConfig(groupId, index) != nullptr);
 }
@@ -143,18 +150,22 @@ void UIMergeItemInfo::UIMergeItem::RefreshFlashSale(int32_t groupId) {
   const int32_t id = groupId * 100 + index;
   engine::Image* icon = parts.imageIcon;
   UIMergeItemInfo* w = window;
-  isFlashSaleItem = RefreshOffer(parts, id, [this, w, id, icon, groupId] {
-    if (!w->BuyFlashSale(id, icon)) return;
-    RefreshFlashSale(groupId);
-    RefreshBg();
-  }, *window);
+  isFlashSaleItem = RefreshOffer(
+      parts, id,
+      [this, w, id, icon, groupId] {
+        if (!w->BuyFlashSale(id, icon)) return;
+        RefreshFlashSale(groupId);
+        RefreshBg();
+      },
+      *window);
 }
 
 void UIMergeItemInfo::UIMergeItem::RefreshBg() {
   if (!parts.imageBg) return;
   const char* current = "c_upgrade_bg_green";
-  AppExtensions::SetSprite(parts.imageBg, isCurrent ? std::string(current)
-                                                    : CellBackground(isFlashSaleItem, DiscoveryState(m_groupId, index)));
+  AppExtensions::SetSprite(parts.imageBg, isCurrent
+                                              ? std::string(current)
+                                              : CellBackground(isFlashSaleItem, DiscoveryState(m_groupId, index)));
 }
 
 UIMergeItemInfo::UIContainItem::UIContainItem(UIMergeItemInfo* owner, engine::Transform* cell) : window(owner) {
@@ -170,8 +181,10 @@ void UIMergeItemInfo::UIContainItem::Show(int32_t g, int32_t level) {
   mergeLevel = level;
   const int32_t state = DiscoveryState(g, level);
   SetIcon(parts.imageIcon, Icon(g, level), state <= 1 ? ColorGrey : engine::Color::white());
-  if (window->popFromGame) RefreshFlashSale(g);
-  else SetShown(parts.flashSaleBtn, false);
+  if (window->popFromGame)
+    RefreshFlashSale(g);
+  else
+    SetShown(parts.flashSaleBtn, false);
   RefreshBg();
 }
 
@@ -179,15 +192,19 @@ void UIMergeItemInfo::UIContainItem::RefreshFlashSale(int32_t g) {
   const int32_t id = g * 100 + mergeLevel;
   engine::Image* icon = parts.imageIcon;
   UIMergeItemInfo* w = window;
-  isFlashSaleItem = RefreshOffer(parts, id, [this, w, id, icon, g] {
-    if (!w->BuyFlashSale(id, icon)) return;
-    RefreshFlashSale(g);
-    RefreshBg();
-  }, *window);
+  isFlashSaleItem = RefreshOffer(
+      parts, id,
+      [this, w, id, icon, g] {
+        if (!w->BuyFlashSale(id, icon)) return;
+        RefreshFlashSale(g);
+        RefreshBg();
+      },
+      *window);
 }
 
 void UIMergeItemInfo::UIContainItem::RefreshBg() {
-  if (parts.imageBg) AppExtensions::SetSprite(parts.imageBg, CellBackground(isFlashSaleItem, DiscoveryState(groupId, mergeLevel)));
+  if (parts.imageBg)
+    AppExtensions::SetSprite(parts.imageBg, CellBackground(isFlashSaleItem, DiscoveryState(groupId, mergeLevel)));
 }
 
 UIMergeItemInfo::UIFromItem::UIFromItem(UIMergeItemInfo* owner, engine::Transform* cell) : window(owner) {
@@ -213,8 +230,10 @@ void UIMergeItemInfo::UIFromItem::Show(int32_t g, int32_t level, int32_t positio
     SetShown(buttonInfo, true);
     SetIcon(parts.imageIcon, Icon(g, level), ColorGrey);
   }
-  if (window->popFromGame) RefreshFlashSale(g);
-  else SetShown(parts.flashSaleBtn, false);
+  if (window->popFromGame)
+    RefreshFlashSale(g);
+  else
+    SetShown(parts.flashSaleBtn, false);
   if (GreyBackgroundEdition() && parts.imageBg)
     AppExtensions::SetSprite(parts.imageBg, state != 0 ? "c_upgrade_bg" : "c_menupock");
 }
@@ -223,9 +242,12 @@ void UIMergeItemInfo::UIFromItem::RefreshFlashSale(int32_t g) {
   const int32_t id = g * 100 + mergeLevel;
   engine::Image* icon = parts.imageIcon;
   UIMergeItemInfo* w = window;
-  RefreshOffer(parts, id, [this, w, id, icon, g] {
-    if (w->BuyFlashSale(id, icon)) RefreshFlashSale(g);
-  }, *window);
+  RefreshOffer(
+      parts, id,
+      [this, w, id, icon, g] {
+        if (w->BuyFlashSale(id, icon)) RefreshFlashSale(g);
+      },
+      *window);
 }
 
 // ---- window ----
@@ -292,8 +314,10 @@ void UIMergeItemInfo::SetItem(int32_t groupId, int32_t mergeLevel, bool forceSho
 
   const int32_t maxLevel = data ? data->GetGroupMaxLevel(groupId) : -1;
   for (auto& cell : mergeItems) {
-    if (cell->index > maxLevel) cell->Hide();
-    else cell->Show(groupId, maxLevel, mergeLevel, forceShow);
+    if (cell->index > maxLevel)
+      cell->Hide();
+    else
+      cell->Show(groupId, maxLevel, mergeLevel, forceShow);
   }
   PlaceFrame();
 
@@ -310,8 +334,10 @@ void UIMergeItemInfo::SetItem(int32_t groupId, int32_t mergeLevel, bool forceSho
   SetShown(containsListView, products != nullptr);
   for (size_t k = 0; k < containItems.size(); ++k) {
     const auto* p = products && k < products->size() ? (*products)[k].get() : nullptr;
-    if (p) containItems[k]->Show(p->mergeId / 100, p->mergeId % 100);
-    else containItems[k]->Hide();
+    if (p)
+      containItems[k]->Show(p->mergeId / 100, p->mergeId % 100);
+    else
+      containItems[k]->Hide();
   }
 
   // Sources: every generator and gift the item comes from, lowest merge id first; a gift has none.
@@ -322,8 +348,10 @@ void UIMergeItemInfo::SetItem(int32_t groupId, int32_t mergeLevel, bool forceSho
     std::sort(from.begin(), from.end());
     SetShown(fromListView, !from.empty());
     for (size_t k = 0; k < fromItems.size(); ++k) {
-      if (k < from.size()) fromItems[k]->Show(from[k] / 100, from[k] % 100, static_cast<int32_t>(k));
-      else fromItems[k]->Hide();
+      if (k < from.size())
+        fromItems[k]->Show(from[k] / 100, from[k] % 100, static_cast<int32_t>(k));
+      else
+        fromItems[k]->Hide();
     }
   }
 
@@ -336,20 +364,24 @@ void UIMergeItemInfo::SetItem(int32_t groupId, int32_t mergeLevel, bool forceSho
   IChainInfoNeighbours* n = Neighbours();
   SetShown(btnFlashSale, n && n->FlashSaleActive() && (n->FlashSaleHasItem(id) || n->FlashSaleHasSubItem(id)));
   MergeLogic* logic = MergeLogic::Instance;
-  if (logic && logic->IsBagOpen()) SetShown(btnTips, false);
-  else SetShown(btnTips, logic && !logic->GetTipPosition(id).empty());
+  if (logic && logic->IsBagOpen())
+    SetShown(btnTips, false);
+  else
+    SetShown(btnTips, logic && !logic->GetTipPosition(id).empty());
   SetShown(btnView, Shown(btnFlashSale) || Shown(btnTips));
 }
 
 void UIMergeItemInfo::PlaceFrame() {
   if (!imageFrame) return;
-  if (currentLevel < 0 || currentLevel >= kLevelCells || currentLevel >= static_cast<int32_t>(mergeItems.size())) return;
+  if (currentLevel < 0 || currentLevel >= kLevelCells || currentLevel >= static_cast<int32_t>(mergeItems.size()))
+    return;
   engine::Transform* cell = mergeItems[static_cast<size_t>(currentLevel)]->parts.transform;
   if (cell) imageFrame->transform()->SetLocalPosition(cell->localPosition());
 }
 
 void UIMergeItemInfo::PopItemInfo(int32_t groupId, int32_t mergeLevel) {
-  if (Data() && Data()->IsAvailableItem(currentGroup, currentLevel)) stackItems.push_back(currentGroup * 100 + currentLevel);
+  if (Data() && Data()->IsAvailableItem(currentGroup, currentLevel))
+    stackItems.push_back(currentGroup * 100 + currentLevel);
   SetItem(groupId, mergeLevel, false, popFromGame);
 }
 
@@ -420,10 +452,12 @@ bool UIMergeItemInfo::BuyFlashSale(int32_t mergeId, engine::Image* icon) {
   }
   if (copy && BoardViewQueries::HasAgile(kBuyAnim)) {
     engine::Ref<engine::GameObject> held(copy);
-    AgileManager::Mode2(kBuyAnim, copy).OnAllComplete([held, refreshGift] {
-      refreshGift();
-      if (engine::GameObject* g = held.get()) engine::Scene::Main().Destroy(g);
-    }).Play();
+    AgileManager::Mode2(kBuyAnim, copy)
+        .OnAllComplete([held, refreshGift] {
+          refreshGift();
+          if (engine::GameObject* g = held.get()) engine::Scene::Main().Destroy(g);
+        })
+        .Play();
   } else {
     refreshGift();
     if (copy) engine::Scene::Main().Destroy(copy);

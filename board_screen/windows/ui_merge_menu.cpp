@@ -6,6 +6,7 @@
 #include "board/merge_logic.h"
 #include "board/merge_task_manager.h"
 #include "board_screen/view/board_screen_seams.h"
+#include "board_screen/view/board_view_queries.h"
 #include "board_screen/windows/balloon_flight_seams.h"
 #include "board_screen/windows/item_bar_seams.h"
 #include "board_screen/windows/menu_tip_seams.h"
@@ -31,7 +32,6 @@
 #include "shell/windows/ui_game_tips.h"
 #include "ui/agile_manager.h"
 #include "ui/game_audio_manager.h"
-#include "board_screen/view/board_view_queries.h"
 
 namespace lk {
 
@@ -103,7 +103,8 @@ void UIMergeMenu::OnCreate() {
   if (engine::Transform* store = Find("ButtonContainerStore", transform())) {
     buttonContainerStore = store->gameObject()->GetComponent<engine::Button>();
     m_containerStoreIcon = template_parts::ChildComponent<engine::Image>(store, "ImageIcon");
-    if (engine::Transform* dot = template_parts::Child(store, "ContainerStoreDot")) m_containerStoreDot = dot->gameObject();
+    if (engine::Transform* dot = template_parts::Child(store, "ContainerStoreDot"))
+      m_containerStoreDot = dot->gameObject();
     m_textContainerStoreDot = template_parts::ChildComponent<engine::Text>(store, "TextContainerStoreDot");
     if (engine::Transform* dot = template_parts::Child(transform(), "MenuBagDot")) m_bagDot = dot->gameObject();
     m_textBagDot = template_parts::ChildComponent<engine::Text>(transform(), "TextMenuBagDot");
@@ -121,7 +122,8 @@ void UIMergeMenu::OnDestroy() {
 void UIMergeMenu::OnPreShow() {
   RefreshBackDot();
   SetBagImg();
-  MessageCenter::AddListener(MessageName::ON_LEVEL_CHANGE, MessageCenter::MessageNoParam(this, &UIMergeMenu::SetBagImg));
+  MessageCenter::AddListener(MessageName::ON_LEVEL_CHANGE,
+                             MessageCenter::MessageNoParam(this, &UIMergeMenu::SetBagImg));
   MessageCenter::AddListener(MessageName::ON_LEVEL_CHANGE,
                              MessageCenter::MessageNoParam(this, &UIMergeMenu::RefreshMasterTask));
   MessageCenter::AddListener(MessageName::ON_INFINITEREWARD_CHANGE,
@@ -134,7 +136,8 @@ void UIMergeMenu::OnPreShow() {
 }
 
 void UIMergeMenu::OnHideOver() {
-  MessageCenter::RemoveListener(MessageName::ON_LEVEL_CHANGE, MessageCenter::MessageNoParam(this, &UIMergeMenu::SetBagImg));
+  MessageCenter::RemoveListener(MessageName::ON_LEVEL_CHANGE,
+                                MessageCenter::MessageNoParam(this, &UIMergeMenu::SetBagImg));
   MessageCenter::RemoveListener(MessageName::ON_LEVEL_CHANGE,
                                 MessageCenter::MessageNoParam(this, &UIMergeMenu::RefreshMasterTask));
   MessageCenter::RemoveListener(MessageName::ON_INFINITEREWARD_CHANGE,
@@ -225,11 +228,14 @@ void UIMergeMenu::DecideTips() {
   }
   // Side boards.
   needShowMasterTask = true;
-  if (tips && tips->JewelMinerNeedsTip()) AppExtensions::SetSprite(m_masterTaskImg, "crossdig_0");
-  else if (tips && tips->MasterBuilderNeedsTip()) AppExtensions::SetSprite(m_masterTaskImg, "shovel_0");
+  if (tips && tips->JewelMinerNeedsTip())
+    AppExtensions::SetSprite(m_masterTaskImg, "crossdig_0");
+  else if (tips && tips->MasterBuilderNeedsTip())
+    AppExtensions::SetSprite(m_masterTaskImg, "shovel_0");
   else if (features && features->TimeMergeActive() && tips && tips->TimeMergeNeverPlayed())
     AppExtensions::SetSprite(m_masterTaskImg, "booster_2");
-  else needShowMasterTask = false;
+  else
+    needShowMasterTask = false;
 }
 
 void UIMergeMenu::ShowTips() {
@@ -262,10 +268,12 @@ void UIMergeMenu::HideTips(bool withAnim) {
       continue;
     }
     engine::Ref<engine::GameObject> held(tip);
-    AgileManager::Mode2("UIMergeMenu_HideTips", tip).OnAllComplete([held, this, alive = AliveToken()] {
-      // A tip shown again before its hiding ended stays.
-      if (engine::GameObject* g = held.get(); g && !alive.expired() && !m_showingTips) g->SetActive(false);
-    }).Play();
+    AgileManager::Mode2("UIMergeMenu_HideTips", tip)
+        .OnAllComplete([held, this, alive = AliveToken()] {
+          // A tip shown again before its hiding ended stays.
+          if (engine::GameObject* g = held.get(); g && !alive.expired() && !m_showingTips) g->SetActive(false);
+        })
+        .Play();
   }
 }
 
@@ -484,9 +492,11 @@ void UIMergeMenu::OnClickBag() {
       return;
     }
     engine::Ref<engine::GameObject> held(m_bagTip);
-    AgileManager::Mode2("UIMergeMenu_HideTips", m_bagTip).OnAllComplete([held] {
-      if (engine::GameObject* g = held.get()) g->SetActive(false);
-    }).Play();
+    AgileManager::Mode2("UIMergeMenu_HideTips", m_bagTip)
+        .OnAllComplete([held] {
+          if (engine::GameObject* g = held.get()) g->SetActive(false);
+        })
+        .Play();
   }
 }
 

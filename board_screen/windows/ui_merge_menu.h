@@ -48,17 +48,17 @@ namespace lk {
 class IMenuFeatures {
  public:
   virtual ~IMenuFeatures() = default;
-  virtual void PopShop() = 0;                    // UIShop
-  virtual bool InfiniteRewardActive() = 0;       // InfiniteRewardManager.IsActive
+  virtual void PopShop() = 0;               // UIShop
+  virtual bool InfiniteRewardActive() = 0;  // InfiniteRewardManager.IsActive
   virtual int32_t InfiniteRewardOpenLevel() = 0;
-  virtual void PopInfiniteReward() = 0;          // UIInfiniteReward
-  virtual bool TimeMergeActive() = 0;            // TimeMergeManager.IsActive(TimeMerge)
+  virtual void PopInfiniteReward() = 0;  // UIInfiniteReward
+  virtual bool TimeMergeActive() = 0;    // TimeMergeManager.IsActive(TimeMerge)
   virtual int32_t TimeMergeOpenLevel() = 0;
   // SubGameManager.IsActive of the master builder or the jewel miner.
   virtual bool SideBoardActive() = 0;
   // The HUD's pager turned to a page once the board has gone.
   virtual void TurnHudToPage(int32_t page) = 0;
-  virtual bool TutorialIsRunning() = 0;          // FtueManager.IsRunning
+  virtual bool TutorialIsRunning() = 0;  // FtueManager.IsRunning
 };
 LK_SEAM(IMenuFeatures, "shop, offers and side games");
 

@@ -57,7 +57,9 @@ UIMergeTask::UITaskDistanceKeeper::UITaskDistanceKeeper(engine::Transform* root)
   for (int i = 0; i < kKeeperTaskItems; ++i) m_taskItems[i] = Child(root, "TaskItem_BlockItem_" + std::to_string(i));
 }
 
-void UIMergeTask::UITaskDistanceKeeper::SetBuildItemActive(bool active) { AppExtensions::SetActive(m_buildItem, active); }
+void UIMergeTask::UITaskDistanceKeeper::SetBuildItemActive(bool active) {
+  AppExtensions::SetActive(m_buildItem, active);
+}
 void UIMergeTask::UITaskDistanceKeeper::SetGiftItemActive(bool active) { AppExtensions::SetActive(m_giftItem, active); }
 void UIMergeTask::UITaskDistanceKeeper::SetRoomItemActive(bool active) { AppExtensions::SetActive(m_roomItem, active); }
 engine::Vector2 UIMergeTask::UITaskDistanceKeeper::GetBuildItemPos() const { return Pos2(m_buildItem); }
@@ -74,7 +76,8 @@ void UIMergeTask::UITaskDistanceKeeper::SetTaskItemActive(int32_t endIndex) {
     GameDebug::LogError(kTag, "SetTaskItemActive() Error catched! Index out of range!");
     return;
   }
-  for (int32_t i = 0; i < kKeeperTaskItems; ++i) AppExtensions::SetActive(m_taskItems[static_cast<size_t>(i)], i <= endIndex);
+  for (int32_t i = 0; i < kKeeperTaskItems; ++i)
+    AppExtensions::SetActive(m_taskItems[static_cast<size_t>(i)], i <= endIndex);
 }
 
 // ---- window ----
@@ -184,7 +187,8 @@ UIMergeTask::UITaskItem* UIMergeTask::MakeCard() {
   // Without a game state (tools, benchmarks) the shared pool makes the clones.
   engine::GameObject* obj =
       state ? state->Pool().CreateObject(defaultItem->gameObject(), SceneObjectPool::CacheLevel::NoRelease)
-            : SceneObjectPool::Instance()->CreateObject(defaultItem->gameObject(), SceneObjectPool::CacheLevel::NoRelease);
+            : SceneObjectPool::Instance()->CreateObject(defaultItem->gameObject(),
+                                                        SceneObjectPool::CacheLevel::NoRelease);
   if (!obj) return nullptr;
   return new UITaskItem(this, obj->transform());
 }
@@ -229,8 +233,9 @@ void UIMergeTask::SetTmpId(int32_t id) {
 }
 
 bool UIMergeTask::RemoveCard(int32_t taskId) {
-  auto it = std::find_if(taskItems.begin(), taskItems.end(),
-                         [taskId](const std::unique_ptr<UITaskItem>& c) { return c->taskItem && c->taskItem->id == taskId; });
+  auto it = std::find_if(taskItems.begin(), taskItems.end(), [taskId](const std::unique_ptr<UITaskItem>& c) {
+    return c->taskItem && c->taskItem->id == taskId;
+  });
   if (it == taskItems.end()) return false;
   std::unique_ptr<UITaskItem> card = std::move(*it);
   taskItems.erase(it);
@@ -261,7 +266,9 @@ UIMergeTask::UITaskItem* UIMergeTask::FindCard(int32_t taskId) const {
   return nullptr;
 }
 
-UIMergeTask::UITaskItem* UIMergeTask::GetTaskItem(const MergeTask::TaskItem& taskItem) const { return FindCard(taskItem.id); }
+UIMergeTask::UITaskItem* UIMergeTask::GetTaskItem(const MergeTask::TaskItem& taskItem) const {
+  return FindCard(taskItem.id);
+}
 
 void UIMergeTask::TrySortFinishedItem() {
   if (m_inited) waittingSortItem = true;

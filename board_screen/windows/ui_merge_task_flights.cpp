@@ -10,9 +10,9 @@
 #include "board_screen/view/board_view_queries.h"
 #include "board_screen/windows/board_full_tip.h"
 #include "board_screen/windows/task_strip_seams.h"
-#include "board_screen/windows/ui_sub_task_car.h"
 #include "board_screen/windows/ui_level_up.h"
 #include "board_screen/windows/ui_merge_task.h"
+#include "board_screen/windows/ui_sub_task_car.h"
 #include "engine/haptics.h"
 #include "engine/layout.h"
 #include "engine/scene_renderers.h"
@@ -50,7 +50,9 @@ std::function<void()> Once(std::function<void()> fn) {
 
 void LightPulse() { engine::Haptics::Play(engine::HapticType::LightImpact); }
 
-engine::Vector3 WorldPos(const engine::Component* c) { return c ? c->transform()->position() : engine::Vector3{0, 0, 0}; }
+engine::Vector3 WorldPos(const engine::Component* c) {
+  return c ? c->transform()->position() : engine::Vector3{0, 0, 0};
+}
 engine::Vector3 WorldPos(const engine::Transform* t) { return t ? t->position() : engine::Vector3{0, 0, 0}; }
 
 // The agile player; an animation the database lacks counts as finished at once.
@@ -157,11 +159,12 @@ void UIMergeTask::PlayCollect(int32_t collectIndex, const TaskItemPtr& taskItem,
   if (fly) {
     if (auto* elem = AppExtensions::FindComponent<engine::SpriteRenderer>(fly->transform(), "Ani/GameElem");
         elem && MergeDataManager::Instance && taskItem->collects[static_cast<size_t>(collectIndex)])
-      AppExtensions::SetSprite(elem, MergeDataManager::Instance->GetItemIcon(taskItem->collects[static_cast<size_t>(collectIndex)]->mergeId));
+      AppExtensions::SetSprite(elem, MergeDataManager::Instance->GetItemIcon(
+                                         taskItem->collects[static_cast<size_t>(collectIndex)]->mergeId));
     fly->SetActive(false);
   }
-  const engine::Vector3 target = taskItem->type == TaskType::Sub ? GetCarCollectPos(collectIndex)
-                                                                 : GetCollectPosition(*taskItem, collectIndex);
+  const engine::Vector3 target =
+      taskItem->type == TaskType::Sub ? GetCarCollectPos(collectIndex) : GetCollectPosition(*taskItem, collectIndex);
   engine::Vector3 start{0, 0, 0};
   if (fromBag) {
     if (IBoardScreenParts* parts = Seam<IBoardScreenParts>::Find()) start = parts->MenuGetBagBtnPos();
@@ -227,8 +230,10 @@ void UIMergeTask::PlayTaskReward(const TaskItemPtr& taskItem, Action onComplete)
   Action done = Once(std::move(onComplete));
   ITaskStripNeighbours& n = ITaskStripNeighbours::Get();
   if (taskItem && taskItem->type == TaskType::Sub) {
-    if (subTaskBoard) subTaskBoard->PlayReward(this, *taskItem, done);
-    else done();
+    if (subTaskBoard)
+      subTaskBoard->PlayReward(this, *taskItem, done);
+    else
+      done();
   } else if (taskItem && FindCard(taskItem->id)) {
     StartFinishTaskFlow(taskItem, done);
     if (n.PiggyBankIsActive()) StartPiggyFlow();
@@ -306,7 +311,8 @@ void UIMergeTask::UITaskItem::PlayRaceScore(engine::Vector3 toPos, Action onComp
   if (!taskItem) return;
   Action done = Once(std::move(onComplete));
   for (size_t j = 0; j < rewardItems.size() && j < taskItem->rewards.size(); ++j)
-    if (taskItem->rewards[j] && taskItem->rewards[j]->type == RewardType::Star) rewardItems[j]->PlayRaceScore(toPos, done);
+    if (taskItem->rewards[j] && taskItem->rewards[j]->type == RewardType::Star)
+      rewardItems[j]->PlayRaceScore(toPos, done);
 }
 
 void UIMergeTask::UIRewardItem::PlayReward(UIMergeTask* strip, Action onComplete) {
@@ -343,14 +349,23 @@ void UIMergeTask::UIRewardItem::PlayReward(UIMergeTask* strip, Action onComplete
   first.onComplete = [type, onComplete = std::move(onComplete)] {
     ITaskStripNeighbours& nb = ITaskStripNeighbours::Get();
     switch (type) {
-      case RewardType::Star: LocalUser::RefreshAddStar(0); break;
-      case RewardType::Diamond: LocalUser::RefreshAddDiamond(0); break;
-      case RewardType::Heart: nb.RefreshHeart(); break;
+      case RewardType::Star:
+        LocalUser::RefreshAddStar(0);
+        break;
+      case RewardType::Diamond:
+        LocalUser::RefreshAddDiamond(0);
+        break;
+      case RewardType::Heart:
+        nb.RefreshHeart();
+        break;
       case RewardType::Exp:
         if (LocalUser::Current->WaittingShowLevelUp) UILevelUp::Open(nullptr);
         break;
-      case RewardType::Coin: LocalUser::RefreshAddCoin(0); break;
-      default: break;
+      case RewardType::Coin:
+        LocalUser::RefreshAddCoin(0);
+        break;
+      default:
+        break;
     }
     GameAudioManager::PlaySound("sound_starhit");
     if (onComplete) onComplete();
@@ -390,8 +405,9 @@ void UIMergeTask::RefreshGiftBtn(bool hideImg) {
   auto& queue = logic->GetRewardItems();
   // Baskets first, each side in its own order.
   auto reordered = queue;
-  std::stable_partition(reordered.begin(), reordered.end(),
-                        [](const std::shared_ptr<UserMergeData::RewardItem>& r) { return r && r->mergeId == kBasketId; });
+  std::stable_partition(reordered.begin(), reordered.end(), [](const std::shared_ptr<UserMergeData::RewardItem>& r) {
+    return r && r->mergeId == kBasketId;
+  });
   if (reordered != queue) queue = reordered;
   if (giftBtn && !giftBtn->gameObject()->activeSelf()) {
     giftBtn->gameObject()->SetActive(true);

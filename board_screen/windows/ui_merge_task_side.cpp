@@ -132,13 +132,14 @@ void UIMergeTask::UIPiggyBankItem::RefreshWithAnim() {
     const std::string from = text->text();
     const std::string to = PercentText(p);
     auto shown = std::make_shared<float>(0);
-    tweens.To([shown] { return *shown; },
-              [text, shown, from, to](float v) {
-                *shown = v;
-                const size_t k = static_cast<size_t>(std::ceil(v * static_cast<float>(to.size())));
-                text->SetText(to.substr(0, k) + (k < from.size() ? from.substr(k) : std::string()));
-              },
-              1, 0.2f)
+    tweens
+        .To([shown] { return *shown; },
+            [text, shown, from, to](float v) {
+              *shown = v;
+              const size_t k = static_cast<size_t>(std::ceil(v * static_cast<float>(to.size())));
+              text->SetText(to.substr(0, k) + (k < from.size() ? from.substr(k) : std::string()));
+            },
+            1, 0.2f)
         .SetDelay(0.5f)
         .SetTarget(text->gameObject());
   }
@@ -268,7 +269,8 @@ void UIMergeTask::OnCollectPiggyStart(Action onComplete) {
 
 // ---- daily-reward badge and tip ----
 
-UIMergeTask::TaskDailyReward::TaskDailyReward(UIMergeTask* strip, engine::Transform* t) : m_transform(t), m_strip(strip) {
+UIMergeTask::TaskDailyReward::TaskDailyReward(UIMergeTask* strip, engine::Transform* t)
+    : m_transform(t), m_strip(strip) {
   m_anim = t ? t->gameObject()->GetComponent<engine::LegacyAnimation>() : nullptr;
   m_imageIcon = ChildComponent<engine::Image>(t, "m_imageIcon");
   m_button = m_imageIcon ? m_imageIcon->gameObject()->GetComponent<engine::Button>() : nullptr;
@@ -305,7 +307,8 @@ void UIMergeTask::TaskDailyReward::TryPlayReward() {
   if (!reward) return;
   engine::Transform* from = m_imageIcon ? m_imageIcon->transform() : m_transform;
   if (reward->type == MergeReward::RewardType::MergeItem) {
-    if (m_strip) m_strip->OnAddReward(reward->GetRewardIcon(), from ? from->position() : engine::Vector3{0, 0, 0}, nullptr);
+    if (m_strip)
+      m_strip->OnAddReward(reward->GetRewardIcon(), from ? from->position() : engine::Vector3{0, 0, 0}, nullptr);
     return;
   }
   n.PanelPlayCollect(from, reward->type, reward->count);

@@ -33,7 +33,8 @@ engine::GameObject* Obj(engine::Transform* root, const char* name) {
   return t ? t->gameObject() : nullptr;
 }
 void ShowItem(engine::Image* image, int32_t groupId, int32_t level) {
-  if (image && MergeDataManager::Instance) AppExtensions::SetSprite(image, MergeDataManager::Instance->GetItemIcon(groupId, level));
+  if (image && MergeDataManager::Instance)
+    AppExtensions::SetSprite(image, MergeDataManager::Instance->GetItemIcon(groupId, level));
 }
 const MergeData::ContainerItem* Generator(int32_t groupId, int32_t level) {
   return MergeDataManager::Instance ? MergeDataManager::Instance->GetContainerConfig(groupId, level) : nullptr;
@@ -188,8 +189,10 @@ void UINewContainerBase::OnPreHide() {
 void UINewContainer::OnCreate() {
   UINewContainerBase::OnCreate();
   AddClickEvent(closeBtn, [this] {
-    if (Clicked) CurrentStateUI().ClosePop();
-    else OnClick();
+    if (Clicked)
+      CurrentStateUI().ClosePop();
+    else
+      OnClick();
   });
 }
 
@@ -272,8 +275,10 @@ void UINewChain::OnPreShow() {
 
 void UINewChain::OnBackKey() {
   INewChainRewards* rewards = Seam<INewChainRewards>::Find();
-  if (rewards && rewards->HasReward()) rewards->ShowPop();
-  else CurrentStateUI().ClosePop();
+  if (rewards && rewards->HasReward())
+    rewards->ShowPop();
+  else
+    CurrentStateUI().ClosePop();
 }
 
 }  // namespace lk

@@ -102,8 +102,10 @@ void UIPinataParty::OnCreate() {
     m_boxEffect[i] = tp::Child(root, "Effect_PinataBox_Idle_" + n);
     SetShown(m_boxTip[i], false);
     AddClickEvent(m_boxBtn[i], [this, i] {
-      if (i == m_gettingIndex) OnBackKey();
-      else OnClickBoxTip(i);
+      if (i == m_gettingIndex)
+        OnBackKey();
+      else
+        OnClickBoxTip(i);
     });
     engine::Transform* arrow = tp::Child(root, "Arrow_" + n);
     if (i >= m_targetCount) {
@@ -112,7 +114,8 @@ void UIPinataParty::OnCreate() {
       continue;
     }
     if (arrow && last > 0)
-      arrow->SetAnchoredPosition({width * static_cast<float>(row->targets[i].finishCount) / static_cast<float>(last), -50});
+      arrow->SetAnchoredPosition(
+          {width * static_cast<float>(row->targets[i].finishCount) / static_cast<float>(last), -50});
     if (m_boxText[i]) m_boxText[i]->SetText(std::to_string(row->targets[i].finishCount));
     engine::Transform* item = tp::Child(m_boxTip[i], "Item");
     SetShown(item, false);

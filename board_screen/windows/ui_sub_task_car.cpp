@@ -138,7 +138,8 @@ void UISubTaskCar::LineTrans::OnCollectFlyEnd() {
 UISubTaskCar::UISubTaskCar(UIMergeTask* strip, engine::Transform* t) : trans(t), m_strip(strip) {
   anim = t ? t->gameObject()->GetComponent<engine::LegacyAnimation>() : nullptr;
   cover = Child(t, "Cover");
-  for (int i = 0; i < 2; ++i) lineTrans[i] = std::make_unique<LineTrans>(this, Child(t, "Line_" + std::to_string(i + 1)));
+  for (int i = 0; i < 2; ++i)
+    lineTrans[i] = std::make_unique<LineTrans>(this, Child(t, "Line_" + std::to_string(i + 1)));
   btn = ChildComponent<engine::Button>(t, "ButtonCollect");
   if (btn && strip) {
     AppExtensions::ClearListener(btn);
@@ -330,8 +331,10 @@ void UISubTaskBoard::PlayReward(UIMergeTask* strip, const MergeTask::TaskItem& t
   }
   if (reward->type == MergeReward::RewardType::MergeItem) {
     const std::string icon = MergeDataManager::Instance ? MergeDataManager::Instance->GetItemIcon(reward->mergeId) : "";
-    if (strip) strip->OnAddReward(icon, WorldPos(firstItem ? firstItem->transform() : nullptr), std::move(onComplete));
-    else if (onComplete) onComplete();
+    if (strip)
+      strip->OnAddReward(icon, WorldPos(firstItem ? firstItem->transform() : nullptr), std::move(onComplete));
+    else if (onComplete)
+      onComplete();
     return;
   }
   ITaskStripNeighbours& n = ITaskStripNeighbours::Get();

@@ -47,10 +47,14 @@ bool DevLabelBuild() {
 
 std::string TaskBgSprite(TaskType type) {
   switch (type) {
-    case TaskType::Sub: return "c_task_sub_bg";
-    case TaskType::Elite: return "c_task_elite_bg";
-    case TaskType::SpContainer: return "c_task_spcontainer_bg";
-    default: return "c_task_bg";
+    case TaskType::Sub:
+      return "c_task_sub_bg";
+    case TaskType::Elite:
+      return "c_task_elite_bg";
+    case TaskType::SpContainer:
+      return "c_task_spcontainer_bg";
+    default:
+      return "c_task_bg";
   }
 }
 

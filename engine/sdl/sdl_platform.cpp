@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/clipboard.h"
-#include "engine/render_target.h"
 #include "engine/audio.h"
+#include "engine/clipboard.h"
 #include "engine/host.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "engine/render_target.h"
 #include "engine/screen.h"
 #include "engine/sdl/sdl_audio.h"
 #include "engine/sdl/sdl_renderer.h"
@@ -40,7 +40,9 @@ class HeadlessPlatform final : public Platform {
 class WindowPlatform final : public Platform {
  public:
   WindowPlatform(const PlatformConfig& c, SDL_Window* w, SDL_Renderer* r)
-      : Platform(c), window_(w), sdlRenderer_(r),
+      : Platform(c),
+        window_(w),
+        sdlRenderer_(r),
         renderer_(std::make_unique<sdl::SdlRenderer>(r, c.designWidth, c.designHeight, c.fontPath)) {
     lastPresent_ = SDL_GetPerformanceCounter();
     Audio::Get().SetBackend(sdl::CreateMixerBackend());
@@ -115,7 +117,7 @@ class WindowPlatform final : public Platform {
           int id = FingerPointer(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
           if (id < 0) break;
           Vector2 p{e.tfinger.x * config_.designWidth, (1.0f - e.tfinger.y) * config_.designHeight};
-          auto kind = e.type == SDL_FINGERDOWN   ? PointerEvent::Kind::Down
+          auto kind = e.type == SDL_FINGERDOWN ? PointerEvent::Kind::Down
                       : e.type == SDL_FINGERUP ? PointerEvent::Kind::Up
                                                : PointerEvent::Kind::Move;
           input.QueuePointer({kind, id, p});
@@ -146,9 +148,8 @@ class WindowPlatform final : public Platform {
   }
 
   bool SaveScreenshot(const std::string& path, const std::function<void(Renderer&)>& draw) override {
-    auto off = sdl::SdlRenderer::CreateOffscreen(config_.windowWidth, config_.windowHeight,
-                                                 config_.designWidth, config_.designHeight,
-                                                 config_.fontPath);
+    auto off = sdl::SdlRenderer::CreateOffscreen(config_.windowWidth, config_.windowHeight, config_.designWidth,
+                                                 config_.designHeight, config_.fontPath);
     if (!off) return false;
     if (draw) draw(*off);
     return off->SavePng(path);
@@ -181,8 +182,7 @@ class WindowPlatform final : public Platform {
 
 std::unique_ptr<Platform> CreateHeadless(const PlatformConfig& c) {
   // The offscreen target has the window's size, so screenshots look the same in both modes.
-  auto r = sdl::SdlRenderer::CreateOffscreen(c.windowWidth, c.windowHeight, c.designWidth,
-                                             c.designHeight, c.fontPath);
+  auto r = sdl::SdlRenderer::CreateOffscreen(c.windowWidth, c.windowHeight, c.designWidth, c.designHeight, c.fontPath);
   if (!r) return nullptr;
   PlatformConfig cfg = c;
   cfg.headless = true;

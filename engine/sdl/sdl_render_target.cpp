@@ -67,8 +67,9 @@ void RenderCamera::OnEnable() {
 
 void RenderCamera::OnDisable() {
   auto& list = EnabledCameras();
-  list.erase(std::remove_if(list.begin(), list.end(), [this](const Ref<RenderCamera>& r) { return !r || r.get() == this; }),
-             list.end());
+  list.erase(
+      std::remove_if(list.begin(), list.end(), [this](const Ref<RenderCamera>& r) { return !r || r.get() == this; }),
+      list.end());
 }
 
 std::unique_ptr<Component> RenderCamera::Clone() const {
@@ -96,7 +97,8 @@ void RenderAll(Scene& scene) {
     RenderCamera* cam = ref.get();
     if (!cam || !cam->targetTexture || cam->gameObject()->scene() != &scene || !cam->isActiveAndEnabled()) continue;
     RenderTexture& target = *cam->targetTexture;
-    auto r = sdl::SdlRenderer::CreateOffscreen(target.width(), target.height(), target.width(), target.height(), FontPath());
+    auto r =
+        sdl::SdlRenderer::CreateOffscreen(target.width(), target.height(), target.width(), target.height(), FontPath());
     if (!r) continue;
     DrawList list;
     BuildDrawList(scene, cam->camera, list);
@@ -127,8 +129,12 @@ std::string EncodePng(const TextureData& picture) {
   SDL_RWops* rw = SDL_AllocRW();
   rw->type = SDL_RWOPS_UNKNOWN;
   rw->hidden.unknown.data1 = &out;
-  rw->size = [](SDL_RWops* ctx) -> Sint64 { return Sint64(static_cast<std::string*>(ctx->hidden.unknown.data1)->size()); };
-  rw->seek = [](SDL_RWops* ctx, Sint64, int) -> Sint64 { return Sint64(static_cast<std::string*>(ctx->hidden.unknown.data1)->size()); };
+  rw->size = [](SDL_RWops* ctx) -> Sint64 {
+    return Sint64(static_cast<std::string*>(ctx->hidden.unknown.data1)->size());
+  };
+  rw->seek = [](SDL_RWops* ctx, Sint64, int) -> Sint64 {
+    return Sint64(static_cast<std::string*>(ctx->hidden.unknown.data1)->size());
+  };
   rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
   rw->write = [](SDL_RWops* ctx, const void* p, size_t size, size_t num) -> size_t {
     static_cast<std::string*>(ctx->hidden.unknown.data1)->append(static_cast<const char*>(p), size * num);

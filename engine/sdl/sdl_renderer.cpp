@@ -52,10 +52,14 @@ uint32_t Utf8Decode(std::string_view s, size_t i, size_t len) {
   auto b = [&](size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(s[i + k])); };
   if (i + len > s.size()) return 0xFFFD;
   switch (len) {
-    case 2: return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-    case 3: return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-    case 4: return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
-    default: return b(0);
+    case 2:
+      return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+    case 3:
+      return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+    case 4:
+      return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
+    default:
+      return b(0);
   }
 }
 
@@ -77,7 +81,10 @@ float Length(Vector2 v) { return v.Magnitude(); }
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, int designW, int designH, std::string fontPath)
-    : renderer_(renderer), id_(g_nextRendererId++), designW_(designW), designH_(designH),
+    : renderer_(renderer),
+      id_(g_nextRendererId++),
+      designW_(designW),
+      designH_(designH),
       fontPath_(std::move(fontPath)) {
   LiveRenderers().insert(id_);
   SDL_RenderSetLogicalSize(renderer_, designW_, designH_);
@@ -85,8 +92,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, int designW, int designH, std::
   if (!TTF_WasInit() && TTF_Init() != 0) Log::Error(std::string("TTF_Init failed: ") + TTF_GetError());
 }
 
-std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int outW, int outH, int designW,
-                                                          int designH, std::string fontPath) {
+std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int outW, int outH, int designW, int designH,
+                                                          std::string fontPath) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_RGBA32);
   if (!surface) {
     Log::Error(std::string("offscreen surface: ") + SDL_GetError());
@@ -147,11 +154,10 @@ SDL_Texture* SdlRenderer::TextureFor(const TextureData& data, bool blend) {
         }
         return e.texture;
       }
-  if (data.width <= 0 || data.height <= 0 ||
-      data.rgba.size() < static_cast<size_t>(data.width) * data.height * 4)
+  if (data.width <= 0 || data.height <= 0 || data.rgba.size() < static_cast<size_t>(data.width) * data.height * 4)
     return nullptr;
-  SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                       data.width, data.height);
+  SDL_Texture* tex =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, data.width, data.height);
   if (!tex) {
     Log::Error("texture upload failed for \"" + data.name + "\": " + SDL_GetError());
     return nullptr;
@@ -180,8 +186,7 @@ void SdlRenderer::Geometry(SDL_Texture* tex, const Quad& q, const float uv[8], C
   SDL_RenderGeometry(renderer_, tex, v, 4, kIndices, 6);
 }
 
-bool SdlRenderer::CopyQuad(SDL_Texture* tex, int texW, int texH, const Vector2 uv[4], const Quad& q,
-                           Color tint) {
+bool SdlRenderer::CopyQuad(SDL_Texture* tex, int texW, int texH, const Vector2 uv[4], const Quad& q, Color tint) {
   // A quad that is a (possibly rotated or mirrored) rectangle showing an axis-aligned part of the
   // texture is drawn as a plain copy: the software renderer samples triangles wrongly, and copies
   // are what nearly every sprite and text is.
@@ -193,8 +198,7 @@ bool SdlRenderer::CopyQuad(SDL_Texture* tex, int texW, int texH, const Vector2 u
   bool rectangle = std::fabs(far.x - q[2].x) < tol && std::fabs(far.y - q[2].y) < tol &&
                    std::fabs(e1.x * e2.x + e1.y * e2.y) < tol * std::max(w, h);
   auto same = [](float a, float b) { return std::fabs(a - b) < 1e-4f; };
-  bool axisUv = same(uv[0].y, uv[1].y) && same(uv[0].x, uv[3].x) && same(uv[2].x, uv[1].x) &&
-                same(uv[2].y, uv[3].y);
+  bool axisUv = same(uv[0].y, uv[1].y) && same(uv[0].x, uv[3].x) && same(uv[2].x, uv[1].x) && same(uv[2].y, uv[3].y);
   if (!rectangle || !axisUv) return false;
   float u0 = uv[0].x, u1 = uv[1].x, vBottom = uv[0].y, vTop = uv[3].y;
   int flip = SDL_FLIP_NONE;
@@ -234,8 +238,8 @@ void SdlRenderer::DrawTexture(const TextureData& texture, const Vector2 uv[4], c
 void SdlRenderer::FillQuad(const Quad& quad, Color color) {
   const SDL_Color c = ToSdl(color);
   if (c.a == 0) return;
-  const bool axisAligned = quad[0].y == quad[1].y && quad[1].x == quad[2].x && quad[2].y == quad[3].y &&
-                           quad[3].x == quad[0].x;
+  const bool axisAligned =
+      quad[0].y == quad[1].y && quad[1].x == quad[2].x && quad[2].y == quad[3].y && quad[3].x == quad[0].x;
   if (!axisAligned) {
     FlushFills();
     static const float uv[8] = {0, 0, 0, 0, 0, 0, 0, 0};
@@ -289,7 +293,11 @@ bool SdlRenderer::RenderText(const TextDraw& t, float scale, float maxAlpha, Cac
 
   // Colours are baked in with alpha relative to the brightest run; the common alpha is applied
   // when drawing, so a text fading in and out is rendered once.
-  struct Seg { std::string text; SDL_Color color; int x; };
+  struct Seg {
+    std::string text;
+    SDL_Color color;
+    int x;
+  };
   std::vector<std::vector<Seg>> lines(1);
   auto measure = [&](const std::string& s) {
     int w = 0, h = 0;
@@ -355,9 +363,7 @@ bool SdlRenderer::RenderText(const TextDraw& t, float scale, float maxAlpha, Cac
   int column = static_cast<int>(t.alignment) % 3, row = static_cast<int>(t.alignment) / 3;
   int totalH = lineH * static_cast<int>(lines.size());
   float yOff = row == 0 ? 0 : row == 1 ? (boxH - totalH) / 2 : boxH - totalH;
-  auto lineX = [&](size_t l) {
-    return column == 0 ? 0.0f : column == 1 ? (boxW - widths[l]) / 2 : boxW - widths[l];
-  };
+  auto lineX = [&](size_t l) { return column == 0 ? 0.0f : column == 1 ? (boxW - widths[l]) / 2 : boxW - widths[l]; };
   float bx0 = 1e9f, bx1 = -1e9f;
   for (size_t l = 0; l < lines.size(); ++l) {
     if (widths[l] == 0) continue;
@@ -378,8 +384,8 @@ bool SdlRenderer::RenderText(const TextDraw& t, float scale, float maxAlpha, Cac
       if (!glyphs) continue;
       // Segments sit side by side, so copying (not blending) keeps the glyph alpha exact.
       SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_NONE);
-      SDL_Rect dst{static_cast<int>(std::lround(lineX(l) - bx0)) + seg.x,
-                   static_cast<int>(l) * lineH, glyphs->w, glyphs->h};
+      SDL_Rect dst{static_cast<int>(std::lround(lineX(l) - bx0)) + seg.x, static_cast<int>(l) * lineH, glyphs->w,
+                   glyphs->h};
       SDL_BlitSurface(glyphs, nullptr, target, &dst);
       SDL_FreeSurface(glyphs);
     }
@@ -424,8 +430,7 @@ void SdlRenderer::DrawText(const TextDraw& tinted) {
   keyScratch_.assign(reinterpret_cast<const char*>(&k), sizeof k);
   for (uint32_t i = 0; i < t.runCount; ++i) {
     Color c = t.runs[i].color;
-    KeyRun kr{t.runs[i].begin, t.runs[i].length, ToByte(c.r), ToByte(c.g), ToByte(c.b),
-              ToByte(c.a / maxAlpha)};
+    KeyRun kr{t.runs[i].begin, t.runs[i].length, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a / maxAlpha)};
     keyScratch_.append(reinterpret_cast<const char*>(&kr), sizeof kr);
   }
   keyScratch_.append(t.text);
@@ -460,8 +465,7 @@ void SdlRenderer::SetClip(const Rect* r) {
     clipped_ = false;
     return;
   }
-  SDL_Rect rect{static_cast<int>(std::floor(r->x)),
-                static_cast<int>(std::floor(designH_ - (r->y + r->height))),
+  SDL_Rect rect{static_cast<int>(std::floor(r->x)), static_cast<int>(std::floor(designH_ - (r->y + r->height))),
                 static_cast<int>(std::ceil(r->width)), static_cast<int>(std::ceil(r->height))};
   // An empty clip would read as "no clip" to SDL; a 1-pixel rect off screen hides everything.
   if (rect.w <= 0 || rect.h <= 0) rect = {-10, -10, 1, 1};

@@ -12,7 +12,9 @@ namespace {
 
 class BoardChains : public IBoardChains {
  public:
-  bool WaittingPopDisuseChain() override { return ChainManager::Instance && ChainManager::Instance->WaittingPopDisuseChain(); }
+  bool WaittingPopDisuseChain() override {
+    return ChainManager::Instance && ChainManager::Instance->WaittingPopDisuseChain();
+  }
   void OnEndDisuseChain() override {
     if (ChainManager::Instance) ChainManager::Instance->OnEndDisuseChain();
   }

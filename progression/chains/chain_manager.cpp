@@ -67,7 +67,9 @@ const std::vector<MergeTask::TaskItem>* LaterTasks(int32_t groupId) {
 
 // The chain questions of the board, the task list, the level gift and the records, answered by
 // the old rule while this manager exists.
-class ChainManager::Seams : public IBoardChainRules, public IMergeTaskChains, public ILevelGiftChains,
+class ChainManager::Seams : public IBoardChainRules,
+                            public IMergeTaskChains,
+                            public ILevelGiftChains,
                             public IChainProgress {
  public:
   explicit Seams(ChainManager& owner) : owner_(owner) {}
@@ -80,13 +82,19 @@ class ChainManager::Seams : public IBoardChainRules, public IMergeTaskChains, pu
   StoreState GetItemState(int32_t groupId) override {
     const ContainerStoreManager* store = ContainerStoreManager::Instance;
     switch (store ? store->GetItemState(groupId) : IChainContainerStore::ItemState::Using) {
-      case IChainContainerStore::ItemState::NewGrid: return StoreState::NewGrid;
-      case IChainContainerStore::ItemState::OutStore: return StoreState::OutStore;
-      case IChainContainerStore::ItemState::InStore: return StoreState::InStore;
-      default: return StoreState::None;
+      case IChainContainerStore::ItemState::NewGrid:
+        return StoreState::NewGrid;
+      case IChainContainerStore::ItemState::OutStore:
+        return StoreState::OutStore;
+      case IChainContainerStore::ItemState::InStore:
+        return StoreState::InStore;
+      default:
+        return StoreState::None;
     }
   }
-  bool IsStoreActive() override { return ContainerStoreManager::Instance && ContainerStoreManager::Instance->IsActive(); }
+  bool IsStoreActive() override {
+    return ContainerStoreManager::Instance && ContainerStoreManager::Instance->IsActive();
+  }
   void MoveToStore(int32_t groupId, int32_t x, int32_t y) override {
     if (ContainerStoreManager::Instance) ContainerStoreManager::Instance->MoveToStore(groupId, x, y);
   }
@@ -116,10 +124,14 @@ class ChainManager::Seams : public IBoardChainRules, public IMergeTaskChains, pu
 
 const char* ChainManager::StateName(DisuseState state) {
   switch (state) {
-    case State::None: return "None";
-    case State::Normal: return "Normal";
-    case State::Fast: return "Fast";
-    case State::Immediately: return "Immediately";
+    case State::None:
+      return "None";
+    case State::Normal:
+      return "Normal";
+    case State::Fast:
+      return "Fast";
+    case State::Immediately:
+      return "Immediately";
   }
   return "None";
 }
@@ -168,7 +180,8 @@ void ChainManager::LoadData() {
       userData = UserChainData{};
     }
   }
-  if (Seam<IChainContainerStore>::Find()) Seam<IChainContainerStore>::Find()->CheckDisuseItem(userData.disusedContainer);
+  if (Seam<IChainContainerStore>::Find())
+    Seam<IChainContainerStore>::Find()->CheckDisuseItem(userData.disusedContainer);
 }
 
 void ChainManager::OnLevelUp() {
@@ -247,8 +260,10 @@ bool ChainManager::EndDisuseChain(int32_t groupId, int32_t mergeLevel) {
   generator.type = MergeReward::RewardType::MergeItem;
   generator.count = 1;
   generator.mergeId = next * 100 + nextLevel;
-  if (next >= 0) generator.Accept(kRewardSource);
-  else GameDebug::LogError(kTag, "chain " + std::to_string(groupId) + " retired without a successor");
+  if (next >= 0)
+    generator.Accept(kRewardSource);
+  else
+    GameDebug::LogError(kTag, "chain " + std::to_string(groupId) + " retired without a successor");
   MergeReward basket;
   basket.type = MergeReward::RewardType::MergeItem;
   basket.count = 1;
@@ -267,7 +282,8 @@ bool ChainManager::EndDisuseChain(int32_t groupId, int32_t mergeLevel) {
   SaveData();
   GALogEvent("FinishDisuse:" + std::to_string(groupId));
   TrackDisuseTree(groupId, "Finish", "");
-  if (Seam<IChainContainerStore>::Find()) Seam<IChainContainerStore>::Find()->SetItemState(groupId, StoreEntry::Disused);
+  if (Seam<IChainContainerStore>::Find())
+    Seam<IChainContainerStore>::Find()->SetItemState(groupId, StoreEntry::Disused);
   if (MergeTaskManager::Instance) MergeTaskManager::Instance->TrySaveBeforeDisuseTask();
   return true;
 }
@@ -283,7 +299,8 @@ std::shared_ptr<MergeTask::TaskItem> ChainManager::GetLaterTaskItem() {
   const int32_t group = GetLastestGroup();
   if (group < 0 || !Settings() || !Settings()->GetTree(group)) return nullptr;
   const std::vector<MergeTask::TaskItem>* later = LaterTasks(group);
-  if (!later || userData.curTaskIndex < 0 || userData.curTaskIndex >= static_cast<int32_t>(later->size())) return nullptr;
+  if (!later || userData.curTaskIndex < 0 || userData.curTaskIndex >= static_cast<int32_t>(later->size()))
+    return nullptr;
   const MergeTask::TaskItem& entry = (*later)[static_cast<size_t>(userData.curTaskIndex)];
   auto task = std::make_shared<MergeTask::TaskItem>(entry);
   task->type = entry.type;
@@ -296,7 +313,8 @@ bool ChainManager::IsDisused(int32_t groupId, bool real) const {
   const ChainSettingData* settings = Settings();
   IChainContainerStore* store = Seam<IChainContainerStore>::Find();
   for (int32_t retired : userData.disusedContainer) {
-    if (real && (!store || static_cast<int32_t>(store->GetItemState(retired)) < static_cast<int32_t>(StoreEntry::Unlock)))
+    if (real &&
+        (!store || static_cast<int32_t>(store->GetItemState(retired)) < static_cast<int32_t>(StoreEntry::Unlock)))
       continue;
     if (retired == groupId) return true;
     const ChainSettingData::ChainTree* tree = settings ? settings->GetTree(retired) : nullptr;

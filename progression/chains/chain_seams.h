@@ -2,10 +2,10 @@
 // event analytics, the container store and the generated task source. Until one registers the
 // managers skip what they would have told it.
 #pragma once
-#include "framework/seams.h"
 #include <cstdint>
 #include <string_view>
 #include <vector>
+#include "framework/seams.h"
 
 namespace lk {
 

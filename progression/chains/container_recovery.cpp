@@ -64,7 +64,8 @@ struct NewChainManager::RecoveryContext {
       start = UserMergeData::LoadAreaData();
     } catch (const std::exception& e) {
       GameDebug::LogError(kRecoveryTag, std::string("MergeAreaData, the starting board, does not read; the recovery "
-                                                         "leaves it out: ") + e.what());
+                                                    "leaves it out: ") +
+                                            e.what());
     }
   }
 

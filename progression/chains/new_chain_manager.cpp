@@ -115,13 +115,19 @@ class NewChainManager::BoardRules : public IBoardChainRules {
   StoreState GetItemState(int32_t groupId) override {
     const ContainerStoreManager* store = ContainerStoreManager::Instance;
     switch (store ? store->GetItemState(groupId) : IChainContainerStore::ItemState::Using) {
-      case IChainContainerStore::ItemState::NewGrid: return StoreState::NewGrid;
-      case IChainContainerStore::ItemState::OutStore: return StoreState::OutStore;
-      case IChainContainerStore::ItemState::InStore: return StoreState::InStore;
-      default: return StoreState::None;
+      case IChainContainerStore::ItemState::NewGrid:
+        return StoreState::NewGrid;
+      case IChainContainerStore::ItemState::OutStore:
+        return StoreState::OutStore;
+      case IChainContainerStore::ItemState::InStore:
+        return StoreState::InStore;
+      default:
+        return StoreState::None;
     }
   }
-  bool IsStoreActive() override { return ContainerStoreManager::Instance && ContainerStoreManager::Instance->IsActive(); }
+  bool IsStoreActive() override {
+    return ContainerStoreManager::Instance && ContainerStoreManager::Instance->IsActive();
+  }
   void MoveToStore(int32_t groupId, int32_t x, int32_t y) override {
     if (ContainerStoreManager::Instance) ContainerStoreManager::Instance->MoveToStore(groupId, x, y);
   }
@@ -158,11 +164,16 @@ class NewChainManager::TaskChains : public IMergeTaskChains {
 
 const char* NewChainManager::StateName(UserChainState state) {
   switch (state) {
-    case State::None: return "None";
-    case State::Upgrade: return "Upgrade";
-    case State::Active: return "Active";
-    case State::Disuse: return "Disuse";
-    case State::Disused: return "Disused";
+    case State::None:
+      return "None";
+    case State::Upgrade:
+      return "Upgrade";
+    case State::Active:
+      return "Active";
+    case State::Disuse:
+      return "Disuse";
+    case State::Disused:
+      return "Disused";
   }
   return "None";
 }
@@ -354,12 +365,12 @@ void NewChainManager::OnContainerLevelUp(int32_t groupId) {
   // No producing generator at the new level, or one whose products weigh nothing: dividing
   // would store infinity or zero, so the chain keeps its multiplier.
   if (!(hardness > 0) || !std::isfinite(difficulty) || !(difficulty > 0)) {
-    GameDebug::LogError(kTag, "组ID:" + std::to_string(groupId) + " no usable generator at level " +
-                                  std::to_string(n) + ", difficulty stays " + FloatToText(chain->difficulty));
+    GameDebug::LogError(kTag, "组ID:" + std::to_string(groupId) + " no usable generator at level " + std::to_string(n) +
+                                  ", difficulty stays " + FloatToText(chain->difficulty));
     return;
   }
-  GameDebug::Log(kTag, "组ID:" + std::to_string(groupId) + " 当前最高等级:" + std::to_string(n) + " 难度更新:" +
-                           FloatToText(chain->difficulty) + "=>" + FloatToText(difficulty));
+  GameDebug::Log(kTag, "组ID:" + std::to_string(groupId) + " 当前最高等级:" + std::to_string(n) +
+                           " 难度更新:" + FloatToText(chain->difficulty) + "=>" + FloatToText(difficulty));
   chain->difficulty = difficulty;
   SaveData();
 }

@@ -40,16 +40,19 @@ int32_t TopLevel(int32_t groupId) {
 
 // The store's answers to the chain managers and the level-up window.
 class ContainerStoreManager::Seams : public IChainContainerStore,
-                                    public ILevelUpContainerStore,
-                                    public IContainerStoreWindow {
+                                     public ILevelUpContainerStore,
+                                     public IContainerStoreWindow {
  public:
   explicit Seams(ContainerStoreManager& owner)
-      : owner_(owner), chains_(Seam<IChainContainerStore>::Provide(*this)),
+      : owner_(owner),
+        chains_(Seam<IChainContainerStore>::Provide(*this)),
         levelUp_(Seam<ILevelUpContainerStore>::Provide(*this)),
         window_(Seam<IContainerStoreWindow>::Provide(*this)) {}
   void CheckDisuseItem(const std::vector<int32_t>& groups) override { owner_.CheckDisuseItem(groups); }
   void TryUnlockStoreGrid() override { owner_.TryUnlockStoreGrid(); }
-  void SetItemState(int32_t groupId, IChainContainerStore::ItemState state) override { owner_.SetItemState(groupId, state); }
+  void SetItemState(int32_t groupId, IChainContainerStore::ItemState state) override {
+    owner_.SetItemState(groupId, state);
+  }
   IChainContainerStore::ItemState GetItemState(int32_t groupId) override { return owner_.GetItemState(groupId); }
   int32_t GetDisusedGroup() override { return owner_.GetDisusedGroup(); }
   int32_t GetUnlockGroup() override { return owner_.GetUnlockGroup(); }
@@ -112,8 +115,10 @@ void ContainerStoreManager::Init() {
   }
   TryAddNewGrid();
   const bool newRule = ChainSettingData::Instance && ChainSettingData::Instance->isNewRule;
-  if (newRule) m_logic = std::make_unique<StoreLogic_New>();
-  else m_logic = std::make_unique<StoreLogic_Old>();
+  if (newRule)
+    m_logic = std::make_unique<StoreLogic_New>();
+  else
+    m_logic = std::make_unique<StoreLogic_Old>();
 }
 
 void ContainerStoreManager::SaveUserData() const {
@@ -134,8 +139,10 @@ void ContainerStoreManager::SetItemState(int32_t groupId, ItemState state) {
   }
   StoreItem& entry = it->second;
   if (entry.rewardState != RewardState::Claimed) {
-    if (state == ItemState::InStore && entry.rewardState == RewardState::Unlock) entry.rewardState = RewardState::WaitClaim;
-    if (state == ItemState::NewGrid && entry.rewardState == RewardState::Locked) entry.rewardState = RewardState::Unlock;
+    if (state == ItemState::InStore && entry.rewardState == RewardState::Unlock)
+      entry.rewardState = RewardState::WaitClaim;
+    if (state == ItemState::NewGrid && entry.rewardState == RewardState::Locked)
+      entry.rewardState = RewardState::Unlock;
   }
   DetectActive();
 }

@@ -16,8 +16,10 @@ bool ManualRewardOn() { return ModuleSwitch::IsOn(&ModuleSwitch::ManualReward); 
 template <typename List>
 void Fill(std::set<int32_t>& set, const std::vector<int32_t>* configured, const List& fallback) {
   set.clear();
-  if (configured && !configured->empty()) set.insert(configured->begin(), configured->end());
-  else set.insert(fallback.begin(), fallback.end());
+  if (configured && !configured->empty())
+    set.insert(configured->begin(), configured->end());
+  else
+    set.insert(fallback.begin(), fallback.end());
 }
 }  // namespace
 

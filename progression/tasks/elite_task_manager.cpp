@@ -105,7 +105,8 @@ void EliteTaskManager::InitRunningData() {
 std::vector<int32_t> EliteTaskManager::GetCurrentTaskId(int32_t group) const {
   const MergeTask::TaskChapter* chapter = Chapter(group);
   const int32_t at = Position(group);
-  if (!chapter || at < 0 || at >= static_cast<int32_t>(chapter->groups.size()) || !chapter->groups[static_cast<size_t>(at)])
+  if (!chapter || at < 0 || at >= static_cast<int32_t>(chapter->groups.size()) ||
+      !chapter->groups[static_cast<size_t>(at)])
     return {};
   return chapter->groups[static_cast<size_t>(at)]->tasks;
 }
@@ -148,12 +149,14 @@ void EliteTaskManager::FinishTask(int32_t id) {
   // may still stand on the strip and must not skip groups the player has not seen.
   if (index != Position(g)) return;
   ++Position(g);
-  if (CountDownManager::Instance) CountDownManager::Instance->StartCountDown(RecoverKey(g), kRestSeconds, CountDownType::Local);
+  if (CountDownManager::Instance)
+    CountDownManager::Instance->StartCountDown(RecoverKey(g), kRestSeconds, CountDownType::Local);
   SaveData();
 }
 
 void EliteTaskManager::LogFinishChapterGroupEvent(int32_t index, int32_t group) {
-  GameDebug::Log(MergeTaskManager::TAG, "finish elite chapter " + std::to_string(index) + " group " + std::to_string(group));
+  GameDebug::Log(MergeTaskManager::TAG,
+                 "finish elite chapter " + std::to_string(index) + " group " + std::to_string(group));
   if (IShellAnalytics* a = Seam<IShellAnalytics>::Find())
     a->AppLogEvent("finish_elite_group", {{"level", int64_t{LocalUser::Current->MergeLevel}},
                                           {"LT", int64_t{a->LT()}},

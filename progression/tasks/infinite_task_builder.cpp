@@ -32,8 +32,8 @@ void FindNextItem(int32_t group, float time, std::map<int32_t, float>& factors, 
     for (const auto& p : config->products) {
       if (!p || p->mergeId / 100 != group) continue;
       if (weights > 0)
-        time = time * (static_cast<float>(config->times) / weights) * static_cast<float>(p->value) /
-               std::ldexp(1.0f, top);
+        time =
+            time * (static_cast<float>(config->times) / weights) * static_cast<float>(p->value) / std::ldexp(1.0f, top);
       if (config->overType == Overs::BecomeNew) time *= 2;
       factors.emplace(producer, time);
       if (visited.insert(producer).second) FindNextItem(producer, time, factors, visited);

@@ -31,7 +31,9 @@ bool IsBlank(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
 }
 
-bool Contains(const std::vector<int32_t>& ids, int32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+bool Contains(const std::vector<int32_t>& ids, int32_t id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
 
 bool MainChaptersFinished() { return LocalUser::Current->FinishMainChapter(); }
 
@@ -109,8 +111,8 @@ void MainTaskManager::LoadUserData() {
       // The progress cannot be read back. The text is kept aside, so nothing the player had is lost
       // when the next hand-in saves, and the player starts the chapters again.
       DB::SetString(KEY_CURRENT_TASKS_CORRUPT, text);
-      GameDebug::LogError(TAG, std::string(KEY_CURRENT_TASKS) + " unreadable, kept as " +
-                                   KEY_CURRENT_TASKS_CORRUPT + ", starting as a new player: " + e.what());
+      GameDebug::LogError(TAG, std::string(KEY_CURRENT_TASKS) + " unreadable, kept as " + KEY_CURRENT_TASKS_CORRUPT +
+                                   ", starting as a new player: " + e.what());
     }
     if (parsed) {
       m_userData = std::move(*parsed);
@@ -152,7 +154,8 @@ void MainTaskManager::StartAsNewPlayer() {
 void MainTaskManager::OpenStartingGroups(const TaskChapter& chapter, bool offer) {
   std::vector<GroupPtr> opened;
   for (const auto& group : chapter.groups)
-    if (group && group->preGroups.empty() && !group->tasks.empty()) opened.push_back(std::make_shared<TaskGroup>(*group));
+    if (group && group->preGroups.empty() && !group->tasks.empty())
+      opened.push_back(std::make_shared<TaskGroup>(*group));
   // Every group stands open before any is offered: a task the coordinator hands straight back
   // must not find the chapter half opened.
   m_userData.groups.insert(m_userData.groups.end(), opened.begin(), opened.end());

@@ -3,11 +3,11 @@
 // Only the progress is kept here; the tasks themselves are records of the configuration, offered
 // through the task coordinator, which also hands finished main tasks back.
 #pragma once
-#include "framework/seams.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include "framework/seams.h"
 
 #include "board/config/merge_task.h"
 

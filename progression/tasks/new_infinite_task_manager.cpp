@@ -15,8 +15,8 @@
 #include "framework/db.h"
 #include "framework/game_debug.h"
 #include "framework/ks_json.h"
-#include "progression/chains/chain_seams.h"
 #include "progression/chains/chain_manager.h"
+#include "progression/chains/chain_seams.h"
 #include "progression/chains/new_chain_manager.h"
 #include "progression/tasks/infinite_task_builder.h"
 #include "progression/tasks/sp_container_task_manager.h"
@@ -37,7 +37,8 @@ const NewInfiniteTaskSettingData* Settings() { return NewInfiniteTaskSettingData
 const ChainSettingData* Chains() { return ChainSettingData::Instance.get(); }
 
 std::vector<int32_t> CurrentChains() {
-  if (Chains() && Chains()->isNewRule && NewChainManager::Instance) return NewChainManager::Instance->GetCurrentChains();
+  if (Chains() && Chains()->isNewRule && NewChainManager::Instance)
+    return NewChainManager::Instance->GetCurrentChains();
   if (ChainManager::Instance) return ChainManager::Instance->GetCurrentChains();
   return {};
 }
@@ -59,7 +60,8 @@ void Strip(const NewInfiniteTaskManager::TaskPtr& task) {
 class NewInfiniteTaskManager::Seams : public IChainInfiniteTasks, public IInfiniteDifficultTime {
  public:
   explicit Seams(NewInfiniteTaskManager& owner)
-      : owner_(owner), chains_(Seam<IChainInfiniteTasks>::Provide(*this)),
+      : owner_(owner),
+        chains_(Seam<IChainInfiniteTasks>::Provide(*this)),
         time_(Seam<IInfiniteDifficultTime>::Provide(*this)) {}
   void OnStartNewChain() override { owner_.OnStartNewChain(); }
   void ResetTargetGroup() override { owner_.m_data.ResetTargetGroup(); }
@@ -78,9 +80,8 @@ std::vector<int32_t> NewInfiniteTaskManager::NewInfiniteTaskData::GetRandomTarge
   std::vector<int32_t> result;
   for (int32_t i = 0; i < count; ++i) {
     if (currentRandomTargetGroup.empty()) RefillTargetGroup();
-    auto it = std::find_if(currentRandomTargetGroup.begin(), currentRandomTargetGroup.end(), [&](int32_t g) {
-      return std::find(result.begin(), result.end(), g) == result.end();
-    });
+    auto it = std::find_if(currentRandomTargetGroup.begin(), currentRandomTargetGroup.end(),
+                           [&](int32_t g) { return std::find(result.begin(), result.end(), g) == result.end(); });
     if (it == currentRandomTargetGroup.end()) continue;
     result.push_back(*it);
     currentRandomTargetGroup.erase(it);
@@ -163,7 +164,7 @@ int32_t NewInfiniteTaskManager::Rise(const std::vector<int32_t>& riseConfig, int
 }
 
 std::optional<std::pair<int32_t, int32_t>> NewInfiniteTaskManager::Band(const std::vector<int32_t>& values,
-                                                                         int32_t rise, int32_t d) {
+                                                                        int32_t rise, int32_t d) {
   if (values.empty()) return std::nullopt;
   const int32_t last = static_cast<int32_t>(values.size()) - 1;
   auto at = [&](int32_t i) { return values[static_cast<size_t>(std::clamp(i, 0, last))]; };
@@ -227,8 +228,8 @@ void NewInfiniteTaskManager::FixedNewChainTask() {
   bool asks = false;
   for (const auto& t : m_data.taskItems)
     for (const auto& c : t.item->collects)
-      if (c && std::find(tree->coverGroupId.begin(), tree->coverGroupId.end(), c->mergeId / 100) !=
-                   tree->coverGroupId.end())
+      if (c &&
+          std::find(tree->coverGroupId.begin(), tree->coverGroupId.end(), c->mergeId / 100) != tree->coverGroupId.end())
         asks = true;
   if (!asks) return;
   m_data.taskItems.clear();
@@ -257,7 +258,8 @@ int32_t NewInfiniteTaskManager::GetTaskStarValue(const std::vector<std::shared_p
   if (values && values->UseNewConfig()) return values->GetTaskStarValue(collects);
   int64_t sum = 0;
   for (const auto& c : collects)
-    if (c && MergeDataManager::Instance) sum += int64_t{MergeDataManager::Instance->GetItemTaskValue(c->mergeId)} * c->count;
+    if (c && MergeDataManager::Instance)
+      sum += int64_t{MergeDataManager::Instance->GetItemTaskValue(c->mergeId)} * c->count;
   return static_cast<int32_t>((sum + 59) / 60);
 }
 

@@ -81,9 +81,8 @@ std::vector<int32_t> SpContainerTaskManager::SpContainerTaskData::GetRandomTarge
   for (int32_t i = 0; i < count; ++i) {
     if (currentRandomTargetGroup.empty() && row)
       for (int32_t g : AppExtensions::Shuffle(row->taskTargetGroup, true)) currentRandomTargetGroup.push_back(g);
-    auto it = std::find_if(currentRandomTargetGroup.begin(), currentRandomTargetGroup.end(), [&](int32_t g) {
-      return std::find(result.begin(), result.end(), g) == result.end();
-    });
+    auto it = std::find_if(currentRandomTargetGroup.begin(), currentRandomTargetGroup.end(),
+                           [&](int32_t g) { return std::find(result.begin(), result.end(), g) == result.end(); });
     if (it == currentRandomTargetGroup.end()) continue;
     result.push_back(*it);
     currentRandomTargetGroup.erase(it);
@@ -208,8 +207,10 @@ void SpContainerTaskManager::FillTask(bool fillSelf) {
   const int32_t configured = group ? static_cast<int32_t>(group->tasks.size()) : 0;
   auto holdConfigured = [&] {
     const int32_t id = group->tasks[static_cast<size_t>(m_data.finishedTaskCount)];
-    if (TaskPtr task = coordinator->GetTaskItem(id)) m_data.taskItem.push_back(task);
-    else GameDebug::LogError(TAG, "no configured event task " + std::to_string(id));
+    if (TaskPtr task = coordinator->GetTaskItem(id))
+      m_data.taskItem.push_back(task);
+    else
+      GameDebug::LogError(TAG, "no configured event task " + std::to_string(id));
   };
   if (fillSelf) {
     if (!group || m_data.finishedTaskCount >= configured) return;
@@ -280,7 +281,8 @@ SpContainerTaskManager::TaskPtr SpContainerTaskManager::GenerateTask() {
   request.starValue = [](const InfiniteTaskBuilder::Collects& collects) {
     int64_t sum = 0;
     for (const auto& c : collects)
-      if (c && MergeDataManager::Instance) sum += int64_t{MergeDataManager::Instance->GetItemTaskValue(c->mergeId)} * c->count;
+      if (c && MergeDataManager::Instance)
+        sum += int64_t{MergeDataManager::Instance->GetItemTaskValue(c->mergeId)} * c->count;
     return ValueToStar(static_cast<int32_t>(sum));
   };
   const InfiniteTaskBuilder::Result built = InfiniteTaskBuilder::Build(request);
@@ -303,7 +305,8 @@ void SpContainerTaskManager::OnFillComplete() {
 }
 
 void SpContainerTaskManager::FinishTask(int32_t id) {
-  auto it = std::find_if(m_data.taskItem.begin(), m_data.taskItem.end(), [id](const TaskPtr& t) { return t->id == id; });
+  auto it =
+      std::find_if(m_data.taskItem.begin(), m_data.taskItem.end(), [id](const TaskPtr& t) { return t->id == id; });
   if (it != m_data.taskItem.end()) m_data.taskItem.erase(it);
   ++m_data.finishedTaskCount;
   TrySendReward();

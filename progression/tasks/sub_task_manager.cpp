@@ -66,8 +66,7 @@ class CarSource : public ISideTaskSource {
 }  // namespace
 
 SubTaskManager::SubTaskManager()
-    : m_random(static_cast<std::mt19937::result_type>(
-          std::chrono::system_clock::now().time_since_epoch().count())) {
+    : m_random(static_cast<std::mt19937::result_type>(std::chrono::system_clock::now().time_since_epoch().count())) {
   if (Instance) throw std::runtime_error(kDuplicate);
   Instance = this;
 }
@@ -154,9 +153,8 @@ void SubTaskManager::MakeTask() {
         if (logic->GetUserMergedInfo(id / 100, 0) >= 2 && logic->GetUserMergedInfo(id / 100, id % 100) >= 2)
           kept.push_back(id);
     }
-    for (int32_t pick = 0; pick < kMaxPicks && !kept.empty() &&
-                           static_cast<int32_t>(task->collects.size()) < s.minTaskCount;
-         ++pick) {
+    for (int32_t pick = 0;
+         pick < kMaxPicks && !kept.empty() && static_cast<int32_t>(task->collects.size()) < s.minTaskCount; ++pick) {
       std::uniform_int_distribution<size_t> at(0, kept.size() - 1);
       const int32_t id = kept[at(m_random)];
       if (!asks(id)) add(id);

@@ -11,9 +11,7 @@ TaskSources& TaskSources::Get() {
 
 void TaskSources::Install() { Seam<IMergeTaskSources>::Install(Get()); }
 
-void TaskSources::Uninstall() {
-  Seam<IMergeTaskSources>::Withdraw(&Get());
-}
+void TaskSources::Uninstall() { Seam<IMergeTaskSources>::Withdraw(&Get()); }
 
 void TaskSources::Register(TaskType type, Source source) { m_sources[type] = std::move(source); }
 

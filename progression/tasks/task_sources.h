@@ -17,10 +17,10 @@ class TaskSources : public IMergeTaskSources {
 
   // One source's entry. Every member may be left empty; an empty member answers neutrally.
   struct Source {
-    std::function<bool()> isActive;          // the source's static IsActive()
-    std::function<bool()> exists;            // its singleton exists now
-    std::function<void()> create;            // constructs it (it offers its tasks itself)
-    std::function<void()> clearInstance;     // drops the singleton so that it can be made again
+    std::function<bool()> isActive;           // the source's static IsActive()
+    std::function<bool()> exists;             // its singleton exists now
+    std::function<void()> create;             // constructs it (it offers its tasks itself)
+    std::function<void()> clearInstance;      // drops the singleton so that it can be made again
     std::function<void(int32_t)> finishTask;  // a task of this type was handed in
   };
 

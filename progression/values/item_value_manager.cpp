@@ -155,7 +155,8 @@ float ItemValueManager::GetStartRatio(int32_t mergeId) const {
   return it == m_difficultyValues.end() ? 1.0f : it->second.starRate;
 }
 
-int32_t ItemValueManager::GetTaskStarValue(const std::vector<std::shared_ptr<MergeTask::CollectItem>>& collectItems) const {
+int32_t ItemValueManager::GetTaskStarValue(
+    const std::vector<std::shared_ptr<MergeTask::CollectItem>>& collectItems) const {
   int32_t stars = 0;
   for (const auto& collect : collectItems) {
     if (!collect) continue;

@@ -48,7 +48,9 @@ class ItemValueManager : public IItemValueManager {
   float GetDifficultyRatio(int32_t itemId) const { return GetDifficultyRatio(itemId / 100, itemId % 100); }
   float GetDifficultyRatio(int32_t groupId, int32_t level) const;
   int32_t GetTransactionValue(int32_t itemId) const override;
-  int32_t GetTransactionValue(int32_t groupId, int32_t level) const { return GetTransactionValue(groupId * 100 + level); }
+  int32_t GetTransactionValue(int32_t groupId, int32_t level) const {
+    return GetTransactionValue(groupId * 100 + level);
+  }
   int32_t GetTransactionConfigValue(int32_t itemId) const;
   int32_t GetBaseDifficultyValue(int32_t itemId) const override {
     return GetBaseDifficultyValue(itemId / 100, itemId % 100);

@@ -24,8 +24,8 @@ class ICloudLogin {
   // Redeems a code (looked up in lower case): the record's content is handed to `check` before the
   // record is deleted; only a readable content is deleted and, once the delete succeeded, handed to
   // `onSuccess`. Anything else answers `onFail` with the reason. Without a login neither runs.
-  virtual void OpenRewardCode(const std::string& code, std::function<bool(const std::string&)> check,
-                              Text onSuccess, Text onFail) = 0;
+  virtual void OpenRewardCode(const std::string& code, std::function<bool(const std::string&)> check, Text onSuccess,
+                              Text onFail) = 0;
   // Deletes the account: its whole-save cloud copy and race records while still signed in, then
   // its data on the server, which signs out. Exactly one callback answers, success only when all
   // of it went.

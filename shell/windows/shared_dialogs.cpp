@@ -21,8 +21,10 @@ W* Window() {
 }  // namespace
 
 void ShowLocalizationTips(std::string_view key, float seconds) {
-  if (auto* tips = Window<UIGameTips>()) tips->ShowLocalizationTips(key, seconds);
-  else GameDebug::LogError("SharedDialogs", "no toast window for " + std::string(key));
+  if (auto* tips = Window<UIGameTips>())
+    tips->ShowLocalizationTips(key, seconds);
+  else
+    GameDebug::LogError("SharedDialogs", "no toast window for " + std::string(key));
 }
 
 void ShowMessageBox(std::string_view title, std::string_view text, std::string_view left, std::string_view right,

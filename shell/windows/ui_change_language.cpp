@@ -20,7 +20,8 @@ namespace lk {
 namespace {
 std::string LowerName(GameLanguage language) {
   std::string name(GameLanguageName(language));
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return name;
 }
 
@@ -111,7 +112,8 @@ void UIChangeLanguage::FinishSwitch(bool windowAlive) {
   if (last != LocalizationManager::CurLanguage() && last != GameLanguage::English)
     GameBundleManager::UnLoad(LocalizationManager::GetLanguageBundle(last));
   if (windowAlive) Close();
-  if (UIGameTips* tips = CurrentStateUI().Get<UIGameTips>()) tips->ShowLocalizationTips("Tip_LanguageChange", kToastSeconds);
+  if (UIGameTips* tips = CurrentStateUI().Get<UIGameTips>())
+    tips->ShowLocalizationTips("Tip_LanguageChange", kToastSeconds);
 }
 
 void UIChangeLanguage::SwapVoiceLines() {

@@ -21,7 +21,8 @@ namespace {
 constexpr const char* kTag = "UIDeleteAccount";
 
 void Toast(std::string_view key) {
-  if (UIGameTips* tips = CurrentStateUI().Get<UIGameTips>()) tips->ShowLocalizationTips(key, UIDeleteAccount::kToastSeconds);
+  if (UIGameTips* tips = CurrentStateUI().Get<UIGameTips>())
+    tips->ShowLocalizationTips(key, UIDeleteAccount::kToastSeconds);
 }
 
 void QuitLater(float seconds) {
@@ -71,8 +72,10 @@ void UIDeleteAccount::UIReconfirm::NewCode() {
     std::string tip = LocalizationManager::GetLocalizationStr("UI_ReconfirmTip");
     const size_t at = tip.find("{0}");
     // A table without the question still shows the code: without it nobody could confirm.
-    if (at != std::string::npos) tip.replace(at, 3, m_code);
-    else tip += " " + m_code;
+    if (at != std::string::npos)
+      tip.replace(at, 3, m_code);
+    else
+      tip += " " + m_code;
     m_textTips->SetText(tip);
   }
 }
@@ -110,9 +113,8 @@ void UIDeleteAccount::OnCreate() {
   m_panelWaiting = Find<engine::GameObject>("PanelWaiting");
   m_reconfirm = std::make_unique<UIReconfirm>(*this, Find<engine::Transform>("PanelReconfirm"));
   if (m_buttonSureDelete)
-    AddClickEvent(m_buttonSureDelete, [this] {
-      m_reconfirm->Show([this] { DeleteAccount(); }, [] { CurrentStateUI().ClosePop(); });
-    });
+    AddClickEvent(m_buttonSureDelete,
+                  [this] { m_reconfirm->Show([this] { DeleteAccount(); }, [] { CurrentStateUI().ClosePop(); }); });
   if (m_buttonCancelDelete) AddClickEvent(m_buttonCancelDelete, [] { CurrentStateUI().ClosePop(); });
 }
 

@@ -38,7 +38,8 @@ void UIGameTips::ShowBoosterTips(bool on) {
   AppExtensions::SetActive(m_boosterBg, true);
   AppExtensions::SetActive(m_onBg, on);
   AppExtensions::SetActive(m_offBg, !on);
-  if (m_boosterTips) m_boosterTips->SetText(LocalizationManager::GetLocalizationStr(on ? "EnergyBoostOn" : "EnergyBoostOff"));
+  if (m_boosterTips)
+    m_boosterTips->SetText(LocalizationManager::GetLocalizationStr(on ? "EnergyBoostOn" : "EnergyBoostOff"));
   m_duration = 1;
   showing = true;
   Show();

@@ -9,9 +9,9 @@
 #include "framework/localization_manager.h"
 #include "framework/timer.h"
 #include "shell/game_services.h"
-#include "shell/windows/shared_dialogs.h"
 #include "shell/local_user.h"
 #include "shell/shell_seams.h"
+#include "shell/windows/shared_dialogs.h"
 
 namespace lk {
 
@@ -86,8 +86,8 @@ void UILoading::OnPreShow() {
   }
   if (m_skipDownloadBtn) m_skipDownloadBtn->gameObject()->SetActive(false);
   Unsubscribe();
-  m_progressHandle =
-      GameBundleManager::OnBundleProgressChange.Add([this](IBundleRequestState& r, float total) { OnProgress(r, total); });
+  m_progressHandle = GameBundleManager::OnBundleProgressChange.Add(
+      [this](IBundleRequestState& r, float total) { OnProgress(r, total); });
 }
 
 void UILoading::OnShowOver() {
@@ -158,8 +158,10 @@ bool UILoading::EndShow() const {
 
 UILoading* UILoading::ShowLoading() {
   if (State != UIWindowState::Show && State != UIWindowState::Showing) {
-    if (UIWindowManager::Instance) UIWindowManager::Instance->Show<UILoading>(this);
-    else Show();
+    if (UIWindowManager::Instance)
+      UIWindowManager::Instance->Show<UILoading>(this);
+    else
+      Show();
   } else {
     m_needHide = false;
   }
@@ -169,13 +171,17 @@ UILoading* UILoading::ShowLoading() {
 // Shown as a panel, so hidden as one: the window base refuses a hide whose mode differs from
 // the show's.
 void UILoading::HideSelf() {
-  if (UIWindowManager::Instance) UIWindowManager::Instance->Hide<UILoading>(this);
-  else Hide();
+  if (UIWindowManager::Instance)
+    UIWindowManager::Instance->Hide<UILoading>(this);
+  else
+    Hide();
 }
 
 UILoading* UILoading::HideLoading() {
-  if (EndShow()) HideSelf();
-  else m_needHide = true;
+  if (EndShow())
+    HideSelf();
+  else
+    m_needHide = true;
   return this;
 }
 
@@ -209,7 +215,8 @@ UILoading* UILoading::SetDuration(float seconds) {
 void UILoading::OnHelp() {
   if (m_helpSent) return;
   m_helpSent = true;
-  GameServices::Get<IPluginHub>().ReportException(GameBundleManager::DumpInfo("Country Code:" + GameServices::Get<IPluginHub>().CountryCode()));
+  GameServices::Get<IPluginHub>().ReportException(
+      GameBundleManager::DumpInfo("Country Code:" + GameServices::Get<IPluginHub>().CountryCode()));
   ShowLocalizationTips("UILoading_DownloadRoomIssue", 20.0f);
   if (m_helpBtn) {
     m_helpBtn->interactable = false;
@@ -220,7 +227,7 @@ void UILoading::OnHelp() {
 
 void UILoading::OnSkip() {
   ShowMessageBox("UI_Btn_SkipDownload", "SkipDownload_Tip", "UIBuild_Back", "UI_Btn_Confirm",
-                                     [this] { ConfirmSkip(); });
+                 [this] { ConfirmSkip(); });
 }
 
 void UILoading::ConfirmSkip() {

@@ -40,11 +40,14 @@ void UILogin::OnCreate() {
   auto bindLink = [this, root](const char* name, bool service) {
     engine::Transform* t = root ? Find(name, root) : nullptr;
     engine::Button* button = t ? t->gameObject()->GetComponent<engine::Button>() : nullptr;
-    if (name == std::string("ButtonService")) buttonService = button;
-    else buttonPrivacy = button;
+    if (name == std::string("ButtonService"))
+      buttonService = button;
+    else
+      buttonPrivacy = button;
     if (!button) return;
     AddClickEvent(button, [service] {
-      const std::string url = service ? GameServices::Get<IPluginHub>().UserServiceUrl() : GameServices::Get<IPluginHub>().PrivacyPolicyUrl();
+      const std::string url = service ? GameServices::Get<IPluginHub>().UserServiceUrl()
+                                      : GameServices::Get<IPluginHub>().PrivacyPolicyUrl();
       if (!IsBlank(url)) GameServices::Get<IPluginHub>().OpenURL(url);
     });
   };
@@ -80,8 +83,10 @@ void UILogin::OnLogin() {
   const int times = prefs.GetInt(kLoginTimes, 0);
   if (times <= 4) {
     prefs.SetInt(kLoginTimes, times + 1);
-    if (times + 1 == 1) LoginEvent("T_LoginA");
-    else if (times + 1 == 5) LoginEvent("T_LoginB");
+    if (times + 1 == 1)
+      LoginEvent("T_LoginA");
+    else if (times + 1 == 5)
+      LoginEvent("T_LoginB");
   }
   GameServices::Get<IPluginHub>().AttributionEvent("af_login");
 
@@ -92,11 +97,12 @@ void UILogin::OnLogin() {
     GameDebug::Log("UILogin", "Google Login Success,Account: " + GameServices::Get<ICloudClient>().CloudAccountId());
     GameServices::Get<IPluginHub>().GooglePlayLogin(GameServices::Get<ICloudClient>().CloudAccountId(), token);
   } else {
-    const std::string device = Seam<IShellAnalytics>::Find() ? Seam<IShellAnalytics>::Find()->DeviceId() : std::string();
-    GameDebug::Log("UILogin", std::string(social == ICloudClient::SocialLogin::Other
-                                              ? "Google No Login,Guest login,Account: "
-                                              : "Google Login Fail,Guest login,Account: ") +
-                                  device);
+    const std::string device =
+        Seam<IShellAnalytics>::Find() ? Seam<IShellAnalytics>::Find()->DeviceId() : std::string();
+    GameDebug::Log("UILogin",
+                   std::string(social == ICloudClient::SocialLogin::Other ? "Google No Login,Guest login,Account: "
+                                                                          : "Google Login Fail,Guest login,Account: ") +
+                       device);
     GameServices::Get<IPluginHub>().GuestLogin(device);
   }
 

@@ -19,7 +19,8 @@ constexpr const char* kErrorDialog = "LoadError";
 // An exception's text may carry a whole parser report; the dialog shows its start.
 constexpr size_t kShownReason = 400;
 
-engine::Transform* Part(const char* name, engine::Transform* parent, engine::Vector2 anchorMin, engine::Vector2 anchorMax) {
+engine::Transform* Part(const char* name, engine::Transform* parent, engine::Vector2 anchorMin,
+                        engine::Vector2 anchorMax) {
   engine::Transform* t = engine::Scene::Main().Create(name, parent)->transform();
   t->SetIsRect(true);
   t->SetAnchorMin(anchorMin);
@@ -139,8 +140,8 @@ void UIMainLoading::ShowError(std::string_view what) {
   engine::Transform* panel = Part("Panel", root, {0.08f, 0.3f}, {0.92f, 0.7f});
   panel->gameObject()->AddComponent<engine::Image>()->SetColor(engine::Color{0.96f, 0.91f, 0.78f, 1});
   Label(Part("Title", panel, {0.05f, 0.78f}, {0.95f, 0.95f}), "The game cannot start", 52);
-  Label(Part("Message", panel, {0.06f, 0.3f}, {0.94f, 0.76f}), "Part of the game's content is damaged:\n" + reason +
-                                                                  "\n\nReinstalling the game will repair it.", 34)
+  Label(Part("Message", panel, {0.06f, 0.3f}, {0.94f, 0.76f}),
+        "Part of the game's content is damaged:\n" + reason + "\n\nReinstalling the game will repair it.", 34)
       ->alignment = engine::TextAnchor::UpperCenter;
   engine::Transform* quit = Part("QuitBtn", panel, {0.3f, 0.06f}, {0.7f, 0.22f});
   quit->gameObject()->AddComponent<engine::Image>()->SetColor(engine::Color{0.36f, 0.72f, 0.38f, 1});

@@ -46,8 +46,10 @@ void UIMask::Hide() {
 }
 
 void UIMask::Update() {
-  if (m_needShow && !m_active) Show();
-  else if (!m_needShow && m_active) Hide();
+  if (m_needShow && !m_active)
+    Show();
+  else if (!m_needShow && m_active)
+    Hide();
 }
 
 void UIMask::ResetState() {

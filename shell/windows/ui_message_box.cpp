@@ -47,8 +47,8 @@ void DialogButtons::ShowNone() {
   AppExtensions::SetActive(center, false);
 }
 
-void AddDialogCallback(std::vector<std::pair<std::string, std::function<void()>>>& callbackMap,
-                       std::string_view key, std::function<void()> callback) {
+void AddDialogCallback(std::vector<std::pair<std::string, std::function<void()>>>& callbackMap, std::string_view key,
+                       std::function<void()> callback) {
   for (auto& [k, cb] : callbackMap)
     if (k == key) return;
   callbackMap.emplace_back(std::string(key), std::move(callback));

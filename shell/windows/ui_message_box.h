@@ -31,8 +31,8 @@ struct DialogButtons {
 };
 
 // Adds an extra action of the centre button unless one with this key is already there.
-void AddDialogCallback(std::vector<std::pair<std::string, std::function<void()>>>& callbackMap,
-                       std::string_view key, std::function<void()> callback);
+void AddDialogCallback(std::vector<std::pair<std::string, std::function<void()>>>& callbackMap, std::string_view key,
+                       std::function<void()> callback);
 
 class UIMessageBox : public UIWindow {
  public:

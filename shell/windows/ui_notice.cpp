@@ -162,8 +162,7 @@ void UINotice::OnClick() {
 }
 
 bool UINotice::ShowNotice() {
-  const std::string flag =
-      std::string(kFlagPrefix) + std::string(GameLanguageName(LocalizationManager::CurLanguage()));
+  const std::string flag = std::string(kFlagPrefix) + std::string(GameLanguageName(LocalizationManager::CurLanguage()));
   const std::string json = CloudFlag::GetString(flag);
   if (IsBlank(json)) return false;
   std::optional<UINoticeData> data = UINoticeData::Read(json);

@@ -96,7 +96,8 @@ void UIOpenIDFA::OnCreate() {
 void UIOpenIDFA::OnPreShow() {
   const bool old = DeviceInfo::GetIOSVersionID() < 14;
   if (m_icon)
-    if (engine::SpritePtr sprite = GameBundleManager::GetSprite(old ? "c_idfa_13" : "c_idfa_14")) m_icon->SetSprite(sprite);
+    if (engine::SpritePtr sprite = GameBundleManager::GetSprite(old ? "c_idfa_13" : "c_idfa_14"))
+      m_icon->SetSprite(sprite);
   if (m_tips) m_tips->SetText(LocalizationManager::GetLocalizationStr(old ? "UI_Tracking2" : "UI_Tracking"));
   const std::string event = "IDFA:PopOpenGuide";
   if (IShellAnalytics* analytics = Seam<IShellAnalytics>::Find()) {

@@ -56,8 +56,13 @@ void UISaveProgress::OnClickGoogle() {
   ICloudSave* save = Seam<ICloudSave>::Find();
   if (save) {
     save->SocialLogin(
-        kGooglePlayGames, [this, alive] { if (alive()) OnLoginSuccess(); },
-        [this, alive] { if (alive()) OnLoginFail(); });
+        kGooglePlayGames,
+        [this, alive] {
+          if (alive()) OnLoginSuccess();
+        },
+        [this, alive] {
+          if (alive()) OnLoginFail();
+        });
   }
   if (IShellAnalytics* analytics = Seam<IShellAnalytics>::Find())
     analytics->TraceDictionary("T03", {{"I", kGooglePlayLoginType}});

@@ -31,8 +31,10 @@ void UISecondConfirmation::PopConfirm(std::string_view imgName, std::string_view
                                       bool popSub) {
   m_action = std::move(action);
   AppExtensions::SetSprite(m_itemImg, imgName);
-  if (popSub) CurrentStateUI().PopSub(this);
-  else CurrentStateUI().Pop(this);
+  if (popSub)
+    CurrentStateUI().PopSub(this);
+  else
+    CurrentStateUI().Pop(this);
   if (m_textFront) m_textFront->SetText(LocalizationManager::GetLocalizationStr(tipLocalizationKey));
   if (m_sellText) m_sellText->SetText(LocalizationManager::GetLocalizationStr(btnTextLocalizationKey));
 }

@@ -35,7 +35,8 @@ void UISupport::OnCreate() {
   m_buttonGeneral = Find<engine::Button>("ButtonGeneral");
   m_buttonRecharge = Find<engine::Button>("ButtonRecharge");
   m_buttonAccount = Find<engine::Button>("ButtonAccount");
-  if (m_buttonBack) AddClickEvent(m_buttonBack, [] {
+  if (m_buttonBack)
+    AddClickEvent(m_buttonBack, [] {
       if (UIWindowManager::Instance) UIWindowManager::Instance->ClosePop();
     });
   if (m_buttonClose) AddClickEvent(m_buttonClose, [] { CloseBoth(); });
@@ -118,8 +119,7 @@ std::string UISupport::MailLink(std::string_view address, std::string_view subje
   // The address keeps its '@'; everything else a URI cannot carry is escaped.
   std::string to = EscapeUriPart(address);
   for (size_t at = to.find("%40"); at != std::string::npos; at = to.find("%40", at + 1)) to.replace(at, 3, "@");
-  return "mailto:" + to + "?subject=" + EscapeUriPart(subject) +
-         "&body=" + EscapeUriPart(body);
+  return "mailto:" + to + "?subject=" + EscapeUriPart(subject) + "&body=" + EscapeUriPart(body);
 }
 
 }  // namespace lk

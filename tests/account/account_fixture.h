@@ -43,7 +43,7 @@ class AccountFixture : public CloudFixture {
         {{{"_id", kInfoId},
           {"NewGameVersion", lkcloud::Json::parse(R"([{"LowVersion":100,"LatestVersion":119,"VersionChannel":""},
               {"LowVersion":100,"LatestVersion":130,"VersionChannel":"","UpdateContent":"Rooms","DownLoadUrl":"https://get","ForceUpdate":1}])")
-                                .dump()}}});
+                                 .dump()}}});
     seed["bodies"][std::string("GameInfoBucket/") + kInfoId] = {{"contentType", "text/plain"}, {"text", body}};
     return seed;
   }
@@ -81,10 +81,11 @@ class AccountFixture : public CloudFixture {
     Make(mode);
     login_->AutoLogin("");
     return PumpUntil([&] {
-      return login_->CurrLoginState == lk::CloudLoginState::LoginSuccess ||
-             login_->CurrLoginState == lk::CloudLoginState::LoginFailed ||
-             login_->CurrLoginState == lk::CloudLoginState::UnLogin;
-    }) && login_->CurrLoginState == lk::CloudLoginState::LoginSuccess;
+             return login_->CurrLoginState == lk::CloudLoginState::LoginSuccess ||
+                    login_->CurrLoginState == lk::CloudLoginState::LoginFailed ||
+                    login_->CurrLoginState == lk::CloudLoginState::UnLogin;
+           }) &&
+           login_->CurrLoginState == lk::CloudLoginState::LoginSuccess;
   }
   // Frames for a short while, letting any request that is going to be sent be sent and answered.
   void Settle(double seconds = 0.5) {

@@ -32,7 +32,8 @@ TEST_F(AccountPlay, TheGameLogsInAtStartAndASecondStartUsesItsToken) {
   // The only error is the client's note that the seeded server names no separate file server.
   std::istringstream lines(log);
   for (std::string line; std::getline(lines, line);)
-    if (line.find("[error]") != std::string::npos) EXPECT_NE(line.find("didn't config file server"), std::string::npos) << line;
+    if (line.find("[error]") != std::string::npos)
+      EXPECT_NE(line.find("didn't config file server"), std::string::npos) << line;
   // The device account's user record was created with its game fields.
   std::string account;
   for (const auto& r : server_.Requests())

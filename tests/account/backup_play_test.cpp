@@ -57,7 +57,8 @@ class BackupPlay : public testsupport::OnlineGameRunTest {
   int BlobWrites() const {
     int n = 0;
     for (const auto& r : server_.Requests())
-      n += (r.method == "POST" || r.method == "PUT") && r.path.find("/buckets/UserBigSave/objects") != std::string::npos;
+      n +=
+          (r.method == "POST" || r.method == "PUT") && r.path.find("/buckets/UserBigSave/objects") != std::string::npos;
     return n;
   }
   // Headless frames run back to back while the server answers in real time: the steps wait long
@@ -68,7 +69,6 @@ class BackupPlay : public testsupport::OnlineGameRunTest {
     return "tap 1.0 540 620\nback 150.0\nback 170.0\ndrag 180.0 800 1300 300 1300 0.12 10\n"
            "drag 181.0 800 1300 300 1300 0.12 10\ntap 183.0 540 1340\ntap 185.0 540 960\n";
   }
-
 };
 
 TEST_F(BackupPlay, ASecondDeviceBehindTheCloudCopyReloadsItBeforeUploadingItsOwn) {
@@ -78,7 +78,8 @@ TEST_F(BackupPlay, ASecondDeviceBehindTheCloudCopyReloadsItBeforeUploadingItsOwn
   server_.ClearRequests();
   ASSERT_TRUE(Session("a", SignIn() + "back 200.0\n", 13000));
   const std::string logA = DeviceLog("a");
-  EXPECT_NE(logA.find("Social login: signed in, cloud account gp-robin"), std::string::npos) << logA.substr(logA.size() > 4000 ? logA.size() - 4000 : 0);
+  EXPECT_NE(logA.find("Social login: signed in, cloud account gp-robin"), std::string::npos)
+      << logA.substr(logA.size() > 4000 ? logA.size() - 4000 : 0);
   EXPECT_NE(logA.find("Cloud backup: SyncToClient:NotFound"), std::string::npos);
   EXPECT_NE(logA.find("Cloud backup: SyncToCloud:Success"), std::string::npos);
   EXPECT_EQ(BlobWrites(), 1);
@@ -94,7 +95,8 @@ TEST_F(BackupPlay, ASecondDeviceBehindTheCloudCopyReloadsItBeforeUploadingItsOwn
   // Back closes the sign-in window's success panel; the prompt's one button sits below its text.
   ASSERT_TRUE(Session("b", SignIn() + "back 200.0\ntap 230.0 540 920\n", 15000));
   const std::string logB = DeviceLog("b");
-  EXPECT_NE(logB.find("Social login: signed in, cloud account gp-robin"), std::string::npos) << logB.substr(logB.size() > 4000 ? logB.size() - 4000 : 0);
+  EXPECT_NE(logB.find("Social login: signed in, cloud account gp-robin"), std::string::npos)
+      << logB.substr(logB.size() > 4000 ? logB.size() - 4000 : 0);
   EXPECT_NE(logB.find("Cloud backup: the cloud copy is at level 12 "), std::string::npos);
   EXPECT_NE(logB.find("Cloud backup: SyncToClient:WaitChose"), std::string::npos);
   EXPECT_EQ(BlobWrites(), 0) << "nothing of device B went over the cloud copy";
@@ -103,7 +105,8 @@ TEST_F(BackupPlay, ASecondDeviceBehindTheCloudCopyReloadsItBeforeUploadingItsOwn
   // The only error is the client's note that the seeded server names no separate file server.
   std::istringstream lines(logB);
   for (std::string line; std::getline(lines, line);)
-    if (line.find("[error]") != std::string::npos) EXPECT_NE(line.find("didn't config file server"), std::string::npos) << line;
+    if (line.find("[error]") != std::string::npos)
+      EXPECT_NE(line.find("didn't config file server"), std::string::npos) << line;
 }
 
 }  // namespace

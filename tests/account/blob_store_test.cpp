@@ -39,13 +39,15 @@ class BlobStoreTest : public AccountFixture {
   }
   std::string Up(lk::ICloudSyncAdapter& store, const Bytes& bytes, const std::string& key = "acc") {
     std::optional<std::string> out;
-    store.SyncDataToCloud(key, bytes, [&] { out = "ok"; }, [&](const std::string& m) { out = "fail:" + m; });
+    store.SyncDataToCloud(
+        key, bytes, [&] { out = "ok"; }, [&](const std::string& m) { out = "fail:" + m; });
     EXPECT_TRUE(PumpUntil([&] { return out.has_value(); }));
     return out.value_or("none");
   }
   std::string Delete(lk::ICloudSyncAdapter& store, const std::string& key = "acc") {
     std::optional<std::string> out;
-    store.DeleteCloudData(key, [&] { out = "ok"; }, [&] { out = "fail"; });
+    store.DeleteCloudData(
+        key, [&] { out = "ok"; }, [&] { out = "fail"; });
     EXPECT_TRUE(PumpUntil([&] { return out.has_value(); }));
     return out.value_or("none");
   }
@@ -123,7 +125,8 @@ TEST_F(BlobStoreTest, TheFileStoreRefusesASaveLargerThanADownloadMayBe) {
 }
 
 TEST_F(BlobStoreTest, TheProjectCodeChoosesTheStore) {
-  for (const auto& [code, file] : std::vector<std::pair<int64_t, bool>>{{305, true}, {318, true}, {0, false}, {306, false}}) {
+  for (const auto& [code, file] :
+       std::vector<std::pair<int64_t, bool>>{{305, true}, {318, true}, {0, false}, {306, false}}) {
     SCOPED_TRACE(code);
     auto store = lk::MergeSyncAdapter::StoreFor(code);
     EXPECT_EQ(dynamic_cast<lk::FileStoreSyncAdapter*>(store.get()) != nullptr, file);

@@ -44,9 +44,11 @@ TEST_F(CloudLoginTest, TheStoredAccountDecidesTheDeviceAccount) {
   const std::string phone = "5b0e1c3a-2222-4333-8444-955566667777";
   const std::vector<Case> cases = {
       {"no stored account, a usable id", phone, std::nullopt, phone, false, 0},
-      {"no stored account, the all-zero id", std::string(CloudLoginManager::kAllZeroDeviceId), std::nullopt, "<gen>", true, 0},
+      {"no stored account, the all-zero id", std::string(CloudLoginManager::kAllZeroDeviceId), std::nullopt, "<gen>",
+       true, 0},
       {"a blank stored account", phone, "  ", phone, false, 0},
-      {"a blank stored account, the all-zero id", std::string(CloudLoginManager::kAllZeroDeviceId), "", "<gen>", false, 0},
+      {"a blank stored account, the all-zero id", std::string(CloudLoginManager::kAllZeroDeviceId), "", "<gen>", false,
+       0},
       {"the stored account is this device", phone, phone, phone, false, 0},
       {"a stored social account", phone, "g1234567890", "g1234567890", true, 2},
   };
@@ -59,7 +61,8 @@ TEST_F(CloudLoginTest, TheStoredAccountDecidesTheDeviceAccount) {
     engine::Device::SetFacts(facts);
     if (c.stored) engine::Prefs::Get().SetString("CloudAccount", *c.stored);
     Make();
-    const std::string expected = c.expected == "<gen>" ? engine::Prefs::Get().GetString("AutoGenDevicesId") : c.expected;
+    const std::string expected =
+        c.expected == "<gen>" ? engine::Prefs::Get().GetString("AutoGenDevicesId") : c.expected;
     EXPECT_EQ(login_->DeviceIdAccount, expected);
     EXPECT_EQ(CloudLoginManager::HighProbableLoseAccount, c.lose);
     EXPECT_EQ(engine::Prefs::Get().GetInt("CloudAccountAlert", 0), c.alert);
@@ -232,14 +235,16 @@ TEST_F(CloudLoginTest, ADeviceRegistrationAfterASignOutStillLogsIn) {
 TEST_F(CloudLoginTest, LogOutForgetsTheAccountKeysTheTokenAndTheSaveRecord) {
   ASSERT_TRUE(StartAndLogin());
   auto& prefs = engine::Prefs::Get();
-  for (const char* key : {"kiiEmail", "HeadUrl", "DisplayName", "UserShortId", "SocialHeadUrl"}) prefs.SetString(key, "x");
+  for (const char* key : {"kiiEmail", "HeadUrl", "DisplayName", "UserShortId", "SocialHeadUrl"})
+    prefs.SetString(key, "x");
   std::optional<std::string> answer;
   login_->DownLoadSave([&](const std::string& s) { answer = s; }, [&](const std::string& s) { answer = s; });
   ASSERT_TRUE(PumpUntil([&] { return answer.has_value(); }));
   ASSERT_TRUE(login_->UserSaved());
   const auto before = login_->CurrentUser;
   login_->LogOut();
-  for (const char* key : {"kiitoken", "kiiEmail", "HeadUrl", "DisplayName", "UserShortId", "SocialHeadUrl", "CloudAccount"})
+  for (const char* key :
+       {"kiitoken", "kiiEmail", "HeadUrl", "DisplayName", "UserShortId", "SocialHeadUrl", "CloudAccount"})
     EXPECT_FALSE(prefs.HasKey(key)) << key;
   EXPECT_EQ(login_->CurrLoginState, CloudLoginState::UnLogin);
   EXPECT_EQ(login_->CurrLoginFlow, lk::CloudLoginFlow::None);

@@ -81,7 +81,8 @@ TEST_F(CloudServicesTest, ClearingTheAccountStripsTheGameFieldsAtOnceAndSignsOut
   login_->CurrentUser->AvailabeRoom(4);
   server_.SetFault("POST", ".*/server-code/versions/current/clear_user1", lkcloud::Fault{.status = 500});
   bool failed = false;
-  login_->CurrentUser->Clear1(account, [] { ADD_FAILURE(); }, [&] { failed = true; });
+  login_->CurrentUser->Clear1(
+      account, [] { ADD_FAILURE(); }, [&] { failed = true; });
   EXPECT_FALSE(login_->CurrentUser->Has("AvailabeRoom"));
   ASSERT_TRUE(PumpUntil([&] { return failed; }));
   EXPECT_EQ(login_->CurrLoginState, CloudLoginState::LoginSuccess);
@@ -92,7 +93,8 @@ TEST_F(CloudServicesTest, ClearingTheAccountStripsTheGameFieldsAtOnceAndSignsOut
 
   server_.ClearFaults();
   bool cleared = false;
-  login_->CurrentUser->Clear1(account, [&] { cleared = true; }, [] { ADD_FAILURE(); });
+  login_->CurrentUser->Clear1(
+      account, [&] { cleared = true; }, [] { ADD_FAILURE(); });
   ASSERT_TRUE(PumpUntil([&] { return cleared; }));
   EXPECT_EQ(login_->CurrLoginState, CloudLoginState::UnLogin);
 }
@@ -124,7 +126,8 @@ TEST_F(CloudServicesTest, RedeemedCodesComeBackWithTheNextLogin) {
   ASSERT_TRUE(WaitState(CloudLoginState::LoginSuccess));
   ASSERT_EQ(login_->CurrentUser->UseCodes.size(), 1u);
   EXPECT_EQ(login_->CurrentUser->UseCodes[0]->RewordCode(), "SPRING");
-  EXPECT_EQ(login_->CurrentUser->UseCodes[0]->UseDate(), engine::DateTime(2026, 12, 1, 8, 0, 0, 0, engine::DateTimeKind::Utc));
+  EXPECT_EQ(login_->CurrentUser->UseCodes[0]->UseDate(),
+            engine::DateTime(2026, 12, 1, 8, 0, 0, 0, engine::DateTimeKind::Utc));
 }
 
 TEST_F(CloudServicesTest, ARewardCodeIsGoodForOneRedemptionInEitherLetterCase) {
@@ -159,9 +162,11 @@ TEST_F(CloudServicesTest, ACodeIsGrantedOnlyWhenItsDeleteWentThrough) {
     SCOPED_TRACE(c.what);
     server_.ClearFaults();
     server_.Seed(lkcloud::Json{{"buckets", {{"RewardCode", {{{"code", "once1"}, {"content", "{}"}}}}}}});
-    if (c.deleteStatus) server_.SetFault("DELETE", ".*/buckets/RewardCode/objects/.*", lkcloud::Fault{.status = c.deleteStatus});
+    if (c.deleteStatus)
+      server_.SetFault("DELETE", ".*/buckets/RewardCode/objects/.*", lkcloud::Fault{.status = c.deleteStatus});
     auto got = Answer([&](auto ok, auto fail) {
-      login_->OpenRewardCode("ONCE1", [&](const std::string&) { return c.readable; }, ok, fail);
+      login_->OpenRewardCode(
+          "ONCE1", [&](const std::string&) { return c.readable; }, ok, fail);
     });
     EXPECT_EQ(got, c.answer);
     EXPECT_EQ(server_.ObjectCount("RewardCode"), c.left);
@@ -233,7 +238,8 @@ TEST_F(CloudServicesTest, RewardCodesWithoutALoginLogAndAnswerNothing) {
 TEST_F(CloudServicesTest, TheSaveRecordIsReadBeforeItIsWritten) {
   auto upload = [&](const std::string& text) {
     std::optional<std::string> out;
-    login_->UploadSave(text, [&] { out = "ok"; }, [&](const std::string& e) { out = "fail:" + e; });
+    login_->UploadSave(
+        text, [&] { out = "ok"; }, [&](const std::string& e) { out = "fail:" + e; });
     EXPECT_TRUE(PumpUntil([&] { return out.has_value(); }));
     return out.value_or("");
   };
@@ -261,7 +267,8 @@ TEST_F(CloudServicesTest, ASaveRecordWithoutDataAnswersNoDataAndIsUpdatedByTheNe
   ASSERT_TRUE(login_->UserSaved());
   EXPECT_EQ(login_->UserSaved()->Id(), record->Id());
   bool up = false;
-  login_->UploadSave("blob", [&] { up = true; }, nullptr);
+  login_->UploadSave(
+      "blob", [&] { up = true; }, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return up; }));
   EXPECT_EQ(server_.ObjectCount("UserBigSave"), 1u);
   EXPECT_EQ((*server_.Object("UserBigSave", record->Id()))["SavedData"], "blob");

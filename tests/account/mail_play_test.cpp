@@ -24,14 +24,17 @@ class MailPlay : public testsupport::OnlineGameRunTest {
   std::string AcceptList() const {
     std::string out;
     for (const auto& r : server_.Requests())
-      if (r.path.find("/buckets/UserMailTable/objects") != std::string::npos && r.body.find("AcceptMailList") != std::string::npos)
+      if (r.path.find("/buckets/UserMailTable/objects") != std::string::npos &&
+          r.body.find("AcceptMailList") != std::string::npos)
         out = r.body;
     return out;
   }
 
   static constexpr const char* kLogin = "tap 1.0 540 620\n";
   // Headless frames run back to back while the server answers in real time: the taps wait long
-  // enough in game time for the login and the mail's replies. Login, the back key for the sign-in calendar and for the starter offer the popup queue brings next, the HUD's mail button, the first cell of the box, the detail's claim button.
+  // enough in game time for the login and the mail's replies. Login, the back key for the sign-in calendar and for the
+  // starter offer the popup queue brings next, the HUD's mail button, the first cell of the box, the detail's claim
+  // button.
   static constexpr const char* kOpenAndClaim =
       "tap 1.0 540 620\n"
       "back 150.0\n"

@@ -35,8 +35,8 @@ constexpr const char* kNotice = "6b0000000000000000000a03";
 constexpr const char* kOld = "6b0000000000000000000a04";
 
 Json Mail(const char* id, const char* account, int start, int end, int type, const char* extra = "") {
-  return {{"_id", id}, {"Account", account}, {"StartVersion", start}, {"EndVersion", end}, {"MailType", type},
-          {"ExtraData", extra}};
+  return {{"_id", id},         {"Account", account}, {"StartVersion", start},
+          {"EndVersion", end}, {"MailType", type},   {"ExtraData", extra}};
 }
 Json Text(const char* mailId, const char* language, const char* title) {
   return {{"MailID", mailId}, {"Language", language}, {"Title", title}, {"Content", "Body"}};
@@ -137,8 +137,8 @@ TEST_F(MailTest, MailForEveryAccountArrivesWithItsTextAndTheAcceptRecordIsCreate
   SeedMails(Json::array({Mail(kAll, "0", 0, 0, 1), Mail(kOther, "someone-else", 0, 0, 1),
                          // kept as written: a lower bound on "EndVersion" never reaches a later build
                          Mail(kOld, "0", 100, 0, 1)}),
-            Json::array({Text(kAll, "English", "Hello"), Text(kOther, "English", "Not yours"),
-                         Text(kOld, "English", "Old")}));
+            Json::array(
+                {Text(kAll, "English", "Hello"), Text(kOther, "English", "Not yours"), Text(kOld, "English", "Old")}));
   ASSERT_TRUE(LoginAndLoad());
   EXPECT_EQ(ListedIds(), std::vector<std::string>{kAll});
   ASSERT_TRUE(mail_->GetMailLocalization(*Listed(kAll)));
@@ -280,8 +280,9 @@ TEST(MailUserDataText, StoredFormAndDamagedText) {
   data.mailExpireTime.keys = {"a"};
   data.mailExpireTime.values = {638000000000000000};
   const std::string text = engine::ToJsonText<engine::JsonMode::Engine>(data);
-  EXPECT_EQ(text,
-            R"({"gotMailList":["a"],"deleteMailList":["b"],"mailExpireTime":{"keys":["a"],"values":[638000000000000000]}})");
+  EXPECT_EQ(
+      text,
+      R"({"gotMailList":["a"],"deleteMailList":["b"],"mailExpireTime":{"keys":["a"],"values":[638000000000000000]}})");
   for (const char* bad : {"{", "[1]", R"({"mailExpireTime":{"keys":["a"],"values":[]}})", R"({"gotMailList":3})"})
     EXPECT_FALSE(MailManager::MailUserData::Read(bad)) << bad;
 }
@@ -305,20 +306,24 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ExtraCase{"Empty", "", 0, 0, 0, true, -1}, ExtraCase{"Blank", "  \t", 0, 0, 0, true, -1},
         ExtraCase{"BsonNull", "BsonNull", 0, 0, 0, true, -1},
-        ExtraCase{"NormalReward", R"({"mailSetting":{"$type":"CloudMailSettingData_NormalReward","rewards":)" + kFive + "}}", 0,
-                  0, 0, true, 5},
-        ExtraCase{"WithAssembly", R"({"mailSetting":{"$type":"CloudMailSettingData_NormalReward, Assembly-CSharp"}})", 0, 0, 0,
-                  true, -1},
-        ExtraCase{"UpgradeFromEarlierBuild", R"({"mailSetting":{"$type":"CloudMailSettingData_Upgrade","rewards":)" + kFive + "}}",
-                  120, 120, 110, true, 5},
-        ExtraCase{"UpgradeFirstInstalledOnIt", R"({"mailSetting":{"$type":"CloudMailSettingData_Upgrade"}})", 120, 120, 120,
+        ExtraCase{"NormalReward",
+                  R"({"mailSetting":{"$type":"CloudMailSettingData_NormalReward","rewards":)" + kFive + "}}", 0, 0, 0,
+                  true, 5},
+        ExtraCase{"WithAssembly", R"({"mailSetting":{"$type":"CloudMailSettingData_NormalReward, Assembly-CSharp"}})",
+                  0, 0, 0, true, -1},
+        ExtraCase{"UpgradeFromEarlierBuild",
+                  R"({"mailSetting":{"$type":"CloudMailSettingData_Upgrade","rewards":)" + kFive + "}}", 120, 120, 110,
+                  true, 5},
+        ExtraCase{"UpgradeFirstInstalledOnIt", R"({"mailSetting":{"$type":"CloudMailSettingData_Upgrade"}})", 120, 120,
+                  120, false, -1},
+        ExtraCase{"UpgradeOtherBuild", R"({"mailSetting":{"$type":"CloudMailSettingData_Upgrade"}})", 119, 119, 110,
                   false, -1},
-        ExtraCase{"UpgradeOtherBuild", R"({"mailSetting":{"$type":"CloudMailSettingData_Upgrade"}})", 119, 119, 110, false, -1},
         ExtraCase{"NoSetting", R"({})", 0, 0, 0, false, -1},
         ExtraCase{"UnknownClass", R"({"mailSetting":{"$type":"System.IO.FileInfo, mscorlib"}})", 0, 0, 0, false, -1},
         ExtraCase{"NotJson", R"({"mailSetting":)", 0, 0, 0, false, -1},
-        ExtraCase{"BadRewards", R"({"mailSetting":{"$type":"CloudMailSettingData_NormalReward","rewards":{"mergeRewards":7}}})", 0,
-                  0, 0, false, -1}),
+        ExtraCase{"BadRewards",
+                  R"({"mailSetting":{"$type":"CloudMailSettingData_NormalReward","rewards":{"mergeRewards":7}}})", 0, 0,
+                  0, false, -1}),
     [](const auto& info) { return info.param.name; });
 
 TEST_P(MailExtraTest, AvailabilityAndRewards) {

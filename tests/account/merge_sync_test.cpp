@@ -10,15 +10,15 @@
 #include "account/social_login_manager.h"
 #include "engine/save_file.h"
 #include "framework/db.h"
+#include "framework/message_center.h"
+#include "framework/message_name.h"
 #include "framework/timer.h"
 #include "hud/game_reward_manager.h"
 #include "hud/hud_seams.h"
 #include "hud/map_pop_manager.h"
-#include "shell/level_up_seams.h"
 #include "shell/global_vars.h"
+#include "shell/level_up_seams.h"
 #include "shell/local_user.h"
-#include "framework/message_center.h"
-#include "framework/message_name.h"
 #include "tests/account/account_fixture.h"
 
 namespace lk_test {
@@ -71,7 +71,9 @@ class ScriptedStore : public lk::ICloudSyncAdapter {
 
 class RecordingHearts : public lk::IHudHearts {
  public:
-  void AddHeart(int32_t count, std::string_view source, bool) override { added.emplace_back(count, std::string(source)); }
+  void AddHeart(int32_t count, std::string_view source, bool) override {
+    added.emplace_back(count, std::string(source));
+  }
   int32_t HeartCount() override { return 0; }
   bool IsFullHeart() override { return false; }
   std::string GetHeartTimeStr() override { return {}; }
@@ -190,8 +192,10 @@ TEST_F(MergeSyncTest, TheCloudCopyWinsOnlyWhenItIsFurtherAhead) {
 
 TEST_F(MergeSyncTest, ACopyThatIsNoCompleteSaveIsACheckFailureAndRetriedOnce) {
   const std::string good(reinterpret_cast<const char*>(Blob(12).data()), Blob(12).size());
-  const std::vector<std::pair<const char*, std::string>> cases = {
-      {"empty", ""}, {"not a save", "hello"}, {"cut short", good.substr(0, good.size() / 2)}, {"a JSON array", "[1,2]"}};
+  const std::vector<std::pair<const char*, std::string>> cases = {{"empty", ""},
+                                                                  {"not a save", "hello"},
+                                                                  {"cut short", good.substr(0, good.size() / 2)},
+                                                                  {"a JSON array", "[1,2]"}};
   for (const auto& [what, text] : cases) {
     SCOPED_TRACE(what);
     sync_.reset();

@@ -21,7 +21,8 @@ TEST(RewardCodeContent, TheFixedShapeIsReadAndEverythingElseIsRefused) {
   };
   const Case cases[] = {
       {R"({"bp": true})", true},
-      {R"({"rewards": {"mergeRewards": [{"type": 1, "count": 50}, {"type": 4, "mergeId": 1203}], "iconId": -1}})", true},
+      {R"({"rewards": {"mergeRewards": [{"type": 1, "count": 50}, {"type": 4, "mergeId": 1203}], "iconId": -1}})",
+       true},
       // An authoring tool's type names are not read.
       {R"({"$type": "RewardContent", "rewards": {"$type": "MergeRewards", "mergeRewards": [{"$type": "X", "type": 5, "count": 3}]}})",
        true},

@@ -28,10 +28,11 @@ class RewardCodesTest : public AccountFixture {
         {"RewardCode":"OLDBUILD","UseVersion":110},
         {"RewardCode":"ZERO0000","UseVersion":0},
         {"RewardCode":"FORYOU01","UseVersion":120,"UserIds":["999999"]},
-        {"RewardCode":"FORME001","UseVersion":120,"UserIds":["1",")" + me + R"("]}]})";
+        {"RewardCode":"FORME001","UseVersion":120,"UserIds":["1",")" +
+                              me + R"("]}]})";
     lkcloud::Json seed;
     seed["bodies"][std::string("GameInfoBucket/") + kInfoId] = {{"contentType", "text/plain"},
-                                                                 {"text", lk::ZipHelper::GZipCompressString(codes)}};
+                                                                {"text", lk::ZipHelper::GZipCompressString(codes)}};
     ASSERT_TRUE(server_.Seed(seed));
     server_.ClearRequests();
   }
@@ -129,12 +130,14 @@ TEST_F(RewardCodesTest, WithoutALoginOrAGameInformationTheAnswerComesAtOnce) {
 }
 
 TEST_F(RewardCodesTest, AnotherPlayerIsFetchedOnceAndThenAnsweredFromTheRun) {
-  ASSERT_TRUE(server_.Seed(lkcloud::Json::parse(R"({"users":[{"loginName":"bob","password":"x","DisplayName":"Bob"}]})")));
+  ASSERT_TRUE(
+      server_.Seed(lkcloud::Json::parse(R"({"users":[{"loginName":"bob","password":"x","DisplayName":"Bob"}]})")));
   const int64_t bob = (*server_.UserByLogin("bob"))["numid"].get<int64_t>();
   std::vector<std::shared_ptr<lk::CloudGameUser>> got;
   for (int i = 0; i < 2; ++i) {
-    store_->GetOtherUserInfo(bob, [&](std::shared_ptr<lk::CloudGameUser> u) { got.push_back(u); },
-                             [] { ADD_FAILURE() << "the look-up failed"; });
+    store_->GetOtherUserInfo(
+        bob, [&](std::shared_ptr<lk::CloudGameUser> u) { got.push_back(u); },
+        [] { ADD_FAILURE() << "the look-up failed"; });
     ASSERT_TRUE(PumpUntil([&] { return got.size() == static_cast<size_t>(i + 1); }));
   }
   EXPECT_EQ(got[0], got[1]);
@@ -142,7 +145,8 @@ TEST_F(RewardCodesTest, AnotherPlayerIsFetchedOnceAndThenAnsweredFromTheRun) {
   EXPECT_EQ(CountRequests("GET", "/users/"), 1);
 
   bool failed = false;
-  store_->GetOtherUserInfo(424242, [](auto) { ADD_FAILURE() << "nobody has that number"; }, [&] { failed = true; });
+  store_->GetOtherUserInfo(
+      424242, [](auto) { ADD_FAILURE() << "nobody has that number"; }, [&] { failed = true; });
   EXPECT_TRUE(PumpUntil([&] { return failed; }));
 }
 
@@ -193,8 +197,8 @@ TEST(ReissueSettingData, RandomCodesUseTheAlphabetAndDiffer) {
 
 TEST(ReissueSettingData, AReissueItemReadsItsCodeAndContents) {
   lk::ReissueSettingData::ReissueItem item;
-  engine::FromJsonText(R"({"code":"Ab3","contents":{"bp":true,"rewards":{"mergeRewards":[{"type":0,"count":50}],"iconId":2}}})",
-                       item);
+  engine::FromJsonText(
+      R"({"code":"Ab3","contents":{"bp":true,"rewards":{"mergeRewards":[{"type":0,"count":50}],"iconId":2}}})", item);
   EXPECT_EQ(item.code, "Ab3");
   EXPECT_TRUE(item.contents.bp);
   ASSERT_EQ(item.contents.rewards.mergeRewards.size(), 1u);

@@ -136,7 +136,8 @@ TEST_F(SocialLoginTest, AnIdentityWaitsFortyEngineSecondsForACloudLoginInProgres
   Make();
   Frame();  // the wait starts at an engine time above 0
   int failures = 0;
-  Social().Login(nullptr, [&] { ++failures; }, lk::kSocialPlatformGoogle);
+  Social().Login(
+      nullptr, [&] { ++failures; }, lk::kSocialPlatformGoogle);
   login_->CurrLoginState = CloudLoginState::Logining;
   Social().FillUserData("Robin", "g-wait", "");
   Social().ChangeSDKState(SocialLoginState::LoginingToCloud);
@@ -175,7 +176,8 @@ TEST_F(SocialLoginTest, ACloudLoginThatEndsWithinTheWaitStartsTheBindInTheNextSt
 TEST_F(SocialLoginTest, AFailedCloudLoginFailsTheSocialLoginAndSignsTheCloudOut) {
   Make();
   int failures = 0;
-  Social().Login(nullptr, [&] { ++failures; }, lk::kSocialPlatformGoogle);
+  Social().Login(
+      nullptr, [&] { ++failures; }, lk::kSocialPlatformGoogle);
   login_->ChangeLoginState(CloudLoginState::LoginFailed);
   EXPECT_EQ(Social().CurrentLoginState(), SocialLoginState::Failed);
   EXPECT_EQ(login_->CurrLoginState, CloudLoginState::UnLogin);
@@ -186,7 +188,8 @@ TEST_F(SocialLoginTest, AGoogleSignInWithoutAnswerFailsAfterSixtySecondsAndALate
   Make();
   games_.id = "g-late";
   int failures = 0;
-  Social().Login(nullptr, [&] { ++failures; }, lk::kSocialPlatformGoogle);
+  Social().Login(
+      nullptr, [&] { ++failures; }, lk::kSocialPlatformGoogle);
   Later(59.9f);
   EXPECT_EQ(Social().CurrentLoginState(), SocialLoginState::LoginingToSDK);
   Later(0.2f);
@@ -236,12 +239,13 @@ TEST_F(SocialLoginTest, TheFacebookTokenTimesOutWithLessThanOneWholeDayLeft) {
     std::optional<double> hoursAhead;
     bool timedOut;
   };
-  for (const Case& c : {Case{"23 hours ahead", 23, true}, Case{"25 hours ahead", 25, false},
-                        Case{"past", -2, true}, Case{"no expiry", std::nullopt, false}}) {
+  for (const Case& c : {Case{"23 hours ahead", 23, true}, Case{"25 hours ahead", 25, false}, Case{"past", -2, true},
+                        Case{"no expiry", std::nullopt, false}}) {
     SCOPED_TRACE(c.what);
     auto& prefs = engine::Prefs::Get();
     prefs.DeleteKey("FBTokenTimeOutDate");
-    if (c.hoursAhead) prefs.SetString("FBTokenTimeOutDate", std::to_string(engine::DateTime::Now().AddHours(*c.hoursAhead).Ticks()));
+    if (c.hoursAhead)
+      prefs.SetString("FBTokenTimeOutDate", std::to_string(engine::DateTime::Now().AddHours(*c.hoursAhead).Ticks()));
     EXPECT_EQ(lk::FBLoginAdapter::IsTokenTimeOut(), c.timedOut);
   }
 }
@@ -250,7 +254,8 @@ TEST_F(SocialLoginTest, TheDesktopFacebookAlwaysFails) {
   engine::FacebookSdk::Install(nullptr);
   Make();
   int failures = 0;
-  Social().Login(nullptr, [&] { ++failures; }, lk::kSocialPlatformFacebook);
+  Social().Login(
+      nullptr, [&] { ++failures; }, lk::kSocialPlatformFacebook);
   EXPECT_EQ(Social().CurrentLoginState(), SocialLoginState::Failed);
   EXPECT_EQ(failures, 1);
 }
@@ -293,7 +298,8 @@ TEST_F(SocialLoginTest, TheFriendsAnswerGivesItsFriendsOrNoListAtAll) {
   ASSERT_TRUE(facebook_.AnswerGraph("me/friends", {"", cases[3].text, nullptr}));
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(lk::SocialDatas::Instance().FriendsInsideGameList.size(), 1u);
-  lk::FBLoginAdapter::RequestFriendsInsideGame([&](const std::vector<lk::SocialUser>& list) { calls += static_cast<int>(list.size()); });
+  lk::FBLoginAdapter::RequestFriendsInsideGame(
+      [&](const std::vector<lk::SocialUser>& list) { calls += static_cast<int>(list.size()); });
   ASSERT_TRUE(facebook_.AnswerGraph("me/friends", {"", cases[1].text, nullptr}));
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(lk::SocialDatas::Instance().FriendsInsideGameList[0].Name, "Ann");

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "framework/db.h"
-#include "shell/local_user.h"
 #include "framework/zip_helper.h"
+#include "shell/local_user.h"
 #include "tests/account/account_fixture.h"
 
 namespace lk_test {
@@ -101,10 +101,9 @@ TEST_F(FieldSyncTest, EachRuleMergesScalarsAsItSays) {
   int64_t big = 5'000'000'000;
   float speed = 1.5f;
   std::string name = "local";
-  ASSERT_TRUE(sync.SetSyncLocalObject(&room, {Tag("Room", M::UseLower, M::UseServer, room),
-                                              Tag("Big", M::UseLower, M::UseLower, big),
-                                              Tag("Speed", M::UseClient, M::UseBetter, speed),
-                                              Tag("Name", M::UseClient, M::UseServer, name)}));
+  ASSERT_TRUE(sync.SetSyncLocalObject(
+      &room, {Tag("Room", M::UseLower, M::UseServer, room), Tag("Big", M::UseLower, M::UseLower, big),
+              Tag("Speed", M::UseClient, M::UseBetter, speed), Tag("Name", M::UseClient, M::UseServer, name)}));
   server->Set("Big", int64_t{4'000'000'000});
   server->Set("Speed", 2.5);
   server->Set("Name", "cloud");
@@ -128,8 +127,9 @@ TEST_F(FieldSyncTest, EachRuleMergesScalarsAsItSays) {
 
 TEST_F(FieldSyncTest, ADuplicateKeyStopsTheRegistrationThere) {
   int32_t a = 1, b = 2, c = 3;
-  EXPECT_FALSE(sync.SetSyncLocalObject(&a, {Tag("A", M::UseClient, M::UseServer, a), Tag("A", M::UseClient, M::UseServer, b),
-                                            Tag("C", M::UseClient, M::UseServer, c)}));
+  EXPECT_FALSE(
+      sync.SetSyncLocalObject(&a, {Tag("A", M::UseClient, M::UseServer, a), Tag("A", M::UseClient, M::UseServer, b),
+                                   Tag("C", M::UseClient, M::UseServer, c)}));
   EXPECT_EQ(sync.GetSyncKeys(), std::vector<std::string>{"A"});
   EXPECT_EQ(sync.GetNeedSyncData(), (lk::CloudJson{{"A", 1}}));
   EXPECT_THROW(
@@ -142,7 +142,8 @@ TEST_F(FieldSyncTest, ADuplicateKeyStopsTheRegistrationThere) {
 
 TEST_F(FieldSyncTest, AFieldThatFailsIsLoggedAndTheOthersStillMerge) {
   int32_t a = 1, b = 2;
-  ASSERT_TRUE(sync.SetSyncLocalObject(&a, {Tag("A", M::UseClient, M::UseServer, a), Tag("B", M::UseClient, M::UseServer, b)}));
+  ASSERT_TRUE(
+      sync.SetSyncLocalObject(&a, {Tag("A", M::UseClient, M::UseServer, a), Tag("B", M::UseClient, M::UseServer, b)}));
   sync.SetSyncServerObject(nullptr);
   bool done = false;
   sync.SyncDataToClient([&] { done = true; });
@@ -167,8 +168,9 @@ lk::GameVersion Version(int low, int latest, std::optional<std::string> channel,
 }
 
 TEST_F(AccountFixture, TheVersionRecordForThisBuildIsTheFirstWithTheEmptyChannel) {
-  const std::vector<lk::GameVersion> versions = {Version(100, 119, ""), Version(100, 130, "beta"), Version(100, 130, std::nullopt),
-                                                 Version(100, 130, ""), Version(100, 140, "")};
+  const std::vector<lk::GameVersion> versions = {Version(100, 119, ""), Version(100, 130, "beta"),
+                                                 Version(100, 130, std::nullopt), Version(100, 130, ""),
+                                                 Version(100, 140, "")};
   const lk::GameVersion* chosen = lk::CloudStore::ChooseVersion(versions, 120);
   ASSERT_EQ(chosen, &versions[3]);
   EXPECT_EQ(lk::CloudStore::ChooseVersion({Version(100, 130, "beta")}, 120), nullptr);
@@ -179,13 +181,15 @@ TEST_F(AccountFixture, TheChosenVersionIsWrittenAndNoneDeletesOnlyTheNewVersion)
     std::string url, content;
     bool urlKept;
   };
-  for (const Case& c : std::vector<Case>{{"https://store/app", "New rooms", true}, {"market://app", "", false}, {"", "x", false}}) {
+  for (const Case& c :
+       std::vector<Case>{{"https://store/app", "New rooms", true}, {"market://app", "", false}, {"", "x", false}}) {
     SCOPED_TRACE(c.url);
     lk::DB::SetString("NewVersionUrl", "stale");
     const lk::GameVersion v = Version(100, 130, "", c.url, c.content);
     lk::CloudStore::SetGameVersion(&v);
     EXPECT_EQ(lk::DB::GetString("NewVersion"), "130");
-    EXPECT_EQ(lk::DB::GetString("NewVersionContents"), c.content.empty() ? "" : lk::ZipHelper::GZipCompressString(c.content));
+    EXPECT_EQ(lk::DB::GetString("NewVersionContents"),
+              c.content.empty() ? "" : lk::ZipHelper::GZipCompressString(c.content));
     EXPECT_EQ(lk::DB::HasKey("NewVersionUrl"), c.urlKept);
     if (c.urlKept) EXPECT_EQ(lk::DB::GetString("NewVersionUrl"), c.url);
     EXPECT_EQ(lk::DB::GetInt("ForceUpdate"), 1);
@@ -219,7 +223,8 @@ TEST_F(AccountFixture, TheBodyFillsItsListsAndALackingListIsEmpty) {
 TEST_F(AccountFixture, ABodyThatInflatesPastTheLimitIsDamaged) {
   // A few kilobytes of spaces after the lists: within the JSON's rules, and past the limit.
   const std::string lists = R"({"RewardCodes":[{"RewardCode":"BIG1"}]})";
-  const std::string past = lk::ZipHelper::GZipCompressString(lists + std::string(lk::ZipHelper::kDefaultMaxInflatedBytes, ' '));
+  const std::string past =
+      lk::ZipHelper::GZipCompressString(lists + std::string(lk::ZipHelper::kDefaultMaxInflatedBytes, ' '));
   EXPECT_LT(past.size(), 64u * 1024);
   EXPECT_FALSE(lk::GameInfo::ReadBody(past));
   EXPECT_EQ(CountLogged({"the game information body is damaged", "16777216 bytes"}), 1);
@@ -231,7 +236,8 @@ TEST_F(AccountFixture, ABodyThatInflatesPastTheLimitIsDamaged) {
   const std::string body = lk::ZipHelper::GZipCompressString(lists + std::string(4096, ' '));
   EXPECT_FALSE(lk::GameInfo::ReadBody(body));
   ASSERT_TRUE(lk::GameInfo::ReadBody(lk::ZipHelper::GZipCompressString(lists + std::string(4096 - lists.size(), ' '))));
-  ASSERT_TRUE(server_.Seed(lkcloud::Json{{"bodies", {{std::string("GameInfoBucket/") + kInfoId, {{"contentType", "text/plain"}, {"text", body}}}}}}));
+  ASSERT_TRUE(server_.Seed(lkcloud::Json{
+      {"bodies", {{std::string("GameInfoBucket/") + kInfoId, {{"contentType", "text/plain"}, {"text", body}}}}}}));
   ASSERT_TRUE(StartAndLogin());
   Settle(0.3);
   bool done = false;
@@ -241,8 +247,11 @@ TEST_F(AccountFixture, ABodyThatInflatesPastTheLimitIsDamaged) {
   EXPECT_TRUE(store_->GameInformation->RewardCodes.empty());
   EXPECT_GE(CountLogged({"the game information body is damaged", "4096 bytes"}), 2);
   EXPECT_EQ(lk::CloudDeploymentSetting::FromJson(R"({"maxInflatedBytes":1000})", "test")->maxInflatedBytes, 1000u);
-  for (const char* text : {R"({})", R"({"maxInflatedBytes":0})", R"({"maxInflatedBytes":-5})", R"({"maxInflatedBytes":"9"})"})
-    EXPECT_EQ(lk::CloudDeploymentSetting::FromJson(text, "test")->maxInflatedBytes, lk::ZipHelper::kDefaultMaxInflatedBytes) << text;
+  for (const char* text :
+       {R"({})", R"({"maxInflatedBytes":0})", R"({"maxInflatedBytes":-5})", R"({"maxInflatedBytes":"9"})"})
+    EXPECT_EQ(lk::CloudDeploymentSetting::FromJson(text, "test")->maxInflatedBytes,
+              lk::ZipHelper::kDefaultMaxInflatedBytes)
+        << text;
 }
 
 TEST_F(AccountFixture, TheVersionListReadsAsAnArrayOrItsTextAndOtherwiseIsEmpty) {

@@ -36,9 +36,8 @@ class ABTests : public AnalyticsTest {
                           int firstVersion = 0, bool fixed = false, int fixedGroup = 0) {
     return R"({"kind": ")" + kind + R"(", "TestName": ")" + name + R"(", "TestType": )" + std::to_string(type) +
            R"(, "GroupCount": )" + std::to_string(groups) + R"(, "IsUsingInAndroid": )" + (android ? "true" : "false") +
-           R"(, "androidSetting": {"FirstVersion": )" + std::to_string(firstVersion) +
-           R"(, "IsAllUseOneGroup": )" + (fixed ? "true" : "false") + R"(, "AllUseGroup": )" +
-           std::to_string(fixedGroup) + "}}";
+           R"(, "androidSetting": {"FirstVersion": )" + std::to_string(firstVersion) + R"(, "IsAllUseOneGroup": )" +
+           (fixed ? "true" : "false") + R"(, "AllUseGroup": )" + std::to_string(fixedGroup) + "}}";
   }
   static std::string Tests(std::initializer_list<std::string> tests) {
     std::string s = R"({"ABTests": [)";
@@ -124,8 +123,8 @@ TEST_F(ABTests, ANameNowOfAFunctionTestStaysInTheUserMap) {
 }
 
 TEST_F(ABTests, DeveloperChanges) {
-  Configure(Tests({Test("U", "ABTestItem", 0, 3), Test("F", "ABTestItem", 1, 3), Test("Fixed", "ABTestItem", 0, 3, true, 0, true, 0),
-                   Test("Unstored", "ABTestItem", 0, 3, false)}));
+  Configure(Tests({Test("U", "ABTestItem", 0, 3), Test("F", "ABTestItem", 1, 3),
+                   Test("Fixed", "ABTestItem", 0, 3, true, 0, true, 0), Test("Unstored", "ABTestItem", 0, 3, false)}));
   ABTestManager::Init();  // U gets 2; F gets 2
   struct Case {
     const char* test;
@@ -133,8 +132,8 @@ TEST_F(ABTests, DeveloperChanges) {
     bool accepted;
   };
   const Case cases[] = {
-      {"Nobody", 1, false},  {"Fixed", 1, false}, {"U", -1, false},      {"U", 3, false},      {"U", 2, false},
-      {"U", 0, true},        {"Unstored", 1, false}, {"F", -1, false},   {"F", 3, false},      {"F", 0, true},
+      {"Nobody", 1, false}, {"Fixed", 1, false},    {"U", -1, false}, {"U", 3, false}, {"U", 2, false},
+      {"U", 0, true},       {"Unstored", 1, false}, {"F", -1, false}, {"F", 3, false}, {"F", 0, true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ABTestManager::SetABTestGroup(c.test, c.group), c.accepted) << c.test << " " << c.group;

@@ -117,7 +117,9 @@ class FakeFacts : public lk::MergeEventAnalytics::Facts {
     draws.pop_front();
     return d;
   }
-  bool IsNormalGroup(int32_t g) override { return std::find(normalGroups.begin(), normalGroups.end(), g) != normalGroups.end(); }
+  bool IsNormalGroup(int32_t g) override {
+    return std::find(normalGroups.begin(), normalGroups.end(), g) != normalGroups.end();
+  }
   bool IsContainerGroup(int32_t g) override {
     return std::find(containerGroups.begin(), containerGroups.end(), g) != containerGroups.end();
   }

@@ -20,16 +20,21 @@ class AnalyticsPlay : public testsupport::GameRunTest {
   void SetUp() override {
     GameRunTest::SetUp();
     if (IsSkipped()) return;
-    const nlohmann::json settings = {{"APPID_Android", "larkespire-play"}, {"percent", 100},
-                                     {"samplingVersion", 99999999},        {"SERVER", ""}};
-    const nlohmann::json tests = {
-        {"ABTests",
-         {{{"kind", "ABTestItem"}, {"TestName", "PlayGroups"}, {"TestType", 0}, {"GroupCount", 3},
-           {"IsUsingInAndroid", true}, {"androidSetting", {{"FirstVersion", 0}, {"IsAllUseOneGroup", false}}}}}}};
+    const nlohmann::json settings = {
+        {"APPID_Android", "larkespire-play"}, {"percent", 100}, {"samplingVersion", 99999999}, {"SERVER", ""}};
+    const nlohmann::json tests = {{"ABTests",
+                                   {{{"kind", "ABTestItem"},
+                                     {"TestName", "PlayGroups"},
+                                     {"TestType", 0},
+                                     {"GroupCount", 3},
+                                     {"IsUsingInAndroid", true},
+                                     {"androidSetting", {{"FirstVersion", 0}, {"IsAllUseOneGroup", false}}}}}}};
     std::ofstream(dir_ / "data" / "remote_flags.json")
         << nlohmann::json{{"EventAnalyticsSettingData", settings.dump()}, {"ABTestSettingData", tests.dump()}}.dump();
   }
-  bool PlayBoard(const std::string& gestures, int frames) { return Play(gestures, frames, "--skip-intro --enter-board"); }
+  bool PlayBoard(const std::string& gestures, int frames) {
+    return Play(gestures, frames, "--skip-intro --enter-board");
+  }
   // The event log's records.
   std::vector<nlohmann::json> Records() const {
     std::vector<nlohmann::json> out;
@@ -54,11 +59,11 @@ class AnalyticsPlay : public testsupport::GameRunTest {
 };
 
 TEST_F(AnalyticsPlay, ALoginATaskAndAMergeAreRecordedAndTheGroupStaysAcrossRestarts) {
-  std::string g = "tap 1.0 540 620\n";             // the login window's play button
-  g += Tap(6.0, {360, 1956});                      // hands in the first task card
+  std::string g = "tap 1.0 540 620\n";                     // the login window's play button
+  g += Tap(6.0, {360, 1956});                              // hands in the first task card
   g += Drag(7.5, CellOnScreen(6, 7), CellOnScreen(0, 2));  // a merge
-  g += Tap(12.0, CellOnScreen(3, 5));              // selects the generator
-  g += Tap(13.0, CellOnScreen(3, 5));              // and spends energy on it
+  g += Tap(12.0, CellOnScreen(3, 5));                      // selects the generator
+  g += Tap(13.0, CellOnScreen(3, 5));                      // and spends energy on it
   ASSERT_TRUE(PlayBoard(g, 900));
   EXPECT_EQ(ErrorLines(), "");
   auto records = Records();

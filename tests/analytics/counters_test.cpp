@@ -84,7 +84,8 @@ TEST_F(Counters, TheCommitWindowFollowsTheCommitCount) {
     double wait;
     bool due;
   };
-  const Case cases[] = {{0, 10, false}, {0, 10.5, true}, {2, 10.5, true}, {3, 10.5, false}, {3, 300, false}, {3, 301, true}};
+  const Case cases[] = {{0, 10, false},   {0, 10.5, true}, {2, 10.5, true},
+                        {3, 10.5, false}, {3, 300, false}, {3, 301, true}};
   for (const Case& c : cases) {
     acc.commitTimes = c.commits;
     acc.lastCommitTime = lk::GlobalVars::TimeNow().Ticks();
@@ -122,12 +123,14 @@ TEST_F(Counters, UnreadableStoredTextsAreKeptAsideAndStartFresh) {
   EXPECT_EQ(engine::Prefs::Get().GetString("TAbroken_Corrupt"), "{not json");
   EXPECT_FALSE(errors_.empty());
 
-  for (const char* key : {EventAnalyticsUtils::kChainKey, EventAnalyticsUtils::kContainerKey, EventAnalyticsUtils::kBookKey})
+  for (const char* key :
+       {EventAnalyticsUtils::kChainKey, EventAnalyticsUtils::kContainerKey, EventAnalyticsUtils::kBookKey})
     lk::DB::SetString(key, "[1,");
   EventAnalyticsUtils::DropLoaded();
   EventAnalyticsUtils::CheckUnlockBook(105);
   EXPECT_EQ(EventAnalyticsUtils::GetUnlockChainCount(), 0);
-  for (const char* key : {EventAnalyticsUtils::kChainKey, EventAnalyticsUtils::kContainerKey, EventAnalyticsUtils::kBookKey}) {
+  for (const char* key :
+       {EventAnalyticsUtils::kChainKey, EventAnalyticsUtils::kContainerKey, EventAnalyticsUtils::kBookKey}) {
     SCOPED_TRACE(key);
     EXPECT_EQ(lk::DB::GetString(std::string(key) + "_Corrupt"), "[1,");
     EXPECT_TRUE(AnyErrorContains(key));

@@ -32,11 +32,14 @@ TEST_F(DebugSwitchTest, TheOffsetMovesTheGameClocksInDeveloperModeOnly) {
     int32_t shiftMinutes;
     int32_t countDownMinutes;
   };
-  const Case cases[] = {{false, 0, true, 0, 0}, {true, 240, true, 240, 240}, {true, 240, false, 0, 0}, {true, -60, true, -60, -60}};
+  const Case cases[] = {
+      {false, 0, true, 0, 0}, {true, 240, true, 240, 240}, {true, 240, false, 0, 0}, {true, -60, true, -60, -60}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.minutes);
-    if (c.stored) lk::DB::SetInt(DebugSwitch::kSkipMinutesKey, c.minutes);
-    else lk::DB::DeleteKey(DebugSwitch::kSkipMinutesKey);
+    if (c.stored)
+      lk::DB::SetInt(DebugSwitch::kSkipMinutesKey, c.minutes);
+    else
+      lk::DB::DeleteKey(DebugSwitch::kSkipMinutesKey);
     lk::App::SetDevelopMode(c.developMode);
     DebugSwitch sw;
     sw.Init();

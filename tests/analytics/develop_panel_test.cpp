@@ -36,7 +36,8 @@ class DevelopPanelRules : public lk_test::StoreTest {
     return c == C::Diamond ? u->Diamond : c == C::Coin ? u->Coins : u->Star;
   }
   bool Logged(const std::string& part) const {
-    return std::any_of(errors_.begin(), errors_.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    return std::any_of(errors_.begin(), errors_.end(),
+                       [&](const std::string& l) { return l.find(part) != std::string::npos; });
   }
 };
 
@@ -73,7 +74,7 @@ TEST_F(DevelopPanelRules, WriteHeartSpendsOrAddsTheDifference) {
 
 TEST_F(DevelopPanelRules, ParseNumberReadsDecimalsAndCountsTheRestAsZero) {
   const std::pair<const char*, std::pair<int32_t, bool>> cases[] = {
-      {"240", {240, true}}, {" -50 ", {-50, true}}, {"+7", {7, true}}, {"", {0, false}},
+      {"240", {240, true}}, {" -50 ", {-50, true}}, {"+7", {7, true}},           {"", {0, false}},
       {"12a", {0, false}},  {"abc", {0, false}},    {"99999999999", {0, false}},
   };
   for (const auto& [text, want] : cases) {

@@ -131,7 +131,8 @@ TEST_F(EventAnalytics, TheFirstPayTimeGoesThroughSetOnceAtOnce) {
 }
 
 TEST_F(EventAnalytics, VersionTexts) {
-  const std::pair<int32_t, const char*> cases[] = {{10203, "1.2.3"}, {40000, "4.0.0"}, {123456, "12.34.56"}, {0, "0.0.0"}};
+  const std::pair<int32_t, const char*> cases[] = {
+      {10203, "1.2.3"}, {40000, "4.0.0"}, {123456, "12.34.56"}, {0, "0.0.0"}};
   for (const auto& [number, text] : cases) EXPECT_EQ(MergeEventAnalytics::ConvertToVersionString(number), text);
 }
 
@@ -199,7 +200,8 @@ TEST_F(EventAnalytics, OnlyARewardedVideoCountsAndSendsTheAdvertReward) {
   MergeEventAnalytics::OnCompleteShowAds(lk::AdType::Video, "OpenGift", 0.25, "net");
   EXPECT_EQ(facts->adsCount, 1);
   ASSERT_EQ(sdk->Events("ads_reward").size(), 1u);
-  EXPECT_EQ(sdk->Events("ads_reward")[0].properties, (nlohmann::ordered_json{{"ads_type", "OpenGift"}, {"revenue", 0.25}}));
+  EXPECT_EQ(sdk->Events("ads_reward")[0].properties,
+            (nlohmann::ordered_json{{"ads_type", "OpenGift"}, {"revenue", 0.25}}));
 }
 
 TEST_F(EventAnalytics, TheLoginSendsRegisterOnAFreshInstallThenLoginAndTheProperties) {

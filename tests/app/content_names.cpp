@@ -22,8 +22,8 @@ struct KindRow {
   Kind kind;
   const char* name;
 };
-constexpr KindRow kKinds[] = {{Kind::Sprite, "sprite"}, {Kind::Text, "text"},         {Kind::Sound, "sound"},
-                              {Kind::Agile, "agile"},   {Kind::Clip, "clip"},         {Kind::Effect, "effect"},
+constexpr KindRow kKinds[] = {{Kind::Sprite, "sprite"},     {Kind::Text, "text"},     {Kind::Sound, "sound"},
+                              {Kind::Agile, "agile"},       {Kind::Clip, "clip"},     {Kind::Effect, "effect"},
                               {Kind::Template, "template"}, {Kind::Bundle, "bundle"}, {Kind::Child, "child"}};
 
 // Loaders and the helpers that hand a parameter to one: callee (its last name) and the argument
@@ -35,38 +35,78 @@ struct Site {
 };
 constexpr Site kSites[] = {
     // pictures
-    {"GetSprite", 0, Kind::Sprite}, {"LookupSprite", 0, Kind::Sprite}, {"SetSprite", 1, Kind::Sprite},
-    {"ShowBlockTips", 0, Kind::Sprite}, {"ShowTip", 0, Kind::Sprite}, {"ShowImgTips", 0, Kind::Sprite},
-    {"ShowSwitch", 3, Kind::Sprite}, {"ShowSwitch", 4, Kind::Sprite},
+    {"GetSprite", 0, Kind::Sprite},
+    {"LookupSprite", 0, Kind::Sprite},
+    {"SetSprite", 1, Kind::Sprite},
+    {"ShowBlockTips", 0, Kind::Sprite},
+    {"ShowTip", 0, Kind::Sprite},
+    {"ShowImgTips", 0, Kind::Sprite},
+    {"ShowSwitch", 3, Kind::Sprite},
+    {"ShowSwitch", 4, Kind::Sprite},
     // texts
-    {"GetLocalizationStr", 0, Kind::Text}, {"L", 0, Kind::Text}, {"Loc", 0, Kind::Text}, {"LocFormat", 0, Kind::Text},
-    {"ShowLocalizationTips", 0, Kind::Text}, {"Toast", 0, Kind::Text}, {"ToastUnlockAtLevel", 0, Kind::Text},
-    {"DialogCaption", 1, Kind::Text}, {"Format", 0, Kind::Text}, {"Format1", 0, Kind::Text},
-    {"Format2", 0, Kind::Text}, {"WithLevel", 0, Kind::Text}, {"Fill", 0, Kind::Text}, {"Tip", 0, Kind::Text},
-    {"PopConfirm", 1, Kind::Text}, {"PopConfirm", 2, Kind::Text},
+    {"GetLocalizationStr", 0, Kind::Text},
+    {"L", 0, Kind::Text},
+    {"Loc", 0, Kind::Text},
+    {"LocFormat", 0, Kind::Text},
+    {"ShowLocalizationTips", 0, Kind::Text},
+    {"Toast", 0, Kind::Text},
+    {"ToastUnlockAtLevel", 0, Kind::Text},
+    {"DialogCaption", 1, Kind::Text},
+    {"Format", 0, Kind::Text},
+    {"Format1", 0, Kind::Text},
+    {"Format2", 0, Kind::Text},
+    {"WithLevel", 0, Kind::Text},
+    {"Fill", 0, Kind::Text},
+    {"Tip", 0, Kind::Text},
+    {"PopConfirm", 1, Kind::Text},
+    {"PopConfirm", 2, Kind::Text},
     // sounds
-    {"PlaySound", 0, Kind::Sound}, {"PlayMultipleSound", 0, Kind::Sound}, {"StopSound", 0, Kind::Sound},
-    {"SetAudio", 0, Kind::Sound}, {"Sound", 0, Kind::Sound}, {"PlayMusic", 0, Kind::Sound},
+    {"PlaySound", 0, Kind::Sound},
+    {"PlayMultipleSound", 0, Kind::Sound},
+    {"StopSound", 0, Kind::Sound},
+    {"SetAudio", 0, Kind::Sound},
+    {"Sound", 0, Kind::Sound},
+    {"PlayMusic", 0, Kind::Sound},
     {"PlayPage", 2, Kind::Sound},
     // agile animations
-    {"Mode1", 0, Kind::Agile}, {"Mode2", 0, Kind::Agile}, {"Mode3", 0, Kind::Agile}, {"Mode4", 0, Kind::Agile},
-    {"HasAgile", 0, Kind::Agile}, {"PlayFtueAgile", 1, Kind::Agile}, {"PlayPage", 0, Kind::Agile},
-    {"PlayBoard", 2, Kind::Agile}, {"PlayBoard", 3, Kind::Agile}, {"PlayOn", 1, Kind::Agile},
+    {"Mode1", 0, Kind::Agile},
+    {"Mode2", 0, Kind::Agile},
+    {"Mode3", 0, Kind::Agile},
+    {"Mode4", 0, Kind::Agile},
+    {"HasAgile", 0, Kind::Agile},
+    {"PlayFtueAgile", 1, Kind::Agile},
+    {"PlayPage", 0, Kind::Agile},
+    {"PlayBoard", 2, Kind::Agile},
+    {"PlayBoard", 3, Kind::Agile},
+    {"PlayOn", 1, Kind::Agile},
     // animation clips
-    {"CustomPlay", 1, Kind::Clip}, {"PlayThen", 1, Kind::Clip}, {"PlayBoardClip", 0, Kind::Clip},
-    {"PlayClip", 1, Kind::Clip}, {"PlayLegacy", 1, Kind::Clip}, {"ResetAnimation", 1, Kind::Clip},
-    {"PlayAnimation", 0, Kind::Clip}, {"PlayBlockAnimation", 2, Kind::Clip}, {"ShowBlockTips", 2, Kind::Clip},
+    {"CustomPlay", 1, Kind::Clip},
+    {"PlayThen", 1, Kind::Clip},
+    {"PlayBoardClip", 0, Kind::Clip},
+    {"PlayClip", 1, Kind::Clip},
+    {"PlayLegacy", 1, Kind::Clip},
+    {"ResetAnimation", 1, Kind::Clip},
+    {"PlayAnimation", 0, Kind::Clip},
+    {"PlayBlockAnimation", 2, Kind::Clip},
+    {"ShowBlockTips", 2, Kind::Clip},
     // effects and templates
-    {"PlayEffect", 0, Kind::Effect}, {"PlayBlockEffect", 2, Kind::Effect}, {"PlayParticleEffect", 0, Kind::Effect},
-    {"GetPrefab", 0, Kind::Template}, {"CreatePrefab", 0, Kind::Template}, {"PopWindow", 0, Kind::Template},
-    {"ShowWindow", 0, Kind::Template}, {"PopOffer", 0, Kind::Template},
+    {"PlayEffect", 0, Kind::Effect},
+    {"PlayBlockEffect", 2, Kind::Effect},
+    {"PlayParticleEffect", 0, Kind::Effect},
+    {"GetPrefab", 0, Kind::Template},
+    {"CreatePrefab", 0, Kind::Template},
+    {"PopWindow", 0, Kind::Template},
+    {"ShowWindow", 0, Kind::Template},
+    {"PopOffer", 0, Kind::Template},
     // bundles
-    {"LoadBundle", 0, Kind::Bundle}, {"LoadBundleSpriteAtlas", 0, Kind::Bundle}, {"HasLoaded", 0, Kind::Bundle},
+    {"LoadBundle", 0, Kind::Bundle},
+    {"LoadBundleSpriteAtlas", 0, Kind::Bundle},
+    {"HasLoaded", 0, Kind::Bundle},
     {"UnLoad", 0, Kind::Bundle},
 };
 
 // Calls that look a child object up by its name: their names are objects, not assets.
-constexpr const char* kChildLookups[] = {"Child",   "FindTransform", "Find",   "FindByName", "Part", "PartObject",
+constexpr const char* kChildLookups[] = {"Child",   "FindTransform", "Find",    "FindByName", "Part", "PartObject",
                                          "ChildOf", "Obj",           "ImageAt", "FindChild",  "Text", "Input"};
 
 // Declared names whose ending says what they hold.
@@ -74,16 +114,18 @@ struct Ending {
   const char* ending;
   Kind kind;
 };
-constexpr Ending kEndings[] = {{"sprite", Kind::Sprite}, {"icon", Kind::Sprite},   {"bg", Kind::Sprite},
-                               {"img", Kind::Sprite},    {"agile", Kind::Agile},   {"trigger", Kind::Agile},
-                               {"sound", Kind::Sound},   {"audio", Kind::Sound},   {"template", Kind::Template}};
+constexpr Ending kEndings[] = {{"sprite", Kind::Sprite}, {"icon", Kind::Sprite}, {"bg", Kind::Sprite},
+                               {"img", Kind::Sprite},    {"agile", Kind::Agile}, {"trigger", Kind::Agile},
+                               {"sound", Kind::Sound},   {"audio", Kind::Sound}, {"template", Kind::Template}};
 
 std::string Lower(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
 }
-bool EndsWith(std::string_view s, std::string_view e) { return s.size() >= e.size() && s.substr(s.size() - e.size()) == e; }
+bool EndsWith(std::string_view s, std::string_view e) {
+  return s.size() >= e.size() && s.substr(s.size() - e.size()) == e;
+}
 bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 bool IdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
@@ -92,7 +134,8 @@ bool NameShaped(std::string_view s) {
   return std::all_of(s.begin(), s.end(), IdentChar);
 }
 bool BundleShaped(std::string_view s) {
-  static constexpr std::string_view kGroups[] = {"ui/", "effect/", "audio/", "datas/", "language/", "room/", "dialogroom/"};
+  static constexpr std::string_view kGroups[] = {"ui/",       "effect/", "audio/",     "datas/",
+                                                 "language/", "room/",   "dialogroom/"};
   for (auto g : kGroups)
     if (StartsWith(s, g) && s.size() > g.size() && NameShaped(s.substr(g.size()))) return true;
   return false;
@@ -178,7 +221,8 @@ Context ContextAt(const std::string& s, size_t at) {
         long q = k - 1;
         SkipSpaceBack(s, q);
         q -= static_cast<long>(ctx.callee.size());
-        if (q >= 1 && s[static_cast<size_t>(q)] == ':' && s[static_cast<size_t>(q - 1)] == ':') ctx.qualifier = IdentBefore(s, q - 2);
+        if (q >= 1 && s[static_cast<size_t>(q)] == ':' && s[static_cast<size_t>(q - 1)] == ':')
+          ctx.qualifier = IdentBefore(s, q - 2);
       } else if (ch == '{') {
         long q = k - 1;
         if (SkipSpaceBack(s, q) && s[static_cast<size_t>(q)] == '=') --q;
@@ -300,17 +344,18 @@ std::vector<Reference> ScanSource(const std::string& text, const std::string& fi
     long before = static_cast<long>(start) - 1;
     SkipSpaceBack(code, before);
     const std::string lowerFunction = Lower(function);
-    bool prefix = (after < code.size() && code[after] == '+') || (before >= 0 && code[static_cast<size_t>(before)] == '+') ||
-                  EndsWith(lit, "_");
+    bool prefix = (after < code.size() && code[after] == '+') ||
+                  (before >= 0 && code[static_cast<size_t>(before)] == '+') || EndsWith(lit, "_");
 
     const Context ctx = ContextAt(code, start);
     // A literal compared with a name read elsewhere ("name() == ...") is not loaded by it.
-    const bool compared = before >= 1 && code[static_cast<size_t>(before)] == '=' &&
-                          (code[static_cast<size_t>(before - 1)] == '=' || code[static_cast<size_t>(before - 1)] == '!');
+    const bool compared =
+        before >= 1 && code[static_cast<size_t>(before)] == '=' &&
+        (code[static_cast<size_t>(before - 1)] == '=' || code[static_cast<size_t>(before - 1)] == '!');
     if (EndsWith(Lower(ctx.assigned), "prefix")) prefix = true;
     if (ctx.returned && (Contains(lowerFunction, "family") || Contains(lowerFunction, "prefix"))) prefix = true;
-    const bool childLookup = std::any_of(std::begin(kChildLookups), std::end(kChildLookups),
-                                         [&](const char* c) { return ctx.callee == c; });
+    const bool childLookup =
+        std::any_of(std::begin(kChildLookups), std::end(kChildLookups), [&](const char* c) { return ctx.callee == c; });
     std::set<Kind> kinds;
     if (bundle) {
       kinds.insert(Kind::Bundle);
@@ -343,15 +388,16 @@ std::vector<Reference> ScanSource(const std::string& text, const std::string& fi
       if (Contains(line, "GetUIName()") && Contains(line, "return")) kinds.insert(Kind::Template);
     }
     if (kinds.empty()) continue;
-    const size_t line = static_cast<size_t>(std::upper_bound(lineStarts.begin(), lineStarts.end(), start) - lineStarts.begin());
+    const size_t line =
+        static_cast<size_t>(std::upper_bound(lineStarts.begin(), lineStarts.end(), start) - lineStarts.begin());
     for (Kind k : kinds) refs.push_back({k, lit, prefix, file + ":" + std::to_string(line), ""});
   }
   return refs;
 }
 
 std::vector<Reference> SourceReferences(const fs::path& root) {
-  static const std::set<std::string> kNotGame = {"engine", "tests", "tools", "bench", "fuzz", "build", "content",
-                                                 "scripts", "cmake", ".git", ".ci"};
+  static const std::set<std::string> kNotGame = {"engine",  "tests",   "tools", "bench", "fuzz", "build",
+                                                 "content", "scripts", "cmake", ".git",  ".ci"};
   std::vector<Reference> refs;
   std::vector<fs::path> files;
   for (const auto& top : fs::directory_iterator(root)) {
@@ -359,7 +405,8 @@ std::vector<Reference> SourceReferences(const fs::path& root) {
     const std::string name = top.path().filename().string();
     if (kNotGame.count(name) || StartsWith(name, "build") || StartsWith(name, ".")) continue;
     for (const auto& e : fs::recursive_directory_iterator(top.path()))
-      if (e.is_regular_file() && (e.path().extension() == ".cpp" || e.path().extension() == ".h")) files.push_back(e.path());
+      if (e.is_regular_file() && (e.path().extension() == ".cpp" || e.path().extension() == ".h"))
+        files.push_back(e.path());
   }
   std::sort(files.begin(), files.end());
   for (const auto& f : files) {
@@ -435,7 +482,8 @@ Content Content::Load(const fs::path& contentDir) {
             const json j = json::parse(*text, nullptr, false);
             if (j.is_object() && j.contains("LocalizationItems"))
               for (const auto& item : j["LocalizationItems"])
-                if (item.contains("Key") && item["Key"].is_string()) c.texts_[display].insert(item["Key"].get<std::string>());
+                if (item.contains("Key") && item["Key"].is_string())
+                  c.texts_[display].insert(item["Key"].get<std::string>());
           }
           if (lower == "agile") {
             const json j = json::parse(*text, nullptr, false);
@@ -484,22 +532,31 @@ Content Content::Load(const fs::path& contentDir) {
   for (std::string_view b : lk::StartState::kBaseBundles)
     if (b != "ui/ui_login") c.resident_.insert(std::string(b));
   for (const auto& b : lk::MapState::BundleTable())
-    if (b.when == lk::MapState::SubscribeWhen::Always && b.loadCondition.empty()) c.resident_.insert(std::string(b.bundle));
+    if (b.when == lk::MapState::SubscribeWhen::Always && b.loadCondition.empty())
+      c.resident_.insert(std::string(b.bundle));
   c.loaded_ = !c.bundles_.empty();
   return c;
 }
 
 size_t Content::Count(Kind kind) const {
   switch (kind) {
-    case Kind::Sprite: return sprites_.size();
+    case Kind::Sprite:
+      return sprites_.size();
     case Kind::Template:
-    case Kind::Effect: return templates_.size();
-    case Kind::Text: return texts_.count("English") ? texts_.at("English").size() : 0;
-    case Kind::Sound: return soundItems_.size();
-    case Kind::Agile: return agiles_.size();
-    case Kind::Clip: return inlineClips_.size() + clipAssets_.size();
-    case Kind::Bundle: return bundles_.size();
-    case Kind::Child: return objectNames_.size();
+    case Kind::Effect:
+      return templates_.size();
+    case Kind::Text:
+      return texts_.count("English") ? texts_.at("English").size() : 0;
+    case Kind::Sound:
+      return soundItems_.size();
+    case Kind::Agile:
+      return agiles_.size();
+    case Kind::Clip:
+      return inlineClips_.size() + clipAssets_.size();
+    case Kind::Bundle:
+      return bundles_.size();
+    case Kind::Child:
+      return objectNames_.size();
   }
   return 0;
 }
@@ -517,8 +574,10 @@ bool Content::Resolves(const Reference& r) const {
     const std::string want = caseless ? lower : r.name;
     for (const auto& entry : names) {
       const std::string& n = [&]() -> const std::string& {
-        if constexpr (std::is_same_v<std::decay_t<decltype(entry)>, std::string>) return entry;
-        else return entry.first;
+        if constexpr (std::is_same_v<std::decay_t<decltype(entry)>, std::string>)
+          return entry;
+        else
+          return entry.first;
       }();
       if (StartsWith(n, want)) return true;
     }
@@ -549,14 +608,18 @@ bool Content::Resolves(const Reference& r) const {
         return false;
       }
       return soundOk(r.name);
-    case Kind::Agile: return r.prefix ? anyStarts(agiles_, false) : agiles_.count(r.name) > 0;
+    case Kind::Agile:
+      return r.prefix ? anyStarts(agiles_, false) : agiles_.count(r.name) > 0;
     case Kind::Clip:
       if (r.prefix) return anyStarts(inlineClips_, false) || anyStarts(clipAssets_, true);
       return inlineClips_.count(r.name) > 0 || clipAssets_.count(lower) > 0;
     case Kind::Effect:
-    case Kind::Template: return r.prefix ? anyStarts(templates_, true) : templates_.count(lower) > 0;
-    case Kind::Bundle: return r.prefix ? anyStarts(bundles_, false) : bundles_.count(r.name) > 0;
-    case Kind::Child: return objectNames_.count(r.name) > 0;
+    case Kind::Template:
+      return r.prefix ? anyStarts(templates_, true) : templates_.count(lower) > 0;
+    case Kind::Bundle:
+      return r.prefix ? anyStarts(bundles_, false) : bundles_.count(r.name) > 0;
+    case Kind::Child:
+      return objectNames_.count(r.name) > 0;
   }
   return false;
 }
@@ -586,7 +649,8 @@ std::vector<Reference> Content::TemplateReferences() const {
             refs.push_back({Kind::Sprite, comp.value("SurName", ""), true, where, ""});
           if (type == "Text" || type == "TextMeshUI" || type == "TextMeshWorld") {
             const std::string t = comp.value("text", "");
-            if (KeyShaped(t) || (en != texts_.end() && en->second.count(t))) refs.push_back({Kind::Text, t, false, where, ""});
+            if (KeyShaped(t) || (en != texts_.end() && en->second.count(t)))
+              refs.push_back({Kind::Text, t, false, where, ""});
           }
           if ((type == "LegacyAnimation" || type == "Animation") && !comp.value("clip", "").empty())
             refs.push_back({Kind::Clip, comp.value("clip", ""), false, where, ""});
@@ -649,7 +713,8 @@ OptionalNames OptionalNames::Load(const fs::path& file) {
 }
 
 bool OptionalNames::Lists(Kind kind, const std::string& name) const {
-  return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.kind == kind && e.name == name; });
+  return std::any_of(entries_.begin(), entries_.end(),
+                     [&](const Entry& e) { return e.kind == kind && e.name == name; });
 }
 
 }  // namespace contentcheck

@@ -83,7 +83,7 @@ class Content {
   std::set<std::string> bundles_, resident_;
   std::map<std::string, std::set<std::string>> texts_;  // language → keys
   std::set<std::string> agiles_, inlineClips_, objectNames_;
-  std::map<std::string, std::string> soundItems_;  // item → clip
+  std::map<std::string, std::string> soundItems_;                  // item → clip
   std::vector<std::pair<std::string, std::string>> schemaAgiles_;  // (agile, window)
 };
 

@@ -83,9 +83,8 @@ TEST_F(ContentNames, EveryOptionalNameHasAReasonAndIsStillNamedAndAbsent) {
   ASSERT_TRUE(content_->Loaded());
   EXPECT_TRUE(optional_->Errors().empty()) << optional_->Errors();
   for (const auto& entry : optional_->Entries()) {
-    const bool named = std::any_of(refs_->begin(), refs_->end(), [&](const Reference& r) {
-      return r.kind == entry.kind && r.name == entry.name;
-    });
+    const bool named = std::any_of(refs_->begin(), refs_->end(),
+                                   [&](const Reference& r) { return r.kind == entry.kind && r.name == entry.name; });
     EXPECT_TRUE(named) << contentcheck::KindName(entry.kind) << " " << entry.name
                        << " is listed as optional but nothing names it any more";
     // A listed start of a built name is probed as one.
@@ -104,28 +103,30 @@ TEST_F(ContentNames, EveryTextHasItsFrenchText) {
 // The rule itself, on a small source: what counts as a name and what does not.
 TEST(ContentNameRule, FindsNamesByTheirSitesPrefixesAndDeclaredNames) {
   const std::string source = R"cpp(
-// GameAudioManager::PlaySound("sound_in_a_comment");
-void Foo::Refresh() {
-  GameAudioManager::PlaySound("sound_ping");
-  AppExtensions::SetSprite(image, "c_coin_1");
-  Write(text, L(up ? "UI_Up" : "UI_Down"));
-  AgileManager::Mode2("TargetGoTo1", copy).Play();
-  const char* kLockSprite = "lock_1";
-  PlayEffect("Effect_" + name);
-  engine::Transform* child = Child(root, "Effect_Glow");
-  DB::SetInt("UI_NotAKey", 1);
-  const char* json = R"({"sprite": "raw_string"})";
-}
-std::string Bar::TitleSprite(int i) { return i ? "title_a" : "title_b"; }
-struct W : UIWindow { std::string GetUIName() override { return "UIBar"; } };
-)cpp";
+    // GameAudioManager::PlaySound("sound_in_a_comment");
+    void Foo::Refresh() {
+      GameAudioManager::PlaySound("sound_ping");
+      AppExtensions::SetSprite(image, "c_coin_1");
+      Write(text, L(up ? "UI_Up" : "UI_Down"));
+      AgileManager::Mode2("TargetGoTo1", copy).Play();
+      const char* kLockSprite = "lock_1";
+      PlayEffect("Effect_" + name);
+      engine::Transform* child = Child(root, "Effect_Glow");
+      DB::SetInt("UI_NotAKey", 1);
+      const char* json = R"({"sprite": "raw_string"})";
+    }
+    std::string Bar::TitleSprite(int i) { return i ? "title_a" : "title_b"; }
+    struct W : UIWindow {
+      std::string GetUIName() override { return "UIBar"; }
+    };
+  )cpp";
   std::vector<std::string> found;
   for (const auto& r : contentcheck::ScanSource(source, "x.cpp"))
     found.push_back(std::string(contentcheck::KindName(r.kind)) + ":" + r.name + (r.prefix ? "*" : ""));
   std::sort(found.begin(), found.end());
-  EXPECT_EQ(found, (std::vector<std::string>{"agile:TargetGoTo1", "effect:Effect_*", "sound:sound_ping", "sprite:c_coin_1",
-                                             "sprite:lock_1", "sprite:title_a", "sprite:title_b", "template:UIBar",
-                                             "text:UI_Down", "text:UI_Up"}));
+  EXPECT_EQ(found, (std::vector<std::string>{"agile:TargetGoTo1", "effect:Effect_*", "sound:sound_ping",
+                                             "sprite:c_coin_1", "sprite:lock_1", "sprite:title_a", "sprite:title_b",
+                                             "template:UIBar", "text:UI_Down", "text:UI_Up"}));
 }
 
 }  // namespace

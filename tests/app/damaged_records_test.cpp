@@ -36,10 +36,14 @@ enum class Damage { Truncated, EmptyObject, WrongType, BrokenIndex };
 
 const char* Name(Damage d) {
   switch (d) {
-    case Damage::Truncated: return "truncated";
-    case Damage::EmptyObject: return "{}";
-    case Damage::WrongType: return "wrong type";
-    case Damage::BrokenIndex: return "broken index";
+    case Damage::Truncated:
+      return "truncated";
+    case Damage::EmptyObject:
+      return "{}";
+    case Damage::WrongType:
+      return "wrong type";
+    case Damage::BrokenIndex:
+      return "broken index";
   }
   return "";
 }
@@ -79,18 +83,46 @@ bool Listed(const std::vector<std::string>& list, const std::string& s) {
 // windows of features this player does not reach; the country table and the ping sites, which
 // choose a content server, since every run is given its own.
 bool NotReadByThisPlayer(const Target& t) {
-  static const std::vector<std::string> kUnread = {
-      "MergeLevel_1", "DemoRecord", "JewelMinerAreaData", "MasterBuilderAreaData", "DancePartyAreaData",
-      "Intro", "UIPreGameTips", "SupportSetting", "FontAssets", "CountrySettingData", "PingSites",
-      "audio/aidialogde", "audio/aidialogpt", "dialogroom/room2", "dialogroom/room3", "room/room2",
-      "room/room2_initial", "room/room3", "room/room3_initial", "ui/ui_balloon", "ui/ui_dancingparty", "ui/ui_demo",
-      "ui/ui_discount", "ui/ui_energybooster", "ui/ui_hatlottery", "ui/ui_hudlanguages", "ui/ui_infinitereward",
-      "ui/ui_jewelminer", "ui/ui_linechangenotice", "ui/ui_masterbuilder", "ui/ui_notification", "ui/ui_piggybank",
-      "ui/ui_ranking", "ui/ui_spcontainer", "ui/ui_taskdailyreward", "ui/ui_timemerge", "ui/ui_upgradegift",
-      "ui/ui_widgets"};
+  static const std::vector<std::string> kUnread = {"MergeLevel_1",
+                                                   "DemoRecord",
+                                                   "JewelMinerAreaData",
+                                                   "MasterBuilderAreaData",
+                                                   "DancePartyAreaData",
+                                                   "Intro",
+                                                   "UIPreGameTips",
+                                                   "SupportSetting",
+                                                   "FontAssets",
+                                                   "CountrySettingData",
+                                                   "PingSites",
+                                                   "audio/aidialogde",
+                                                   "audio/aidialogpt",
+                                                   "dialogroom/room2",
+                                                   "dialogroom/room3",
+                                                   "room/room2",
+                                                   "room/room2_initial",
+                                                   "room/room3",
+                                                   "room/room3_initial",
+                                                   "ui/ui_balloon",
+                                                   "ui/ui_dancingparty",
+                                                   "ui/ui_demo",
+                                                   "ui/ui_discount",
+                                                   "ui/ui_energybooster",
+                                                   "ui/ui_hatlottery",
+                                                   "ui/ui_hudlanguages",
+                                                   "ui/ui_infinitereward",
+                                                   "ui/ui_jewelminer",
+                                                   "ui/ui_linechangenotice",
+                                                   "ui/ui_masterbuilder",
+                                                   "ui/ui_notification",
+                                                   "ui/ui_piggybank",
+                                                   "ui/ui_ranking",
+                                                   "ui/ui_spcontainer",
+                                                   "ui/ui_taskdailyreward",
+                                                   "ui/ui_timemerge",
+                                                   "ui/ui_upgradegift",
+                                                   "ui/ui_widgets"};
   return Listed(kUnread, Stem(t));
 }
-
 
 // What the game cannot run without: its damage may end in the loading error dialog instead of the
 // map. The bundle catalogue (no bundle can be found), the manifest on a fresh install (no bundle's
@@ -98,7 +130,7 @@ bool NotReadByThisPlayer(const Target& t) {
 // of a new player, the shared windows, the login window with its play button, the HUD with its
 // start button and the tutorial overlay.
 bool MayStopTheGame(const Target& t, bool fresh) {
-  static const std::vector<std::string> kVital = {"BundleStructure", "datas/gamedatas", "RoomSetting",
+  static const std::vector<std::string> kVital = {"BundleStructure", "datas/gamedatas",    "RoomSetting",
                                                   "room/room1",      "room/room1_initial", "ui/ui_common",
                                                   "ui/ui_login",     "ui/ui_hud",          "ui/ui_ftue"};
   return Listed(kVital, Stem(t)) || (fresh && (Stem(t) == "MergeAreaData" || Stem(t) == "Android"));
@@ -138,10 +170,14 @@ std::string WithWrongType(const std::string& text) {
 
 std::string DamagedRecord(const std::string& text, Damage d) {
   switch (d) {
-    case Damage::Truncated: return text.substr(0, text.size() / 2);
-    case Damage::EmptyObject: return "{}";
-    case Damage::WrongType: return WithWrongType(text);
-    case Damage::BrokenIndex: break;
+    case Damage::Truncated:
+      return text.substr(0, text.size() / 2);
+    case Damage::EmptyObject:
+      return "{}";
+    case Damage::WrongType:
+      return WithWrongType(text);
+    case Damage::BrokenIndex:
+      break;
   }
   return text;
 }
@@ -157,9 +193,20 @@ std::string WithWrongKinds(const std::string& bundleName, const std::string& byt
     using K = engine::AssetKind;
     K kind = K::Bytes;
     switch (packed->KindOf(asset).value_or(K::Bytes)) {
-      case K::Text: case K::Bytes: kind = K::Texture; break;
-      case K::Texture: case K::Audio: case K::Prefab: case K::Manifest: kind = K::Text; break;
-      case K::Atlas: case K::AtlasSprite: kind = K::Bytes; break;
+      case K::Text:
+      case K::Bytes:
+        kind = K::Texture;
+        break;
+      case K::Texture:
+      case K::Audio:
+      case K::Prefab:
+      case K::Manifest:
+        kind = K::Text;
+        break;
+      case K::Atlas:
+      case K::AtlasSprite:
+        kind = K::Bytes;
+        break;
     }
     w.Add(asset, packed->DisplayName(asset).value_or(engine::ShortAssetName(asset)), kind,
           raw ? std::string(reinterpret_cast<const char*>(raw->data()), raw->size()) : std::string());
@@ -195,10 +242,14 @@ std::string WithBrokenIndex(std::string bytes) {
 
 std::string DamagedBundle(const std::string& name, const std::string& bytes, Damage d) {
   switch (d) {
-    case Damage::Truncated: return bytes.substr(0, bytes.size() / 2);
-    case Damage::EmptyObject: return "{}";
-    case Damage::WrongType: return WithWrongKinds(name, bytes);
-    case Damage::BrokenIndex: return WithBrokenIndex(bytes);
+    case Damage::Truncated:
+      return bytes.substr(0, bytes.size() / 2);
+    case Damage::EmptyObject:
+      return "{}";
+    case Damage::WrongType:
+      return WithWrongKinds(name, bytes);
+    case Damage::BrokenIndex:
+      return WithBrokenIndex(bytes);
   }
   return bytes;
 }
@@ -259,7 +310,8 @@ std::string SavedBoard(const fs::path& data) {
 std::string BuildStamp() {
   std::ostringstream s;
   s << testsupport::DefaultStartTime() << '\n';
-  for (const fs::path& p : {fs::path(LK_BUILD_DIR) / "app" / "larkespire", fs::path(LK_BUILD_DIR) / "content" / ".stamp"}) {
+  for (const fs::path& p :
+       {fs::path(LK_BUILD_DIR) / "app" / "larkespire", fs::path(LK_BUILD_DIR) / "content" / ".stamp"}) {
     std::error_code ec;
     s << p.filename().string() << ' ' << fs::file_size(p, ec) << ' '
       << fs::last_write_time(p, ec).time_since_epoch().count() << '\n';
@@ -316,7 +368,8 @@ bool DialogNames(const std::string& log, std::string_view part) {
   std::istringstream lines(log);
   std::string line;
   while (std::getline(lines, line))
-    if (line.rfind("[error]", 0) == 0 && line.find("error dialog:") != std::string::npos && line.find(part) != std::string::npos)
+    if (line.rfind("[error]", 0) == 0 && line.find("error dialog:") != std::string::npos &&
+        line.find(part) != std::string::npos)
       return true;
   return false;
 }
@@ -325,8 +378,10 @@ bool DialogNames(const std::string& log, std::string_view part) {
 void LinkContent(const fs::path& from, const fs::path& to) {
   for (const auto& e : fs::recursive_directory_iterator(from)) {
     const fs::path rel = fs::relative(e.path(), from);
-    if (e.is_directory()) fs::create_directories(to / rel);
-    else fs::create_symlink(e.path(), to / rel);
+    if (e.is_directory())
+      fs::create_directories(to / rel);
+    else
+      fs::create_symlink(e.path(), to / rel);
   }
 }
 
@@ -424,8 +479,10 @@ TEST_P(DamagedContent, NeverStallsOrAbortsNamesTheDamageAndKeepsTheSavedBoard) {
       fs::remove_all(dir);
       fs::create_directories(dir);
       ASSERT_TRUE(DamageContent(dir / "content", t, d));
-      if (fresh) fs::create_directories(dir / "data");
-      else fs::copy(played, dir / "data", fs::copy_options::recursive);
+      if (fresh)
+        fs::create_directories(dir / "data");
+      else
+        fs::copy(played, dir / "data", fs::copy_options::recursive);
 
       ASSERT_TRUE(Play(dir / "content", dir / "data", dir, kToTheBoard, kFrames, dir / "log.txt", LocaleOf(t)))
           << Read(dir / "log.txt");
@@ -435,15 +492,19 @@ TEST_P(DamagedContent, NeverStallsOrAbortsNamesTheDamageAndKeepsTheSavedBoard) {
       // The played save keeps the language it was played in.
       const bool read = !NotReadByThisPlayer(t) && (fresh || LocaleOf(t) == "C");
       if (read && (t.bundle || d != Damage::EmptyObject))
-        EXPECT_TRUE(std::any_of(names.begin(), names.end(), [&](const std::string& n) { return HasLine(log, "[error]", n); }))
-            << "no error line names " << names.front() << ":\n" << log.substr(0, 4000);
+        EXPECT_TRUE(
+            std::any_of(names.begin(), names.end(), [&](const std::string& n) { return HasLine(log, "[error]", n); }))
+            << "no error line names " << names.front() << ":\n"
+            << log.substr(0, 4000);
       const bool dialog = HasLine(log, "[error]", "error dialog:");
       const bool map = HasLine(log, "", "the map is loaded");
       EXPECT_TRUE(map || dialog) << "neither the map nor the error dialog:\n" << log.substr(0, 4000);
       if (dialog) {
         EXPECT_TRUE(std::any_of(names.begin(), names.end(), [&](const std::string& n) { return DialogNames(log, n); }))
-            << "the dialog does not name " << names.front() << ":\n" << log.substr(0, 4000);
-        EXPECT_TRUE(MayStopTheGame(t, fresh)) << "the game stopped on what it can run without:\n" << log.substr(0, 4000);
+            << "the dialog does not name " << names.front() << ":\n"
+            << log.substr(0, 4000);
+        EXPECT_TRUE(MayStopTheGame(t, fresh)) << "the game stopped on what it can run without:\n"
+                                              << log.substr(0, 4000);
       }
     }
   }

@@ -55,7 +55,8 @@ TEST_F(DeveloperSwitches, TheStartGivesTheCountdownsTheOffsetInDeveloperModeOnly
     lk::App::SetDevelopMode(developMode);
     ASSERT_TRUE(lk::StartState::ServiceSteps().RunOne("DebugSwitch.Init"));
     countDowns.Update();  // the remaining time is refreshed by the tick
-    const double left = countDowns.GetCountDownTimeSpan("Daily", lk::CountDownManager::CountDownType::Local).TotalHours();
+    const double left =
+        countDowns.GetCountDownTimeSpan("Daily", lk::CountDownManager::CountDownType::Local).TotalHours();
     EXPECT_NEAR(left, developMode ? 1.0 : 5.0, 1e-6) << "a daily reset keeps real time outside developer mode";
     countDowns.RemoveCountDown("Daily", lk::CountDownManager::CountDownType::Local);
   }

@@ -42,9 +42,8 @@ TEST(GameLifetime, TheWholeGameStartsAndStopsTwiceInOneProcess) {
   const testsupport::StartTime start = testsupport::StartTime::Parse(testsupport::DefaultStartTime());
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE("run " + std::to_string(run + 1));
-    engine::Clock::Get().StartCalendarAt(
-        engine::DateTime(start.year, start.month, start.day, start.hour, start.minute, start.second, 0,
-                         engine::DateTimeKind::Utc));
+    engine::Clock::Get().StartCalendarAt(engine::DateTime(start.year, start.month, start.day, start.hour, start.minute,
+                                                          start.second, 0, engine::DateTimeKind::Utc));
     engine::PlatformConfig config;
     config.headless = true;
     auto platform = engine::Platform::Create(config);

@@ -102,9 +102,9 @@ TEST_F(LateContentPlay, AForcedUpgradeFoundByOneStartIsFetchedByTheNext) {
   m.Add("assetbundlemanifest", "AssetBundleManifest", engine::AssetKind::Manifest, mf.ToJson());
   server.Put(server.Upgrade("Android"), m.Build());
   server.Put(server.Upgrade(package), forced);
-  const nlohmann::json config{{"upgradeVersion", 5}, {"minVersion", kBuild}, {"maxVersion", kBuild},
-                              {"upgradeBundles", nlohmann::json::array()}, {"forceBundles", {bundle}},
-                              {"upgradeBundleStructureVersion", 0}};
+  const nlohmann::json config{{"upgradeVersion", 5},      {"minVersion", kBuild},
+                              {"maxVersion", kBuild},     {"upgradeBundles", nlohmann::json::array()},
+                              {"forceBundles", {bundle}}, {"upgradeBundleStructureVersion", 0}};
   server.Put(server.Upgrade("upgrade_config.json"), config.dump());
 
   ASSERT_TRUE(Play(testsupport::kLoginToMap, 300, Options())) << Log();

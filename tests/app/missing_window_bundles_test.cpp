@@ -64,11 +64,11 @@
 #include "side_boards/dance_party_windows.h"
 #include "side_boards/sub_game_windows.h"
 #include "side_boards/ui_merge_item_bar_sub_game.h"
+#include "tests/ui/window_test_support.h"
 #include "timed_merge/time_merge_popups.h"
 #include "timed_merge/ui_time_merge.h"
 #include "tutorial/ui_dialog.h"
 #include "tutorial/ui_ftue.h"
-#include "tests/ui/window_test_support.h"
 
 namespace {
 

@@ -43,7 +43,8 @@ struct Probe : lk::ITestProbe {
 };
 
 bool Mentions(const std::vector<std::string>& lines, const std::string& seam) {
-  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(" " + seam + " ") != std::string::npos; });
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& l) { return l.find(" " + seam + " ") != std::string::npos; });
 }
 
 class SeamPlanTest : public ::testing::Test {
@@ -84,8 +85,9 @@ TEST_F(SeamPlanTest, TheGamesWiringProvidesItsPlanAndAMissingProviderIsAnError) 
   app::SeamReport report = app::CheckSeams(app::SeamPlan());
   for (const std::string& line : report.errors)
     if (line.find("ITestProbe") == std::string::npos)
-        EXPECT_TRUE(line.find("IGameRewardManager") != std::string::npos || line.find("IItemValueManager") != std::string::npos)
-            << line;
+      EXPECT_TRUE(line.find("IGameRewardManager") != std::string::npos ||
+                  line.find("IItemValueManager") != std::string::npos)
+          << line;
   EXPECT_TRUE(report.warnings.empty()) << report.warnings.front();
   EXPECT_FALSE(Mentions(report.errors, "IDiscountUser"));
 
@@ -127,17 +129,20 @@ TEST_F(SeamPlanTest, AnEmptySlotOrAnUnansweredQuestionIsAnErrorUnlessThePlanExcu
   lk::StepTable probe("ProbeTable", {"Probe.Step"});
   lk::ShellTables::ClearAll();
   auto has = [](const std::vector<std::string>& lines, const std::string& part) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(part) != std::string::npos; });
   };
   app::SeamReport report = app::CheckConnections({});
   EXPECT_TRUE(has(report.errors, "ProbeTable.Probe.Step"));
   EXPECT_TRUE(has(report.errors, "condition Tutorial.InProgress"));
-  report = app::CheckConnections({{"ProbeTable", "Probe.Step", "the test"}, {"Conditions", "Tutorial.InProgress", "t"}});
+  report =
+      app::CheckConnections({{"ProbeTable", "Probe.Step", "the test"}, {"Conditions", "Tutorial.InProgress", "t"}});
   EXPECT_FALSE(has(report.errors, "ProbeTable.Probe.Step"));
   EXPECT_FALSE(has(report.errors, "Tutorial.InProgress"));
   probe.Register("Probe.Step", [] {});
   lk::ShellTables::Conditions().Register("Tutorial.InProgress", [] { return false; });
-  report = app::CheckConnections({{"ProbeTable", "Probe.Step", "the test"}, {"Conditions", "Tutorial.InProgress", "t"}});
+  report =
+      app::CheckConnections({{"ProbeTable", "Probe.Step", "the test"}, {"Conditions", "Tutorial.InProgress", "t"}});
   EXPECT_TRUE(has(report.warnings, "ProbeTable.Probe.Step is declared empty but is filled"));
   EXPECT_TRUE(has(report.warnings, "Tutorial.InProgress is declared unanswered but is answered"));
   lk::ShellTables::ClearAll();
@@ -179,7 +184,8 @@ class GameServicesTest : public wintest::WindowTest {
       ss << in.rdbuf();
       nlohmann::json j = nlohmann::json::parse(ss.str());
       for (auto& c : j["components"])
-        if (c["type"] == "UIWindowAnimation") c = {{"type", "FakeWindowAnimation"}, {"layerType", c.value("layerType", 0)}};
+        if (c["type"] == "UIWindowAnimation")
+          c = {{"type", "FakeWindowAnimation"}, {"layerType", c.value("layerType", 0)}};
       AddTemplateJson(n, j);
     }
     managers = std::make_unique<app::GameManagers>(app::GameOptions{});

@@ -14,7 +14,8 @@ using UnlockType = MergeBagConfig::UnlockType;
 class BagTest : public RoadTest {
  protected:
   static engine::Vector2 Centre(int32_t x, int32_t y) {
-    return {MergeLogic::GameAreaOffset.x + MergeLogic::GetXPos(x), MergeLogic::GameAreaOffset.y - MergeLogic::GetYPos(y)};
+    return {MergeLogic::GameAreaOffset.x + MergeLogic::GetXPos(x),
+            MergeLogic::GameAreaOffset.y - MergeLogic::GetYPos(y)};
   }
   static BoardGesture G(engine::Vector2 p, bool ui = false) {
     BoardGesture g;
@@ -134,7 +135,8 @@ TEST_F(BagTest, AnUnaffordablePriceIsRefusedAndChangesNothing) {
     UnlockType type;
     int32_t mergeId, price;
   };
-  for (const Case& c : std::vector<Case>{{UnlockType::ByMoney, 0, 15}, {UnlockType::ByCoin, 0, 15}, {UnlockType::ByItem, 102, 1}}) {
+  for (const Case& c :
+       std::vector<Case>{{UnlockType::ByMoney, 0, 15}, {UnlockType::ByCoin, 0, 15}, {UnlockType::ByItem, 102, 1}}) {
     viewCalls.clear();
     sounds.clear();
     Locked({2, 2}, c.type, c.mergeId, c.price);

@@ -66,8 +66,8 @@ class BasketTest : public RoadTest {
     return g;
   }
   // A basket of group 3 at `cell` holding `stored`, in that order.
-  std::shared_ptr<UserMergeData::ContainerBag> PutBasket(Position cell,
-                                                         std::vector<std::shared_ptr<UserMergeData::MergeItem>> stored) {
+  std::shared_ptr<UserMergeData::ContainerBag> PutBasket(
+      Position cell, std::vector<std::shared_ptr<UserMergeData::MergeItem>> stored) {
     auto item = Item(5400);
     item->containerBagGroupId = 3;
     Put(cell.x, cell.y, item);
@@ -101,7 +101,8 @@ class BasketTest : public RoadTest {
   // The screen point at the centre of a cell (no game camera: screen and world coincide).
   static BoardGesture At(Position p) {
     BoardGesture g;
-    g.position = {MergeLogic::GameAreaOffset.x + MergeLogic::GetXPos(p.x), MergeLogic::GameAreaOffset.y - MergeLogic::GetYPos(p.y)};
+    g.position = {MergeLogic::GameAreaOffset.x + MergeLogic::GetXPos(p.x),
+                  MergeLogic::GameAreaOffset.y - MergeLogic::GetYPos(p.y)};
     return g;
   }
   void Drag(Position from, Position to) {
@@ -166,7 +167,7 @@ TEST_F(BasketTest, GatheringTakesBoardAndBagGeneratorsMergesAndFinishesOnTheLast
   EXPECT_TRUE(Drawn().empty()) << "only the last board flight finishes";
   flights.Land(1);
   EXPECT_EQ(Drawn(), (std::vector<std::string>{"RefreshItem 3,4", "PlayBlockEffect 3,4 Effect_Container_Merge",
-                                                 "PlayBlockAnimation 3,4 Ani_ContainerClick"}));
+                                               "PlayBlockAnimation 3,4 Ani_ContainerClick"}));
 }
 
 TEST_F(BasketTest, GatheringFromTheBagOnlyFinishesOnTheLastBagFlightWithoutMergeEffect) {
@@ -305,7 +306,8 @@ TEST_F(BasketTest, TakingOutIsRefusedOutsideTheListOffTheBoardAndOnAFullBoard) {
   const std::vector<Case> cases = {
       {"index past the end", 2, [] {}, "no entry 2"},
       {"negative index", -1, [] {}, "no entry -1"},
-      {"basket not on the board", 0, [this] { logic->userMergeData->mergeItems(3, 4) = nullptr; }, "is not on the board"},
+      {"basket not on the board", 0, [this] { logic->userMergeData->mergeItems(3, 4) = nullptr; },
+       "is not on the board"},
       {"full board", 0, [this] { FillBoardExcept({}); }, nullptr},
   };
   for (const auto& c : cases) {

@@ -80,10 +80,10 @@ TEST_F(BoosterHighlightTest, ScissorsMarkEveryFreeItemAboveLevelZeroAndDimTheRes
   Put(5, 0, 102, 1);  // cobweb
   Put(6, 0, 102, 2);  // crate
   Start({0, 0}, Special::Scissor);
-  EXPECT_EQ(Outcome(), (std::map<std::string, std::string>{{"1,0", "mark Effect_ScissorStart"},
-                                                           {"2,0", "dim"},
-                                                           {"3,0", "mark Effect_ScissorStart"},
-                                                           {"4,0", "dim"}}));
+  EXPECT_EQ(
+      Outcome(),
+      (std::map<std::string, std::string>{
+          {"1,0", "mark Effect_ScissorStart"}, {"2,0", "dim"}, {"3,0", "mark Effect_ScissorStart"}, {"4,0", "dim"}}));
   EXPECT_EQ(sounds.back(), "sound_pickscissors");
   EXPECT_TRUE(logic->m_playingBoosterEffect);
   EXPECT_EQ(logic->boosterEffectPos.size(), 2u);

@@ -45,8 +45,8 @@ TEST_F(BubbleCleanUpTest, PricesByKindOfContent) {
     int32_t id;
     bool newHeartRule;
     int32_t price;
-  } cases[] = {{3202, false, 8}, {3000, false, 5}, {2402, true, 7}, {2402, false, 10},
-               {2001, false, 10} /* resource */, {5102, false, 10} /* special */};
+  } cases[] = {{3202, false, 8}, {3000, false, 5}, {2402, true, 7}, {2402, false, 10}, {2001, false, 10} /* resource */,
+               {5102, false, 10} /* special */};
   for (const auto& c : cases) {
     n.newHeartRule = c.newHeartRule;
     EXPECT_EQ(logic->GetBuyBubblePrice(c.id / 100, c.id % 100), c.price) << c.id;
@@ -91,12 +91,14 @@ TEST_F(BubbleCleanUpTest, ABubbleThatLeftItsCellIsNotBoughtAndTheCellIsLeftAlone
   const Case cases[] = {
       {"an item moved into the cell", [&] { EngineTest::Put(2, 2, Item(405)); }, 405},
       {"the cell emptied", [&] { EngineTest::Put(2, 2, nullptr); }, -1},
-      {"another bubble there", [&] {
+      {"another bubble there",
+       [&] {
          auto other = std::make_shared<UserMergeData::MergeItem>();
          other->rewardFromId = 101;
          other->rewardCd = Now() + 60 * kSec;
          EngineTest::Put(2, 2, other);
-       }, -1},
+       },
+       -1},
   };
   Board();
   int refusals = 0;

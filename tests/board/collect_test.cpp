@@ -72,7 +72,8 @@ TEST_F(CollectTest, NothingIsCollectedFromEmptyLockedBubbleOrPlainCells) {
   bubble->rewardCd = Now() + kSec;
   EngineTest::Put(1, 0, bubble);
   Put(2, 0, 101);
-  for (Position p : {Position(0, 0), Position(1, 0), Position(2, 0), Position(3, 0)}) EXPECT_FALSE(logic->CollectItem(p));
+  for (Position p : {Position(0, 0), Position(1, 0), Position(2, 0), Position(3, 0)})
+    EXPECT_FALSE(logic->CollectItem(p));
   EXPECT_TRUE(n.calls.empty());
 }
 
@@ -128,7 +129,8 @@ TEST_F(CollectTest, ATaskTheOpenItemsDoNotCoverTakesNothing) {
     "collects":[{"mergeId":101,"count":2},{"mergeId":101,"count":1}],"type":0}],
     "taskChapters":[],"infiniteTaskGroupsNew":[],"eliteTaskGroups":[],"spContainerTaskGroups":[]})";
   taskManager.reset();
-  taskManager = std::make_unique<MergeTaskManager>([this](std::string_view) { return std::optional<std::string>(taskText); });
+  taskManager =
+      std::make_unique<MergeTaskManager>([this](std::string_view) { return std::optional<std::string>(taskText); });
   Board();
   auto task = AddTask(9);
   Put(0, 0, 101);
@@ -148,9 +150,9 @@ TEST_F(CollectTest, AMainTaskPaysItsRewardsWithTheExtraStarAndTheRaceGrows) {
   n.chapter = 3;
   auto task = AddTask(1);
   logic->SendTaskRewards(task);
-  EXPECT_EQ(n.credits, (std::vector<Credit>{{RT::Star, 10, "MainTask_3"},
-                                            {RT::Star, 1, "MainTask_3ExtraStar"},
-                                            {RT::Coin, 50, "MainTask_3"}}));
+  EXPECT_EQ(n.credits,
+            (std::vector<Credit>{
+                {RT::Star, 10, "MainTask_3"}, {RT::Star, 1, "MainTask_3ExtraStar"}, {RT::Coin, 50, "MainTask_3"}}));
   EXPECT_EQ(task->rewards[0]->count, 11);
   EXPECT_EQ(n.raceScore, 11);
   EXPECT_EQ(n.finished, 1);

@@ -152,9 +152,15 @@ TEST_F(GameUtilsTest, DirectionBetweenCells) {
     D dir;
   };
   const Position from(3, 4);
-  for (const Case& c : std::vector<Case>{{{3, 6}, D::EDir_Down}, {{3, 1}, D::EDir_Up}, {{5, 4}, D::EDir_Right},
-                                         {{0, 4}, D::EDir_Left}, {{4, 5}, D::EDir_RightDown}, {{4, 3}, D::EDir_RightUp},
-                                         {{2, 5}, D::EDir_LeftDown}, {{2, 3}, D::EDir_LeftUp}, {{3, 4}, D::EDir_LeftUp}}) {
+  for (const Case& c : std::vector<Case>{{{3, 6}, D::EDir_Down},
+                                         {{3, 1}, D::EDir_Up},
+                                         {{5, 4}, D::EDir_Right},
+                                         {{0, 4}, D::EDir_Left},
+                                         {{4, 5}, D::EDir_RightDown},
+                                         {{4, 3}, D::EDir_RightUp},
+                                         {{2, 5}, D::EDir_LeftDown},
+                                         {{2, 3}, D::EDir_LeftUp},
+                                         {{3, 4}, D::EDir_LeftUp}}) {
     EXPECT_EQ(GameUtils::GetDirFromPos(from, c.to), c.dir) << c.to.ToString();
   }
 }

@@ -81,9 +81,9 @@ class HintsTest : public EngineTest {
 
 TEST_F(HintsTest, GeneratorHintsNeedEnergyStockAndAFreeCellAndComeOncePerId) {
   Put(0, 1, Stocked(301));
-  Put(2, 2, Stocked(301));        // the same id again: not hinted a second time
-  Put(1, 0, Item(302));           // no stock
-  Put(3, 0, Stocked(303, 1));     // under a cobweb
+  Put(2, 2, Stocked(301));     // the same id again: not hinted a second time
+  Put(1, 0, Item(302));        // no stock
+  Put(3, 0, Stocked(303, 1));  // under a cobweb
   auto refill = Item(304);
   refill->refillProducts = {3202};
   Put(4, 4, refill);
@@ -110,14 +110,8 @@ TEST_F(HintsTest, TaskGeneratorsFollowTheWantedGroupsOfTheCurrentTasks) {
        {{{101, 1}, {401, 1}, {701, 1}}, {{1001, 1}}},
        {},
        {{0, 0}, {0, 1}, {0, 2}}},
-      {"a met first requirement ends the task before its missing second one",
-       {{{101, 1}, {401, 1}}},
-       {101},
-       {}},
-      {"requirements before the first met one count",
-       {{{401, 2}, {101, 1}, {701, 1}}},
-       {101},
-       {{0, 1}}},
+      {"a met first requirement ends the task before its missing second one", {{{101, 1}, {401, 1}}}, {101}, {}},
+      {"requirements before the first met one count", {{{401, 2}, {101, 1}, {701, 1}}}, {101}, {{0, 1}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -177,23 +171,47 @@ TEST_F(HintsTest, MergePairs) {
   };
   const std::vector<Case> cases = {
       {"up to merge level 5 a cobweb pair comes first and uses up the id",
-       5, false, {{{0, 0}, Item(101)}, {{1, 0}, Item(101, 1)}, {{2, 0}, Item(101)}}, {}, {{{{0, 0}, {1, 0}}}}},
+       5,
+       false,
+       {{{0, 0}, Item(101)}, {{1, 0}, Item(101, 1)}, {{2, 0}, Item(101)}},
+       {},
+       {{{{0, 0}, {1, 0}}}}},
       {"from merge level 6 only free pairs",
-       6, false, {{{0, 0}, Item(101)}, {{1, 0}, Item(101, 1)}, {{2, 0}, Item(101)}}, {}, {{{{0, 0}, {2, 0}}}}},
+       6,
+       false,
+       {{{0, 0}, Item(101)}, {{1, 0}, Item(101, 1)}, {{2, 0}, Item(101)}},
+       {},
+       {{{{0, 0}, {2, 0}}}}},
       {"one pair per id, ids in ascending order",
-       6, false, {{{0, 0}, Item(402)}, {{0, 1}, Item(101)}, {{0, 2}, Item(402)}, {{0, 3}, Item(101)}, {{0, 4}, Item(101)}},
-       {}, {{{{0, 1}, {0, 3}}}, {{{0, 0}, {0, 2}}}}},
-      {"an item a task asks for is never a pair",
-       6, false, {{{0, 0}, Item(401)}, {{0, 1}, Item(401)}}, {{401, 5}}, {}},
-      {"two items at the top level are never a pair",
-       6, false, {{{0, 0}, Item(107)}, {{0, 1}, Item(107)}}, {}, {}},
+       6,
+       false,
+       {{{0, 0}, Item(402)}, {{0, 1}, Item(101)}, {{0, 2}, Item(402)}, {{0, 3}, Item(101)}, {{0, 4}, Item(101)}},
+       {},
+       {{{{0, 1}, {0, 3}}}, {{{0, 0}, {0, 2}}}}},
+      {"an item a task asks for is never a pair", 6, false, {{{0, 0}, Item(401)}, {{0, 1}, Item(401)}}, {{401, 5}}, {}},
+      {"two items at the top level are never a pair", 6, false, {{{0, 0}, Item(107)}, {{0, 1}, Item(107)}}, {}, {}},
       {"only generators",
-       6, true, {{{0, 0}, Item(101)}, {{0, 1}, Item(101)}, {{1, 0}, Item(301)}, {{1, 1}, Item(301)}}, {}, {{{{1, 0}, {1, 1}}}}},
+       6,
+       true,
+       {{{0, 0}, Item(101)}, {{0, 1}, Item(101)}, {{1, 0}, Item(301)}, {{1, 1}, Item(301)}},
+       {},
+       {{{{1, 0}, {1, 1}}}}},
       {"open gift boxes are passed over, locked ones pair",
-       6, false, {{{0, 0}, Item(2100)}, {{0, 1}, Item(2100)}, {{1, 0}, lockedGift()}, {{1, 1}, Item(2100)}, {{1, 2}, lockedGift()}},
-       {}, {{{{1, 0}, {1, 2}}}}},
+       6,
+       false,
+       {{{0, 0}, Item(2100)},
+        {{0, 1}, Item(2100)},
+        {{1, 0}, lockedGift()},
+        {{1, 1}, Item(2100)},
+        {{1, 2}, lockedGift()}},
+       {},
+       {{{{1, 0}, {1, 2}}}}},
       {"a cobweb item with no free partner gives nothing",
-       5, false, {{{0, 0}, Item(101, 1)}, {{0, 1}, Item(101, 1)}}, {}, {}},
+       5,
+       false,
+       {{{0, 0}, Item(101, 1)}, {{0, 1}, Item(101, 1)}},
+       {},
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -154,9 +154,8 @@ TEST_F(LevelTableTest, ThresholdsBelowOneTakeThePreviousLevels) {
   t.levelConfigs[0]->exp = 0;
   t.levelConfigs[2]->exp = -5;
   levelAssets["MergeLevel"] = KsJson::ToEngineJson(t);
-  levels = std::make_unique<MergeLevelManager>([this](std::string_view n) -> std::optional<std::string> {
-    return levelAssets[std::string(n)];
-  });
+  levels = std::make_unique<MergeLevelManager>(
+      [this](std::string_view n) -> std::optional<std::string> { return levelAssets[std::string(n)]; });
   EXPECT_EQ(levels->GetLevelExp(1), 1);
   EXPECT_EQ(levels->GetLevelExp(2), 11);
   EXPECT_EQ(levels->GetLevelExp(3), 11);
@@ -243,10 +242,10 @@ TEST_F(LevelTableTest, OldRuleWithNoLevelsLeftGivesAllThatIsMissing) {
   giftChains.disuse = true;
   giftChains.group = 40;
   giftChains.finish = LocalUser::Current->MergeLevel;  // left 0
-  Put(0, 0, Item(4004));  // 16
-  Put(0, 1, Item(4003));  // 8
-  Put(0, 2, Item(4001));  // 2
-  Put(0, 3, Item(4000));  // 1: held 27, need 5
+  Put(0, 0, Item(4004));                               // 16
+  Put(0, 1, Item(4003));                               // 8
+  Put(0, 2, Item(4001));                               // 2
+  Put(0, 3, Item(4000));                               // 1: held 27, need 5
   currentChains = {40, 1};
   ChainSettingData::Instance->levelRewardCount = 1;
   auto counts = Counts(*m.GetLevelReward(30, false).back());

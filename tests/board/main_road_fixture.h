@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "board/config/reward_pipeline.h"
-#include "engine/bundle.h"
-#include "framework/ks_json.h"
 #include "board/main_road_seams.h"
 #include "board/merge_task_manager.h"
+#include "engine/bundle.h"
 #include "framework/app.h"
+#include "framework/ks_json.h"
 #include "merge_logic_fixture.h"
 #include "tests/common/recording_audio.h"
 #include "ui/game_audio_manager.h"
@@ -39,7 +39,9 @@ class RoadView : public RecordingView {
     Add("PlayCollectResEffect " + P(p.x, p.y) + " " + std::to_string(static_cast<int>(t)) + " " + std::to_string(n));
     collectDone.push_back(std::move(done));
   }
-  void AddItemToMergeArea(int32_t id, Position p) override { Add("AddItemToMergeArea " + std::to_string(id) + " " + P(p.x, p.y)); }
+  void AddItemToMergeArea(int32_t id, Position p) override {
+    Add("AddItemToMergeArea " + std::to_string(id) + " " + P(p.x, p.y));
+  }
   void RefreshRewardItems() override { Add("RefreshRewardItems"); }
   void ExchangeBlock(Position a, Position b) override { Add("ExchangeBlock " + P(a.x, a.y) + " " + P(b.x, b.y)); }
   void MoveSelectBlock(Position p, engine::Vector2) override { Add("MoveSelectBlock " + P(p.x, p.y)); }
@@ -49,9 +51,13 @@ class RoadView : public RecordingView {
   void PlayBlockClickAnim(int32_t x, int32_t y) override { Add("PlayBlockClickAnim " + P(x, y)); }
   void HideHelp() override { Add("HideHelp"); }
   bool IsInBagBtnArea(engine::Vector3) override { return inBagButton; }
-  void OnPushToBag(bool ok, Position p) override { Add(std::string("OnPushToBag ") + (ok ? "1 " : "0 ") + P(p.x, p.y)); }
+  void OnPushToBag(bool ok, Position p) override {
+    Add(std::string("OnPushToBag ") + (ok ? "1 " : "0 ") + P(p.x, p.y));
+  }
   void ShowTips(const std::string& c) override { Add("ShowTips " + c); }
-  void PlayBlockAnimation(int32_t x, int32_t y, const std::string& n) override { Add("PlayBlockAnimation " + P(x, y) + " " + n); }
+  void PlayBlockAnimation(int32_t x, int32_t y, const std::string& n) override {
+    Add("PlayBlockAnimation " + P(x, y) + " " + n);
+  }
   void PlayContainerCdStart(int32_t x, int32_t y) override { Add("PlayContainerCdStart " + P(x, y)); }
   void UnlockGrid(Position p) override { Add("UnlockGrid " + P(p.x, p.y)); }
   void ShowBlockTips(const std::string& icon, Position p, const std::string& anim, const std::string& sound) override {
@@ -87,10 +93,19 @@ struct Credit {
 
 // Every neighbour of the road in one recording double. Energy is plentiful and nothing runs
 // unless a test says so.
-class RoadNeighbours : public IMergeTaskSources, public IMergeTaskStrip, public IBoardProfile,
-                       public IBoardRoadAnalytics, public IBoardEvents, public IBoardHearts, public IBoardOffers,
-                       public IBoardWindows, public IBoardTutorialStep, public IBoardChainRules,
-                       public IBoardRewardPopup, public IBoardLaterRules, public IBoardRoadShell,
+class RoadNeighbours : public IMergeTaskSources,
+                       public IMergeTaskStrip,
+                       public IBoardProfile,
+                       public IBoardRoadAnalytics,
+                       public IBoardEvents,
+                       public IBoardHearts,
+                       public IBoardOffers,
+                       public IBoardWindows,
+                       public IBoardTutorialStep,
+                       public IBoardChainRules,
+                       public IBoardRewardPopup,
+                       public IBoardLaterRules,
+                       public IBoardRoadShell,
                        public IGameRewardManager {
  public:
   std::vector<std::string> calls, events;
@@ -110,12 +125,16 @@ class RoadNeighbours : public IMergeTaskSources, public IMergeTaskStrip, public 
   int32_t MainCurrentChapterId() override { return chapter; }
   int32_t MainCurrentGroupId() override { return 1; }
   // Strip.
-  void OnTaskAdd(const std::shared_ptr<MergeTask::TaskItem>& t, bool) override { calls.push_back("OnTaskAdd " + std::to_string(t->id)); }
+  void OnTaskAdd(const std::shared_ptr<MergeTask::TaskItem>& t, bool) override {
+    calls.push_back("OnTaskAdd " + std::to_string(t->id));
+  }
   void SetTmpId(int32_t) override {}
   void OnTaskRemoveRefreshTask() override { calls.push_back("OnTaskRemoveRefreshTask"); }
   std::vector<std::string> collects;
-  void PlayCollect(int32_t i, const std::shared_ptr<MergeTask::TaskItem>&, Position p, bool fromBag, bool last) override {
-    collects.push_back(std::to_string(i) + "@" + RecordingView::P(p.x, p.y) + (fromBag ? " bag" : "") + (last ? " last" : ""));
+  void PlayCollect(int32_t i, const std::shared_ptr<MergeTask::TaskItem>&, Position p, bool fromBag,
+                   bool last) override {
+    collects.push_back(std::to_string(i) + "@" + RecordingView::P(p.x, p.y) + (fromBag ? " bag" : "") +
+                       (last ? " last" : ""));
   }
   void RefreshBuildBtn() override { calls.push_back("RefreshBuildBtn"); }
   // Profile.
@@ -130,9 +149,15 @@ class RoadNeighbours : public IMergeTaskSources, public IMergeTaskStrip, public 
     coins += n;
     calls.push_back("AddCoin " + std::to_string(n) + " " + std::string(s));
   }
-  void AddMoney(int32_t n, std::string_view s) override { calls.push_back("AddMoney " + std::to_string(n) + " " + std::string(s)); }
-  void AddStar(int32_t n, std::string_view s, bool) override { calls.push_back("AddStar " + std::to_string(n) + " " + std::string(s)); }
-  void AddMergeExp(int32_t n, std::string_view s, bool) override { calls.push_back("AddMergeExp " + std::to_string(n) + " " + std::string(s)); }
+  void AddMoney(int32_t n, std::string_view s) override {
+    calls.push_back("AddMoney " + std::to_string(n) + " " + std::string(s));
+  }
+  void AddStar(int32_t n, std::string_view s, bool) override {
+    calls.push_back("AddStar " + std::to_string(n) + " " + std::string(s));
+  }
+  void AddMergeExp(int32_t n, std::string_view s, bool) override {
+    calls.push_back("AddMergeExp " + std::to_string(n) + " " + std::string(s));
+  }
   bool UseDiamond(int32_t n, std::string_view s) override {
     if (n > diamonds) return false;
     diamonds -= n;
@@ -154,15 +179,21 @@ class RoadNeighbours : public IMergeTaskSources, public IMergeTaskStrip, public 
   void SetPurchaseSource(std::string_view s) override { purchaseSource = std::string(s); }
   // Analytics.
   void LogEvent(std::string_view n) override { events.push_back(std::string(n)); }
-  void LogEvent(std::string_view n, float v) override { events.push_back(std::string(n) + "=" + std::to_string(int(v))); }
+  void LogEvent(std::string_view n, float v) override {
+    events.push_back(std::string(n) + "=" + std::to_string(int(v)));
+  }
   void LogSumEvent(std::string_view n, float v, float s) override {
     events.push_back("Sum " + std::string(n) + " " + std::to_string(int(v)) + " " + std::to_string(int(s)));
   }
   void AppLogEvent(std::string_view n) override { events.push_back("App " + std::string(n)); }
   std::string TAGetUID() override { return "u"; }
-  void TraceDictionary(std::string_view k, const std::map<std::string, std::string>&) override { events.push_back("TA " + std::string(k)); }
+  void TraceDictionary(std::string_view k, const std::map<std::string, std::string>&) override {
+    events.push_back("TA " + std::string(k));
+  }
   void Track_first_merge() override {}
-  void Track_Unlock_space(int32_t n, std::string_view id) override { events.push_back("Unlock_space " + std::to_string(n) + " " + std::string(id)); }
+  void Track_Unlock_space(int32_t n, std::string_view id) override {
+    events.push_back("Unlock_space " + std::to_string(n) + " " + std::string(id));
+  }
   void Track_Unlock_storage_space(int32_t n, std::string_view id) override {
     events.push_back("Unlock_storage_space " + std::to_string(n) + " " + std::string(id));
   }
@@ -193,7 +224,9 @@ class RoadNeighbours : public IMergeTaskSources, public IMergeTaskStrip, public 
     hearts -= n;
     calls.push_back("UseHeart " + std::string(s) + " " + std::to_string(n) + (refresh ? " true" : " false"));
   }
-  void AddHeart(int32_t n, std::string_view s, bool) override { calls.push_back("AddHeart " + std::to_string(n) + " " + std::string(s)); }
+  void AddHeart(int32_t n, std::string_view s, bool) override {
+    calls.push_back("AddHeart " + std::to_string(n) + " " + std::string(s));
+  }
   bool IsNewHeartRuleUser() override { return newHeartRule; }
   void StartInfiniteEnergy() override { calls.push_back("StartInfiniteEnergy"); }
   int32_t HeartCount() override { return hearts; }
@@ -215,10 +248,13 @@ class RoadNeighbours : public IMergeTaskSources, public IMergeTaskStrip, public 
   bool PiggyBankIsActive() override { return false; }
   void PiggyBankOnGetStar(int32_t) override {}
   void PiggyBankResetPopFull() override { calls.push_back("PiggyBankResetPopFull"); }
-  void ShopPopWindow(bool a, bool b) override { calls.push_back(std::string("ShopPopWindow ") + (a ? "1" : "0") + (b ? "1" : "0")); }
+  void ShopPopWindow(bool a, bool b) override {
+    calls.push_back(std::string("ShopPopWindow ") + (a ? "1" : "0") + (b ? "1" : "0"));
+  }
   // Windows.
   void PopNewContainer(bool first, int32_t g, int32_t l) override {
-    calls.push_back(std::string(first ? "UINewContainerFirst " : "UINewContainer ") + std::to_string(g) + " " + std::to_string(l));
+    calls.push_back(std::string(first ? "UINewContainerFirst " : "UINewContainer ") + std::to_string(g) + " " +
+                    std::to_string(l));
   }
   void PopGetMoreHeart() override { calls.push_back("UIGetMoreHeart"); }
   void ItemBarSetSelectPos(Position, bool) override { calls.push_back("ItemBarSetSelectPos"); }
@@ -243,7 +279,9 @@ class RoadNeighbours : public IMergeTaskSources, public IMergeTaskStrip, public 
   // Chains.
   std::vector<int32_t> baseGroups{3};
   bool IsNewRule() override { return false; }
-  bool IsBaseContainer(int32_t g) override { return std::find(baseGroups.begin(), baseGroups.end(), g) != baseGroups.end(); }
+  bool IsBaseContainer(int32_t g) override {
+    return std::find(baseGroups.begin(), baseGroups.end(), g) != baseGroups.end();
+  }
   bool EndDisuseChain(int32_t, int32_t) override { return false; }
   void OnEndDisuseChain() override {}
   void OnContainerLevelUp(int32_t) override {}
@@ -350,7 +388,8 @@ class RoadTest : public EngineTest {
     n.Install();
     App::SetOpenSFX(true);
     GameAudioManager::Init(std::make_unique<Sounds>(&sounds));
-    taskManager = std::make_unique<MergeTaskManager>([this](std::string_view) { return std::optional<std::string>(taskText); });
+    taskManager =
+        std::make_unique<MergeTaskManager>([this](std::string_view) { return std::optional<std::string>(taskText); });
   }
   void TearDown() override {
     logic.reset();

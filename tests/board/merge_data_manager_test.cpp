@@ -233,7 +233,7 @@ TEST_F(MergeDataManagerTest, OldTaskValuesAndTheNearestItem) {
   EXPECT_EQ((std::vector<int32_t>{m.GetItemTaskValue(400), m.GetItemTaskValue(401), m.GetItemTaskValue(402),
                                   m.GetItemTaskValue(403)}),
             (std::vector<int32_t>{1, 2, 4, 8}));
-  EXPECT_EQ(m.GetItemTaskValue(701), 4);  // ceil(0.2 + 2 * 1.5)
+  EXPECT_EQ(m.GetItemTaskValue(701), 4);   // ceil(0.2 + 2 * 1.5)
   EXPECT_EQ(m.GetItemTaskValue(9903), 8);  // unknown group: 2^level
   EXPECT_EQ(m.GetItemDifficultyValue(702), 40);
   EXPECT_EQ(m.GetItemSellValue(702), 40);
@@ -247,7 +247,7 @@ TEST_F(MergeDataManagerTest, OldTaskValuesAndTheNearestItem) {
     int target;
     bool beyond;
     int expected;
-  } cases[] = {{5, false, 402}, {5, true, 403}, {0, false, -1}, {0, true, 400},
+  } cases[] = {{5, false, 402},  {5, true, 403},    {0, false, -1}, {0, true, 400},
                {32, false, 405}, {1000, true, 405}, {8, false, 403}};
   for (const auto& c : cases)
     EXPECT_EQ(m.GetNearTaskValueItem(4, c.target, c.beyond), c.expected) << c.target << " " << c.beyond;
@@ -322,7 +322,7 @@ TEST_F(MergeDataManagerTest, LockIcons) {
     int mergeId;
     const char* icon;
   } cases[] = {{UT::ByMoney, 0, "c_diamond_1"}, {UT::ByCoin, 0, "c_coin_1"}, {UT::ByAds, 0, "c_ads"},
-               {UT::ByItem, 1203, "c_wood_3"},  {UT::ByItem, 4401, ""},     {UT::None, 1203, ""}};
+               {UT::ByItem, 1203, "c_wood_3"},  {UT::ByItem, 4401, ""},      {UT::None, 1203, ""}};
   for (const auto& c : cases) {
     MergeBagConfig::LockItem lock;
     lock.unlockType = c.type;

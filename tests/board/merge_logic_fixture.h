@@ -41,7 +41,6 @@ inline void ProvideTestView(std::function<std::unique_ptr<MergeView>()> make) {
   Seam<IMainViewFactory>::Replace(held.get());
 }
 
-
 // Every view call as one text line, e.g. "RefreshItem 3,4".
 class RecordingView : public MergeView {
  public:
@@ -82,7 +81,9 @@ class RecordingView : public MergeView {
   void ShowBlockTips(const std::string& icon, Position p, const std::string& anim, const std::string&) override {
     Add("ShowBlockTips " + icon + " " + P(p.x, p.y) + " " + anim);
   }
-  void ShowTranslatorTip(Position p, int32_t m) override { Add("ShowTranslatorTip " + P(p.x, p.y) + " " + std::to_string(m)); }
+  void ShowTranslatorTip(Position p, int32_t m) override {
+    Add("ShowTranslatorTip " + P(p.x, p.y) + " " + std::to_string(m));
+  }
   void PlayContainerIdleEffect() override { Add("PlayContainerIdleEffect"); }
   void PlayContainerCdEnd(int32_t x, int32_t y) override { Add("PlayContainerCdEnd " + P(x, y)); }
   void UpdateBlockCd(int32_t x, int32_t y, engine::TimeSpan t, engine::TimeSpan) override {
@@ -93,8 +94,12 @@ class RecordingView : public MergeView {
     Add("PlayBlockEffect " + P(x, y) + " " + e);
   }
   void HideBlockEffect(int32_t x, int32_t y) override { Add("HideBlockEffect " + P(x, y)); }
-  void PlayEffect(const std::string& e, Position p, engine::Vector3, float) override { Add("PlayEffect " + e + " " + P(p.x, p.y)); }
-  void RefreshProduce(Position c, Position p, Callback) override { Add("RefreshProduce " + P(c.x, c.y) + " " + P(p.x, p.y)); }
+  void PlayEffect(const std::string& e, Position p, engine::Vector3, float) override {
+    Add("PlayEffect " + e + " " + P(p.x, p.y));
+  }
+  void RefreshProduce(Position c, Position p, Callback) override {
+    Add("RefreshProduce " + P(c.x, c.y) + " " + P(p.x, p.y));
+  }
   void PlayGiftOpenEnd(int32_t x, int32_t y) override { Add("PlayGiftOpenEnd " + P(x, y)); }
 };
 

@@ -1,6 +1,6 @@
 // The board engine: singleton life cycle, geometry, screen switching, modes and save.
-#include "framework/app.h"
 #include "engine/input.h"
+#include "framework/app.h"
 #include "merge_logic_fixture.h"
 
 namespace lk {
@@ -94,8 +94,12 @@ TEST_F(MergeLogicTest, BoosterAvailability) {
     int chapter, group;
     bool expect;
   };
-  for (const Case& c : std::vector<Case>{{true, 6, 8, false}, {true, 6, 9, true}, {true, 7, 0, true},
-                                         {true, 5, 20, false}, {false, 7, 0, false}, {false, 6, 9, false}}) {
+  for (const Case& c : std::vector<Case>{{true, 6, 8, false},
+                                         {true, 6, 9, true},
+                                         {true, 7, 0, true},
+                                         {true, 5, 20, false},
+                                         {false, 7, 0, false},
+                                         {false, 6, 9, false}}) {
     SetSwitch(&ModuleSwitch::EnergyBoost, c.on);
     tasks.chapter = c.chapter;
     tasks.group = c.group;

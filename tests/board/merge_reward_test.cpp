@@ -56,9 +56,15 @@ TEST_F(MergeRewardTest, IconsAndCounts) {
     RT type;
     int mergeId;
     const char* icon;
-  } cases[] = {{RT::Star, 0, "c_build_1"},     {RT::Diamond, 0, "s_showdiamond"}, {RT::Heart, 0, "s_showenergy"},
-               {RT::Exp, 0, "s_showexp"},      {RT::Coin, 0, "s_showcoin"},       {RT::RacePoint, 0, "c_racepoint"},
-               {RT::BP, 0, ""},                {RT::MergeItem, 1203, "c_wood_3"}, {RT::MergeItem, 4401, ""}};
+  } cases[] = {{RT::Star, 0, "c_build_1"},
+               {RT::Diamond, 0, "s_showdiamond"},
+               {RT::Heart, 0, "s_showenergy"},
+               {RT::Exp, 0, "s_showexp"},
+               {RT::Coin, 0, "s_showcoin"},
+               {RT::RacePoint, 0, "c_racepoint"},
+               {RT::BP, 0, ""},
+               {RT::MergeItem, 1203, "c_wood_3"},
+               {RT::MergeItem, 4401, ""}};
   for (const auto& c : cases) EXPECT_EQ(Reward(c.type, 1, c.mergeId)->GetRewardIcon(), c.icon);
   EXPECT_EQ(Reward(RT::Coin, 25)->GetCountStr(), "x25");
 }
@@ -139,8 +145,8 @@ TEST_F(MergeRewardTest, AcceptHandsEachRewardOnThenTheBox) {
   bundle.mergeRewards = {Reward(RT::Coin, 10), Reward(RT::BP, 4), Reward(RT::MergeItem, 2, 1203)};
   bundle.iconId = 2;
   bundle.Accept("Mail");
-  EXPECT_EQ(pipeline.calls, (std::vector<std::string>{"append 5 10 Mail", "append 6 4 Mail", "append 4 2 Mail",
-                                                      "box 2"}));
+  EXPECT_EQ(pipeline.calls,
+            (std::vector<std::string>{"append 5 10 Mail", "append 6 4 Mail", "append 4 2 Mail", "box 2"}));
   pipeline.calls.clear();
   Reward(RT::Star, 1)->Accept("Task_Main1");
   EXPECT_EQ(pipeline.calls, (std::vector<std::string>{"append 0 1 Task_Main1"}));

@@ -38,8 +38,8 @@ TEST_F(MergeTablesTest, ARepeatedKeyKeepsTheFirstPairAndIsLogged) {
 TEST_F(MergeTablesTest, GeneratorChargeParts) {
   struct Case {
     int cd, times, cdPart, partCd, partCount;
-  } cases[] = {{3600, 10, 4, 900, 3}, {100, 10, 3, 34, 4}, {600, 6, 1, 600, 6}, {600, 6, 0, 600, 6},
-               {600, 6, -2, 600, 6}};
+  } cases[] = {
+      {3600, 10, 4, 900, 3}, {100, 10, 3, 34, 4}, {600, 6, 1, 600, 6}, {600, 6, 0, 600, 6}, {600, 6, -2, 600, 6}};
   for (const auto& c : cases) {
     MergeData::ContainerItem g;
     g.cd = c.cd;
@@ -143,13 +143,13 @@ TEST_F(MergeTablesTest, SettingsDefaults) {
   EXPECT_EQ(text.rfind(R"({"DefaultMoney":1000,"DefaultCoin":1000,"DefaultStar":1,"StarToExp":5,"SkipConfig":50,)", 0),
             0u);
   EXPECT_NE(text.find(R"("FreeCdChance":3,"secondConfirmValue":100})"), std::string::npos);
-  EXPECT_EQ(KsJson::ToEngineJson(MergeItemSortSettingData()),
-            R"({"container":[],"item":[],"gift":[],"booster":[]})");
+  EXPECT_EQ(KsJson::ToEngineJson(MergeItemSortSettingData()), R"({"container":[],"item":[],"gift":[],"booster":[]})");
 }
 
 TEST_F(MergeTablesTest, SettingsLoadByClassNameFromTheBundles) {
   TextAssetSource::Install([](std::string_view name) -> std::optional<TextAsset> {
-    if (name == "MergeBaseSettingData") return TextAsset{"MergeBaseSettingData", R"({"maxRoomCount":4,"bubbleTime":2})"};
+    if (name == "MergeBaseSettingData")
+      return TextAsset{"MergeBaseSettingData", R"({"maxRoomCount":4,"bubbleTime":2})"};
     if (name == "MergeItemSortSettingData") return TextAsset{"MergeItemSortSettingData", R"({"gift":[23]})"};
     return std::nullopt;
   });

@@ -140,9 +140,9 @@ TEST_F(MergeTest, BubbleContentsFollowTheirType) {
     bool taskNeeds;
     int32_t content;  // -1: no bubble
   };
-  const Case cases[] = {{1, true, false, 2402}, {1, false, false, 2403}, {2, false, false, 3202},
+  const Case cases[] = {{1, true, false, 2402},  {1, false, false, 2403}, {2, false, false, 3202},
                         {3, false, false, 5102}, {4, false, false, 5001}, {0, false, false, -1},
-                        {0, false, true, 102},  {9, false, true, 102}};
+                        {0, false, true, 102},   {9, false, true, 102}};
   for (const Case& c : cases) {
     logic.reset();
     Board();
@@ -259,7 +259,9 @@ TEST_F(MergeTest, MergeCountersAreSentPerBatchAndNotFromLevelTwenty) {
     n.events.clear();
     for (int i = 0; i < c.adds; ++i) logic->MergeItemAnalytics(16, c.level);
     EXPECT_EQ(std::count_if(n.events.begin(), n.events.end(),
-                            [&](const std::string& e) { return e.rfind("Sum MergerItem:16:" + std::to_string(c.level) + " ", 0) == 0; }),
+                            [&](const std::string& e) {
+                              return e.rfind("Sum MergerItem:16:" + std::to_string(c.level) + " ", 0) == 0;
+                            }),
               c.sums)
         << c.level;
   }

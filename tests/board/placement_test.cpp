@@ -135,7 +135,8 @@ TEST_F(PlacementTest, DiscoveryStatesOnlyRiseButFirstSightChecksStillRun) {
   MakePlaying();
   logic->SetUserMergedInfo(3, 1, 2);
   EXPECT_EQ(chains.calls.back(), "Merged 301");
-  EXPECT_EQ(analytics.calls, (std::vector<std::string>{"Event ContainerMerge:3:1", "Chain 3", "Container 301", "Book 301"}));
+  EXPECT_EQ(analytics.calls,
+            (std::vector<std::string>{"Event ContainerMerge:3:1", "Chain 3", "Container 301", "Book 301"}));
   logic->SetUserMergedInfo(3, 1, 3);
   EXPECT_EQ(chains.calls.back(), "Claimed 301");
   analytics.calls.clear();

@@ -22,7 +22,8 @@ class PlayTest : public RoadTest {
     areaText = *datas->LoadText("MergeAreaData");
     const std::string tasks = *datas->LoadText("MergeTask");
     taskManager.reset();
-    taskManager = std::make_unique<MergeTaskManager>([tasks](std::string_view) { return std::optional<std::string>(tasks); });
+    taskManager =
+        std::make_unique<MergeTaskManager>([tasks](std::string_view) { return std::optional<std::string>(tasks); });
   }
   void TearDown() override {
     logic.reset();
@@ -30,7 +31,8 @@ class PlayTest : public RoadTest {
     RoadTest::TearDown();
   }
   static engine::Vector2 Centre(Position p) {
-    return {MergeLogic::GameAreaOffset.x + MergeLogic::GetXPos(p.x), MergeLogic::GameAreaOffset.y - MergeLogic::GetYPos(p.y)};
+    return {MergeLogic::GameAreaOffset.x + MergeLogic::GetXPos(p.x),
+            MergeLogic::GameAreaOffset.y - MergeLogic::GetYPos(p.y)};
   }
   // One frame: the queued pointer events become gestures, then time moves on.
   void Frame(double seconds = 0.05) {

@@ -97,9 +97,9 @@ TEST_F(RepairTest, ItemsOfUnknownGroupsOrLevelsAreDroppedFromTheirOwnGrid) {
     EXPECT_FALSE(d.bagItems(2, 3));
     ASSERT_TRUE(d.mergeItems(2, 3));
     EXPECT_EQ(d.mergeItems(2, 3)->MergeId(), 101);
-    EXPECT_EQ(LogsWith("游戏区保存的元素已经被删除 group:" + std::to_string(c.group) +
-                       " level:" + std::to_string(c.level)),
-              1);
+    EXPECT_EQ(
+        LogsWith("游戏区保存的元素已经被删除 group:" + std::to_string(c.group) + " level:" + std::to_string(c.level)),
+        1);
   }
 }
 
@@ -133,8 +133,10 @@ TEST_F(RepairTest, BubblesWithoutAGroupAreKeptAsTheyAre) {
     SCOPED_TRACE(byOrigin);
     UserMergeData d;
     auto bubble = std::make_shared<MI>();
-    if (byOrigin) bubble->rewardFromId = 305;
-    else bubble->rewardCd = expiry;
+    if (byOrigin)
+      bubble->rewardFromId = 305;
+    else
+      bubble->rewardCd = expiry;
     bubble->products = {101};
     d.mergeItems(0, 0) = bubble;
     d.bagItems(0, 0) = bubble->Copy();
@@ -174,8 +176,8 @@ TEST_F(RepairTest, DiscoveryFollowsTheLockOfBoardItemsOnly) {
   d.mergeItems(1, 0) = New(1203);     // open, at a later cell: owned
   d.mergeItems(2, 0) = New(1204, 2);  // crate: nothing
   d.mergeItems(3, 0) = New(1205, 1);
-  d.mergedInfos[1205] = 3;            // claimed stays claimed
-  d.bagItems(4, 0) = New(1206);       // the bag is not looked at
+  d.mergedInfos[1205] = 3;       // claimed stays claimed
+  d.bagItems(4, 0) = New(1206);  // the bag is not looked at
   d.CheckUserData();
   EXPECT_EQ(State(d, 1203), 2);
   EXPECT_EQ(State(d, 1204), 0);
@@ -184,9 +186,9 @@ TEST_F(RepairTest, DiscoveryFollowsTheLockOfBoardItemsOnly) {
   EXPECT_EQ(LogsWith("pos00mergeId:1203Lv1"), 1);
   EXPECT_EQ(LogsWith("pos10mergeId:1203Lv2"), 1);
   EXPECT_EQ(LogsWith("mergeId:1205"), 0);
-  EXPECT_EQ(analytics.calls, (std::vector<std::string>{"Chain 12", "Container 1203", "Book 1203", "Chain 12",
-                                                       "Container 1203", "Book 1203", "Chain 12", "Container 1205",
-                                                       "Book 1205"}));
+  EXPECT_EQ(analytics.calls,
+            (std::vector<std::string>{"Chain 12", "Container 1203", "Book 1203", "Chain 12", "Container 1203",
+                                      "Book 1203", "Chain 12", "Container 1205", "Book 1205"}));
 }
 
 TEST_F(RepairTest, RetiredChainsMoveInBuild305AndQueuedOnesInEveryBuild) {
@@ -215,8 +217,8 @@ TEST_F(RepairTest, CdGeneratorsWithoutARechargingPartAreToppedUp) {
     bool recharging;
     size_t expected;
   };
-  for (const Case& c : {Case{"CD, idle", 300, false, 10}, Case{"CD, recharging", 300, true, 3},
-                        Case{"BecomeNew", 304, false, 3}}) {
+  for (const Case& c :
+       {Case{"CD, idle", 300, false, 10}, Case{"CD, recharging", 300, true, 3}, Case{"BecomeNew", 304, false, 3}}) {
     SCOPED_TRACE(c.name);
     for (bool bag : {false, true}) {
       UserMergeData d;
@@ -322,18 +324,24 @@ TEST_F(BasketRepairTest, BasketsOnTheBoardInTheStoreOrEmptyGetNoItem) {
   };
   const std::vector<Case> cases = {
       {"missing", [](UserMergeData&) {}, true},
-      {"on the board", [](UserMergeData& d) {
+      {"on the board",
+       [](UserMergeData& d) {
          d.mergeItems(6, 8) = New(5400);
          d.mergeItems(6, 8)->containerBagGroupId = 3;
-       }, false},
-      {"in the active store", [this](UserMergeData&) {
+       },
+       false},
+      {"in the active store",
+       [this](UserMergeData&) {
          store.active = true;
          store.state = IBoardChainRules::StoreState::InStore;
-       }, false},
-      {"in an inactive store", [this](UserMergeData&) {
+       },
+       false},
+      {"in an inactive store",
+       [this](UserMergeData&) {
          store.active = false;
          store.state = IBoardChainRules::StoreState::InStore;
-       }, true},
+       },
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

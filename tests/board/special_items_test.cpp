@@ -161,7 +161,8 @@ TEST_F(SpecialItemsTest, AQuickDoubleTapUsesTheInfiniteEnergyItemOnTheBoard) {
   Place(2, 2, 5001);
   auto tap = [this] {
     BoardGesture g;
-    g.position = {MergeLogic::GameAreaOffset.x + MergeLogic::GetXPos(2), MergeLogic::GameAreaOffset.y - MergeLogic::GetYPos(2)};
+    g.position = {MergeLogic::GameAreaOffset.x + MergeLogic::GetXPos(2),
+                  MergeLogic::GameAreaOffset.y - MergeLogic::GetYPos(2)};
     logic->OnTouchBegin(g);
     logic->OnTouchEnd(g);
   };
@@ -214,7 +215,9 @@ TEST_F(SpecialItemsTest, CameraRuleOfTheTwoProjectsAsksThePlayersChainsInstead) 
     int64_t code;
     int32_t target;
     bool copied;
-  } cases[] = {{319, 101, false}, {351, 2601, true}, {305, 2601, false} /* group 26 is never copied elsewhere */,
+  } cases[] = {{319, 101, false},
+               {351, 2601, true},
+               {305, 2601, false} /* group 26 is never copied elsewhere */,
                {305, 101, true}};
   for (const auto& c : cases) {
     MergeProjectSetting::m_current = std::make_shared<KsProject>();

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/common/private_data_dir.h"
 #include "board/config/item_values.h"
 #include "board/main_road_seams.h"
 #include "board/merge_task_manager.h"
@@ -18,6 +17,7 @@
 #include "framework/db.h"
 #include "framework/game_debug.h"
 #include "framework/ks_json.h"
+#include "tests/common/private_data_dir.h"
 
 namespace lk {
 namespace {
@@ -25,8 +25,12 @@ namespace {
 using TaskType = MergeTask::TaskType;
 
 // Every neighbour of the task manager in one recording double.
-class TaskNeighbours : public IMergeTaskSources, public IMergeTaskChains, public IMergeTaskStrip,
-                       public IBoardRoadAnalytics, public IBoardProfile, public IBoardEvents,
+class TaskNeighbours : public IMergeTaskSources,
+                       public IMergeTaskChains,
+                       public IMergeTaskStrip,
+                       public IBoardRoadAnalytics,
+                       public IBoardProfile,
+                       public IBoardEvents,
                        public IItemValueManager {
  public:
   MergeTaskManager* manager = nullptr;
@@ -307,8 +311,8 @@ TEST_F(TaskManagerTest, FinishingCountsDispatchesAndReports) {
     std::string finish;
     int total;
   };
-  const Case cases[] = {{TaskType::Main, "finish1:5", 1}, {TaskType::None, "finish1:5", 1},
-                        {TaskType::Sub, "finish2:5", 0},  {TaskType::Infinite, "finish3:5", 1},
+  const Case cases[] = {{TaskType::Main, "finish1:5", 1},  {TaskType::None, "finish1:5", 1},
+                        {TaskType::Sub, "finish2:5", 0},   {TaskType::Infinite, "finish3:5", 1},
                         {TaskType::Elite, "finish4:5", 1}, {TaskType::SpContainer, "finish5:5", 1}};
   Make();
   for (const Case& c : cases) {
@@ -414,9 +418,10 @@ TEST_F(TaskManagerTest, TheShippedTasksLoadAndAskForSampleChainItems) {
         }
         EXPECT_TRUE(star && (coin || exp)) << id;
         // The first chains of the sample board: tools, flowers, pastry and their side items.
-        for (const auto& c : task->collects) EXPECT_TRUE(c->mergeId / 100 == 1 || c->mergeId / 100 == 2 ||
-                                                         c->mergeId / 100 == 4 || c->mergeId / 100 == 5 ||
-                                                         c->mergeId / 100 == 7) << c->mergeId;
+        for (const auto& c : task->collects)
+          EXPECT_TRUE(c->mergeId / 100 == 1 || c->mergeId / 100 == 2 || c->mergeId / 100 == 4 ||
+                      c->mergeId / 100 == 5 || c->mergeId / 100 == 7)
+              << c->mergeId;
       }
 }
 

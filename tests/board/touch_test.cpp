@@ -13,7 +13,8 @@ class TouchTest : public RoadTest {
  protected:
   // The screen point at the centre of a cell (no game camera: screen and world coincide).
   static engine::Vector2 Centre(int32_t x, int32_t y) {
-    return {MergeLogic::GameAreaOffset.x + MergeLogic::GetXPos(x), MergeLogic::GameAreaOffset.y - MergeLogic::GetYPos(y)};
+    return {MergeLogic::GameAreaOffset.x + MergeLogic::GetXPos(x),
+            MergeLogic::GameAreaOffset.y - MergeLogic::GetYPos(y)};
   }
   static BoardGesture G(engine::Vector2 p, int finger = 0, bool ui = false) {
     BoardGesture g;

@@ -87,9 +87,12 @@ TEST_F(UserMergeDataTest, ItemKinds) {
 
 TEST_F(UserMergeDataTest, LockTypesAndCopy) {
   MI i(1, 1);
-  for (auto [lock, type] : std::vector<std::pair<int, UserMergeData::LockType>>{
-           {-1, UserMergeData::LockType::EmptyGrid}, {0, UserMergeData::LockType::Normal},
-           {1, UserMergeData::LockType::WeakLock}, {2, UserMergeData::LockType::Lock}, {5, UserMergeData::LockType::Lock}}) {
+  for (auto [lock, type] :
+       std::vector<std::pair<int, UserMergeData::LockType>>{{-1, UserMergeData::LockType::EmptyGrid},
+                                                            {0, UserMergeData::LockType::Normal},
+                                                            {1, UserMergeData::LockType::WeakLock},
+                                                            {2, UserMergeData::LockType::Lock},
+                                                            {5, UserMergeData::LockType::Lock}}) {
     i.lockLevel = lock;
     EXPECT_EQ(i.GetLockType(), type) << lock;
   }
@@ -115,7 +118,8 @@ TEST_F(UserMergeDataTest, FillByParts) {
     size_t expectAdded;
   };
   // Generator 300: times 12, cdPart 3 (4 per part).
-  for (const Case& c : std::vector<Case>{{0, 100, 5, 7}, {0, 150, 0, 12}, {1, 100, 0, 4}, {2, 100, 10, 2}, {0, 100, 12, 0}}) {
+  for (const Case& c :
+       std::vector<Case>{{0, 100, 5, 7}, {0, 150, 0, 12}, {1, 100, 0, 4}, {2, 100, 10, 2}, {0, 100, 12, 0}}) {
     flags->ints["ProduceCountTime"] = c.flag;
     MI i(3, 0);
     i.products.assign(static_cast<size_t>(c.inHand), 101);
@@ -242,15 +246,16 @@ TEST_F(UserMergeDataTest, CorruptSaveFallsBackToTheBackupThenToTheTemplate) {
   nested += "1" + std::string(200, '}');
   // Texts that read as JSON but hold no board: every field has a default, so they must not load
   // as an empty board.
-  for (const Case& c : std::vector<Case>{{"not json", "{\"mergeItems\":"},
-                                          {"wrong type", "{\"mergeItems\":{\"row\":\"x\"}}"},
-                                          {"short grid", "{\"mergeItems\":{\"row\":7,\"col\":9,\"values\":[]}}"},
-                                          {"other shape", "{\"mergeItems\":{\"row\":2,\"col\":2,\"values\":[null,null,null,null]}}"},
-                                          {"empty object", "{}"},
-                                          {"null", "null"},
-                                          {"another record", "{\"foo\":1}"},
-                                          {"an array", "[]"},
-                                          {"deeply nested", nested}}) {
+  for (const Case& c :
+       std::vector<Case>{{"not json", "{\"mergeItems\":"},
+                         {"wrong type", "{\"mergeItems\":{\"row\":\"x\"}}"},
+                         {"short grid", "{\"mergeItems\":{\"row\":7,\"col\":9,\"values\":[]}}"},
+                         {"other shape", "{\"mergeItems\":{\"row\":2,\"col\":2,\"values\":[null,null,null,null]}}"},
+                         {"empty object", "{}"},
+                         {"null", "null"},
+                         {"another record", "{\"foo\":1}"},
+                         {"an array", "[]"},
+                         {"deeply nested", nested}}) {
     DB::SetString("UserMergeData", c.text);
     std::shared_ptr<UserMergeData> data;
     ASSERT_NO_THROW(data = UserMergeData::LoadUserData()) << c.name;
@@ -274,7 +279,7 @@ TEST_F(UserMergeDataTest, ABoardStoredAsAnotherKindIsDamageAndComesFromTheBackup
   good.mergeItems(2, 2) = std::make_shared<MI>(4, 3);
   DB::SetString("UserMergeData", good.ToJson());
   DB::Save();
-  DB::Save();  // the backup now holds the good board
+  DB::Save();                      // the backup now holds the good board
   DB::SetInt("UserMergeData", 5);  // the type tag changed
   auto data = UserMergeData::LoadUserData();
   ASSERT_TRUE(data);
@@ -394,8 +399,10 @@ TEST_F(ShippedAreaTest, TheTemplateIsAFullBoardOfTheSharedShape) {
         const int nx = x + dx, ny = y + dy;
         if (nx >= 0 && ny >= 0 && nx < 7 && ny < 9 && locks(nx, ny) == 0) nextToOpen = true;
       }
-      if (l == 0) ++open;
-      else EXPECT_EQ(l, nextToOpen ? 1 : 2) << x << "," << y;
+      if (l == 0)
+        ++open;
+      else
+        EXPECT_EQ(l, nextToOpen ? 1 : 2) << x << "," << y;
     }
   EXPECT_GT(open, 0);
   for (const auto& item : data->bagItems.Cells()) EXPECT_FALSE(item);

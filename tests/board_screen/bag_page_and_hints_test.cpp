@@ -54,7 +54,8 @@ TEST_F(BagPageAndHintsTest, TheBagButtonsDropZoneIsASquareOf200PixelsEachSideBou
   struct Case {
     float dx, dy;
     bool inside;
-  } cases[] = {{199, 199, true}, {-199, -199, true}, {200, 0, false}, {0, 200, false}, {-200, 199, false}, {0, 0, true}};
+  } cases[] = {{199, 199, true}, {-199, -199, true}, {200, 0, false},
+               {0, 200, false},  {-200, 199, false}, {0, 0, true}};
   for (const Case& c : cases)
     EXPECT_EQ(view->IsInBagBtnArea({500 + c.dx, 500 + c.dy, 0}), c.inside) << c.dx << "," << c.dy;
 }
@@ -123,9 +124,9 @@ TEST_F(BagPageAndHintsTest, TheSearchTriesOneKindPerFrameAndStartsOverAfterTheLa
     view->ProcessHelp();
     seen.push_back(view->m_curHelp);
   }
-  const std::vector<HP> expected = {HP::CanBuild, HP::FinishTask, HP::ClickUITaskGift, HP::MergeContainer,
-                                    HP::ClickTaskContainer, HP::MergeItem, HP::ClickGift, HP::ClickContainer,
-                                    HP::Resource, HP::Min};
+  const std::vector<HP> expected = {HP::CanBuild,           HP::FinishTask, HP::ClickUITaskGift, HP::MergeContainer,
+                                    HP::ClickTaskContainer, HP::MergeItem,  HP::ClickGift,       HP::ClickContainer,
+                                    HP::Resource,           HP::Min};
   EXPECT_EQ(seen, expected);
   view->ProcessHelp();
   EXPECT_EQ(view->m_curHelp, HP::Max);

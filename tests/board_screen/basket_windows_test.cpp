@@ -159,7 +159,8 @@ TEST_F(BasketWindowsTest, TheTranslatorPageShowsItsMaterialAndReturnsToTheWindow
   FinishHide(beneath);
   FinishShow(help);
   for (const char* i : {"m_imageIcon", "m_imageTranslator"}) EXPECT_EQ(Sprite(help->Find<engine::Image>(i)), "gen_3");
-  for (const char* i : {"m_imageMaterialIcon", "m_imageMaterial"}) EXPECT_EQ(Sprite(help->Find<engine::Image>(i)), "mat_2");
+  for (const char* i : {"m_imageMaterialIcon", "m_imageMaterial"})
+    EXPECT_EQ(Sprite(help->Find<engine::Image>(i)), "mat_2");
   for (const char* b : {"m_buttonOK", "m_buttonClose", "m_buttonMask"}) {
     Press(help, b);
     FinishHide(help);

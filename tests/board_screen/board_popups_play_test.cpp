@@ -45,11 +45,12 @@ class BoardPopupsPlay : public testsupport::GameRunTest {
   // the data folder.
   // The side task stays closed too: its car would stand before the first card on the strip.
   void StartAnalytics() const {
-    const nlohmann::json settings = {{"APPID_Android", "larkespire-play"}, {"percent", 100},
-                                     {"samplingVersion", 99999999}, {"SERVER", ""}};
+    const nlohmann::json settings = {
+        {"APPID_Android", "larkespire-play"}, {"percent", 100}, {"samplingVersion", 99999999}, {"SERVER", ""}};
     const nlohmann::json sideTask = {{"openLevel", 999}};
-    std::ofstream(dir_ / "data" / "remote_flags.json")
-        << nlohmann::json{{"EventAnalyticsSettingData", settings.dump()}, {"SubTaskSettingData", sideTask.dump()}}.dump();
+    std::ofstream(dir_ / "data" / "remote_flags.json") << nlohmann::json{
+        {"EventAnalyticsSettingData", settings.dump()},
+        {"SubTaskSettingData", sideTask.dump()}}.dump();
   }
   // The pools of the task daily reward payments the event log holds, in order.
   std::vector<int> PaidPools() const {

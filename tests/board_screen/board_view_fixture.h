@@ -166,7 +166,8 @@ class BoardViewFixture : public lktest::AppFixture {
                              ScaleTweener("s03", 0.3f) + "," + ScaleTweener("s1", 1.0f) + "," +
                              // The landing's pop grows the body from zero relative to its resting scale.
                              R"({"id": "pop", "duration": 1.0, "dely": 0, "type": 0, "scaleType": 0,
-                                 "from": {"x": 0, "y": 0, "z": 0}, "to": {"x": 1, "y": 1, "z": 1}})" + "]}";
+                                 "from": {"x": 0, "y": 0, "z": 0}, "to": {"x": 1, "y": 1, "z": 1}})" +
+                             "]}";
     for (const char* t : {"TweenerPos", "TweenerRotate", "TweenerColor", "TweenerAlpha", "WindowSchema"})
       tables[t] = R"({"values": []})";
     std::string agiles;
@@ -217,7 +218,9 @@ class BoardViewFixture : public lktest::AppFixture {
     ChainSettingData::Instance = std::make_shared<ChainSettingData>(
         *KsJson::FromEngineJson<ChainSettingData>(*ReadText(dir + "ChainSettingData.json")));
     Seam<IMainViewFactory>::Replace(nullptr);
-    UserMergeData::AreaTextLoader = [](std::string_view) { return std::optional<std::string>(UserMergeData().ToJson()); };
+    UserMergeData::AreaTextLoader = [](std::string_view) {
+      return std::optional<std::string>(UserMergeData().ToJson());
+    };
     logic = std::make_unique<MergeLogic>();
     logic->userMergeData = std::make_shared<UserMergeData>();
     logic->SetIsPlaying(true);

@@ -16,8 +16,8 @@ namespace {
 using Point = std::pair<float, float>;
 
 // The window's parts on the design screen (its panel stands 20 units above the centre).
-const Point kBackCorner{120, 2020};      // "ButtonBack", or "ImageEmpty" in its place
-const Point kSixthLevel{430, 1645};      // level cell 5, second row, second column
+const Point kBackCorner{120, 2020};  // "ButtonBack", or "ImageEmpty" in its place
+const Point kSixthLevel{430, 1645};  // level cell 5, second row, second column
 const Point kFirstContentInfo{189, 1018};
 const Point kFirstSourceInfo{189, 818};
 // The item bar's info button and the first task card's requirement (right of the build button,

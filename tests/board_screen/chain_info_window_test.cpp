@@ -149,9 +149,10 @@ TEST_F(ChainInfoTest, TheTemplateCarriesEveryCell) {
   EXPECT_EQ(w->mergeItems.size(), 16u);
   EXPECT_EQ(w->containItems.size(), 8u);
   EXPECT_EQ(w->fromItems.size(), 8u);
-  for (auto* part : {static_cast<void*>(w->buttonClose), static_cast<void*>(w->buttonBack),
-                     static_cast<void*>(w->imageEmpty), static_cast<void*>(w->imageFrame), static_cast<void*>(w->title),
-                     static_cast<void*>(w->btnView), static_cast<void*>(w->btnFlashSale), static_cast<void*>(w->btnTips)})
+  for (auto* part :
+       {static_cast<void*>(w->buttonClose), static_cast<void*>(w->buttonBack), static_cast<void*>(w->imageEmpty),
+        static_cast<void*>(w->imageFrame), static_cast<void*>(w->title), static_cast<void*>(w->btnView),
+        static_cast<void*>(w->btnFlashSale), static_cast<void*>(w->btnTips)})
     EXPECT_NE(part, nullptr);
   for (const auto& c : w->mergeItems) {
     EXPECT_NE(c->imageArrow, nullptr);
@@ -202,9 +203,12 @@ TEST_F(ChainInfoTest, EachLevelIsTintedByItsDiscoveryState) {
   };
   const engine::Color white = engine::Color::white();
   const std::vector<Case> cases = {
-      {1, false, false, false, Info::ColorGrey}, {1, true, true, false, Info::ColorGrey},
-      {2, false, false, false, white},           {3, true, false, false, white},
-      {0, true, true, false, white},             {0, true, false, false, Info::ColorGrey},
+      {1, false, false, false, Info::ColorGrey},
+      {1, true, true, false, Info::ColorGrey},
+      {2, false, false, false, white},
+      {3, true, false, false, white},
+      {0, true, true, false, white},
+      {0, true, false, false, Info::ColorGrey},
       {0, false, true, true, white},
   };
   for (const Case& c : cases) {
@@ -261,7 +265,8 @@ TEST_F(ChainInfoTest, ATranslatingLevelsHelpButtonOpensItsHelpPage) {
 TEST_F(ChainInfoTest, OfUndiscoveredSourcesOnlyTheLowestIsRevealed) {
   Info* w = Open(1, 0);  // made by the five toolbox levels and the gift box 2100
   std::vector<std::string> icons = ShownIcons(Sources(w));
-  EXPECT_EQ(icons, (std::vector<std::string>{"c_toolbox_0", "c_lock_1", "c_lock_1", "c_lock_1", "c_lock_1", "c_lock_1"}));
+  EXPECT_EQ(icons,
+            (std::vector<std::string>{"c_toolbox_0", "c_lock_1", "c_lock_1", "c_lock_1", "c_lock_1", "c_lock_1"}));
   EXPECT_EQ(w->fromItems[0]->parts.imageIcon->color, Info::ColorGrey);
   EXPECT_TRUE(On(w->fromItems[0]->buttonInfo));
   EXPECT_FALSE(On(w->fromItems[1]->buttonInfo));

@@ -468,14 +468,10 @@ TEST_F(ItemBarBannerTest, TheBlockTipIsPlacedBesideItsCell) {
     int64_t project;
     float height, arrowX, arrowY, turn;
   } cases[] = {
-      {3, 4, false, 305, 211, 0, -102, 0},
-      {3, 4, true, 305, 314.6f, 0, -153.8f, 0},
-      {0, 4, false, 305, 211, -20, -102, 0},
-      {6, 4, false, 305, 211, 20, -102, 0},
-      {0, 1, false, 305, 211, 20, -102, 180},
-      {6, 0, false, 305, 211, -20, -102, 180},
-      {3, 4, false, 318, 211, 0, -108.4f, 0},
-      {3, 4, true, 3182, 314.6f, 0, -160.2f, 0},
+      {3, 4, false, 305, 211, 0, -102, 0},    {3, 4, true, 305, 314.6f, 0, -153.8f, 0},
+      {0, 4, false, 305, 211, -20, -102, 0},  {6, 4, false, 305, 211, 20, -102, 0},
+      {0, 1, false, 305, 211, 20, -102, 180}, {6, 0, false, 305, 211, -20, -102, 180},
+      {3, 4, false, 318, 211, 0, -108.4f, 0}, {3, 4, true, 3182, 314.6f, 0, -160.2f, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + (c.ads ? " ads" : ""));

@@ -13,10 +13,10 @@
 #include "board_screen/windows/ui_item_bar_flows.h"
 #include "board_screen/windows/ui_item_bar_panels.h"
 #include "board_screen/windows/ui_merge_item_bar.h"
+#include "engine/clock.h"
 #include "engine/ui_button.h"
 #include "engine/ui_image.h"
 #include "engine/ui_text.h"
-#include "engine/clock.h"
 #include "framework/timer.h"
 #include "shell/merge_project_setting.h"
 #include "shell/module_switch.h"
@@ -165,8 +165,8 @@ class ItemBarPanelsTest : public TaskStripFixture {
     // the build that has the ranking tab.
     savedSwitch = ModuleSwitch::Instance;
     ModuleSwitch::Instance = std::make_shared<ModuleSwitch>();
-    for (auto item : {&ModuleSwitch::MergeRace, &ModuleSwitch::WeekChallenge, &ModuleSwitch::DanceParty,
-                      &ModuleSwitch::Ranking}) {
+    for (auto item :
+         {&ModuleSwitch::MergeRace, &ModuleSwitch::WeekChallenge, &ModuleSwitch::DanceParty, &ModuleSwitch::Ranking}) {
       auto& sw = (*ModuleSwitch::Instance).*item;
       sw.cloudKey = "x";
       sw.m_active = 1;
@@ -255,7 +255,7 @@ TEST_F(ItemBarPanelsTest, BattlePassGainFillsOneWrapThenCallsBackOnce) {
   EXPECT_EQ(done, 0);
   Run(0.05f);
   EXPECT_LT(FillOf(p.progress), 0.25f);  // restarted from empty
-  Run(0.3f);  // 0.25 x 0.8 = 0.2 s to the new progress
+  Run(0.3f);                             // 0.25 x 0.8 = 0.2 s to the new progress
   EXPECT_EQ(done, 1);
   EXPECT_NEAR(FillOf(p.progress), 0.25f, 1e-4);
   EXPECT_EQ(TextOf(p.levelText), "5");
@@ -364,7 +364,7 @@ TEST(ItemBarWeeklyTargets, StarAndTaskGoalsAreDividedByTheDayFactorRoundedUp) {
     float factor;
     int32_t shown;
   } cases[] = {
-      {T::FinishTask, 10, 1.5f, 7}, {T::GetStar, 10, 1.5f, 7}, {T::DoMerge, 10, 1.5f, 10},
+      {T::FinishTask, 10, 1.5f, 7},  {T::GetStar, 10, 1.5f, 7},  {T::DoMerge, 10, 1.5f, 10},
       {T::UseDiamond, 10, 1.5f, 10}, {T::FinishTask, 10, 1, 10},
   };
   for (const Case& c : cases) {
@@ -459,8 +459,7 @@ TEST_F(ItemBarPanelsTest, BoardOperationsWithNothingToAnimateStillCallBackOnce) 
       {"race finish", [] {}, [&](auto cb) { ev->m_raceItem->PlayFinish(cb); }},
       {"dance effect", [] {}, [&](auto cb) { ev->m_danceItem->PlayEffect(cb); }},
       {"ranking effect", [] {}, [&](auto cb) { ev->m_rankingItem->PlayEffect(3, nullptr, cb); }},
-      {"task board with week board",
-       [] {},
+      {"task board with week board", [] {},
        [&](auto cb) {
          w.taskBoard->Refresh(goal);
          w.taskBoard->ShowWithWeekBoard({1, 2, 0}, cb);
@@ -750,4 +749,3 @@ TEST_F(ItemBarPanelsTest, CountdownsAreWrittenWhileThePanelShows) {
 
 }  // namespace
 }  // namespace lk::test
-

@@ -27,9 +27,13 @@ const std::string kLogin = "tap 1.0 540 620\n";
 class ItemBarPlay : public testsupport::GameRunTest {
  protected:
   ItemBarPlay() : GameRunTest("item_bar_play") {}
-  bool Play(const std::string& gestures, int frames) { return GameRunTest::Play(gestures, frames, "--skip-intro --enter-board"); }
+  bool Play(const std::string& gestures, int frames) {
+    return GameRunTest::Play(gestures, frames, "--skip-intro --enter-board");
+  }
   static void SetBoard(nlohmann::json& save, const nlohmann::json& board) { SetRecord(save, "UserMergeData", board); }
-  static nlohmann::json& Cell(nlohmann::json& board, const char* grid, int x, int y) { return board[grid]["values"][x * 9 + y]; }
+  static nlohmann::json& Cell(nlohmann::json& board, const char* grid, int x, int y) {
+    return board[grid]["values"][x * 9 + y];
+  }
   static int Coins(const nlohmann::json& save) { return save["values"]["UserCoin"]["v"].get<int>(); }
   static int Items(const nlohmann::json& board, const char* grid) {
     int n = 0;
@@ -117,9 +121,9 @@ TEST_F(ItemBarPlay, TheBagTakesADropOpensFromItsButtonAndTheBackButtonLeavesTheB
   ASSERT_GE(slotX, 0);
 
   // Open the bag, drop its item back on the button, close the bag and leave the board.
-  ASSERT_TRUE(Play(kLogin + Tap(6.0, kBag) + Drag(8.0, CellOnScreen(slotX, slotY), kBag) + Tap(10.0, kBack) +
-                       Tap(12.0, kBack),
-                   900));
+  ASSERT_TRUE(
+      Play(kLogin + Tap(6.0, kBag) + Drag(8.0, CellOnScreen(slotX, slotY), kBag) + Tap(10.0, kBack) + Tap(12.0, kBack),
+           900));
   EXPECT_EQ(ErrorLines(), "");
   board = Board(ReadSave());
   EXPECT_EQ(Items(board, "bagItems"), 0) << "the item came out of the bag";

@@ -108,7 +108,8 @@ TEST(ItemBarTexts, LockTimesAndCountdownsAreWrittenWithoutLeadingZeros) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Bar::LockTimeStr(c.seconds), c.lock) << c.seconds;
-    EXPECT_EQ(Bar::CountdownStr(engine::TimeSpan::FromSeconds(static_cast<double>(c.seconds))), c.countdown) << c.seconds;
+    EXPECT_EQ(Bar::CountdownStr(engine::TimeSpan::FromSeconds(static_cast<double>(c.seconds))), c.countdown)
+        << c.seconds;
   }
 }
 

@@ -92,8 +92,8 @@ TEST_F(ItemHelpTest, EachItemShowsOnlyItsBoard) {
     const char* boards;
   };
   const Case cases[] = {
-      {51, 1, "ScissorBoard"}, {40, 2, "ResBoard"}, {10, 3, ""}, {50, 1, "AddBoard"},
-      {52, 1, "InfiniteEnergy"}, {53, 1, ""},
+      {51, 1, "ScissorBoard"}, {40, 2, "ResBoard"},       {10, 3, ""},
+      {50, 1, "AddBoard"},     {52, 1, "InfiniteEnergy"}, {53, 1, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.group * 100 + c.level));

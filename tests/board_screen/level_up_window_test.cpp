@@ -14,9 +14,9 @@
 #include "shell/windows/ui_rate_us.h"
 #include "tests/common/recording_audio.h"
 #include "tests/common/shipped_records.h"
+#include "tests/shell/system_windows_fixture.h"
 #include "ui/agile_db.h"
 #include "ui/ui_agile_object.h"
-#include "tests/shell/system_windows_fixture.h"
 
 namespace shelltest {
 namespace {
@@ -158,9 +158,9 @@ TEST_F(LevelUpTest, ShowsTheLevelAndTheRewardsOfTheLevelJustReachedInAtMostThree
     std::vector<std::string> counts;  // the slots that come in, with their count texts
   };
   const Case cases[] = {
-      {2, {"x50", "x5"}},               // two rewards: the third slot stays hidden
-      {3, {"x80", "x6", "x10"}},        // four rewards: three slots
-      {4, {}},                          // none
+      {2, {"x50", "x5"}},         // two rewards: the third slot stays hidden
+      {3, {"x80", "x6", "x10"}},  // four rewards: three slots
+      {4, {}},                    // none
   };
   for (const auto& c : cases) {
     lk::LocalUser::Current->MergeLevel = c.level;
@@ -225,13 +225,20 @@ TEST_F(LevelUpTest, TheLevelUpSoundPlaysAndTheMusicComesBackAfterThreeSecondsOpe
 
 TEST_F(LevelUpTest, ATapHandsOverToTheFirstDueWindowAndARatingRequestWinsOverAll) {
   struct Case {
-    const char* due;       // which follow-ups are due: r(ating) i(nfinite) h(at) j(ewel) m(aster) t(imed) b(attle pass) p(iggy)
+    const char*
+        due;  // which follow-ups are due: r(ating) i(nfinite) h(at) j(ewel) m(aster) t(imed) b(attle pass) p(iggy)
     const char* expected;  // the call the tap makes, or "" for a plain close
   };
   const Case cases[] = {
-      {"rihjmtbp", "rate us"}, {"ihjmtbp", "pop infinite"}, {"hjmtbp", "pop hat lottery"},
-      {"jmtbp", "pop jewel miner"}, {"mtbp", "pop master builder"}, {"tbp", "pop timed merge"},
-      {"bp", "pop battle pass"}, {"p", "pop piggy"}, {"", ""},
+      {"rihjmtbp", "rate us"},
+      {"ihjmtbp", "pop infinite"},
+      {"hjmtbp", "pop hat lottery"},
+      {"jmtbp", "pop jewel miner"},
+      {"mtbp", "pop master builder"},
+      {"tbp", "pop timed merge"},
+      {"bp", "pop battle pass"},
+      {"p", "pop piggy"},
+      {"", ""},
   };
   for (const auto& c : cases) {
     const std::string due = c.due;
@@ -254,9 +261,12 @@ TEST_F(LevelUpTest, ATapHandsOverToTheFirstDueWindowAndARatingRequestWinsOverAll
       EXPECT_TRUE(rate->Activite()) << due;
     } else {
       EXPECT_FALSE(rate->Activite()) << due;
-      const bool popped = std::find(neighbours.calls.begin(), neighbours.calls.end(), expected) != neighbours.calls.end();
-      if (!expected.empty()) EXPECT_TRUE(popped) << due;
-      else EXPECT_EQ(w->State, wintest::WState::Hiding) << "nothing due: the tap closes";
+      const bool popped =
+          std::find(neighbours.calls.begin(), neighbours.calls.end(), expected) != neighbours.calls.end();
+      if (!expected.empty())
+        EXPECT_TRUE(popped) << due;
+      else
+        EXPECT_EQ(w->State, wintest::WState::Hiding) << "nothing due: the tap closes";
     }
     if (rate->Activite()) {
       FinishShow(rate);

@@ -91,7 +91,9 @@ TEST_F(MenuBalloonTest, PopsSlowTheRestAndTheLastBringsItBackAndOpensTheOfferOnc
   countDowns->Update();
   EXPECT_FLOAT_EQ(menu->duration, 0.3f);
   EXPECT_TRUE(countDowns->HasCountDown("GenerateHotAirBloonTime", CountDownManager::CountDownType::Local));
-  EXPECT_NEAR(countDowns->GetCountDownTimeSpan("GenerateHotAirBloonTime", CountDownManager::CountDownType::Local).TotalSeconds(), 3, 0.5);
+  EXPECT_NEAR(countDowns->GetCountDownTimeSpan("GenerateHotAirBloonTime", CountDownManager::CountDownType::Local)
+                  .TotalSeconds(),
+              3, 0.5);
   menu->UpdateBalloon(0.15f);
   EXPECT_TRUE(balloon.calls.empty());
   menu->UpdateBalloon(0.2f);

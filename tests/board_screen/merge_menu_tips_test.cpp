@@ -10,12 +10,12 @@
 
 #include "board/config/merge_task.h"
 #include "board/merge_task_manager.h"
+#include "board_screen/view/board_view_queries.h"
 #include "board_screen/windows/menu_tip_seams.h"
 #include "board_screen/windows/ui_merge_item_info.h"
 #include "board_screen/windows/ui_merge_menu.h"
 #include "engine/ui_text.h"
 #include "shell/windows/state_ui_access.h"
-#include "board_screen/view/board_view_queries.h"
 #include "tests/board_screen/task_strip_fixture.h"
 #include "tests/ui/agile_player_support.h"
 #include "ui/agile_db.h"
@@ -219,11 +219,8 @@ TEST_F(MergeMenuTipsTest, EachTipOffersWhatFits) {
   struct SideCase {
     bool jewel, builder, timeMerge, neverPlayed, shown;
   } side[] = {
-      {true, false, false, false, true},
-      {false, true, false, false, true},
-      {false, false, true, true, true},
-      {false, false, true, false, false},
-      {false, false, false, true, false},
+      {true, false, false, false, true},  {false, true, false, false, true},  {false, false, true, true, true},
+      {false, false, true, false, false}, {false, false, false, true, false},
   };
   for (const SideCase& c : side) {
     tips.jewel = c.jewel;

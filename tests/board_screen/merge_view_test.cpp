@@ -80,9 +80,9 @@ TEST_F(MergeViewTest, SelectFrameTellsTheItemBarFirstAndHidesWhenAsked) {
   EXPECT_FALSE(view->m_selectFrame->gameObject()->activeSelf());
   view->RefreshSelectFrame(Position(2, 3), true);
   EXPECT_FALSE(view->m_selectFrame->gameObject()->activeSelf());
-  EXPECT_EQ(journal.lines, (std::vector<std::string>{"SetSelectPos 2,3", "ChangeType MergeItem",
-                                                     "SetSelectPos -99999,-99999", "ChangeType MergeItem",
-                                                     "SetSelectPos 2,3 hide", "ChangeType MergeItem"}));
+  EXPECT_EQ(journal.lines,
+            (std::vector<std::string>{"SetSelectPos 2,3", "ChangeType MergeItem", "SetSelectPos -99999,-99999",
+                                      "ChangeType MergeItem", "SetSelectPos 2,3 hide", "ChangeType MergeItem"}));
 }
 
 TEST_F(MergeViewTest, ShowOrdersWindowsByBuildAndRedrawsAfterTheLastAnimatingSprite) {
@@ -93,8 +93,10 @@ TEST_F(MergeViewTest, ShowOrdersWindowsByBuildAndRedrawsAfterTheLastAnimatingSpr
     journal.lines.clear();
     view->ShowView(nullptr);
     const int bar = journal.IndexOf("show UIMergeItemBar"), menu = journal.IndexOf("show UIMergeMenu");
-    if (code == 351) EXPECT_LT(bar, menu);
-    else EXPECT_GT(bar, menu);
+    if (code == 351)
+      EXPECT_LT(bar, menu);
+    else
+      EXPECT_GT(bar, menu);
     EXPECT_GT(journal.IndexOf("show UIMergeTask"), std::max(bar, menu));
     EXPECT_GE(journal.IndexOf("HideHud"), 0);
     // One sound per visible sprite (31 light floors, Board and Frame); the transparent Glow, the
@@ -178,7 +180,8 @@ TEST_F(MergeViewTest, AnItemViewFreedMidMergeTakesItsCloneAndNoCompletionReaches
     v->PlayEffect("Effect_ContainerToGenerate", true, [&] { ++effectEnded; });
     v->MoveTo(Position(1, 0), [&] { ++sprung; });
   }
-  freed->MoveFromTo(Position(0, 0), Position(2, 0), [&] { ++landed; }, nullptr, "");
+  freed->MoveFromTo(
+      Position(0, 0), Position(2, 0), [&] { ++landed; }, nullptr, "");
   Run(0.05f);
   freed.reset();
   EXPECT_EQ(clone.get(), nullptr) << "the clone went with its view";

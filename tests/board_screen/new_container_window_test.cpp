@@ -46,7 +46,8 @@ class NewContainerTest : public SystemWindowTest {
  protected:
   void SetUp() override {
     SystemWindowTest::SetUp();
-    for (const char* w : {"UINewContainer", "UINewContainerFirst", "UIMaxContainer", "UINewChain"}) AddShipped("ui_game", w);
+    for (const char* w : {"UINewContainer", "UINewContainerFirst", "UIMaxContainer", "UINewChain"})
+      AddShipped("ui_game", w);
     lk::BundleAssets::SetSource(
         [this](const std::string& n) -> engine::GameObject* {
           auto it = templates.find(n);
@@ -105,8 +106,10 @@ class NewContainerTest : public SystemWindowTest {
   // What an entry shows: "-" when hidden, else its visible part and percent, "new" and its background.
   static std::string Look(const Item& g) {
     if (!On(g.trans)) return "-";
-    std::string s = On(g.upTrans) ? "up " + g.upText->text() : On(g.downTrans) ? "down " + g.downText->text()
-                  : On(g.normalTrans) ? "normal " + g.normalText->text() : "plain";
+    std::string s = On(g.upTrans)       ? "up " + g.upText->text()
+                    : On(g.downTrans)   ? "down " + g.downText->text()
+                    : On(g.normalTrans) ? "normal " + g.normalText->text()
+                                        : "plain";
     if (On(g.newTrans)) s += " new";
     return s + (Sprite(g.bg) == lk::UINewContainerBase::kNewBg ? " [new bg]" : "");
   }

@@ -9,8 +9,8 @@
 
 #include "board_screen/windows/ui_pinata_party.h"
 #include "engine/legacy_animation.h"
-#include "engine/tween.h"
 #include "engine/sprite.h"
+#include "engine/tween.h"
 #include "engine/ui_image.h"
 #include "engine/ui_text.h"
 #include "framework/text_asset_source.h"
@@ -108,7 +108,9 @@ class PinataWindowsTest : public SystemWindowTest {
     auto* o = w->Find<engine::GameObject>(name);
     return o ? o->transform() : nullptr;
   }
-  static bool Shown(lk::UIWindow* w, const std::string& name) { return w->Find<engine::GameObject>(name)->activeSelf(); }
+  static bool Shown(lk::UIWindow* w, const std::string& name) {
+    return w->Find<engine::GameObject>(name)->activeSelf();
+  }
   static bool Animating(lk::UIWindow* w, int i) {
     return w->Find<engine::LegacyAnimation>("Box_" + std::to_string(i))->IsPlaying(lk::UIPinataParty::kIdleClip);
   }
@@ -174,7 +176,7 @@ TEST_F(PinataWindowsTest, CollectingABoxPresentsItsGiftBoxAndTheNoticeFollowsThe
     const char* press;  // a button, or "" for the back key
     int32_t index;
     bool pending, ended;
-    int32_t box;        // the gift box presented, 0 for none
+    int32_t box;  // the gift box presented, 0 for none
     bool notice;
   } cases[] = {
       {"GetBtn", 1, true, false, 2, false},
@@ -206,8 +208,10 @@ TEST_F(PinataWindowsTest, CollectingABoxPresentsItsGiftBoxAndTheNoticeFollowsThe
     }
     EXPECT_TRUE(Shown(w, "GetBtn"));
     EXPECT_FALSE(Shown(w, "PlayBtn"));
-    if (*c.press) Press(w, c.press);
-    else w->TriggerBackKey();
+    if (*c.press)
+      Press(w, c.press);
+    else
+      w->TriggerBackKey();
     if (c.box) {
       ASSERT_EQ(rewards.boxes, std::vector<int32_t>{c.box});
       // The reward popup takes the window's place; its end brings the notice when due.
@@ -249,7 +253,7 @@ TEST_F(PinataWindowsTest, ARowWithoutThreeTargetsShowsAtMostThreeBoxesWithAnErro
   struct Case {
     std::vector<Target> targets;
     const char* error;
-    bool third;        // box 2 and its arrow show
+    bool third;         // box 2 and its arrow show
     float secondArrow;  // along the 400-unit bar
   } cases[] = {
       {{{10, {{5, 200}}, 1}, {30, {{5, 400}}, 2}}, "2 targets", false, 400},

@@ -3,13 +3,13 @@
 // board's cells are touched where the board camera shows them on screen.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 #include <filesystem>
-#include <map>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -57,13 +57,13 @@ class PlaySession : public testsupport::GameRunTest {
   // Pixels of the screenshot that differ from `other`'s inside a design rectangle (y up).
   int Differing(const engine::TextureData& other, float x0, float y0, float x1, float y1) {
     engine::TextureData shot;
-    if (!Screenshot(shot) || shot.width != other.width || shot.height != other.height)
-      return -1;
+    if (!Screenshot(shot) || shot.width != other.width || shot.height != other.height) return -1;
     int n = 0;
     for (int py = static_cast<int>((2400 - y1) * shot.height / 2400); py < (2400 - y0) * shot.height / 2400; ++py)
       for (int px = static_cast<int>(x0 * shot.width / 1080); px < x1 * shot.width / 1080; ++px) {
         const size_t i = (static_cast<size_t>(py) * shot.width + px) * 4;
-        n += shot.rgba[i] != other.rgba[i] || shot.rgba[i + 1] != other.rgba[i + 1] || shot.rgba[i + 2] != other.rgba[i + 2];
+        n += shot.rgba[i] != other.rgba[i] || shot.rgba[i + 1] != other.rgba[i + 1] ||
+             shot.rgba[i + 2] != other.rgba[i + 2];
       }
     return n;
   }
@@ -76,7 +76,7 @@ class PlaySession : public testsupport::GameRunTest {
 };
 
 TEST_F(PlaySession, DragsMoveMergeSwapAndSlideBackAndAGeneratorTapProduces) {
-  std::string g = "tap 1.0 540 620\n";  // the login window's play button
+  std::string g = "tap 1.0 540 620\n";                     // the login window's play button
   g += Drag(6.0, CellOnScreen(0, 4), CellOnScreen(0, 6));  // onto an empty cell: moves
   g += Drag(7.5, CellOnScreen(6, 7), CellOnScreen(0, 2));  // onto its equal under a cobweb: merges
   g += Drag(9.0, CellOnScreen(0, 7), CellOnScreen(2, 4));  // onto a different item: they swap
@@ -139,7 +139,8 @@ TEST_F(PlaySession, TaskCardsHandInTheNextGroupArrivesAndTheGiftButtonPlacesItsR
   nlohmann::json save = ReadSave();
   ASSERT_FALSE(save.is_discarded());
   EXPECT_EQ(Record(save, "CurrentTasks"),
-            nlohmann::json::parse(R"({"chapterId":1,"groups":[{"groupId":101,"preGroups":[],"tasks":[2]}],"finishGroups":[]})"));
+            nlohmann::json::parse(
+                R"({"chapterId":1,"groups":[{"groupId":101,"preGroups":[],"tasks":[2]}],"finishGroups":[]})"));
   Cell b[7][9];
   ASSERT_TRUE(ReadBoard(b));
   EXPECT_EQ(b[0][7].groupId, -1) << "the handed-in item left the board";
@@ -167,8 +168,9 @@ TEST_F(PlaySession, TaskCardsHandInTheNextGroupArrivesAndTheGiftButtonPlacesItsR
   ASSERT_TRUE(Play(login + Tap(6.0, firstCardButtonBesideGift) + Tap(10.0, giftButton), 900));
   save = ReadSave();
   const auto tasksAfter = Record(save, "CurrentTasks");
-  EXPECT_EQ(tasksAfter, nlohmann::json::parse(
-                            R"({"chapterId":1,"groups":[{"groupId":102,"preGroups":[101],"tasks":[3,4]}],"finishGroups":[101]})"));
+  EXPECT_EQ(tasksAfter,
+            nlohmann::json::parse(
+                R"({"chapterId":1,"groups":[{"groupId":102,"preGroups":[101],"tasks":[3,4]}],"finishGroups":[101]})"));
   // Task 2 pays five stars and ten experience (the even orders pay experience for coins).
   EXPECT_EQ(Int(save, "UserCoin"), coins);
   EXPECT_EQ(Int(save, "MergeExp"), 10);
@@ -301,7 +303,8 @@ TEST_F(PlaySession, StartingToTheBoardLeavesNoSeamUnprovided) {
   while (std::getline(log, line)) {
     if (line.rfind("[error]", 0) == 0) errors += line + "\n";
     const size_t at = line.find("<Seams>---");
-    if (at != std::string::npos && line.find(" is absent: ") != std::string::npos) ++absent[line.substr(line.find("seam ", at))];
+    if (at != std::string::npos && line.find(" is absent: ") != std::string::npos)
+      ++absent[line.substr(line.find("seam ", at))];
   }
   EXPECT_EQ(errors, "");
   // As many as the plan declares absent (features land and the list shrinks).

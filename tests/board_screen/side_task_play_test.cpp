@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -66,8 +66,8 @@ TEST_F(SideTaskPlay, AtChapterThreeTheCarDrivesInIsHandedInLeavesAndItsBoardCoun
   // Pastry and Tools.
   save["values"]["MergeLevel"] = {{"t", "i32"}, {"v", 7}};
   SetRecord(save, "CurrentTasks",
-           nlohmann::json::parse(R"({"chapterId":3,"groups":[{"groupId":301,"preGroups":[],"tasks":[9,10]}],)"
-                                 R"("finishGroups":[101,102,201,202]})"));
+            nlohmann::json::parse(R"({"chapterId":3,"groups":[{"groupId":301,"preGroups":[],"tasks":[9,10]}],)"
+                                  R"("finishGroups":[101,102,201,202]})"));
   WriteSave(save);
   ASSERT_TRUE(Play(login, 400)) << Log();
   save = ReadSave();

@@ -149,8 +149,8 @@ TEST_F(SubTaskCarTest, LeavesAndTheBoardCountsDownToTheNext) {
   EXPECT_EQ(Board().curType, UISubTaskBoard::Type::Next);
   EXPECT_TRUE(Active(Board().waitItem));
   Frame();
-  EXPECT_EQ(TextOf(Board().time), clocks.GetCountDownStandardStr(UISubTaskBoard::kCountDown,
-                                                                 CountDownManager::CountDownType::Local));
+  EXPECT_EQ(TextOf(Board().time),
+            clocks.GetCountDownStandardStr(UISubTaskBoard::kCountDown, CountDownManager::CountDownType::Local));
   EXPECT_FALSE(TextOf(Board().time).empty());
 }
 

@@ -17,8 +17,8 @@ TEST_F(TaskCardTest, SizeFollowsTheRequirementCount) {
     bool isLong;
     engine::Vector3 halo;
   };
-  for (const Case& c : {Case{1, 413, false, {100, 100, 1}}, Case{2, 413, false, {100, 100, 1}},
-                        Case{3, 557, true, {135, 100, 1}}}) {
+  for (const Case& c :
+       {Case{1, 413, false, {100, 100, 1}}, Case{2, 413, false, {100, 100, 1}}, Case{3, 557, true, {135, 100, 1}}}) {
     SCOPED_TRACE(c.id);
     auto* card = Card(c.id);
     ASSERT_NE(card, nullptr);
@@ -72,11 +72,11 @@ TEST_F(TaskCardTest, RewardTextsAndSlots) {
     size_t slot;
     std::string text;
   };
-  for (const Case& c : {Case{"plain star", 0, false, 1, 0, "+5"},
-                        Case{"extra star", 1, false, 1, 0, "5<color=#F639F8>+1</color>"},
-                        Case{"extra star under the pass", 1, true, 1, 0, "5<color=#FDD634>+1</color>"},
-                        Case{"coins take no extra", 1, false, 2, 0, "+12"},
-                        Case{"second reward after race points", 0, false, 5, 1, "+5"}}) {
+  for (const Case& c :
+       {Case{"plain star", 0, false, 1, 0, "+5"}, Case{"extra star", 1, false, 1, 0, "5<color=#F639F8>+1</color>"},
+        Case{"extra star under the pass", 1, true, 1, 0, "5<color=#FDD634>+1</color>"},
+        Case{"coins take no extra", 1, false, 2, 0, "+12"},
+        Case{"second reward after race points", 0, false, 5, 1, "+5"}}) {
     SCOPED_TRACE(c.name);
     neighbours.extraStars = c.extra;
     neighbours.bpActive = c.bp;
@@ -109,9 +109,10 @@ TEST_F(TaskCardTest, SpritesFollowTheTaskType) {
     const char* bg;
     const char* missingSlot;
   };
-  for (const Case& c : {Case{TaskType::Main, "c_task_bg", "c_props_bg"}, Case{TaskType::Sub, "c_task_sub_bg", "c_props_bg"},
-                        Case{TaskType::Elite, "c_task_elite_bg", "c_props_elite_bg"},
-                        Case{TaskType::SpContainer, "c_task_spcontainer_bg", "c_props_spcontainer_bg"}}) {
+  for (const Case& c :
+       {Case{TaskType::Main, "c_task_bg", "c_props_bg"}, Case{TaskType::Sub, "c_task_sub_bg", "c_props_bg"},
+        Case{TaskType::Elite, "c_task_elite_bg", "c_props_elite_bg"},
+        Case{TaskType::SpContainer, "c_task_spcontainer_bg", "c_props_spcontainer_bg"}}) {
     SCOPED_TRACE(c.bg);
     card->taskItem->type = c.type;
     card->RefreshView();

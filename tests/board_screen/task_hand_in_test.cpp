@@ -44,8 +44,10 @@ TEST_F(TaskHandInTest, OneHighContextPlaysTheStepsInOrder) {
     neighbours.piggy = piggy;
     Put(0, 0, 1, 1);
     Put(1, 0, 1, 2);
-    if (!strip) Open({2});
-    else tasks->AddCurrentTasks(std::vector<int32_t>{2}, MergeTask::TaskType::Main);
+    if (!strip)
+      Open({2});
+    else
+      tasks->AddCurrentTasks(std::vector<int32_t>{2}, MergeTask::TaskType::Main);
     Recount();
     strip->RefreshAllUsingTaskItem();
     auto* card = Card(2);

@@ -138,12 +138,14 @@ class TaskStripFixture : public BoardViewFixture {
       if (UIWindowManager::Instance) UIWindowManager::Instance->Update();
     };
     MergeTaskManager::BoardEngineExists = [] { return true; };
-    tasks = std::make_unique<MergeTaskManager>([this](std::string_view) { return std::optional<std::string>(taskTable); });
-    MessageCenter::AddListener(MessageName::ON_FINISH_TASK,
-                               MessageCenter::MessageNoParam(this, [this] { journal.lines.push_back("ON_FINISH_TASK"); }));
-    MessageCenter::AddListener(MessageName::ON_COIN_ADD, MessageCenter::Message(this, [this](const MessageCenter::Values&) {
-                                 journal.lines.push_back("ON_COIN_ADD");
+    tasks =
+        std::make_unique<MergeTaskManager>([this](std::string_view) { return std::optional<std::string>(taskTable); });
+    MessageCenter::AddListener(MessageName::ON_FINISH_TASK, MessageCenter::MessageNoParam(this, [this] {
+                                 journal.lines.push_back("ON_FINISH_TASK");
                                }));
+    MessageCenter::AddListener(
+        MessageName::ON_COIN_ADD,
+        MessageCenter::Message(this, [this](const MessageCenter::Values&) { journal.lines.push_back("ON_COIN_ADD"); }));
     journal.lines.clear();
   }
 
@@ -181,7 +183,8 @@ class TaskStripFixture : public BoardViewFixture {
     engine::Transform* content = strip->Content();
     for (int i = 0; i < content->childCount(); ++i)
       for (auto& c : strip->taskItems)
-        if (c->transform == content->GetChild(i) && c->transform->gameObject()->activeSelf()) out.push_back(c->taskItem->id);
+        if (c->transform == content->GetChild(i) && c->transform->gameObject()->activeSelf())
+          out.push_back(c->taskItem->id);
     return out;
   }
   // A direct child whose name starts with `prefix` (pooled clones carry a suffix).
@@ -192,7 +195,9 @@ class TaskStripFixture : public BoardViewFixture {
   }
   FlowManager& Flows() { return *App::Instance->GlobalFlowManager; }
   static bool Active(const engine::Transform* t) { return t && t->gameObject()->activeSelf(); }
-  static std::string SpriteOf(const engine::Image* img) { return img && img->sprite ? img->sprite->name : std::string(); }
+  static std::string SpriteOf(const engine::Image* img) {
+    return img && img->sprite ? img->sprite->name : std::string();
+  }
   static std::string TextOf(const engine::Text* t) { return t ? t->text() : std::string(); }
 
   // id: requirement list "mergeId x count", rewards "type:count".

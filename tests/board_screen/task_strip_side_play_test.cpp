@@ -75,8 +75,10 @@ TEST_F(TaskStripSidePlay, TheBuildButtonOpensTheDecorationWindowAndClosingItRetu
   std::filesystem::remove_all(data);
   std::filesystem::copy(kept, data, std::filesystem::copy_options::recursive);
   ASSERT_TRUE(Play(kLogin + Tap(6.0, kBuildButton) + Tap(9.0, kBuildBack), 800));
-  EXPECT_TRUE(Yellow(Pixel(kBuildStar.first, kBuildStar.second))) << "back on the board: " << Show(Pixel(kBuildStar.first, kBuildStar.second));
-  EXPECT_TRUE(Green(Pixel(kFirstCardButton.first, kFirstCardButton.second))) << Show(Pixel(kFirstCardButton.first, kFirstCardButton.second));
+  EXPECT_TRUE(Yellow(Pixel(kBuildStar.first, kBuildStar.second)))
+      << "back on the board: " << Show(Pixel(kBuildStar.first, kBuildStar.second));
+  EXPECT_TRUE(Green(Pixel(kFirstCardButton.first, kFirstCardButton.second)))
+      << Show(Pixel(kFirstCardButton.first, kFirstCardButton.second));
   EXPECT_EQ(ErrorLines(), "");
 }
 

@@ -74,7 +74,8 @@ TEST_F(TaskStripSideTest, TheRoomAndBoosterButtonsShowTheirFeaturesState) {
     bool nextRoom, booster, boosterOn;
     const char* sprite;
   };
-  const Case cases[] = {{false, false, false, ""}, {true, true, false, "btn_booster_off"}, {false, true, true, "btn_booster_on"}};
+  const Case cases[] = {
+      {false, false, false, ""}, {true, true, false, "btn_booster_off"}, {false, true, true, "btn_booster_on"}};
   for (const Case& c : cases) {
     neighbours.nextRoom = c.nextRoom;
     neighbours.booster = c.booster;
@@ -155,7 +156,8 @@ TEST_F(TaskStripSideTest, AVisibleCardCollectsInPlaceWithItsParticles) {
     strip->OnCollectPiggyStart([&] { ++done; });
     EXPECT_EQ(Piggy().trans->parent(), strip->Content()) << "not lifted";
     EXPECT_EQ(journal.Count("sound sound_piggycollect"), 1);
-    engine::Transform* fx = ChildNamed(Piggy().trans, p >= 1 ? "Effect_Pigg_DiamondCollectFull" : "Effect_Pigg_DiamondCollect");
+    engine::Transform* fx =
+        ChildNamed(Piggy().trans, p >= 1 ? "Effect_Pigg_DiamondCollectFull" : "Effect_Pigg_DiamondCollect");
     ASSERT_NE(fx, nullptr);
     EXPECT_EQ(fx->localPosition(), (engine::Vector3{-300, 82, 0}));
     EXPECT_EQ(fx->localScale(), (engine::Vector3{100, 100, 1}));
@@ -279,7 +281,8 @@ TEST_F(TaskDailyRewardBadgeTest, TheBadgeShowsOnGeneratedTasksWhileThePeriodRuns
 
   // The badge's reward flies to the currency panel with the card's own rewards.
   Card(1)->PlayTaskReward(nullptr);
-  const std::string coins = "PanelPlayCollect " + std::to_string(static_cast<int>(MergeReward::RewardType::Coin)) + " 30";
+  const std::string coins =
+      "PanelPlayCollect " + std::to_string(static_cast<int>(MergeReward::RewardType::Coin)) + " 30";
   EXPECT_EQ(journal.Count(coins), 1);
 
   badge.running = false;

@@ -27,7 +27,9 @@ TEST_F(TaskStripTest, RemovedCardLeavesNoGapAfterTheFrame) {
   Open({1, 2, 3});
   Frame();
   // Left edges: the long card is wider.
-  auto left = [&](int32_t id) { return Card(id)->transform->localPosition().x - Card(id)->transform->rectSize().x / 2; };
+  auto left = [&](int32_t id) {
+    return Card(id)->transform->localPosition().x - Card(id)->transform->rectSize().x / 2;
+  };
   const float firstX = left(3);
   const float secondX = left(2);
   ASSERT_LT(firstX, secondX);

@@ -373,7 +373,8 @@ TEST_F(CloudBodyTest, AFileBucketMadeAfterTheRecordLoadedTalksKiiToTheFileServer
   lkcloud::CloudServer files("fileapp");
   files.RunClockFrom(server_.NowMs());
   ASSERT_TRUE(files.Start());
-  files.Seed(lkcloud::Json::parse(R"({"users":[{"loginName":"uploader","password":"x"}],"tokens":{"file-token":"uploader"}})"));
+  files.Seed(lkcloud::Json::parse(
+      R"({"users":[{"loginName":"uploader","password":"x"}],"tokens":{"file-token":"uploader"}})"));
   LoginAs("f");
   server_.Seed(lkcloud::Json{
       {"buckets",

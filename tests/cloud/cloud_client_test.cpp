@@ -78,9 +78,11 @@ TEST_F(CloudClientTest, OutcomesOfRepliesAndMissingReplies) {
   const std::string closed = "http://127.0.0.1:" + std::to_string(UnusedPortForTest()) + "/api/apps/x/index";
   Row rows[] = {
       {"200", RequestHelper::GET(App("/users/me")), CloudResult::Success, 200},
-      {"201 of an empty POST", RequestHelper::POST(App("/buckets/B/objects"), std::string("{}")), CloudResult::Success, 201},
+      {"201 of an empty POST", RequestHelper::POST(App("/buckets/B/objects"), std::string("{}")), CloudResult::Success,
+       201},
       {"404", RequestHelper::GET(App("/users/LOGIN_NAME:nobody")), CloudResult::ProtocolError, 404},
-      {"409", RequestHelper::POST(App("/users"), std::string(R"({"loginName":"dev-a"})")), CloudResult::ProtocolError, 409},
+      {"409", RequestHelper::POST(App("/users"), std::string(R"({"loginName":"dev-a"})")), CloudResult::ProtocolError,
+       409},
       {"403", RequestHelper::GET(App("/buckets/Forbidden/objects/x")), CloudResult::ProtocolError, 403},
       {"dropped", RequestHelper::GET(App("/buckets/Dropped/objects/x")), CloudResult::ConnectionError, -1},
       {"closed port", RequestHelper::GET(closed), CloudResult::ConnectionError, -1},
@@ -91,7 +93,7 @@ TEST_F(CloudClientTest, OutcomesOfRepliesAndMissingReplies) {
     EXPECT_EQ(out.state.Result, row.result);
     EXPECT_EQ(out.state.ResponseCode, row.code);
     if (row.result == CloudResult::Success) {
-      EXPECT_FALSE(out.body.empty());           // operations read the transport's body...
+      EXPECT_FALSE(out.body.empty());                // operations read the transport's body...
       EXPECT_FALSE(out.state.DataText.has_value());  // ...the state keeps none outside developer mode
       EXPECT_FALSE(out.state.Message.has_value());
     } else {
@@ -145,7 +147,7 @@ TEST(CloudToolTest, ReplyShapeCheck) {
       {"  {\"a\":1}  ", true},
       {"\n{\"a\":1}\r\n", true},  // white space around it may hold line feeds
       {"{\"a\":\r1}", true},
-      {"{\"a\":\n1}", false},     // the same object over two lines
+      {"{\"a\":\n1}", false},  // the same object over two lines
       {"", false},
       {"  ", false},
       {"{", false},

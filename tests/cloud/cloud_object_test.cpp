@@ -46,7 +46,9 @@ class CloudObjectTest : public CloudFixture {
     EXPECT_TRUE(PumpUntil([&] { return out.has_value(); }));
     return out.value_or(CloudBucket::ObjectList{});
   }
-  void Wait(const Got& g) { ASSERT_TRUE(PumpUntil([&] { return g.called; })); }
+  void Wait(const Got& g) {
+    ASSERT_TRUE(PumpUntil([&] { return g.called; }));
+  }
   std::vector<lkcloud::LoggedRequest> Writes() {
     std::vector<lkcloud::LoggedRequest> out;
     for (auto& r : server_.Requests())
@@ -110,7 +112,8 @@ TEST_F(CloudObjectTest, ANewRecordIsCreatedWithItsFieldsThenPatchedByTheChangedF
   const std::string id = obj->Id();
   EXPECT_TRUE(server_.Object("Rec", id).has_value());
   EXPECT_EQ(obj->ServerData()->size(), obj->ClientData()->size());
-  EXPECT_EQ(obj->CreateTime(), engine::DateTime(1970, 1, 1).AddMilliseconds(server_.Object("Rec", id)->at("_created").get<double>()));
+  EXPECT_EQ(obj->CreateTime(),
+            engine::DateTime(1970, 1, 1).AddMilliseconds(server_.Object("Rec", id)->at("_created").get<double>()));
 
   server_.ClearRequests();
   Got again;
@@ -155,16 +158,17 @@ TEST_F(CloudObjectTest, TheDeltaComparesTextFormsAndTypedReadsGiveDefaults) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     CloudObject obj;
-    obj.LoadFromJson(std::make_shared<CloudJson>(CloudJson::parse(std::string(R"({"_id":"r1","f":)") + row.server + "}")),
-                     bucket);
+    obj.LoadFromJson(
+        std::make_shared<CloudJson>(CloudJson::parse(std::string(R"({"_id":"r1","f":)") + row.server + "}")), bucket);
     obj.Set("f", row.written);
     EXPECT_EQ(obj.BuildDelta(false).contains("f"), row.changed) << obj.BuildDelta(false).dump();
   }
 
   CloudObject typed;
-  typed.LoadFromJson(std::make_shared<CloudJson>(CloudJson::parse(
-                         R"({"null":null,"abc":"abc","twelve":"12","twoHalf":2.5,"threeHalf":3.5,"yes":"true","obj":{"a":1}})")),
-                     bucket);
+  typed.LoadFromJson(
+      std::make_shared<CloudJson>(CloudJson::parse(
+          R"({"null":null,"abc":"abc","twelve":"12","twoHalf":2.5,"threeHalf":3.5,"yes":"true","obj":{"a":1}})")),
+      bucket);
   struct IntRow {
     const char* field;
     int32_t want;
@@ -252,7 +256,8 @@ TEST_F(CloudObjectTest, ACreateReplyLackingAFieldIsAProtocolErrorLoggedOnlyInDev
     Wait(got);
     EXPECT_EQ(got.obj, nullptr);
     EXPECT_EQ(got.state->Result, CloudResult::ProtocolError);
-    EXPECT_EQ(CountLogged({"createdAt", "CloudObject::ApplySaveReply", ",content=", R"("objectID":"o1")"}), dev ? 1 : 0);
+    EXPECT_EQ(CountLogged({"createdAt", "CloudObject::ApplySaveReply", ",content=", R"("objectID":"o1")"}),
+              dev ? 1 : 0);
   }
 }
 
@@ -293,8 +298,10 @@ TEST_F(CloudObjectTest, RefreshAndDeleteOfARecordWithoutIdAreRefusedWithoutARequ
     SCOPED_TRACE(refresh);
     log_.clear();
     Got got;
-    if (refresh) obj->Refresh(got.Into());
-    else obj->Delete(got.Into());
+    if (refresh)
+      obj->Refresh(got.Into());
+    else
+      obj->Delete(got.Into());
     ASSERT_TRUE(got.called);
     EXPECT_EQ(got.obj, nullptr);
     EXPECT_EQ(got.state->Result, CloudResult::ProtocolError);
@@ -307,7 +314,8 @@ TEST_F(CloudObjectTest, RefreshAndDeleteOfARecordWithoutIdAreRefusedWithoutARequ
 TEST_F(CloudObjectTest, TimesOfARecordWithoutNumericTimesAreTheOriginAndLogged) {
   auto bucket = CloudBucket::Make("Rec", BucketScope::Application);
   CloudObject obj;
-  obj.LoadFromJson(std::make_shared<CloudJson>(CloudJson::parse(R"({"_id":"r","_created":"soon","_modified":"1500.4"})")), bucket);
+  obj.LoadFromJson(
+      std::make_shared<CloudJson>(CloudJson::parse(R"({"_id":"r","_created":"soon","_modified":"1500.4"})")), bucket);
   EXPECT_EQ(obj.CreateTime(), engine::DateTime(1970, 1, 1));
   EXPECT_TRUE(Logged("_created"));
   EXPECT_EQ(obj.ModifyTime(), engine::DateTime(1970, 1, 1, 0, 0, 1, 500));

@@ -29,9 +29,9 @@ class CloudPlay : public ::testing::Test {
   }
   std::string Play(const std::string& extra) {
     const fs::path log = dir_ / "log.txt";
-    const std::string cmd = testsupport::GameCommand(binary_, content_, dir_ / "data", 20,
-                                                     "--skip-intro --skip-tutorial " + extra) +
-                            " > " + log.string() + " 2>&1";
+    const std::string cmd =
+        testsupport::GameCommand(binary_, content_, dir_ / "data", 20, "--skip-intro --skip-tutorial " + extra) +
+        " > " + log.string() + " 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
     std::ifstream in(log);
     std::stringstream ss;

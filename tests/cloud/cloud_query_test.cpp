@@ -27,8 +27,9 @@ TEST(CloudQueryTest, DocumentsKeepTheirFieldOrder) {
   CloudQuery paged;
   paged.SortByAsc("_created");
   paged.NextPaginationKey(std::string("1000"));
-  EXPECT_EQ(Compact(paged.toJson()),
-            R"({"bucketQuery":{"clause":{"type":"all"},"orderBy":"_created","descending":false},"paginationKey":"1000"})");
+  EXPECT_EQ(
+      Compact(paged.toJson()),
+      R"({"bucketQuery":{"clause":{"type":"all"},"orderBy":"_created","descending":false},"paginationKey":"1000"})");
 }
 
 TEST(CloudQueryTest, ClauseShapes) {
@@ -45,18 +46,23 @@ TEST(CloudQueryTest, ClauseShapes) {
       {CloudClause::NotEquals("state", 1), R"({"type":"not","clause":{"type":"eq","field":"state","value":1}})"},
       {CloudClause::Equals("f", 2.5), R"({"type":"eq","field":"f","value":2.5})"},
       {CloudClause::Equals("n", int64_t{5000000000}), R"({"type":"eq","field":"n","value":5000000000})"},
-      {CloudClause::EqualsDate("d", "2026-12-27T09:00:00Z"), R"({"type":"eq","field":"d","value":"2026-12-27T09:00:00Z"})"},
+      {CloudClause::EqualsDate("d", "2026-12-27T09:00:00Z"),
+       R"({"type":"eq","field":"d","value":"2026-12-27T09:00:00Z"})"},
       {CloudClause::GreaterThan("s", 10), R"({"type":"range","field":"s","lowerLimit":10,"lowerIncluded":false})"},
-      {CloudClause::GreaterThanOrEqual("s", "m"), R"({"type":"range","field":"s","lowerLimit":"m","lowerIncluded":true})"},
+      {CloudClause::GreaterThanOrEqual("s", "m"),
+       R"({"type":"range","field":"s","lowerLimit":"m","lowerIncluded":true})"},
       {CloudClause::LessThan("s", 1.5), R"({"type":"range","field":"s","upperLimit":1.5,"upperIncluded":false})"},
-      {CloudClause::LessThanOrEqual("s", int64_t{7}), R"({"type":"range","field":"s","upperLimit":7,"upperIncluded":true})"},
+      {CloudClause::LessThanOrEqual("s", int64_t{7}),
+       R"({"type":"range","field":"s","upperLimit":7,"upperIncluded":true})"},
       {CloudClause::InWithIntValue("i", ints), R"({"type":"in","field":"i","values":[3,1]})"},
       {CloudClause::InWithLongValue("i", longs), R"({"type":"in","field":"i","values":[5000000000]})"},
       {CloudClause::InWithDoubleValue("i", doubles), R"({"type":"in","field":"i","values":[0.5]})"},
       {CloudClause::InWithStringValue("i", texts), R"({"type":"in","field":"i","values":["a","b"]})"},
       {CloudClause::StartsWith("p", "ab"), R"({"type":"prefix","field":"p","prefix":"ab"})"},
-      {CloudClause::And({a, b}), R"({"type":"and","clauses":[{"type":"eq","field":"x","value":1},{"type":"eq","field":"y","value":true}]})"},
-      {CloudClause::Or({a, b}), R"({"type":"or","clauses":[{"type":"eq","field":"x","value":1},{"type":"eq","field":"y","value":true}]})"},
+      {CloudClause::And({a, b}),
+       R"({"type":"and","clauses":[{"type":"eq","field":"x","value":1},{"type":"eq","field":"y","value":true}]})"},
+      {CloudClause::Or({a, b}),
+       R"({"type":"or","clauses":[{"type":"eq","field":"x","value":1},{"type":"eq","field":"y","value":true}]})"},
   };
   for (const auto& row : rows) EXPECT_EQ(Compact(row.clause->ToJson()), row.json);
   // One clause comes back as that very object.

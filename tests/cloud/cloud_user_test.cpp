@@ -117,7 +117,8 @@ TEST_F(CloudUserTest, LoginRepliesWithoutOrWithABadServerTimeAndAFailedReload) {
   const Row rows[] = {
       // An unknown token: the reload is refused, but the token from the reply stays stored.
       {"no server time", R"({"id":"u1","access_token":"tok-1"})", CloudResult::ProtocolError, true},
-      {"unreadable server time", R"({"id":"u1","access_token":"tok-2","_time":"soon"})", CloudResult::ProtocolError, false},
+      {"unreadable server time", R"({"id":"u1","access_token":"tok-2","_time":"soon"})", CloudResult::ProtocolError,
+       false},
       {"no token", R"({"id":"u1"})", CloudResult::ProtocolError, false},
       {"not json", "<html>", CloudResult::DataProcessingError, false},
   };

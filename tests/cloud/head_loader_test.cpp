@@ -18,12 +18,18 @@ struct NamedHead {
   HeadFn fn;
 };
 const NamedHead kHeads[] = {
-    {"Register", &IServerHead::SetRegisterHead},         {"Login", &IServerHead::SetLoginHead},
-    {"LoginToken", &IServerHead::SetLoginTokenHead},     {"Refresh", &IServerHead::SetRefreshHead},
-    {"Query", &IServerHead::SetQueryHead},               {"UpdateUser", &IServerHead::SetUpdateUserHead},
-    {"UpdateObject", &IServerHead::SetUpdateObjectHead}, {"Delete", &IServerHead::SetDeleteHead},
-    {"ServerEndPoint", &IServerHead::SetServerEndPointHead}, {"DownLoad", &IServerHead::SetDownLoadHead},
-    {"UploadImg", &IServerHead::SetUploadLoadImgHead},   {"UploadText", &IServerHead::SetUploadLoadTextHead},
+    {"Register", &IServerHead::SetRegisterHead},
+    {"Login", &IServerHead::SetLoginHead},
+    {"LoginToken", &IServerHead::SetLoginTokenHead},
+    {"Refresh", &IServerHead::SetRefreshHead},
+    {"Query", &IServerHead::SetQueryHead},
+    {"UpdateUser", &IServerHead::SetUpdateUserHead},
+    {"UpdateObject", &IServerHead::SetUpdateObjectHead},
+    {"Delete", &IServerHead::SetDeleteHead},
+    {"ServerEndPoint", &IServerHead::SetServerEndPointHead},
+    {"DownLoad", &IServerHead::SetDownLoadHead},
+    {"UploadImg", &IServerHead::SetUploadLoadImgHead},
+    {"UploadText", &IServerHead::SetUploadLoadTextHead},
     {"Publish", &IServerHead::SetPublishHead},
 };
 
@@ -38,8 +44,10 @@ HeadParameters Params(CloudServerType type, std::string token) {
 }
 
 TEST(HeadLoaderTest, OwnServerHeadsCarryTheBareTokenAndAppIdButNeverTheKey) {
-  const Headers json = {{"kestrova-token", "tok"}, {"Content-Type", "application/json;charset=utf-8"}, {"kestrova-appid", "app-9"}};
-  const Headers text = {{"kestrova-token", "tok"}, {"Content-Type", "text/plain;charset=utf-8"}, {"kestrova-appid", "app-9"}};
+  const Headers json = {
+      {"kestrova-token", "tok"}, {"Content-Type", "application/json;charset=utf-8"}, {"kestrova-appid", "app-9"}};
+  const Headers text = {
+      {"kestrova-token", "tok"}, {"Content-Type", "text/plain;charset=utf-8"}, {"kestrova-appid", "app-9"}};
   for (const auto& head : kHeads) {
     SCOPED_TRACE(head.name);
     const std::string name = head.name;
@@ -69,7 +77,10 @@ TEST(HeadLoaderTest, KiiHeadsByKind) {
       {&IServerHead::SetDownLoadHead, {auth, id, key, {"Accept", "*/*"}}},
       {&IServerHead::SetUploadLoadImgHead, {auth, id, key, type("image/jpeg")}},
       {&IServerHead::SetPublishHead,
-       {auth, id, key, type("application/vnd.kii.ObjectBodyPublicationRequest+json"),
+       {auth,
+        id,
+        key,
+        type("application/vnd.kii.ObjectBodyPublicationRequest+json"),
         {"Accept", "application/vnd.kii.ObjectBodyPublicationResponse+json"}}},
   };
   for (size_t i = 0; i < std::size(rows); ++i) {
@@ -83,7 +94,8 @@ TEST(HeadLoaderTest, KindNoneHasNoHeadsAndThrows) {
   EXPECT_EQ(HeadLoader::GetHeader(h), nullptr);
   EXPECT_NE(HeadLoader::GetHeader(Params(CloudServerType::Kii, "")), nullptr);
   auto req = engine::WebRequest::Get("http://127.0.0.1:1/x");
-  for (const auto& head : kHeads) EXPECT_THROW((HeadLoader::Instance().*head.fn)(*req, h), std::logic_error) << head.name;
+  for (const auto& head : kHeads)
+    EXPECT_THROW((HeadLoader::Instance().*head.fn)(*req, h), std::logic_error) << head.name;
   EXPECT_TRUE(req->requestHeaders().empty());
 }
 

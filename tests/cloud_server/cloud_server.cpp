@@ -29,7 +29,11 @@ std::string Hex(uint64_t v, int digits) {
 
 // A 2 x 2 orange picture: every avatar this server serves.
 const std::string& AvatarPng() {
-  static const std::string png("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x02\x08\x06\x00\x00\x00\x72\xb6\x0d\x24\x00\x00\x00\x11\x49\x44\x41\x54\x78\x9c\x63\x38\x51\xa1\xf1\x1f\x84\x19\x60\x0c\x00\x55\xe4\x09\x9d\x25\xfe\x7a\x4f\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82", 74);
+  static const std::string png(
+      "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x02\x08\x06\x00\x00"
+      "\x00\x72\xb6\x0d\x24\x00\x00\x00\x11\x49\x44\x41\x54\x78\x9c\x63\x38\x51\xa1\xf1\x1f\x84\x19\x60\x0c\x00\x55\xe4"
+      "\x09\x9d\x25\xfe\x7a\x4f\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+      74);
   return png;
 }
 
@@ -40,8 +44,8 @@ std::string Rfc1123(int64_t ms) {
   static const char* days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
   static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[tm.tm_wday], tm.tm_mday,
-                months[tm.tm_mon], tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
+  std::snprintf(buf, sizeof buf, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[tm.tm_wday], tm.tm_mday, months[tm.tm_mon],
+                tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
   return buf;
 }
 
@@ -183,7 +187,7 @@ struct CloudServer::State {
     std::string contentType;
     std::string bytes;
   };
-  std::map<std::string, Body> bodies;        // "bucket/id"
+  std::map<std::string, Body> bodies;            // "bucket/id"
   std::map<std::string, std::string> published;  // publication id -> "bucket/id"
   std::vector<LoggedRequest> log;
   struct FaultRule {
@@ -341,7 +345,8 @@ bool CloudServer::Seed(const Json& seed) {
   if (seed.contains("tokens") && seed["tokens"].is_object()) {
     for (auto& [token, name] : seed["tokens"].items()) {
       if (!name.is_string()) continue;
-      if (const Json* u = s.FindUser("LOGIN_NAME:" + name.get<std::string>(), "")) s.tokens[token] = (*u)["_id"].get<std::string>();
+      if (const Json* u = s.FindUser("LOGIN_NAME:" + name.get<std::string>(), ""))
+        s.tokens[token] = (*u)["_id"].get<std::string>();
     }
   }
   if (seed.contains("bodies") && seed["bodies"].is_object()) {
@@ -440,9 +445,7 @@ struct Call {
   void Error(int status, const std::string& code, const std::string& message) {
     Reply(status, Json{{"errorCode", code}, {"message", message}});
   }
-  void NoContent() {
-    res.status = 204;
-  }
+  void NoContent() { res.status = 204; }
 };
 
 }  // namespace
@@ -521,10 +524,14 @@ void CloudServer::Routes() {
       }
     };
     const std::string m = method;
-    if (m == "GET") http_->Get(pattern, wrapped);
-    else if (m == "POST") http_->Post(pattern, wrapped);
-    else if (m == "PUT") http_->Put(pattern, wrapped);
-    else if (m == "DELETE") http_->Delete(pattern, wrapped);
+    if (m == "GET")
+      http_->Get(pattern, wrapped);
+    else if (m == "POST")
+      http_->Post(pattern, wrapped);
+    else if (m == "PUT")
+      http_->Put(pattern, wrapped);
+    else if (m == "DELETE")
+      http_->Delete(pattern, wrapped);
   };
   const std::string A = "/api/apps/([^/]+)";
 
@@ -567,12 +574,17 @@ void CloudServer::Routes() {
     const std::string id = (*user)["_id"].get<std::string>();
     const std::string token = s.NewToken();
     s.tokens[token] = id;
-    c.Reply(200, Json{{"id", id}, {"access_token", token}, {"expires_in", 2147483647}, {"token_type", "Bearer"},
+    c.Reply(200, Json{{"id", id},
+                      {"access_token", token},
+                      {"expires_in", 2147483647},
+                      {"token_type", "Bearer"},
                       {"_time", Iso8601(s.Now())}});
   });
   on("GET", A + "/users/([^/]+)", true, [](Call& c) {
-    if (const Json* u = c.st->FindUser(c.Match(2), c.user)) c.Reply(200, *u);
-    else c.Error(404, "USER_NOT_FOUND", "No such user");
+    if (const Json* u = c.st->FindUser(c.Match(2), c.user))
+      c.Reply(200, *u);
+    else
+      c.Error(404, "USER_NOT_FOUND", "No such user");
   });
   on("POST", A + "/users/([^/]+)", true, [](Call& c) {
     const Json* found = c.st->FindUser(c.Match(2), c.user);
@@ -762,7 +774,8 @@ void CloudServer::Routes() {
       return;
     }
     c.res.status = 200;
-    c.res.set_content(it->second.bytes, it->second.contentType.empty() ? "application/octet-stream" : it->second.contentType);
+    c.res.set_content(it->second.bytes,
+                      it->second.contentType.empty() ? "application/octet-stream" : it->second.contentType);
   });
   on("POST", A + "(/users/me)?/buckets/([^/]+)/objects/([^/]+)/body/publish", false, [this](Call& c) {
     const std::string key = c.Bucket() + "/" + c.Match(4);
@@ -782,7 +795,8 @@ void CloudServer::Routes() {
       return;
     }
     c.res.status = 200;
-    c.res.set_content(it->second.bytes, it->second.contentType.empty() ? "application/octet-stream" : it->second.contentType);
+    c.res.set_content(it->second.bytes,
+                      it->second.contentType.empty() ? "application/octet-stream" : it->second.contentType);
   });
 
   // ---- Server code and the index

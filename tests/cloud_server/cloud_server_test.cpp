@@ -49,8 +49,9 @@ class CloudServerTest : public ::testing::Test {
 
 TEST_F(CloudServerTest, RegisterLoginAndUserLookups) {
   server_.SetClock(1798362000123);  // 2026-12-27 09:00:00.123 UTC
-  auto reg = Send("POST", App("/users"), "",
-                  "{\n  \"loginName\": \"dev-1\",\n  \"password\": \"12345678\",\n  \"_hidden\": 1,\n  \"nick\": \"N\"\n}");
+  auto reg =
+      Send("POST", App("/users"), "",
+           "{\n  \"loginName\": \"dev-1\",\n  \"password\": \"12345678\",\n  \"_hidden\": 1,\n  \"nick\": \"N\"\n}");
   ASSERT_EQ(reg->status, 201);
   const std::string id = Json::parse(reg->body)["userID"];
   EXPECT_EQ(id.size(), 24u);
@@ -65,7 +66,8 @@ TEST_F(CloudServerTest, RegisterLoginAndUserLookups) {
   EXPECT_EQ(lj["_time"], "2026-12-27T09:00:00.123Z");
   const std::string token = lj["access_token"];
 
-  for (const std::string& key : std::vector<std::string>{"me", id, "EMAIL:1", "LOGIN_NAME:dev-1", "LOGIN_NAME%3Adev-1"}) {
+  for (const std::string& key :
+       std::vector<std::string>{"me", id, "EMAIL:1", "LOGIN_NAME:dev-1", "LOGIN_NAME%3Adev-1"}) {
     SCOPED_TRACE(key);
     auto r = Send("GET", App("/users/" + key), token);
     ASSERT_EQ(r->status, 200);
@@ -89,7 +91,8 @@ TEST_F(CloudServerTest, TokensAndApplicationGuardEveryRoute) {
   EXPECT_EQ(Send("POST", objects, "", "{}")->status, 401);
   EXPECT_EQ(Send("POST", objects, "not-a-token", "{}")->status, 401);
   EXPECT_EQ(Send("POST", "/api/apps/otherapp/buckets/B/objects", token, "{}")->status, 404);
-  auto wrongApp = client_->Post(objects.c_str(), {{"kestrova-token", token}, {"kestrova-appid", "x"}}, "{}", "application/json");
+  auto wrongApp =
+      client_->Post(objects.c_str(), {{"kestrova-token", token}, {"kestrova-appid", "x"}}, "{}", "application/json");
   EXPECT_EQ(wrongApp->status, 403);
   EXPECT_EQ(Send("POST", objects, token, "{}")->status, 201);
   server_.RevokeToken(token);
@@ -102,7 +105,8 @@ TEST_F(CloudServerTest, ObjectsCreatePatchGetDeleteAcrossPlayers) {
   const std::string alice = Login("alice"), bob = Login("bob");
   server_.SetClock(1798362000000);
   const std::string big(5 * 1024 * 1024, 'x');  // a whole save in one field
-  auto made = Send("POST", App("/buckets/UserBigSave/objects"), alice, Json{{"SavedData", big}, {"_owner", "forged"}}.dump());
+  auto made =
+      Send("POST", App("/buckets/UserBigSave/objects"), alice, Json{{"SavedData", big}, {"_owner", "forged"}}.dump());
   ASSERT_EQ(made->status, 201);
   auto mj = Json::parse(made->body);
   const std::string id = mj["objectID"];
@@ -145,19 +149,25 @@ TEST_F(CloudServerTest, QueryClausesSortsLimitsAndCounts) {
       {R"({"bucketQuery":{"clause":{"type":"all"}}})", {"ann", "bob", "cid", "dan"}},
       {R"({"bucketQuery":{"clause":{"type":"eq","field":"tag","value":"d1"}}})", {"ann", "bob"}},
       {R"({"bucketQuery":{"clause":{"type":"eq","field":"score","value":10.0}}})", {"ann"}},
-      {R"({"bucketQuery":{"clause":{"type":"not","clause":{"type":"eq","field":"tag","value":"d1"}}}})", {"cid", "dan"}},
+      {R"({"bucketQuery":{"clause":{"type":"not","clause":{"type":"eq","field":"tag","value":"d1"}}}})",
+       {"cid", "dan"}},
       // Numbers compare by value; the text "30" matches no numeric range.
-      {R"({"bucketQuery":{"clause":{"type":"range","field":"score","lowerLimit":10,"lowerIncluded":false}}})", {"bob", "dan"}},
-      {R"({"bucketQuery":{"clause":{"type":"range","field":"score","upperLimit":25.5,"upperIncluded":true}}})", {"ann", "bob"}},
+      {R"({"bucketQuery":{"clause":{"type":"range","field":"score","lowerLimit":10,"lowerIncluded":false}}})",
+       {"bob", "dan"}},
+      {R"({"bucketQuery":{"clause":{"type":"range","field":"score","upperLimit":25.5,"upperIncluded":true}}})",
+       {"ann", "bob"}},
       {R"({"bucketQuery":{"clause":{"type":"range","field":"score","lowerLimit":"3"}}})", {"cid"}},
       {R"({"bucketQuery":{"clause":{"type":"in","field":"name","values":["dan","ann","zed"]}}})", {"ann", "dan"}},
       {R"({"bucketQuery":{"clause":{"type":"prefix","field":"name","prefix":"b"}}})", {"bob"}},
       {R"({"bucketQuery":{"clause":{"type":"hasField","field":"flag"}}})", {"dan"}},
       {R"({"bucketQuery":{"clause":{"type":"eq","field":"_owner","value":"u1"}}})", {"ann", "cid"}},
       {R"({"bucketQuery":{"clause":{"type":"eq","field":"_id","value":"000000000000000000000002"}}})", {"bob"}},
-      {R"({"bucketQuery":{"clause":{"type":"and","clauses":[{"type":"eq","field":"_owner","value":"u1"},{"type":"eq","field":"tag","value":"d2"}]}}})", {"cid"}},
-      {R"({"bucketQuery":{"clause":{"type":"or","clauses":[{"type":"eq","field":"name","value":"ann"},{"type":"hasField","field":"flag"}]}}})", {"ann", "dan"}},
-      {R"({"bucketQuery":{"clause":{"type":"range","field":"score","lowerLimit":0},"orderBy":"score","descending":true},"bestEffortLimit":2})", {"dan", "bob"}},
+      {R"({"bucketQuery":{"clause":{"type":"and","clauses":[{"type":"eq","field":"_owner","value":"u1"},{"type":"eq","field":"tag","value":"d2"}]}}})",
+       {"cid"}},
+      {R"({"bucketQuery":{"clause":{"type":"or","clauses":[{"type":"eq","field":"name","value":"ann"},{"type":"hasField","field":"flag"}]}}})",
+       {"ann", "dan"}},
+      {R"({"bucketQuery":{"clause":{"type":"range","field":"score","lowerLimit":0},"orderBy":"score","descending":true},"bestEffortLimit":2})",
+       {"dan", "bob"}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.query);
@@ -168,8 +178,9 @@ TEST_F(CloudServerTest, QueryClausesSortsLimitsAndCounts) {
     for (const auto& o : reply["results"]) names.push_back(o["name"]);
     EXPECT_EQ(names, row.names) << r->body;
   }
-  auto count = Send("POST", App("/buckets/T/query"), token,
-                    R"({"bucketQuery":{"clause":{"type":"eq","field":"tag","value":"d1"}},"aggregations":[{"type":"COUNT","putAggregationInto":"count_field"}]})");
+  auto count = Send(
+      "POST", App("/buckets/T/query"), token,
+      R"({"bucketQuery":{"clause":{"type":"eq","field":"tag","value":"d1"}},"aggregations":[{"type":"COUNT","putAggregationInto":"count_field"}]})");
   EXPECT_EQ(Json::parse(count->body), Json::parse(R"({"aggregations":{"count_field":2}})"));
   auto unknown = Send("POST", App("/buckets/Nothing/query"), token, R"({"bucketQuery":{"clause":{"type":"all"}}})");
   EXPECT_EQ(unknown->status, 200);
@@ -183,12 +194,14 @@ TEST_F(CloudServerTest, LargeResultsComeInPagesOfAThousand) {
   for (int i = 0; i < 1005; ++i) list.push_back({{"n", i}});
   ASSERT_TRUE(server_.Seed(Json{{"buckets", {{"P", list}}}}));
   const std::string token = Login("p");
-  auto first = Json::parse(Send("POST", App("/buckets/P/query"), token, R"({"bucketQuery":{"clause":{"type":"all"}}})")->body);
+  auto first =
+      Json::parse(Send("POST", App("/buckets/P/query"), token, R"({"bucketQuery":{"clause":{"type":"all"}}})")->body);
   EXPECT_EQ(first["results"].size(), 1000u);
   ASSERT_TRUE(first.contains("nextPaginationKey"));
-  auto second = Json::parse(Send("POST", App("/buckets/P/query"), token,
-                                 Json{{"bucketQuery", {{"clause", {{"type", "all"}}}}}, {"paginationKey", first["nextPaginationKey"]}}.dump())
-                                ->body);
+  auto second = Json::parse(
+      Send("POST", App("/buckets/P/query"), token,
+           Json{{"bucketQuery", {{"clause", {{"type", "all"}}}}}, {"paginationKey", first["nextPaginationKey"]}}.dump())
+          ->body);
   EXPECT_EQ(second["results"].size(), 5u);
   EXPECT_FALSE(second.contains("nextPaginationKey"));
 }
@@ -196,7 +209,8 @@ TEST_F(CloudServerTest, LargeResultsComeInPagesOfAThousand) {
 TEST_F(CloudServerTest, BodiesServerCodeAndSeed) {
   ASSERT_TRUE(server_.SeedFile(LK_CLOUD_SEED));
   const std::string token = Login("b");
-  auto info = Json::parse(Send("POST", App("/buckets/GameInfoBucket/query"), token, R"({"bucketQuery":{"clause":{"type":"all"}}})")->body);
+  auto info = Json::parse(
+      Send("POST", App("/buckets/GameInfoBucket/query"), token, R"({"bucketQuery":{"clause":{"type":"all"}}})")->body);
   ASSERT_EQ(info["results"].size(), 1u);
   ASSERT_EQ(info["results"][0]["NewGameVersion"].size(), 1u);
   EXPECT_EQ(info["results"][0]["NewGameVersion"][0]["VersionChannel"], "");

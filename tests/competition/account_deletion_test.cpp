@@ -30,7 +30,8 @@ class AccountDeletionTest : public RaceFixture {
   Records Parts() {
     return {{"the whole-save cloud copy",
              [this](std::function<void(bool)> done) {
-               store_.DeleteCloudData(login_->Account, [done] { done(true); }, [done] { done(false); });
+               store_.DeleteCloudData(
+                   login_->Account, [done] { done(true); }, [done] { done(false); });
              }},
             {"the merge race records", [this](std::function<void(bool)> done) { race->ClearData(std::move(done)); }}};
   }
@@ -44,7 +45,9 @@ class AccountDeletionTest : public RaceFixture {
     EXPECT_EQ(answers, 1);
     return out.value_or("none");
   }
-  size_t OwnRaceRecords() const { return server_.ObjectCount("RacePlayerTable") + server_.ObjectCount("RaceUserTable"); }
+  size_t OwnRaceRecords() const {
+    return server_.ObjectCount("RacePlayerTable") + server_.ObjectCount("RaceUserTable");
+  }
 
   lk::KsCloudSyncAdapter store_;
 };
@@ -94,7 +97,8 @@ TEST_F(AccountDeletionTest, AFailedStepIsAFailureAndAnotherTryGoesOnFromIt) {
     log_.clear();
   }
   server_.ClearFaults();
-  server_.SetFault("POST", ".*/server-code/versions/current/clear_user1", lkcloud::Fault{.raw = R"({"returnedValue":true})"});
+  server_.SetFault("POST", ".*/server-code/versions/current/clear_user1",
+                   lkcloud::Fault{.raw = R"({"returnedValue":true})"});
   EXPECT_EQ(Delete(Parts()), "ok");
   EXPECT_NE(login_->CurrLoginState, lk::CloudLoginState::LoginSuccess);
   EXPECT_EQ((*ServerRecord("RaceRoomTable", race->Room()->Id()))["count"], 0) << "the place is given back once";

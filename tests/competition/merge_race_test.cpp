@@ -3,9 +3,9 @@
 #include <chrono>
 #include <set>
 
+#include "board/config/reward_pipeline.h"
 #include "engine/prefs.h"
 #include "framework/db.h"
-#include "board/config/reward_pipeline.h"
 #include "framework/ks_json.h"
 #include "tests/competition/race_fixture.h"
 
@@ -80,8 +80,10 @@ TEST_F(MergeRaceTest, RoomPlayersAreCappedAndAnEmptyAnswerKeepsTheList) {
   StartClient();
   lkcloud::Json players = lkcloud::Json::array();
   for (int i = 0; i < 7; ++i)
-    players.push_back({{"_id", "b0000000000000000000000" + std::to_string(i)}, {"roomId", "a00000000000000000000009"},
-                       {"userId", "u" + std::to_string(i)}, {"score", i}});
+    players.push_back({{"_id", "b0000000000000000000000" + std::to_string(i)},
+                       {"roomId", "a00000000000000000000009"},
+                       {"userId", "u" + std::to_string(i)},
+                       {"score", i}});
   lkcloud::Json seed;
   seed["buckets"]["RacePlayerTable"] = players;
   seed["buckets"]["RaceRoomTable"] = {{{"_id", "a00000000000000000000009"}, {"count", 7}, {"state", 1}},
@@ -113,7 +115,7 @@ struct ActivationCase {
 
 TEST_F(MergeRaceTest, ActivationNeedsLevelSwitchActivityAndLogin) {
   const ActivationCase cases[] = {
-      {"open", 9, true, true, true, true},         {"below level", 8, true, true, true, false},
+      {"open", 9, true, true, true, true},          {"below level", 8, true, true, true, false},
       {"switch off", 10, false, true, true, false}, {"no activity", 10, true, false, true, false},
       {"no login", 10, true, true, false, false},
   };
@@ -311,8 +313,10 @@ TEST_F(MergeRaceTest, RobotTemplatesBeyondTheListAreNeverUsed) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.templates);
     lk::MergeRaceSettingData::Instance->robots.resize(c.templates);
-    if (!race) StartClient();
-    else RestartClient();
+    if (!race)
+      StartClient();
+    else
+      RestartClient();
     race->m_config->robots.resize(c.templates);
     ASSERT_TRUE(StepUntil([&] { return race->GetState() == State::Racing || race->GetState() == State::WaitingJoin; }));
     if (race->GetState() == State::WaitingJoin) {
@@ -399,10 +403,9 @@ struct LabelCase {
 };
 
 TEST_F(MergeRaceTest, ResultTextsAndFinishLabels) {
-  const LabelCase cases[] = {{15, "15min"}, {16, "30min"}, {45, "45min"}, {90, "90min"}, {120, "120min"},
-                             {121, "120min+"}};
-  for (const auto& c : cases)
-    EXPECT_EQ(Mgr::FinishLabel(engine::TimeSpan(0, c.minutes, 0)), c.label) << c.minutes;
+  const LabelCase cases[] = {{15, "15min"}, {16, "30min"},   {45, "45min"},
+                             {90, "90min"}, {120, "120min"}, {121, "120min+"}};
+  for (const auto& c : cases) EXPECT_EQ(Mgr::FinishLabel(engine::TimeSpan(0, c.minutes, 0)), c.label) << c.minutes;
   StartClient();
   race->m_winTimes = 999;
   EXPECT_EQ(race->GetWinTimesStr(), "999");
@@ -457,8 +460,10 @@ TEST_F(MergeRaceTest, AClaimedRaceIsPaidAndCountedOnceWhenItsEndNeverReachedTheS
     lk::DB::DeleteAll();
     engine::Prefs::Get().DeleteKey(Mgr::kKeyRaceTimes);
     engine::Prefs::Get().DeleteKey(Mgr::kKeyCountedRoom);
-    if (!race) StartClient();
-    else RestartClient();
+    if (!race)
+      StartClient();
+    else
+      RestartClient();
     ASSERT_TRUE(StepUntil([&] { return race->GetState() == State::WaitingJoin; }));
     race->JoinToRace();
     ASSERT_TRUE(Reach(State::Racing));
@@ -482,7 +487,8 @@ TEST_F(MergeRaceTest, AClaimedRaceIsPaidAndCountedOnceWhenItsEndNeverReachedTheS
 
     RestartClient();
     // The result window claims whatever is pending once it shows.
-    ASSERT_TRUE(StepUntil([&] { return race->GetState() == State::WaitingJoin || race->GetState() == State::Processing; }));
+    ASSERT_TRUE(
+        StepUntil([&] { return race->GetState() == State::WaitingJoin || race->GetState() == State::Processing; }));
     if (race->NeedClaimReward()) race->ClaimReward();
     EXPECT_EQ(race->GetState(), State::WaitingJoin);
     EXPECT_EQ(rewards.paid, (std::vector<std::string>{"101 MergeRace"}));
@@ -493,7 +499,8 @@ TEST_F(MergeRaceTest, AClaimedRaceIsPaidAndCountedOnceWhenItsEndNeverReachedTheS
     EXPECT_EQ((*ServerRecord("RaceUserTable", userId))["roomId"], "");
     Settle(2.6);  // the held request of the first run comes back to nobody
     // The next case races in a room of its own.
-    ASSERT_TRUE(server_.Seed(lkcloud::Json{{"buckets", {{"RaceRoomTable", {{{"_id", roomId}, {"count", 5}, {"state", 1}}}}}}}));
+    ASSERT_TRUE(
+        server_.Seed(lkcloud::Json{{"buckets", {{"RaceRoomTable", {{{"_id", roomId}, {"count", 5}, {"state", 1}}}}}}}));
   }
 }
 

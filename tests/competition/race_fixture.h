@@ -92,9 +92,10 @@ class RaceFixture : public AccountFixture {
 
   // A010 open from yesterday for three days, A011 opening the day after; both weekly.
   static nlohmann::json Row(const std::string& identifier, const std::string& openDate, int interval = 7) {
-    return {{"id", identifier}, {"identifier", identifier}, {"name", identifier}, {"resBundle", ""},
-            {"popPriority", 0}, {"openDate", openDate}, {"duration", 3}, {"interval", interval}, {"group", 0},
-            {"group_order", 0}, {"byServerDate", false}, {"openTime", 0}, {"endTime", 0}};
+    return {{"id", identifier}, {"identifier", identifier}, {"name", identifier},    {"resBundle", ""},
+            {"popPriority", 0}, {"openDate", openDate},     {"duration", 3},         {"interval", interval},
+            {"group", 0},       {"group_order", 0},         {"byServerDate", false}, {"openTime", 0},
+            {"endTime", 0}};
   }
   void Calendar(const nlohmann::json& rows) {
     calendarText = nlohmann::json{{"values", rows}}.dump();
@@ -152,7 +153,9 @@ class RaceFixture : public AccountFixture {
     }
     return true;
   }
-  bool Reach(State state) { return StepUntil([&] { return race->GetState() == state; }); }
+  bool Reach(State state) {
+    return StepUntil([&] { return race->GetState() == state; });
+  }
   // The start-up load, then a join.
   void Join() {
     ASSERT_TRUE(StepUntil([&] { return race->GetState() == State::WaitingJoin; })) << int(race->GetState());

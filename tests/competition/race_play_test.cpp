@@ -28,7 +28,8 @@ class RacePlay : public testsupport::OnlineGameRunTest {
     static lkcloud::LoggedRequest last;
     bool found = false;
     for (const auto& r : server_.Requests())
-      if (r.method == "POST" && r.path.find("/buckets/RacePlayerTable/objects") != std::string::npos) last = r, found = true;
+      if (r.method == "POST" && r.path.find("/buckets/RacePlayerTable/objects") != std::string::npos)
+        last = r, found = true;
     return found ? &last : nullptr;
   }
 

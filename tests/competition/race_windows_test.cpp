@@ -21,9 +21,9 @@ TEST(RaceNameTest, LengthsCountUtf16UnitsAndUserOrBlankIsIllegal) {
       {"abc", ""},
       {std::string(20, 'a'), ""},
       {std::string(21, 'a'), "UI_Name_TooLong"},
-      {"a b", ""},                        // white space counts
-      {"Жук", ""},                        // three letters, six bytes
-      {"😀a", ""},                        // a surrogate pair is two units
+      {"a b", ""},  // white space counts
+      {"Жук", ""},  // three letters, six bytes
+      {"😀a", ""},   // a surrogate pair is two units
       {"😀", "UI_Name_TooShort"},
       {std::string(10, 'x') + "😀😀😀😀😀", ""},                 // 20 units
       {std::string(11, 'x') + "😀😀😀😀😀", "UI_Name_TooLong"},  // 21 units
@@ -49,9 +49,9 @@ struct EmojiCase {
 
 TEST(RaceBoardTest, ReactionsByPlaceAndOvertake) {
   const EmojiCase cases[] = {
-      {5, 0, 0, "emoji_sad", 0},    {5, 1, 4, "emoji_sad", 1},   {2, 1, 0, "emoji_bang", 1},
-      {4, 3, 0, "emoji_bang", 5},   {4, 5, 0, "", 5},            {3, 0, 3, "emoji_deyi", 0},
-      {4, 0, 3, "emoji_angry", 0},  {1, 0, 3, "", 0},            {2, 0, 0, "", 0},
+      {5, 0, 0, "emoji_sad", 0},   {5, 1, 4, "emoji_sad", 1}, {2, 1, 0, "emoji_bang", 1},
+      {4, 3, 0, "emoji_bang", 5},  {4, 5, 0, "", 5},          {3, 0, 3, "emoji_deyi", 0},
+      {4, 0, 3, "emoji_angry", 0}, {1, 0, 3, "", 0},          {2, 0, 0, "", 0},
   };
   for (const auto& c : cases) {
     int reward = c.rewardRank;

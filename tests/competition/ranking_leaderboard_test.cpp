@@ -25,7 +25,8 @@ class RankingLeaderboard : public RankingFixture {
   std::vector<nlohmann::json> Queries() const {
     std::vector<nlohmann::json> out;
     for (const std::string& b : LeaderboardBodies("POST"))
-      if (auto j = nlohmann::json::parse(b, nullptr, false); j.is_object() && j.contains("bucketQuery")) out.push_back(j);
+      if (auto j = nlohmann::json::parse(b, nullptr, false); j.is_object() && j.contains("bucketQuery"))
+        out.push_back(j);
     return out;
   }
   std::vector<std::string> RankIds() const {
@@ -59,7 +60,8 @@ TEST_F(RankingLeaderboard, TheLimitIsClampedAndLoggedOutsideOneTo300) {
   const struct {
     int userCount, limit;
     const char* logged;
-  } cases[] = {{500, 300, "查询用户数不能大于300：500"}, {300, 300, nullptr}, {1, 1, nullptr}, {0, 1, "must be at least 1"}};
+  } cases[] = {
+      {500, 300, "查询用户数不能大于300：500"}, {300, 300, nullptr}, {1, 1, nullptr}, {0, 1, "must be at least 1"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.userCount);
     log_.clear();

@@ -17,8 +17,10 @@ TEST(RankingName, NamesAreCheckedByLengthInUtf16UnitsAndByWord) {
       {"abc", PlayerNameCheck::Ok},
       {std::string(20, 'a'), PlayerNameCheck::Ok},
       {std::string(21, 'a'), PlayerNameCheck::TooLong},
-      {"\xC3\xA9\xC3\xA9", PlayerNameCheck::TooShort},                // two units in four bytes
-      {"\xF0\x9F\x8C\xB8" "a", PlayerNameCheck::Ok},                   // a flower (two units) and a letter
+      {"\xC3\xA9\xC3\xA9", PlayerNameCheck::TooShort},  // two units in four bytes
+      {"\xF0\x9F\x8C\xB8"
+       "a",
+       PlayerNameCheck::Ok},  // a flower (two units) and a letter
       {std::string(10, 'a') + std::string("\xE6\x98\x9F") + std::string(9, 'b'), PlayerNameCheck::Ok},  // 20 units
       {"", PlayerNameCheck::Illegal},
       {"   ", PlayerNameCheck::Illegal},

@@ -101,7 +101,8 @@ TEST_F(RankingSeason, OpeningStoresTheRecordInItsFieldOrderAndTracksTheStart) {
 
 TEST_F(RankingSeason, AScheduleNamingASeasonAgainDatesItByTheEntryInRange) {
   Server().IsOpen = true;
-  Server().openDataConfigs = {{"S1", "2026.12.4", 14, 1.5f}, {"S2", "2026.12.18", 14, 1.0f}, {"S1", "2027.1.1", 14, 1.5f}};
+  Server().openDataConfigs = {
+      {"S1", "2026.12.4", 14, 1.5f}, {"S2", "2026.12.18", 14, 1.0f}, {"S1", "2027.1.1", 14, 1.5f}};
   RM& r = LoggedIn();
   ASSERT_EQ(r.GetCurrentIdentifier(), "S1");
   EXPECT_EQ(r.GetRankingTag(), "20270101");

@@ -9,9 +9,9 @@
 #include "engine/bundle.h"
 #include "engine/camera.h"
 #include "engine/clock.h"
+#include "engine/object.h"
 #include "engine/ui_canvas.h"
 #include "engine/ui_event.h"
-#include "engine/object.h"
 #include "framework/scene_object_pool.h"
 #include "hud/game_reward_manager.h"
 #include "shell/windows/state_ui_access.h"
@@ -50,7 +50,8 @@ class RankingWindow : public RankingFixture {
         {});
     ui_ = engine::Scene::Main().Create("UI");
     ui_->transform()->SetIsRect(true);
-    for (const char* l : {"Normal", "PopUp"}) engine::Scene::Main().Create(l, ui_->transform())->transform()->SetIsRect(true);
+    for (const char* l : {"Normal", "PopUp"})
+      engine::Scene::Main().Create(l, ui_->transform())->transform()->SetIsRect(true);
     mgr_ = std::make_unique<lk::UIWindowManager>();
     mgr_->InitLayer(ui_);
   }
@@ -257,7 +258,8 @@ TEST_F(RankingWindow, TheBarShowsTheShareOfTheLevelsReached) {
   Season(350, false);
   lk::UIRanking* w = Open();
   ASSERT_NE(w, nullptr);
-  auto* bar = lk::UIWindowManager::UIWindow::Find("Progerss", w->transform())->gameObject()->GetComponent<engine::Image>();
+  auto* bar =
+      lk::UIWindowManager::UIWindow::Find("Progerss", w->transform())->gameObject()->GetComponent<engine::Image>();
   EXPECT_NEAR(bar->fillAmount(), 2.0f / 3 + 50.0f / (3 * 300), 1e-5);
   EXPECT_EQ(TextOf(w->gameObject(), "ProgerssTxt"), "50/300");
   ASSERT_EQ(w->ProgressCells().size(), 3u);

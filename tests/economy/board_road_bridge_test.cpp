@@ -1,8 +1,8 @@
 // What the main board spends and reports reaches the real energy store, profile, offers and
 // analytics once the economy registered itself with the board.
+#include "economy/board_road_bridge.h"
 #include "board/board_seams.h"
 #include "board/main_road_seams.h"
-#include "economy/board_road_bridge.h"
 #include "economy_fixture.h"
 #include "shell/global_vars.h"
 #include "shell/local_user.h"

@@ -74,10 +74,16 @@ struct Credit {
 };
 
 // Every neighbour in one double.
-class Neighbours : public lk::IEconomyProfile, public lk::IModuleSwitch, public lk::IShopPopManager,
-                   public lk::IMapPopManager, public lk::IHudManager,
-                   public lk::IUIMergeTask, public lk::IMergeEventAnalytics, public lk::IHeartNotification,
-                   public lk::IRewardPopup, public lk::IGameRewardManager {
+class Neighbours : public lk::IEconomyProfile,
+                   public lk::IModuleSwitch,
+                   public lk::IShopPopManager,
+                   public lk::IMapPopManager,
+                   public lk::IHudManager,
+                   public lk::IUIMergeTask,
+                   public lk::IMergeEventAnalytics,
+                   public lk::IHeartNotification,
+                   public lk::IRewardPopup,
+                   public lk::IGameRewardManager {
  public:
   // Profile.
   int32_t mergeLevel = 10, diamonds = 0, coins = 0, newestRoomOrder = 0;
@@ -359,7 +365,8 @@ class EconomyTest : public ::testing::Test {
   int* Listen(std::string_view name) {
     auto counter = std::make_shared<int>(0);
     counters_.push_back(counter);
-    lk::MessageCenter::AddListener(name, lk::MessageCenter::MessageNoParam(counter.get(), [c = counter.get()] { ++*c; }));
+    lk::MessageCenter::AddListener(name,
+                                   lk::MessageCenter::MessageNoParam(counter.get(), [c = counter.get()] { ++*c; }));
     return counter.get();
   }
 

@@ -293,7 +293,7 @@ TEST_F(HeartTest, TheNewHeartRule) {
     int stored;         // -100: key absent
     bool expected;
   } cases[] = {
-      {"1", -100, true}, {"1", 0, true}, {"0", 1, false}, {nullptr, 1, false},
+      {"1", -100, true},  {"1", 0, true},  {"0", 1, false},  {nullptr, 1, false},
       {"-1", -100, true}, {"-1", 1, true}, {"-1", 0, false},
   };
   for (const auto& c : cases) {

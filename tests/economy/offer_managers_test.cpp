@@ -1,9 +1,9 @@
 // The offer managers: flash sales, piggy bank, battle pass, the gates, the daily resets and the
 // starter gift's expiry.
+#include "economy/offer_managers.h"
 #include "board/merge_logic.h"
 #include "board/user_merge_data.h"
 #include "economy/battle_pass_manager.h"
-#include "economy/offer_managers.h"
 #include "economy/piggy_bank_manager.h"
 #include "economy_fixture.h"
 #include "framework/ks_json.h"
@@ -125,7 +125,7 @@ TEST_F(OfferTest, AStoredSaleUnreadableOrExpiredIsRolledAnew) {
       {"unreadable", "{not json"},
       {"expired", lk::KsJson::ToEngineJson(lk::FlashSales{std::vector<lk::FlashSaleData>(6, {101, 1, 1}), 1})},
       {"short", lk::KsJson::ToEngineJson(lk::FlashSales{std::vector<lk::FlashSaleData>(2, {101, 1, 1}),
-                                                         engine::DateTime::MaxValue().Ticks()})},
+                                                        engine::DateTime::MaxValue().Ticks()})},
   };
   for (const auto& c : cases) {
     FlashSalesManager::Reset();
@@ -205,7 +205,8 @@ TEST_F(OfferTest, DamagedOfferRecordsAreReplacedInTheSave) {
       {PiggyBankManager::kDataKey, R"({"level":"x"})", [] { PiggyBankManager bank; }},
       {PiggyBankManager::kDataKey, R"({"level":40,"diamonds":-3,"endTime":0,"lastChance":false})",
        [] { PiggyBankManager bank; }},
-      {FlashSalesManager::kDataKey, R"({"slots":"x"})", [] {
+      {FlashSalesManager::kDataKey, R"({"slots":"x"})",
+       [] {
          FlashSalesManager::Reset();
          FlashSalesManager::Init();
        }},
@@ -222,8 +223,10 @@ TEST_F(OfferTest, DamagedOfferRecordsAreReplacedInTheSave) {
     ASSERT_TRUE(record.is_object()) << saved;
     if (record.contains("level")) EXPECT_TRUE(record["level"].is_number_integer()) << saved;
     // Only what did not read is set aside; a record mended in range is not damage.
-    if (c.damaged.find("\"x\"") != std::string::npos) EXPECT_EQ(lk::DB::GetString(corrupt), c.damaged);
-    else EXPECT_FALSE(lk::DB::HasKey(corrupt));
+    if (c.damaged.find("\"x\"") != std::string::npos)
+      EXPECT_EQ(lk::DB::GetString(corrupt), c.damaged);
+    else
+      EXPECT_FALSE(lk::DB::HasKey(corrupt));
   }
 }
 
@@ -312,8 +315,11 @@ TEST_F(OfferTest, GatesFollowTheirActivitySwitchAndLevel) {
     const char* toggle;    // nullptr: none
     int level;
   } gates[] = {
-      {"battle pass", [] { return BattlePassManager::IsOpenAble() && BattlePassManager::IsActive(); }, "B001", "BattlePass", 6},
-      {"infinite reward", [] { return lk::InfiniteRewardManager::IsOpenAble() && lk::InfiniteRewardManager::IsActive(); }, "F002", "InfiniteReward", 8},
+      {"battle pass", [] { return BattlePassManager::IsOpenAble() && BattlePassManager::IsActive(); }, "B001",
+       "BattlePass", 6},
+      {"infinite reward",
+       [] { return lk::InfiniteRewardManager::IsOpenAble() && lk::InfiniteRewardManager::IsActive(); }, "F002",
+       "InfiniteReward", 8},
       {"piggy bank", [] { return PiggyBankManager::IsOpenAble(); }, "F005", nullptr, 7},
       {"energy booster", [] { return lk::EnergyBoosterManager::IsOpenAble(); }, nullptr, "EnergyBooster", 9},
       {"daily deals", [] { return lk::DailyRewardManager::IsActive(); }, nullptr, "DailyReward", 5},
@@ -384,9 +390,12 @@ TEST_F(OfferTest, TheEnergyBoosterKeepsItsFirstAnswerUntilDetected) {
 }
 
 TEST_F(OfferTest, EachDailyResetClearsItsOwnKeys) {
-  const char* all[] = {"GetDailyRewardA", "GetDailyRewardB", "BattlePass_PopTip", "EnergyGiftCount",
-                       "PiggyBank_PopTip", "PiggyBank_PopFull", "StartGift_PopTip", "WeeklyGift_PopTip",
-                       "WeeklyGift_BoughtToday", "HasAnalyticsOpen_InfiniteReward", "WatchAdsTime", "AddHeartTime"};
+  const char* all[] = {"GetDailyRewardA",        "GetDailyRewardB",
+                       "BattlePass_PopTip",      "EnergyGiftCount",
+                       "PiggyBank_PopTip",       "PiggyBank_PopFull",
+                       "StartGift_PopTip",       "WeeklyGift_PopTip",
+                       "WeeklyGift_BoughtToday", "HasAnalyticsOpen_InfiniteReward",
+                       "WatchAdsTime",           "AddHeartTime"};
   PiggyBankManager bank;
   BattlePassManager pass;
   lk::WeeklyGiftManager weekly;

@@ -1,9 +1,9 @@
 // Paid orders through the shop against the simulated store and a local validation server:
 // crediting, refused receipts, cancels, recovery after a restart and redelivered orders.
+#include "economy/shop_manager.h"
 #include "economy/battle_pass_manager.h"
 #include "economy/offer_managers.h"
 #include "economy/piggy_bank_manager.h"
-#include "economy/shop_manager.h"
 #include "economy_fixture.h"
 #include "engine/durable_file.h"
 #include "engine/web.h"
@@ -12,9 +12,9 @@
 namespace econtest {
 namespace {
 
+using lk::HeartManager;
 using lk::PurchaseManager;
 using lk::ShopManager;
-using lk::HeartManager;
 using State = PurchaseManager::OrderState;
 
 const char* kD100 = "com.kestrova.larkespire.diamond1";
@@ -32,11 +32,13 @@ class ShopTest : public EconomyTest {
   void SetUp() override {
     EconomyTest::SetUp();
     auto catalogue = std::make_shared<lk::PurchaseSetting>();
-    catalogue->products = {{kD100, "Diamond_1", 0.99f, true}, {kPass, "BattlePassVIP", 9.99f, true},
+    catalogue->products = {{kD100, "Diamond_1", 0.99f, true},
+                           {kPass, "BattlePassVIP", 9.99f, true},
                            {"com.kestrova.larkespire.orphan", "Orphan", 1.99f, true}};
     lk::PurchaseSetting::Instance = catalogue;
     auto shop = std::make_shared<lk::ShopSettingData>();
-    shop->products.push_back({kD100, "Diamond_1", "Diamond", {Reward(lk::MergeReward::RewardType::Diamond, 100)}, "Shop_Diamond100"});
+    shop->products.push_back(
+        {kD100, "Diamond_1", "Diamond", {Reward(lk::MergeReward::RewardType::Diamond, 100)}, "Shop_Diamond100"});
     shop->products.push_back({kPass, "BattlePassVIP", "BattlePass", {}, "BattlePassVIP"});
     shop->battlePassId = kPass;
     lk::ShopSettingData::Instance = shop;

@@ -1,24 +1,24 @@
 // The out-of-energy window and the shop view, headless, from the shipped templates.
-#include "economy/offer_managers.h"
-#include "economy/offer_windows.h"
-#include "economy/shop_manager.h"
 #include "economy/shop_windows.h"
-#include "economy_fixture.h"
-#include "engine/bundle.h"
-#include "engine/component_registry.h"
-#include "engine/prefab.h"
-#include "framework/scene_object_pool.h"
-#include "ui/ui_window_animation.h"
-#include "economy/piggy_bank_manager.h"
 #include <fstream>
 #include <map>
 #include <sstream>
+#include "economy/offer_managers.h"
+#include "economy/offer_windows.h"
+#include "economy/piggy_bank_manager.h"
+#include "economy/shop_manager.h"
+#include "economy_fixture.h"
+#include "engine/bundle.h"
+#include "engine/component_registry.h"
 #include "engine/input.h"
+#include "engine/prefab.h"
 #include "engine/ui_image.h"
 #include "framework/localization_manager.h"
+#include "framework/scene_object_pool.h"
 #include "framework/text_asset_source.h"
 #include "framework/ui_localization.h"
 #include "hud/map_pop_manager.h"
+#include "ui/ui_window_animation.h"
 
 namespace econtest {
 namespace {
@@ -48,11 +48,13 @@ class ShopWindowTest : public EconomyTest {
         {}, {});
     ui_ = engine::Scene::Main().Create("UI");
     ui_->transform()->SetIsRect(true);
-    for (const char* l : {"Normal", "PopUp"}) engine::Scene::Main().Create(l, ui_->transform())->transform()->SetIsRect(true);
+    for (const char* l : {"Normal", "PopUp"})
+      engine::Scene::Main().Create(l, ui_->transform())->transform()->SetIsRect(true);
     mgr_ = std::make_unique<lk::UIWindowManager>();
     mgr_->InitLayer(ui_);
     HeartManager::LoadHeart();
-    lk::KestrovaPlugin::purchase = std::make_unique<lk::PurchaseManager>(std::make_unique<lk::LocalStore>("k"), "", "a", "", 1.0);
+    lk::KestrovaPlugin::purchase =
+        std::make_unique<lk::PurchaseManager>(std::make_unique<lk::LocalStore>("k"), "", "a", "", 1.0);
   }
   void TearDown() override {
     lk::MapPopManager::Reset();
@@ -280,9 +282,8 @@ TEST_F(ShopWindowTest, FreeEnergyAndPageTraces) {
   host->transform()->SetIsRect(true);
   UIShopView view;
   std::map<std::string, std::function<void()>> buttons;
-  view.Init(UIShopView::PopFrom::UIShop, host->transform(), [&](engine::Button* b, std::function<void()> a) {
-    buttons[b->gameObject()->name()] = std::move(a);
-  });
+  view.Init(UIShopView::PopFrom::UIShop, host->transform(),
+            [&](engine::Button* b, std::function<void()> a) { buttons[b->gameObject()->name()] = std::move(a); });
   ASSERT_TRUE(buttons.count("BtnFreeEnergy"));
   buttons["BtnFreeEnergy"]();
   EXPECT_EQ(lk::DB::GetInt("GetDailyRewardB", 0), 1);
@@ -379,8 +380,10 @@ TEST_F(ShopWindowTest, AClosedShopOrOfferWindowLetsThePopupQueueOpenItsNextEntry
     ASSERT_NE(first, nullptr);
     ASSERT_TRUE(first->Activite());
     EXPECT_FALSE(secondOpened) << "the queue waits while the window is up";
-    if (c.byBackKey) engine::Input::Get().QueueBackKey();
-    else Click(first, "BtnClose");
+    if (c.byBackKey)
+      engine::Input::Get().QueueBackKey();
+    else
+      Click(first, "BtnClose");
     frames(15);
     EXPECT_FALSE(first->Activite());
     EXPECT_EQ(mgr_->CurrentPop, nullptr);
@@ -495,7 +498,8 @@ TEST_F(ShopWindowTest, ALimitedOfferSellsOnceAndItsWindowLeavesUnderItsRewardPop
 TEST_F(ShopWindowTest, OfferWindowsShowGoodsAsPicturesAndCounts) {
   auto shopRecord = std::make_shared<lk::ShopSettingData>();
   lk::MergeRewardList goods;
-  for (auto [type, count] : {std::pair{lk::MergeReward::RewardType::Diamond, 300}, {lk::MergeReward::RewardType::Heart, 100}}) {
+  for (auto [type, count] :
+       {std::pair{lk::MergeReward::RewardType::Diamond, 300}, {lk::MergeReward::RewardType::Heart, 100}}) {
     auto r = std::make_shared<lk::MergeReward>();
     r->type = type;
     r->count = count;
@@ -537,7 +541,8 @@ TEST_F(ShopWindowTest, OfferWindowsShowGoodsAsPicturesAndCounts) {
 // player's language: a title, labelled buy (or free) and advert buttons, and a close button. The
 // energy window shows its counts under the energy picture and its price beside the diamond.
 TEST_F(ShopWindowTest, EnergyAndOfferWindowsShowATitleAndLabelledButtonsInEnglishAndFrench) {
-  for (const char* b : {"ui/ui_energygift", "ui/ui_discount", "ui/ui_weeklygift", "ui/ui_battlepass", "ui/ui_infinitereward"}) {
+  for (const char* b :
+       {"ui/ui_energygift", "ui/ui_discount", "ui/ui_weeklygift", "ui/ui_battlepass", "ui/ui_infinitereward"}) {
     auto bundle = engine::AssetBundle::LoadFromFile(std::string(LK_BUILD_DIR) + "/content/" + b + ".bundle");
     ASSERT_TRUE(bundle) << b;
     bundles_.push_back(bundle);
@@ -548,9 +553,11 @@ TEST_F(ShopWindowTest, EnergyAndOfferWindowsShowATitleAndLabelledButtonsInEnglis
     std::vector<std::string> labels;  // paths of the texts that must read as localised words
   };
   const std::vector<Window> windows = {
-      {"UIGetMoreHeart", [this] { return mgr_->Pop<UIGetMoreHeart>(); },
+      {"UIGetMoreHeart",
+       [this] { return mgr_->Pop<UIGetMoreHeart>(); },
        {"TxtTitle", "FreeUserView/BoardBuy/BuyBtn/TxtBuy", "FreeUserView/BoardBuy/FreeBtn/TxtFree",
-        "FreeUserView/BoardAds/AdsBtn/TxtAds", "PaidUserView/BoardBuy/BuyBtn/TxtBuy", "PaidUserView/BoardAds/AdsBtn/TxtAds"}},
+        "FreeUserView/BoardAds/AdsBtn/TxtAds", "PaidUserView/BoardBuy/BuyBtn/TxtBuy",
+        "PaidUserView/BoardAds/AdsBtn/TxtAds"}},
       {"UIStarterGift", [this] { return mgr_->Pop<lk::UIStarterGift>(); }, {"TxtTitle", "BtnBuy/TxtBuy"}},
       {"UINoviceGift", [this] { return mgr_->Pop<lk::UINoviceGift>(); }, {"TxtTitle", "BtnBuy/TxtBuy"}},
       {"UIEnergyGift", [this] { return mgr_->Pop<lk::UIEnergyGift>(); }, {"TxtTitle", "BtnBuy/TxtBuy"}},
@@ -572,7 +579,8 @@ TEST_F(ShopWindowTest, EnergyAndOfferWindowsShowATitleAndLabelledButtonsInEnglis
     table << in.rdbuf();
     std::map<std::string, std::string> words;
     const nlohmann::json parsed = nlohmann::json::parse(table.str());
-    for (const auto& item : parsed["LocalizationItems"]) words[item["Key"].get<std::string>()] = item["Value"].get<std::string>();
+    for (const auto& item : parsed["LocalizationItems"])
+      words[item["Key"].get<std::string>()] = item["Value"].get<std::string>();
     // The table is the one the game reads: every window made from here on is made in it.
     lk::TextAssetSource::Install([text = table.str()](std::string_view name) -> std::optional<lk::TextAsset> {
       if (name != "English") return std::nullopt;
@@ -605,12 +613,15 @@ TEST_F(ShopWindowTest, EnergyAndOfferWindowsShowATitleAndLabelledButtonsInEnglis
   // The energy window's goods and price: pictures beside the counts (the content check sees that
   // their sprites resolve).
   auto* heart = Heart();
-  auto text = [&](const std::string& path) { return heart->transform()->Find(path)->gameObject()->GetComponent<engine::Text>()->text(); };
+  auto text = [&](const std::string& path) {
+    return heart->transform()->Find(path)->gameObject()->GetComponent<engine::Text>()->text();
+  };
   EXPECT_EQ(text("FreeUserView/BoardBuy/TxtCount"), "x30");
   EXPECT_EQ(text("FreeUserView/BoardBuy/TxtPrice"), "20");
   EXPECT_EQ(text("FreeUserView/BoardAds/TxtCount1"), "x10");
   EXPECT_EQ(text("FreeUserView/BoardAds/TxtCount2"), "x5");
-  for (const char* picture : {"FreeUserView/BoardBuy/ImgEnergy", "FreeUserView/BoardBuy/ImgDiamond", "FreeUserView/BoardAds/ImgEnergy1"}) {
+  for (const char* picture :
+       {"FreeUserView/BoardBuy/ImgEnergy", "FreeUserView/BoardBuy/ImgDiamond", "FreeUserView/BoardAds/ImgEnergy1"}) {
     auto* image = heart->transform()->Find(picture)->gameObject()->GetComponent<engine::Image>();
     EXPECT_NE(image, nullptr) << picture;
     EXPECT_TRUE(Active(heart, picture)) << picture;

@@ -47,8 +47,14 @@ struct FakeBackend : engine::AudioBackend {
     if (!st->music.empty()) st->log.push_back("music stop");
     st->music.clear();
   }
-  void PauseAll() override { st->paused = true; st->log.push_back("pause"); }
-  void ResumeAll() override { st->paused = false; st->log.push_back("resume"); }
+  void PauseAll() override {
+    st->paused = true;
+    st->log.push_back("pause");
+  }
+  void ResumeAll() override {
+    st->paused = false;
+    st->log.push_back("resume");
+  }
   std::shared_ptr<State> st;
   Voice next = 0;
 };
@@ -149,7 +155,7 @@ TEST_F(AudioFacade, PauseFadesOutThenPausesAndResumeFadesBackIn) {
   a.PlayMusic("sound_inmap");
   a.PauseAll(0.4f);
   EXPECT_TRUE(a.IsPaused());
-  EXPECT_FALSE(st->paused);  // fading out first
+  EXPECT_FALSE(st->paused);      // fading out first
   a.PlaySound("sound_collect");  // not heard while paused
   EXPECT_EQ(a.PlayingSounds(), 0u);
   a.Tick(0.2f);

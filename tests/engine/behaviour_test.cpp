@@ -58,7 +58,7 @@ TEST_F(BehaviourTest, StartOnceThenUpdateAfterTheFrameCallbackAndLateAfterTheLat
   Host::Get().SetCallbacks(cb);
   Host::Get().StepLogic();
   Host::Get().StepLogic();
-  const std::vector<std::string> want = {"game.update", "a.Start", "a.Update", "game.late", "a.Late",
+  const std::vector<std::string> want = {"game.update", "a.Start",  "a.Update",  "game.late", "a.Late",
                                          "game.update", "a.Update", "game.late", "a.Late"};
   EXPECT_EQ(g_calls, want);
 }
@@ -86,7 +86,7 @@ TEST_F(BehaviourTest, ChangesDuringThePassWaitOrSkip) {
   Probe* b = Make("b");
   Probe* late = nullptr;
   a->onUpdate = [&] {
-    b->SetEnabled(false);  // not run in this pass
+    b->SetEnabled(false);         // not run in this pass
     if (!late) late = Make("n");  // runs from the next pass
   };
   BehaviourSystem::Update();

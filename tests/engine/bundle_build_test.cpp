@@ -91,8 +91,9 @@ TEST_F(BundleBuildTest, PacksEveryBundleFolderWithManifestAndCatalogue) {
 
 TEST_F(BundleBuildTest, AnAtlasKeepsItsPixelsPerUnitThroughPacking) {
   // Sprites for scaled-up world objects (board items at 100x) are denser than one pixel a unit.
-  WriteFile(gen_ / "ui/ui_hud/HudAtlas.atlas",
-            R"({"texture": "HudAtlas.png", "pixelsPerUnit": 100, "sprites": [{"name": "Hud_Bg", "rect": [0, 0, 2, 2]}]})");
+  WriteFile(
+      gen_ / "ui/ui_hud/HudAtlas.atlas",
+      R"({"texture": "HudAtlas.png", "pixelsPerUnit": 100, "sprites": [{"name": "Hud_Bg", "rect": [0, 0, 2, 2]}]})");
   WriteFile(gen_ / "ui/ui_common/PlainAtlas.png", lktest::TinyPng());
   WriteFile(gen_ / "ui/ui_common/PlainAtlas.atlas",
             R"({"texture": "PlainAtlas.png", "sprites": [{"name": "Plain", "rect": [0, 0, 2, 2]}]})");
@@ -132,8 +133,8 @@ TEST_F(BundleBuildTest, ContentMistakesFailTheBuildWithTheirCause) {
     const char* message;
   };
   const Case cases[] = {
-      {"unknown dependency", [&] { WriteFile(src_ / "bundles.json", R"({"ui/ui_hud": {"dependencies": ["ui/nope"]}})"); },
-       "unknown bundle"},
+      {"unknown dependency",
+       [&] { WriteFile(src_ / "bundles.json", R"({"ui/ui_hud": {"dependencies": ["ui/nope"]}})"); }, "unknown bundle"},
       {"settings for no folder", [&] { WriteFile(src_ / "bundles.json", R"({"ui/ghost": {}})"); }, "without a folder"},
       {"case collision", [&] { WriteFile(gen_ / "ui/ui_hud/uihud.PREFAB", "{}"); }, "two files"},
       {"broken record", [&] { WriteFile(src_ / "datas/gamedatas/Bad.json", "{oops"); }, "not valid JSON"},
@@ -194,14 +195,18 @@ TEST(BuiltContent, DemoTemplateBuildsWithItsOwnSpritesAndIsReleasedOnUnload) {
 
 TEST(BundlePrefab, BrokenTemplateIsNoneAndNotCached) {
   engine::BundleWriter w("ui/bad");
-  w.Add("ui/bad/broken.prefab", "Broken", engine::AssetKind::Prefab, R"({"name": "Broken", "components": [{"type": "NoSuchThing"}]})");
+  w.Add("ui/bad/broken.prefab", "Broken", engine::AssetKind::Prefab,
+        R"({"name": "Broken", "components": [{"type": "NoSuchThing"}]})");
   auto b = AssetBundle::LoadFromMemory(w.Build());
   ASSERT_TRUE(b);
   std::string log;
   engine::Log::SetSink([&](engine::LogLevel, std::string_view t) { log += std::string(t) + "\n"; });
   const engine::SpriteLookup saved = engine::Prefab::GetSpriteLookup();
   int outerCalls = 0;
-  engine::Prefab::SetSpriteLookup([&](const std::string&) -> engine::SpritePtr { ++outerCalls; return nullptr; });
+  engine::Prefab::SetSpriteLookup([&](const std::string&) -> engine::SpritePtr {
+    ++outerCalls;
+    return nullptr;
+  });
   EXPECT_FALSE(b->LoadPrefab("broken"));
   EXPECT_FALSE(b->LoadPrefab("broken"));
   engine::Log::SetSink({});

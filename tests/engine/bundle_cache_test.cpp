@@ -18,7 +18,10 @@ std::string Hex(const std::string& bytes) { return engine::Md5::ToHex(engine::Md
 class BundleCacheTest : public lktest::BundleFixture {};
 
 TEST_F(BundleCacheTest, CacheNameIsTheLastSegmentOfAnAddressOrName) {
-  struct Case { const char* in; const char* name; };
+  struct Case {
+    const char* in;
+    const char* name;
+  };
   const Case cases[] = {
       {"ui/ui_hud.bundle", "ui_hud.bundle"},
       {"https://cdn.example/release/android/7/ui/ui_hud.bundle", "ui_hud.bundle"},
@@ -68,7 +71,7 @@ TEST_F(BundleCacheTest, StoreRefusesBytesThatDoNotMatchTheHash) {
   EXPECT_TRUE(BundleCache::CachedVersions("ui/ui_hud").empty());
   EXPECT_FALSE(BundleCache::Store("ui/..", Hex(v1), v1));
   EXPECT_FALSE(BundleCache::Store("ui/ui_hud", "not-a-hash", v1));
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "data" / "bundle_cache" / ".."  / "not-a-hash"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "data" / "bundle_cache" / ".." / "not-a-hash"));
 }
 
 TEST_F(BundleCacheTest, DamagedCachedCopyIsDroppedOnLoad) {
@@ -90,11 +93,12 @@ class BundleDownloadTest : public lktest::BundleFixture {
     server_.http().Get("/release/android/1/ui/ui_hud.bundle", [this](const httplib::Request&, httplib::Response& res) {
       res.set_content(file_, "application/octet-stream");
     });
-    server_.http().Get("/release/android/1/ui/tampered.bundle", [this](const httplib::Request&, httplib::Response& res) {
-      std::string t = file_;
-      t.back() ^= 1;
-      res.set_content(t, "application/octet-stream");
-    });
+    server_.http().Get("/release/android/1/ui/tampered.bundle",
+                       [this](const httplib::Request&, httplib::Response& res) {
+                         std::string t = file_;
+                         t.back() ^= 1;
+                         res.set_content(t, "application/octet-stream");
+                       });
     server_.Start();
   }
   std::shared_ptr<engine::BundleOperation> Fetch(const std::string& path, const std::string& hash) {

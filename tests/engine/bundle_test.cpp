@@ -24,10 +24,13 @@ TEST_F(BundleTest, RoundTripListsAndLoadsEveryKind) {
   ASSERT_TRUE(b);
   EXPECT_EQ(b->name(), "ui/ui_sample");
   EXPECT_EQ(b->hash(), Hex(file));
-  const std::vector<std::string> expected = {
-      "ui/ui_sample/records/itemdata.json", "ui/ui_sample/uisample.prefab", "ui/ui_sample/icon.png",
-      "ui/ui_sample/click.wav", "ui/ui_sample/sampleatlas.atlas", "ui/ui_sample/sampleatlas/red_dot.png",
-      "ui/ui_sample/sampleatlas/bottom_row.png"};
+  const std::vector<std::string> expected = {"ui/ui_sample/records/itemdata.json",
+                                             "ui/ui_sample/uisample.prefab",
+                                             "ui/ui_sample/icon.png",
+                                             "ui/ui_sample/click.wav",
+                                             "ui/ui_sample/sampleatlas.atlas",
+                                             "ui/ui_sample/sampleatlas/red_dot.png",
+                                             "ui/ui_sample/sampleatlas/bottom_row.png"};
   EXPECT_EQ(b->GetAllAssetNames(), expected);
 
   // Full path, file name and short name all find an asset, in any letter case.
@@ -165,7 +168,11 @@ TEST_F(BundleTest, EveryTruncationIsALoadErrorNotACrash) {
 
 TEST_F(BundleTest, DamagedHeadersAreLoadErrors) {
   const std::string good = SampleBundle();
-  struct Case { const char* what; size_t at; std::string bytes; };
+  struct Case {
+    const char* what;
+    size_t at;
+    std::string bytes;
+  };
   const Case cases[] = {
       {"magic", 0, "XXXX"},
       {"version", 8, std::string("\x02\x00\x00\x00", 4)},
@@ -232,10 +239,14 @@ TEST_F(BundleTest, AnAssetListedAsAKindItsNameCannotHaveIsALoadError) {
     bool opens;
   };
   const Case cases[] = {
-      {"a/b/x.json", AssetKind::Texture, false}, {"a/b/x.png", AssetKind::Text, false},
-      {"a/b/x.prefab", AssetKind::Text, false},  {"a/b/x.wav", AssetKind::Bytes, false},
-      {"a/b/x.json", AssetKind::Text, true},     {"a/b/x.png", AssetKind::AtlasSprite, true},
-      {"assetbundlemanifest", AssetKind::Manifest, true}, {"a/b/x.bytes", AssetKind::Bytes, true},
+      {"a/b/x.json", AssetKind::Texture, false},
+      {"a/b/x.png", AssetKind::Text, false},
+      {"a/b/x.prefab", AssetKind::Text, false},
+      {"a/b/x.wav", AssetKind::Bytes, false},
+      {"a/b/x.json", AssetKind::Text, true},
+      {"a/b/x.png", AssetKind::AtlasSprite, true},
+      {"assetbundlemanifest", AssetKind::Manifest, true},
+      {"a/b/x.bytes", AssetKind::Bytes, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.path) + " " + engine::AssetKindName(c.kind));

@@ -59,18 +59,16 @@ TEST_F(CurveTest, KeysAreKeptInTimeOrder) {
 }
 
 TEST_F(CurveTest, WrapModesOutsideTheKeys) {
-  struct Case { WrapMode pre, post; float t, expected; };
+  struct Case {
+    WrapMode pre, post;
+    float t, expected;
+  };
   const Case cases[] = {
-      {WrapMode::Clamp, WrapMode::Clamp, -1.0f, 0.0f},
-      {WrapMode::Clamp, WrapMode::Clamp, 3.0f, 1.0f},
-      {WrapMode::Once, WrapMode::ClampForever, 3.0f, 1.0f},
-      {WrapMode::Clamp, WrapMode::Loop, 1.25f, 0.25f},
-      {WrapMode::Clamp, WrapMode::Loop, 3.75f, 0.75f},
-      {WrapMode::Clamp, WrapMode::PingPong, 1.25f, 0.75f},
-      {WrapMode::Clamp, WrapMode::PingPong, 2.25f, 0.25f},
-      {WrapMode::Loop, WrapMode::Clamp, -0.25f, 0.75f},
-      {WrapMode::PingPong, WrapMode::Clamp, -0.25f, 0.25f},
-      {WrapMode::PingPong, WrapMode::Clamp, -1.5f, 0.5f},
+      {WrapMode::Clamp, WrapMode::Clamp, -1.0f, 0.0f},      {WrapMode::Clamp, WrapMode::Clamp, 3.0f, 1.0f},
+      {WrapMode::Once, WrapMode::ClampForever, 3.0f, 1.0f}, {WrapMode::Clamp, WrapMode::Loop, 1.25f, 0.25f},
+      {WrapMode::Clamp, WrapMode::Loop, 3.75f, 0.75f},      {WrapMode::Clamp, WrapMode::PingPong, 1.25f, 0.75f},
+      {WrapMode::Clamp, WrapMode::PingPong, 2.25f, 0.25f},  {WrapMode::Loop, WrapMode::Clamp, -0.25f, 0.75f},
+      {WrapMode::PingPong, WrapMode::Clamp, -0.25f, 0.25f}, {WrapMode::PingPong, WrapMode::Clamp, -1.5f, 0.5f},
   };
   for (const auto& c : cases) {
     AnimationCurve curve({{0, 0, 0, 1}, {1, 1, 1, 0}}, c.pre, c.post);
@@ -107,8 +105,7 @@ TEST_F(CurveTest, JsonFormRoundTripsAndDefaults) {
 }
 
 TEST_F(CurveTest, MalformedJsonLogsAndGivesTheRamp) {
-  const char* bad[] = {R"([1,2])", R"({"keys":5})", R"({"keys":[{"time":"x"}]})",
-                       R"({"keys":[3]})"};
+  const char* bad[] = {R"([1,2])", R"({"keys":5})", R"({"keys":[{"time":"x"}]})", R"({"keys":[3]})"};
   for (const char* text : bad) {
     errors.clear();
     AnimationCurve c = AnimationCurve::FromJson(json::parse(text));

@@ -7,12 +7,14 @@ using engine::DateTime;
 using engine::TimeSpan;
 
 TEST(DateTime, CalendarRoundTripsAcrossLeapYears) {
-  struct Case { int y, m, d; int dayOfYear; engine::DayOfWeek dow; };
+  struct Case {
+    int y, m, d;
+    int dayOfYear;
+    engine::DayOfWeek dow;
+  };
   const Case cases[] = {
-      {1, 1, 1, 1, engine::DayOfWeek::Monday},
-      {2024, 2, 29, 60, engine::DayOfWeek::Thursday},
-      {2024, 12, 31, 366, engine::DayOfWeek::Tuesday},
-      {2025, 1, 1, 1, engine::DayOfWeek::Wednesday},
+      {1, 1, 1, 1, engine::DayOfWeek::Monday},          {2024, 2, 29, 60, engine::DayOfWeek::Thursday},
+      {2024, 12, 31, 366, engine::DayOfWeek::Tuesday},  {2025, 1, 1, 1, engine::DayOfWeek::Wednesday},
       {2026, 12, 26, 360, engine::DayOfWeek::Saturday},
   };
   for (const auto& c : cases) {

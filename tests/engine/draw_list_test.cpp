@@ -77,7 +77,8 @@ TEST_F(DrawTest, CanvasesBySortingOrderThenHierarchyAndSpritesInterleave) {
   std::vector<std::string> order;
   for (size_t i = 0; i < list.items.size(); ++i) {
     std::string n = nameOf(i);
-    if (n == "?") n = scene.Find("Low/l1") && list.items[i].objectId == scene.Find("Low/l1")->GetInstanceID() ? "l1" : "t1";
+    if (n == "?")
+      n = scene.Find("Low/l1") && list.items[i].objectId == scene.Find("Low/l1")->GetInstanceID() ? "l1" : "t1";
     order.push_back(n);
   }
   EXPECT_EQ(order, (std::vector<std::string>{"l1", "l2", "Sprite", "t1"}));

@@ -52,8 +52,7 @@ TEST_F(HostFrame, RunsFixedStepsThenUpdateThenTasksThenLateUpdate) {
   engine::Host::Get().SetCallbacks(cb);
   Frame(0.02);
   Frame(0.02);
-  EXPECT_EQ(log, (std::vector<std::string>{"fixed", "update", "task", "late",
-                                           "fixed", "update", "task", "late"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"fixed", "update", "task", "late", "fixed", "update", "task", "late"}));
 }
 
 TEST_F(HostFrame, DestroyedObjectsGoAtTheEndOfTheFrame) {
@@ -74,7 +73,11 @@ TEST_F(HostFrame, FixedStepsFollowGameTime) {
   engine::HostCallbacks cb;
   cb.fixedUpdate = [&] { ++fixed; };
   engine::Host::Get().SetCallbacks(cb);
-  struct Case { double dt; int frames; int expected; };
+  struct Case {
+    double dt;
+    int frames;
+    int expected;
+  };
   // 60 fps gives five steps in six frames; 30 fps three in two; a stall is capped at five.
   const Case cases[] = {{1.0 / 60, 6, 5}, {1.0 / 30, 2, 3}, {0.02, 50, 50}, {0.5, 1, 5}, {0.0, 10, 0}};
   for (const auto& c : cases) {
@@ -151,11 +154,14 @@ TEST_F(HostFrame, AnExceptionInAFramePartIsLoggedAndTheFrameGoesOn) {
   engine::Log::SetSink({});
   EXPECT_EQ(lates, 100);
   EXPECT_EQ(steps, 101);  // its first step ran when it was started
-  EXPECT_EQ(errors, (std::vector<std::string>{
-                        "Frame: the update part of the frame ended by an exception: the calendar window is missing",
-                        "Frame: the late update part of the frame ended by an exception: an exception of no standard type",
-                        "Frame: the update part of the frame ended by an exception: the calendar window is missing (10 times so far)",
-                        "Frame: the update part of the frame ended by an exception: the calendar window is missing (100 times so far)"}));
+  EXPECT_EQ(
+      errors,
+      (std::vector<std::string>{
+          "Frame: the update part of the frame ended by an exception: the calendar window is missing",
+          "Frame: the late update part of the frame ended by an exception: an exception of no standard type",
+          "Frame: the update part of the frame ended by an exception: the calendar window is missing (10 times so far)",
+          "Frame: the update part of the frame ended by an exception: the calendar window is missing (100 times so "
+          "far)"}));
 }
 
 }  // namespace

@@ -29,9 +29,7 @@ class InputGestures : public ::testing::Test {
     Input::Get().Reset();
     engine::Clock::Get().Reset();
     engine::Clock::Get().UseVirtual(engine::DateTime(2026, 3, 1));
-    auto record = [this](const Gesture& g) {
-      seen.push_back({g.type, g.fingerIndex, g.position, g.isOverGui});
-    };
+    auto record = [this](const Gesture& g) { seen.push_back({g.type, g.fingerIndex, g.position, g.isOverGui}); };
     Input::Get().onTouchStart += record;
     Input::Get().onSwipe += record;
     Input::Get().onTouchUp += record;
@@ -63,8 +61,7 @@ TEST_F(InputGestures, TapGivesStartUpAndSimpleTap) {
   ScriptedInput s;
   s.Tap(0.1, {500, 1200});
   Run(s);
-  ASSERT_EQ(Types(), (std::vector<GestureType>{GestureType::TouchStart, GestureType::TouchUp,
-                                               GestureType::SimpleTap}));
+  ASSERT_EQ(Types(), (std::vector<GestureType>{GestureType::TouchStart, GestureType::TouchUp, GestureType::SimpleTap}));
   EXPECT_EQ(seen[2].pos, (Vector2{500, 1200}));
   EXPECT_EQ(seen[2].finger, 0);
 }
@@ -91,14 +88,17 @@ TEST_F(InputGestures, DragSwipesEveryFrameAndDoesNotTap) {
 }
 
 TEST_F(InputGestures, TapVersusDragThreshold) {
-  struct Case { float move; double hold; bool swipes; bool taps; };
+  struct Case {
+    float move;
+    double hold;
+    bool swipes;
+    bool taps;
+  };
   const Case cases[] = {
-      {0, 0.05, false, true},     // still finger
-      {10, 0.05, false, true},    // jitter under the threshold is still a tap
-      {23.9f, 0.2, false, true},
-      {24, 0.2, true, false},     // at the threshold: a drag
-      {200, 0.2, true, false},
-      {0, 1.5, false, false},     // held too long: neither tap nor swipe
+      {0, 0.05, false, true},                             // still finger
+      {10, 0.05, false, true},                            // jitter under the threshold is still a tap
+      {23.9f, 0.2, false, true}, {24, 0.2, true, false},  // at the threshold: a drag
+      {200, 0.2, true, false},   {0, 1.5, false, false},  // held too long: neither tap nor swipe
   };
   for (const auto& c : cases) {
     seen.clear();
@@ -117,8 +117,12 @@ TEST_F(InputGestures, TapVersusDragThreshold) {
 
 TEST_F(InputGestures, SecondFingerGetsIndexOne) {
   ScriptedInput s;
-  s.Down(0.1, {100, 100}, 1).Down(0.15, {800, 800}, 2).Up(0.2, {100, 100}, 1).Up(0.25, {800, 800}, 2)
-      .Down(0.3, {50, 50}, 3).Up(0.35, {50, 50}, 3);
+  s.Down(0.1, {100, 100}, 1)
+      .Down(0.15, {800, 800}, 2)
+      .Up(0.2, {100, 100}, 1)
+      .Up(0.25, {800, 800}, 2)
+      .Down(0.3, {50, 50}, 3)
+      .Up(0.35, {50, 50}, 3);
   Run(s);
   std::vector<int> fingers;
   for (auto& g : seen)
@@ -131,9 +135,18 @@ class FakeUI : public engine::UIPointerSink {
  public:
   // The left half of the screen is UI.
   bool Over(Vector2 p) const { return p.x < 540; }
-  bool PointerDown(int, Vector2 p) override { calls.push_back("down"); return Over(p); }
-  bool PointerMove(int, Vector2 p) override { calls.push_back("move"); return Over(p); }
-  bool PointerUp(int, Vector2 p) override { calls.push_back("up"); return Over(p); }
+  bool PointerDown(int, Vector2 p) override {
+    calls.push_back("down");
+    return Over(p);
+  }
+  bool PointerMove(int, Vector2 p) override {
+    calls.push_back("move");
+    return Over(p);
+  }
+  bool PointerUp(int, Vector2 p) override {
+    calls.push_back("up");
+    return Over(p);
+  }
   void PointerCancel(int) override { calls.push_back("cancel"); }
   bool IsOverUI(Vector2 p) override { return Over(p); }
   std::vector<std::string> calls;
@@ -229,7 +242,8 @@ TEST_F(InputGestures, AScriptFromTextPlaysItsStepsAndBadLinesAreNamed) {
 TEST_F(InputGestures, ScriptStepsPlayInTimeOrderAndEqualTimesInScriptOrder) {
   ScriptedInput s;
   std::string error;
-  ASSERT_TRUE(ScriptedInput::Parse("tap 0.5 10 10\ntap 0.1 20 20\ntap 0.3 30 30 0\ntap 0.3 40 40 0\n", s, error)) << error;
+  ASSERT_TRUE(ScriptedInput::Parse("tap 0.5 10 10\ntap 0.1 20 20\ntap 0.3 30 30 0\ntap 0.3 40 40 0\n", s, error))
+      << error;
   Run(s);
   std::vector<Vector2> taps;
   for (const Seen& g : seen)

@@ -21,8 +21,8 @@ TEST(JsonDepth, CountsBracketsOutsideStringsOnly) {
       {R"({"a": [1, {"b": 2}]})", 3, false},
       {R"({"a": [1, {"b": 2}]})", 2, true},
       {R"(["[[[[", "{{{{"])", 1, false},
-      {R"(["\"[[[["])", 1, false},      // an escaped quote does not end the string
-      {R"(["\\", [[]]])", 2, true},      // an escaped backslash does
+      {R"(["\"[[[["])", 1, false},   // an escaped quote does not end the string
+      {R"(["\\", [[]]])", 2, true},  // an escaped backslash does
       {std::string(64, '[') + std::string(64, ']'), 64, false},
       {std::string(65, '[') + std::string(65, ']'), 64, true},
   };
@@ -41,11 +41,11 @@ TEST(JsonRecordNumbers, WholeDoublesBeyondAWideFieldAreRefused) {
     const char* text;
     bool reads;
   } cases[] = {
-      {R"({"s": 9.2233720368547748e18})", true},   // the largest double below 2^63
+      {R"({"s": 9.2233720368547748e18})", true},     // the largest double below 2^63
       {R"({"s": 9.223372036854775808e18})", false},  // 2^63: INT64_MAX rounds up to it
       {R"({"s": -9.223372036854775808e18})", true},  // INT64_MIN is exact
       {R"({"u": 1.8446744073709550e19})", true},
-      {R"({"u": 1.8446744073709552e19})", false},    // 2^64
+      {R"({"u": 1.8446744073709552e19})", false},  // 2^64
       {R"({"i": 2147483647.0})", true},
       {R"({"i": 2147483648.0})", false},
   };

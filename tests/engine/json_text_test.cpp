@@ -29,8 +29,8 @@ TEST(JsonText, StringsAreEscapedAsTheLibraryDumpsThem) {
       "已经装载成功 ✓ 🎲",
       std::string("nul\0inside", 10),
       "bad \xff byte",
-      "cut \xe5\xb7",           // a sequence that ends early
-      "overlong \xc0\xaf",      // overlong '/'
+      "cut \xe5\xb7",            // a sequence that ends early
+      "overlong \xc0\xaf",       // overlong '/'
       "surrogate \xed\xa0\x80",  // UTF-16 surrogate half
       "beyond \xf4\x90\x80\x80",
       R"({"format":"larkespire-save/1","values":{"a":{"t":"str","v":"x\"y"}}})",
@@ -79,20 +79,19 @@ struct Everything {
   mutable int writes = 0;
   void OnBeforeSerialize() const { ++writes; }
   static constexpr auto Fields() {
-    return std::make_tuple(
-        engine::Field("on", &Everything::on), engine::Field("small", &Everything::small),
-        engine::Field("byte", &Everything::byte), engine::Field("i", &Everything::i), engine::Field("u", &Everything::u),
-        engine::Field("big", &Everything::big), engine::Field("huge", &Everything::huge),
-        engine::Field("f", &Everything::f), engine::Field("whole", &Everything::whole),
-        engine::Field("tiny", &Everything::tiny), engine::Field("nan", &Everything::nan),
-        engine::Field("inf", &Everything::inf), engine::Field("d", &Everything::d),
-        engine::Field("tint", &Everything::tint), engine::Field("text", &Everything::text),
-        engine::Field("v2", &Everything::v2), engine::Field("v3", &Everything::v3),
-        engine::Field("color", &Everything::color), engine::Field("ints", &Everything::ints),
-        engine::Field("texts", &Everything::texts), engine::Field("leaves", &Everything::leaves),
-        engine::Field("none", &Everything::none), engine::Field("some", &Everything::some),
-        engine::Field("mixed", &Everything::mixed), engine::Field("nested", &Everything::nested),
-        engine::Field("leaf", &Everything::leaf));
+    return std::make_tuple(engine::Field("on", &Everything::on), engine::Field("small", &Everything::small),
+                           engine::Field("byte", &Everything::byte), engine::Field("i", &Everything::i),
+                           engine::Field("u", &Everything::u), engine::Field("big", &Everything::big),
+                           engine::Field("huge", &Everything::huge), engine::Field("f", &Everything::f),
+                           engine::Field("whole", &Everything::whole), engine::Field("tiny", &Everything::tiny),
+                           engine::Field("nan", &Everything::nan), engine::Field("inf", &Everything::inf),
+                           engine::Field("d", &Everything::d), engine::Field("tint", &Everything::tint),
+                           engine::Field("text", &Everything::text), engine::Field("v2", &Everything::v2),
+                           engine::Field("v3", &Everything::v3), engine::Field("color", &Everything::color),
+                           engine::Field("ints", &Everything::ints), engine::Field("texts", &Everything::texts),
+                           engine::Field("leaves", &Everything::leaves), engine::Field("none", &Everything::none),
+                           engine::Field("some", &Everything::some), engine::Field("mixed", &Everything::mixed),
+                           engine::Field("nested", &Everything::nested), engine::Field("leaf", &Everything::leaf));
   }
 };
 
@@ -113,7 +112,9 @@ struct Base {
 struct Derived : Base {
   static constexpr std::string_view TypeName = "Derived";
   int32_t extra = 5;
-  static constexpr auto Fields() { return std::tuple_cat(Base::Fields(), std::make_tuple(engine::Field("extra", &Derived::extra))); }
+  static constexpr auto Fields() {
+    return std::tuple_cat(Base::Fields(), std::make_tuple(engine::Field("extra", &Derived::extra)));
+  }
 };
 }  // namespace
 
@@ -133,7 +134,8 @@ struct Model {
 
 template <engine::JsonMode M, typename T>
 void ExpectSameAsTree(const T& v) {
-  const std::string tree = engine::ToRecordJson<M>(v).dump(-1, ' ', false, engine::RecordJson::error_handler_t::replace);
+  const std::string tree =
+      engine::ToRecordJson<M>(v).dump(-1, ' ', false, engine::RecordJson::error_handler_t::replace);
   EXPECT_EQ(engine::ToJsonText<M>(v), tree);
 }
 

@@ -59,7 +59,7 @@ TEST_F(MaterialTest, AGreySpriteGreysOnlyItsOwnRectangleOfTheAtlas) {
   EXPECT_EQ(grey->width, 2);
   EXPECT_EQ(grey->rgba[4], 76);  // greyed: the red pixel at (1, 0)
   EXPECT_EQ(grey->rgba[7], 255);
-  EXPECT_EQ(grey->rgba[0], 0);   // (0, 0) belongs to no grey sprite: clear
+  EXPECT_EQ(grey->rgba[0], 0);  // (0, 0) belongs to no grey sprite: clear
   EXPECT_EQ(grey->rgba[3], 0);
   grey->backendHandle = std::make_shared<int>(1);
   // The same rectangle again costs nothing and keeps the uploaded copy; a new one re-uploads.
@@ -131,8 +131,8 @@ TEST(PolygonColliderTest, OverlapPointInWorldSpace) {
   auto* c = g->AddComponent<PolygonCollider2D>();
   c->points = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
   const std::pair<Vector2, bool> cases[] = {
-      {{110, 10}, true},  {{100, 0}, true},    {{120, 20}, true},  // corner and far corner
-      {{99, 5}, false},   {{121, 10}, false},  {{5, 5}, false},
+      {{110, 10}, true}, {{100, 0}, true},   {{120, 20}, true},  // corner and far corner
+      {{99, 5}, false},  {{121, 10}, false}, {{5, 5}, false},
   };
   for (auto& [p, in] : cases) EXPECT_EQ(c->OverlapPoint(p), in) << p.x << "," << p.y;
   c->enabled = false;

@@ -106,8 +106,8 @@ TEST_F(RenderHeadless, SpriteIsTexturedTintedAndUploadedOnce) {
   EXPECT_EQ(platform->renderer().Stats().textureUploads, 1);
   auto img = Shot();
   // Top-right quadrant of the target: texture corners near the target's corners.
-  EXPECT_EQ(Px(img, 275, 5), (std::array<int, 4>{255, 0, 0, 255}));    // top-left texel
-  EXPECT_EQ(Px(img, 535, 5), (std::array<int, 4>{0, 255, 0, 255}));    // top-right texel
+  EXPECT_EQ(Px(img, 275, 5), (std::array<int, 4>{255, 0, 0, 255}));  // top-left texel
+  EXPECT_EQ(Px(img, 535, 5), (std::array<int, 4>{0, 255, 0, 255}));  // top-right texel
   EXPECT_EQ(Px(img, 275, 595), (std::array<int, 4>{255, 255, 255, 255}));
   // The blue-tinted copy: white texel turns blue, red turns black.
   EXPECT_EQ(Px(img, 5, 1195), (std::array<int, 4>{0, 0, 255, 255}));
@@ -234,11 +234,15 @@ TEST_F(RenderHeadless, TextIsDrawnInItsRunColoursAndRenderedOnce) {
 }
 
 TEST_F(RenderHeadless, LongTextWrapsInsideItsBoxAndSpacelessScriptsWrapToo) {
-  struct Case { std::string text; bool wrap; };
+  struct Case {
+    std::string text;
+    bool wrap;
+  };
   const Case cases[] = {
       {"one two three four five six seven", true},
       {"\xe4\xbb\x8a\xe5\xa4\xa9\xe7\x9a\x84\xe4\xbb\xbb\xe5\x8a\xa1\xe5\xae\x8c\xe6\x88\x90\xe4\xba\x86"
-       "\xe4\xbb\x8a\xe5\xa4\xa9\xe7\x9a\x84\xe4\xbb\xbb\xe5\x8a\xa1", true},
+       "\xe4\xbb\x8a\xe5\xa4\xa9\xe7\x9a\x84\xe4\xbb\xbb\xe5\x8a\xa1",
+       true},
       {"one two three four five six seven", false},
   };
   for (const auto& c : cases) {

@@ -168,7 +168,8 @@ TEST_F(SaveFileTest, EachImageCarriesEveryChangeSinceTheLastOne) {
 TEST_F(SaveFileTest, UnreadableImagesAreRefusedAndLeaveTheSaveUntouched) {
   SaveFile f(path_);
   f.Set<int32_t>("keep", 1);
-  for (std::string_view bad : {"", "   ", "{", "[]", "{\"values\":{}}", "{\"format\":\"larkespire-save/1\",\"values\":{\"k\":5}}"}) {
+  for (std::string_view bad :
+       {"", "   ", "{", "[]", "{\"values\":{}}", "{\"format\":\"larkespire-save/1\",\"values\":{\"k\":5}}"}) {
     std::string why;
     EXPECT_FALSE(f.ReplaceRaw(bad, &why)) << bad;
     EXPECT_FALSE(why.empty());
@@ -186,9 +187,7 @@ TEST_F(SaveFileTest, MissingFileIsAnEmptySaveAndADamagedOneFallsBackToTheLastGoo
   ASSERT_TRUE(f.Write());
   f.Set<int32_t>("v", 2);
   ASSERT_TRUE(f.Write());  // the first file is now the backup copy
-  {
-    std::ofstream(path_, std::ios::trunc) << "{ damaged";
-  }
+  { std::ofstream(path_, std::ios::trunc) << "{ damaged"; }
   SaveFile g(path_);
   EXPECT_TRUE(g.Load());
   EXPECT_EQ(g.Get<int32_t>("v", 0), 1);
@@ -213,9 +212,8 @@ TEST_F(SaveFileTest, DeleteFileRemovesItFromDiskOnly) {
 }
 
 TEST_F(SaveFileTest, MalformedStoredValuesFailTheirReadOnly) {
-  const std::string image =
-      R"({"format":"larkespire-save/1","values":{"a":{"t":"i32","v":"x"},"b":{"t":"i32","v":4},)"
-      R"("c":{"t":"i32","v":5000000000},"d":{"t":"img","v":{"w":2,"h":2,"rgba":"AAAA"}}}})";
+  const std::string image = R"({"format":"larkespire-save/1","values":{"a":{"t":"i32","v":"x"},"b":{"t":"i32","v":4},)"
+                            R"("c":{"t":"i32","v":5000000000},"d":{"t":"img","v":{"w":2,"h":2,"rgba":"AAAA"}}}})";
   SaveFile f(path_);
   ASSERT_TRUE(f.ReplaceRaw(image));
   EXPECT_THROW(f.Get<int32_t>("a", 0), SaveFileError);

@@ -88,7 +88,11 @@ TEST_F(TaskTest, TaskThatEndsInItsFirstStepIsDoneAtOnce) {
 }
 
 TEST_F(TaskTest, SecondsFollowScaledOrUnscaledTime) {
-  struct Case { float scale; bool unscaled; int frames; };
+  struct Case {
+    float scale;
+    bool unscaled;
+    int frames;
+  };
   const Case cases[] = {{1, false, 10}, {0.5f, false, 20}, {0, true, 10}, {2, true, 10}};
   for (const auto& c : cases) {
     Clock::Get().SetTimeScale(c.scale);
@@ -166,8 +170,7 @@ TEST_F(TaskTest, AwaitedChildStartsAtOnceAndParentResumesInTheTickTheChildEnds) 
   EXPECT_EQ(trace, (std::vector<std::string>{"parent start", "child start"}));
   Frame();
   Frame();
-  EXPECT_EQ(trace, (std::vector<std::string>{"parent start", "child start", "child end",
-                                             "parent after child @2"}));
+  EXPECT_EQ(trace, (std::vector<std::string>{"parent start", "child start", "child end", "parent after child @2"}));
   EXPECT_EQ(runner.Count(), 0u);
 }
 

@@ -23,14 +23,15 @@ TEST(TweenEase, EveryEaseStartsAtZeroAndEndsAtOne) {
 }
 
 TEST(TweenEase, KnownMidpoints) {
-  struct Case { Ease e; float t, v; };
+  struct Case {
+    Ease e;
+    float t, v;
+  };
   const Case cases[] = {
-      {Ease::Linear, 0.3f, 0.3f},       {Ease::InQuad, 0.5f, 0.25f},
-      {Ease::OutQuad, 0.5f, 0.75f},     {Ease::InOutQuad, 0.25f, 0.125f},
-      {Ease::InCubic, 0.5f, 0.125f},    {Ease::OutCubic, 0.5f, 0.875f},
-      {Ease::InOutSine, 0.5f, 0.5f},    {Ease::OutExpo, 0.1f, 0.5f},
-      {Ease::InOutCubic, 0.5f, 0.5f},   {Ease::OutBounce, 1 / 2.75f, 1.0f},
-      {Ease::InCirc, 0.6f, 0.2f},
+      {Ease::Linear, 0.3f, 0.3f},         {Ease::InQuad, 0.5f, 0.25f},   {Ease::OutQuad, 0.5f, 0.75f},
+      {Ease::InOutQuad, 0.25f, 0.125f},   {Ease::InCubic, 0.5f, 0.125f}, {Ease::OutCubic, 0.5f, 0.875f},
+      {Ease::InOutSine, 0.5f, 0.5f},      {Ease::OutExpo, 0.1f, 0.5f},   {Ease::InOutCubic, 0.5f, 0.5f},
+      {Ease::OutBounce, 1 / 2.75f, 1.0f}, {Ease::InCirc, 0.6f, 0.2f},
   };
   for (const auto& c : cases) EXPECT_NEAR(EaseValue(c.e, c.t), c.v, 1e-5f) << engine::EaseName(c.e);
 }

@@ -32,8 +32,7 @@ class TweenTest : public ::testing::Test {
     }
   }
   Tween FloatTween(float end, float duration) {
-    return tm.To([this] { return value; }, [this](float v) { value = v; }, end, duration)
-        .SetEase(Ease::Linear);
+    return tm.To([this] { return value; }, [this](float v) { value = v; }, end, duration).SetEase(Ease::Linear);
   }
   std::function<void()> Mark(const std::string& what) {
     return [this, what] { events.push_back(what + "@" + std::to_string(static_cast<int>(now * 100 + 0.5f))); };
@@ -63,11 +62,7 @@ TEST_F(TweenTest, FloatTweenStartsFromTheValueAtItsFirstUpdate) {
 }
 
 TEST_F(TweenTest, DelayThenStartAndCompleteCallbacksInOrder) {
-  FloatTween(1, 0.5f)
-      .SetDelay(0.5f)
-      .OnStart(Mark("start"))
-      .OnComplete(Mark("complete"))
-      .OnKill(Mark("kill"));
+  FloatTween(1, 0.5f).SetDelay(0.5f).OnStart(Mark("start")).OnComplete(Mark("complete")).OnKill(Mark("kill"));
   Step(0.25f);
   EXPECT_TRUE(events.empty());
   EXPECT_EQ(value, 0);
@@ -79,12 +74,18 @@ TEST_F(TweenTest, DelayThenStartAndCompleteCallbacksInOrder) {
 TEST_F(TweenTest, SequenceAppendJoinAndCallbacksOnTheTimeline) {
   float a = 0, b = 0, c = 0;
   Sequence s = tm.NewSequence();
-  s.Append(tm.To([&] { return a; }, [&](float v) { a = v; }, 1, 1).SetEase(Ease::Linear)
-               .OnStart(Mark("A start")).OnComplete(Mark("A done")))
-      .Join(tm.To([&] { return b; }, [&](float v) { b = v; }, 1, 0.5f).SetEase(Ease::Linear)
-                .OnStart(Mark("B start")).OnComplete(Mark("B done")))
-      .Append(tm.To([&] { return c; }, [&](float v) { c = v; }, 1, 1).SetEase(Ease::Linear)
-                  .OnStart(Mark("C start")).OnComplete(Mark("C done")))
+  s.Append(tm.To([&] { return a; }, [&](float v) { a = v; }, 1, 1)
+               .SetEase(Ease::Linear)
+               .OnStart(Mark("A start"))
+               .OnComplete(Mark("A done")))
+      .Join(tm.To([&] { return b; }, [&](float v) { b = v; }, 1, 0.5f)
+                .SetEase(Ease::Linear)
+                .OnStart(Mark("B start"))
+                .OnComplete(Mark("B done")))
+      .Append(tm.To([&] { return c; }, [&](float v) { c = v; }, 1, 1)
+                  .SetEase(Ease::Linear)
+                  .OnStart(Mark("C start"))
+                  .OnComplete(Mark("C done")))
       .AppendCallback(Mark("callback"));
   s.OnStart(Mark("S start")).OnComplete(Mark("S done"));
   EXPECT_FLOAT_EQ(s.Duration(), 2);
@@ -94,9 +95,8 @@ TEST_F(TweenTest, SequenceAppendJoinAndCallbacksOnTheTimeline) {
   EXPECT_FLOAT_EQ(b, 1);
   EXPECT_EQ(c, 0);
   Step(0.25f, 6);
-  EXPECT_EQ(events, (std::vector<std::string>{"S start@25", "A start@25", "B start@25",
-                                              "B done@50", "A done@100", "C start@100",
-                                              "C done@200", "callback@200", "S done@200"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"S start@25", "A start@25", "B start@25", "B done@50", "A done@100",
+                                              "C start@100", "C done@200", "callback@200", "S done@200"}));
   EXPECT_FALSE(s.IsActive());
   EXPECT_EQ(a, 1);
   EXPECT_EQ(c, 1);
@@ -116,7 +116,11 @@ TEST_F(TweenTest, AppendedTweensOfOneValueHandOver) {
 }
 
 TEST_F(TweenTest, LoopsRestartYoyoAndForever) {
-  struct Case { int loops; LoopType type; std::vector<float> expected; };
+  struct Case {
+    int loops;
+    LoopType type;
+    std::vector<float> expected;
+  };
   // Samples after each 0.5 s step of a 1 s tween from 0 to 1.
   const Case cases[] = {
       {3, LoopType::Restart, {0.5f, 0.0f, 0.5f, 0.0f, 0.5f, 1.0f, 1.0f}},
@@ -261,9 +265,8 @@ TEST_F(TweenTest, CallbacksMayEndTheirTweenOrStartNewOnes) {
     if (++updates == 2) self.Kill();
   });
   Tween spawned;
-  FloatTween(1, 0.1f).OnComplete([&] {
-    spawned = tm.To([] { return 0.0f; }, [&](float) { events.push_back("spawned ran"); }, 1, 1);
-  });
+  FloatTween(1, 0.1f).OnComplete(
+      [&] { spawned = tm.To([] { return 0.0f; }, [&](float) { events.push_back("spawned ran"); }, 1, 1); });
   Step(0.25f, 4);
   EXPECT_EQ(updates, 2);
   EXPECT_FALSE(self.IsActive());

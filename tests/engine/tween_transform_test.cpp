@@ -113,8 +113,7 @@ TEST_F(TransformTweenTest, PathPassesThroughEveryPointAndEndsOnTheLast) {
   for (int i = 0; i < 1000; ++i) {
     Step(0.001f);
     const Vector3 p = tr->localPosition();
-    for (size_t k = 0; k < pts.size(); ++k)
-      closest[k] = std::min(closest[k], Vector3::Distance(p, pts[k]));
+    for (size_t k = 0; k < pts.size(); ++k) closest[k] = std::min(closest[k], Vector3::Distance(p, pts[k]));
     // A curve, not straight lines: somewhere it bulges past the corner's square.
     if (p.x > 100.5f || p.y < -0.5f) leftTheLines = true;
   }
@@ -134,7 +133,10 @@ TEST_F(TransformTweenTest, PathSpeedIsEvenAlongItsLength) {
 }
 
 TEST_F(TransformTweenTest, ShakesSwingAroundTheStartAndEndOnIt) {
-  struct Case { bool fullRandom; bool fadeOut; };
+  struct Case {
+    bool fullRandom;
+    bool fadeOut;
+  };
   for (const Case c : {Case{false, true}, Case{true, true}, Case{false, false}}) {
     tr->SetLocalPosition({5, 5, 0});
     tr->SetLocalScale({1, 1, 1});

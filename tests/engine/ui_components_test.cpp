@@ -141,7 +141,8 @@ std::shared_ptr<AnimationClip> PopClip() {
       {"path": "Icon", "property": "localEulerAngles.z", "keys": [[0, 0], [1, 90]]},
       {"path": "Icon", "property": "color.a", "keys": [[0, 0], [1, 1]]},
       {"path": "Shine", "property": "active", "keys": [[0, 0], [0.5, 1]]}
-    ]})"), err);
+    ]})"),
+                                      err);
   EXPECT_TRUE(clip) << err;
   return clip;
 }

@@ -63,7 +63,10 @@ TEST_F(WebTest, MissingPageIsProtocolErrorWith404) {
 }
 
 TEST_F(WebTest, PostEchoesBodyContentTypeAndHeaders) {
-  struct Case { std::string body; std::string type; };
+  struct Case {
+    std::string body;
+    std::string type;
+  };
   const Case cases[] = {{"{\"a\":1}", "application/json"}, {std::string("bin\0ary", 7), "application/octet-stream"}};
   for (const auto& c : cases) {
     auto req = WebRequest::Post(server_.Url("/echo"), c.body, c.type, {{"X-Test", "yes"}});
@@ -146,9 +149,9 @@ class WebMethodsTest : public ::testing::Test {
     auto echo = [](const httplib::Request& req, httplib::Response& res) {
       res.set_header("X-Method", req.method);
       res.set_header("Date", "Sun, 27 Dec 2026 09:00:00 GMT");
-      res.set_content(req.get_header_value("Content-Type") + "|" + req.get_header_value("kestrova-token") + "|" +
-                          req.body,
-                      "text/plain");
+      res.set_content(
+          req.get_header_value("Content-Type") + "|" + req.get_header_value("kestrova-token") + "|" + req.body,
+          "text/plain");
     };
     server_.http().Put("/e", echo);
     server_.http().Delete("/e", echo);
@@ -266,10 +269,10 @@ class WebRedirectTest : public ::testing::Test {
 TEST_F(WebRedirectTest, CredentialsNeverFollowARedirectToAnotherOrigin) {
   struct Case {
     const char* what;
-    bool token;        // a token header
-    bool password;     // a login body
+    bool token;     // a token header
+    bool password;  // a login body
     int status;
-    bool sameOrigin;   // the redirect stays on the scheme, host and port of the request
+    bool sameOrigin;  // the redirect stays on the scheme, host and port of the request
     bool followed;
     const char* seen;  // what reached a target
   };

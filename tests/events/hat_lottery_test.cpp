@@ -9,10 +9,10 @@
 #include "engine/clock.h"
 #include "engine/random.h"
 #include "events/hat_lottery_manager.h"
+#include "framework/cloud_flag.h"
 #include "framework/count_down_manager.h"
 #include "framework/db.h"
 #include "framework/seams.h"
-#include "framework/cloud_flag.h"
 #include "tests/framework/db_test_support.h"
 
 namespace {
@@ -26,7 +26,8 @@ using CDT = lk::CountDownManager::CountDownType;
 struct Pipeline : lk::IGameRewardManager {
   std::vector<std::string> credited;
   lk::IGameRewardManager& Append(const MergeReward& r, std::string_view sources) override {
-    credited.push_back(std::to_string(static_cast<int>(r.type)) + "x" + std::to_string(r.count) + " " + std::string(sources));
+    credited.push_back(std::to_string(static_cast<int>(r.type)) + "x" + std::to_string(r.count) + " " +
+                       std::string(sources));
     return *this;
   }
   lk::IGameRewardManager& BoxId(int32_t) override { return *this; }
@@ -82,7 +83,8 @@ TEST_F(HatLotteryTest, ARecordThatBreaksItsLimitsIsRefused) {
       {"LuckyRundInterval is 0", [](nlohmann::json& j) { j["LuckyRundInterval"] = 0; }},
       {"Price is empty", [](nlohmann::json& j) { j["Price"] = nlohmann::json::array(); }},
       {"randomItems has 4 blocks", [](nlohmann::json& j) { j["randomItems"].erase(4); }},
-      {"rewardPool has fewer than 2", [](nlohmann::json& j) { j["randomItems"][2]["rewardPool"] = {j["randomItems"][2]["rewardPool"][0]}; }},
+      {"rewardPool has fewer than 2",
+       [](nlohmann::json& j) { j["randomItems"][2]["rewardPool"] = {j["randomItems"][2]["rewardPool"][0]}; }},
       {"forceRoundItems does not hold 4", [](nlohmann::json& j) { j["randomItems"][0]["forceRoundItems"].erase(0); }},
   };
   for (const Case& c : cases) {

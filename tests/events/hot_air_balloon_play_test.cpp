@@ -20,7 +20,9 @@ namespace {
 class BalloonPlay : public testsupport::GameRunTest {
  protected:
   BalloonPlay() : GameRunTest("balloon_play") {}
-  bool PlayBoard(const std::string& gestures, int frames) { return Play(gestures, frames, "--skip-intro --enter-board"); }
+  bool PlayBoard(const std::string& gestures, int frames) {
+    return Play(gestures, frames, "--skip-intro --enter-board");
+  }
   // A played save at merge level 7 with `diamonds`; balloons may fly 20 s into the process.
   void Prepare(int diamonds = 500) {
     ASSERT_TRUE(PlayBoard(kLogin, 300));

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -69,15 +69,26 @@ TEST(HotAirBalloonChoice, WhatABalloonCarriesFollowsTheMissingItemsValue) {
     std::vector<int32_t> carried;
   };
   const std::vector<Case> cases = {
-      {"40 in total, the most valuable worth 25: that one as it is", {1003, 2004}, {{1003, 25}, {2004, 15}}, {}, {1003}},
+      {"40 in total, the most valuable worth 25: that one as it is",
+       {1003, 2004},
+       {{1003, 25}, {2004, 15}},
+       {},
+       {1003}},
       {"40 in total, the most valuable worth 35: one level lower", {2004, 1005}, {{1005, 35}, {2004, 5}}, {}, {1004}},
       {"one missing item worth 70: two levels lower", {1005}, {{1005, 70}}, {}, {1003}},
       {"worth 70 at level 1 in the id: it stays", {1001}, {{1001, 70}}, {}, {1001}},
       {"worth 40 at level 0: it stays", {1000}, {{1000, 40}}, {}, {1000}},
       {"ties between missing items: the first", {1004, 2004}, {{1004, 20}, {2004, 20}}, {}, {1004}},
-      {"30 in total: the first two missing items", {1002, 2002, 3002}, {{1002, 10}, {2002, 10}, {3002, 10}}, {}, {1002, 2002}},
-      {"an item the player holds is neither worth nor carried", {1002, 2002, 3002},
-       {{1002, 10}, {2002, 10}, {3002, 10}}, {1002}, {2002, 3002}},
+      {"30 in total: the first two missing items",
+       {1002, 2002, 3002},
+       {{1002, 10}, {2002, 10}, {3002, 10}},
+       {},
+       {1002, 2002}},
+      {"an item the player holds is neither worth nor carried",
+       {1002, 2002, 3002},
+       {{1002, 10}, {2002, 10}, {3002, 10}},
+       {1002},
+       {2002, 3002}},
       {"held items do not count toward the line", {1005, 2005}, {{1005, 30}, {2005, 30}}, {2005}, {1005}},
   };
   for (const Case& c : cases) {
@@ -231,7 +242,8 @@ TEST_F(HotAirBalloonTest, TheServedTasksAreStoredUntilTheDailyResetAndADamagedLi
 }
 
 TEST(HotAirBalloonRecord, ARecordThatWouldBreakTheFlightOrThePricesIsRefused) {
-  const std::string sound = R"({"openLevel": 6, "duration": 30, "slowTime": 1.3, "diamondTime": 1.2, "minInterval": 240})";
+  const std::string sound =
+      R"({"openLevel": 6, "duration": 30, "slowTime": 1.3, "diamondTime": 1.2, "minInterval": 240})";
   struct Case {
     const char* what;
     std::optional<std::string> bundled;

@@ -43,8 +43,7 @@ class CalenderTest : public lk_test::StoreTest {
     std::ifstream in(std::string(LK_SOURCE_DIR) + "/content/datas/gamedatas/RewardCalenderSettingData.json");
     std::stringstream ss;
     ss << in.rdbuf();
-    lk::RewardCalenderSettingData::Instance =
-        lk::KsJson::FromEngineJson<lk::RewardCalenderSettingData>(ss.str());
+    lk::RewardCalenderSettingData::Instance = lk::KsJson::FromEngineJson<lk::RewardCalenderSettingData>(ss.str());
     ASSERT_TRUE(lk::RewardCalenderSettingData::Instance && lk::RewardCalenderSettingData::Instance->IsComplete());
     lk::ModuleSwitch::Instance = std::make_shared<lk::ModuleSwitch>();
     lk::ModuleSwitch::Instance->RewardCalender.cloudKey = "x";
@@ -97,7 +96,7 @@ TEST_F(CalenderTest, AMissedDayRestartsTheWeekButNotTheMonth) {
     NextDay();
   }
   EXPECT_EQ(Counts(m), std::make_pair(3, 3));
-  NextDay();  // day 4 is skipped
+  NextDay();                              // day 4 is skipped
   RewardCalenderManager& again = Make();  // the next start reads the record back
   EXPECT_EQ(Counts(again), std::make_pair(0, 3));
   again.TodaySign();
@@ -125,7 +124,10 @@ TEST_F(CalenderTest, WaitingRewardsCountTheSignInAndTheDaysAdvert) {
     int expected;
   };
   const Case cases[] = {
-      {false, false, true, 2}, {true, false, true, 1}, {true, true, true, 0}, {false, false, false, 1},
+      {false, false, true, 2},
+      {true, false, true, 1},
+      {true, true, true, 0},
+      {false, false, false, 1},
   };
   for (const auto& c : cases) {
     Ads(c.adReady);
@@ -144,7 +146,7 @@ TEST_F(CalenderTest, ADoubledDayPaysTwiceEachRewardAndMilestonesCarryTheirGiftIc
   m.GetSignRewards(1, true, [&] { called = true; });
   // Day 1 of the shipped record: 50 coins and one level-1 flower.
   EXPECT_EQ(pipeline.credited, (std::vector<std::string>{"5:0x100 RewardCalender_SevenSign_1",
-                                                          "4:401x2 RewardCalender_SevenSign_1", "box 0"}));
+                                                         "4:401x2 RewardCalender_SevenSign_1", "box 0"}));
   EXPECT_TRUE(called) << "without a popup to wait for, the claim goes on";
   pipeline.credited.clear();
   m.GetMonthRewards(3, nullptr, nullptr);

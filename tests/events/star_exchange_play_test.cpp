@@ -26,8 +26,8 @@ TEST_F(StarExchangePlay, ThreeDiamondsForThirtyStarsOnceADay) {
   SetSavedInt("UserStar", 95);
   const int diamonds = std::stoi(Saved("UserDiamond"));
 
-  const std::string exchange = testsupport::kLoginToMap +
-                               "tap 7.0 790 1300\ntap 7.6 790 1300\ntap 8.2 790 1300\ntap 9.5 540 870\n";
+  const std::string exchange =
+      testsupport::kLoginToMap + "tap 7.0 790 1300\ntap 7.6 790 1300\ntap 8.2 790 1300\ntap 9.5 540 870\n";
   ASSERT_TRUE(Play(exchange, 1080));
   EXPECT_EQ(ErrorLines(), "");
   EXPECT_TRUE(ExchangeButtonShows());

@@ -102,7 +102,9 @@ class TaskDailyRewardTest : public lk_test::StoreTest {
     engine::Clock::Get().Advance(seconds);
     countDowns->Update();
   }
-  double Left() const { return countDowns->GetCountDownTimeSpan(TaskDailyRewardManager::KEY_COUNTDOWN, CDT::Local).TotalSeconds(); }
+  double Left() const {
+    return countDowns->GetCountDownTimeSpan(TaskDailyRewardManager::KEY_COUNTDOWN, CDT::Local).TotalSeconds();
+  }
   static lk::MergeTask::TaskItem Task(int32_t id) {
     lk::MergeTask::TaskItem t;
     t.id = id;
@@ -167,7 +169,8 @@ TEST_F(TaskDailyRewardTest, ATaskDrawsFromThePoolOfItsValueAndKeepsItsReward) {
     int32_t index;
     const char* icon;
   };
-  for (const Icon& i : {Icon{0, "task_gift_1"}, Icon{102, "task_gift_1"}, Icon{200, "task_gift_2"}, Icon{399, "task_gift_2"}})
+  for (const Icon& i :
+       {Icon{0, "task_gift_1"}, Icon{102, "task_gift_1"}, Icon{200, "task_gift_2"}, Icon{399, "task_gift_2"}})
     EXPECT_EQ(TaskDailyRewardManager::GetRewardIcon(i.index), i.icon) << i.index;
 
   TaskDailyRewardManager& m = Make();
@@ -246,7 +249,8 @@ TEST_F(TaskDailyRewardTest, AnUnusableRecordKeepsTheFeatureClosed) {
     EXPECT_FALSE(Make().IsOffered());
   }
   // A failing remote text gives way to the bundled one.
-  TaskDailyRewardSettingData::Instance = TaskDailyRewardSettingData::Read(R"({"duration": 30, "taskRewards": [)" + pool + "]}", "{broken");
+  TaskDailyRewardSettingData::Instance =
+      TaskDailyRewardSettingData::Read(R"({"duration": 30, "taskRewards": [)" + pool + "]}", "{broken");
   EXPECT_TRUE(TaskDailyRewardSettingData::Instance->usable);
   EXPECT_EQ(TaskDailyRewardSettingData::Instance->duration, 30);
 }

@@ -44,8 +44,7 @@ TEST_F(WeekChallengePlay, TheWindowOpensFromTheMapAndAMergePaysItsGoalOnce) {
 
   // On the board (whose task bonus popup starts at 5.5 s), a level-two item dropped onto its equal
   // under a cobweb merges.
-  const std::string merge =
-      "tap 1.0 540 620\ntap 5.5 540 880\n" + Drag(7.5, CellOnScreen(6, 7), CellOnScreen(0, 2));
+  const std::string merge = "tap 1.0 540 620\ntap 5.5 540 880\n" + Drag(7.5, CellOnScreen(6, 7), CellOnScreen(0, 2));
   ASSERT_TRUE(Play(merge, 600, kMonday + " --enter-board"));
   EXPECT_EQ(ErrorLines(), "");
   auto day = Day();

@@ -7,25 +7,25 @@
 #include <string>
 #include <vector>
 
-#include "board/config/reward_pipeline.h"
 #include "board/board_seams.h"
-#include "hud/hud_seams.h"
+#include "board/config/reward_pipeline.h"
 #include "engine/bundle.h"
 #include "engine/clock.h"
 #include "engine/object.h"
 #include "engine/ui_image.h"
 #include "engine/ui_text.h"
 #include "events/ui_week_challenge.h"
-#include "framework/scene_object_pool.h"
-#include "ui/ui_window_animation.h"
 #include "events/week_challenge_manager.h"
 #include "framework/db.h"
 #include "framework/ks_json.h"
+#include "framework/scene_object_pool.h"
 #include "hud/activity_manager.h"
+#include "hud/hud_seams.h"
 #include "shell/global_vars.h"
 #include "shell/local_user.h"
 #include "shell/module_switch.h"
 #include "tests/framework/db_test_support.h"
+#include "ui/ui_window_animation.h"
 
 namespace {
 
@@ -59,7 +59,8 @@ struct Pipeline : lk::IGameRewardManager {
   lk::IGameRewardManager& BoxId(int32_t) override { return *this; }
   int Count(const std::string& source) const {
     int n = 0;
-    for (const auto& c : credited) n += c.size() >= source.size() && c.compare(c.size() - source.size(), source.size(), source) == 0;
+    for (const auto& c : credited)
+      n += c.size() >= source.size() && c.compare(c.size() - source.size(), source.size(), source) == 0;
     return n;
   }
 };
@@ -136,7 +137,8 @@ class WeekChallengeTest : public lk_test::StoreTest {
   // Moves the clock to the next local midnight plus `seconds`.
   static void ToNextMidnight(double seconds = 0) {
     const engine::DateTime now = Now();
-    const double left = static_cast<double>(now.Date().AddDays(1).Ticks() - now.Ticks()) / engine::TimeSpan::kTicksPerSecond;
+    const double left =
+        static_cast<double>(now.Date().AddDays(1).Ticks() - now.Ticks()) / engine::TimeSpan::kTicksPerSecond;
     engine::Clock::Get().Advance(left + seconds);
   }
 
@@ -161,7 +163,8 @@ TEST_F(WeekChallengeTest, AWeekEndsAtTheMidnightThatStartsTheNextMonday) {
   for (const Case& c : cases) {
     const engine::DateTime made(c.year, c.month, c.day, 15, 30, 0, 0, engine::DateTimeKind::Local);
     const engine::DateTime end(WeekChallengeManager::WeekEndTick(made.Ticks()));
-    EXPECT_EQ(end.Ticks(), engine::DateTime(c.year, c.endMonth, c.endDay, 0, 0, 0, 0, engine::DateTimeKind::Local).Ticks())
+    EXPECT_EQ(end.Ticks(),
+              engine::DateTime(c.year, c.endMonth, c.endDay, 0, 0, 0, 0, engine::DateTimeKind::Local).Ticks())
         << c.day << "." << c.month;
     EXPECT_EQ(end.GetDayOfWeek(), engine::DayOfWeek::Monday);
   }
@@ -184,7 +187,8 @@ TEST_F(WeekChallengeTest, ADayRecordEndingNowIsStillCurrentAndReplacedJustAfter)
   EXPECT_EQ(m.dayData->endTick, Now().Date().AddDays(1).Ticks());
   // The new day's start event was sent again, which sets the key anew.
   EXPECT_EQ(lk::DB::GetInt(WeekChallengeManager::DB_HasAnalyticsOpen_DayChallenge, 0), 1);
-  auto stored = lk::KsJson::FromEngineJson<WeekChallengeManager::DayData>(lk::DB::GetString(WeekChallengeManager::kDayKey));
+  auto stored =
+      lk::KsJson::FromEngineJson<WeekChallengeManager::DayData>(lk::DB::GetString(WeekChallengeManager::kDayKey));
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->mergeCount, 0) << "the new record was written";
 }
@@ -228,7 +232,8 @@ TEST_F(WeekChallengeTest, OneSpendFinishesEveryReachedGoalOncePlayingOrNot) {
     m.OnUseDiamond(50);
     m.CheckAllTask();
     EXPECT_EQ(pipeline.Count("ChallengeDayTask"), 2);
-    auto stored = lk::KsJson::FromEngineJson<WeekChallengeManager::DayData>(lk::DB::GetString(WeekChallengeManager::kDayKey));
+    auto stored =
+        lk::KsJson::FromEngineJson<WeekChallengeManager::DayData>(lk::DB::GetString(WeekChallengeManager::kDayKey));
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->finishIndex, (std::vector<int32_t>{0, 1}));
     EXPECT_EQ(stored->diamondCount, 50) << "a spend that finishes nothing is not written on its own";
@@ -285,7 +290,8 @@ TEST_F(WeekChallengeTest, WeekCoinsPayEachReachedThresholdOnceInOrder) {
   const int coins = m.weekData->weekCoin;
   EXPECT_EQ(coins, 710);
   // Once every threshold is paid the score stops growing; a new week starts at 0.
-  auto stored = lk::KsJson::FromEngineJson<WeekChallengeManager::WeekData>(lk::DB::GetString(WeekChallengeManager::kWeekKey));
+  auto stored =
+      lk::KsJson::FromEngineJson<WeekChallengeManager::WeekData>(lk::DB::GetString(WeekChallengeManager::kWeekKey));
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->collectedReward, (std::vector<int32_t>{1, 2, 3}));
 }
@@ -346,7 +352,8 @@ TEST_F(WeekChallengeTest, OldAndDamagedRecords) {
   lk::DB::SetString(WeekChallengeManager::kDayKey, lk::KsJson::ToEngineJson(old));
   EXPECT_EQ(Make().dayData->taskCount, 6);
   EXPECT_EQ(lk::DB::GetInt(WeekChallengeManager::kUpgradeKey, 0), 1);
-  auto stored = lk::KsJson::FromEngineJson<WeekChallengeManager::DayData>(lk::DB::GetString(WeekChallengeManager::kDayKey));
+  auto stored =
+      lk::KsJson::FromEngineJson<WeekChallengeManager::DayData>(lk::DB::GetString(WeekChallengeManager::kDayKey));
   EXPECT_EQ(stored->taskCount, 6);
   EXPECT_EQ(Make().dayData->taskCount, 6) << "the migration runs once";
 
@@ -375,11 +382,13 @@ class WeekChallengeWindowTest : public WeekChallengeTest {
     lk::BundleAssets::SetSource([this](const std::string& name) { return bundle->LoadPrefab(name); }, {}, {});
     engine::GameObject* ui = engine::Scene::Main().Create("UI");
     ui->transform()->SetIsRect(true);
-    for (const char* l : {"Normal", "PopUp"}) engine::Scene::Main().Create(l, ui->transform())->transform()->SetIsRect(true);
+    for (const char* l : {"Normal", "PopUp"})
+      engine::Scene::Main().Create(l, ui->transform())->transform()->SetIsRect(true);
     mgr = std::make_unique<lk::UIWindowManager>();
     mgr->InitLayer(ui);
-    Ladders({Goal(Type::DoMerge, 1), Goal(Type::UseDiamond, 20), Goal(Type::GetStar, 30), Goal(Type::FinishTask, 3, 10, 5)},
-            {Goal(Type::DoMerge, 9)});
+    Ladders(
+        {Goal(Type::DoMerge, 1), Goal(Type::UseDiamond, 20), Goal(Type::GetStar, 30), Goal(Type::FinishTask, 3, 10, 5)},
+        {Goal(Type::DoMerge, 9)});
     Thresholds({{1, 100}, {2, 300}, {3, 600}});
   }
   void TearDown() override {

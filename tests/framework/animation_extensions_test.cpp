@@ -19,7 +19,8 @@ using lk::AnimationExtensions;
 std::shared_ptr<engine::AnimationClip> MoveClip(const std::string& name, float length) {
   std::string err;
   auto clip = engine::AnimationClip::FromJson(
-      {{"name", name}, {"length", length},
+      {{"name", name},
+       {"length", length},
        {"curves", {{{"path", ""}, {"property", "localPosition.x"}, {"keys", {{0, 0}, {length, 100 * length}}}}}}},
       err);
   EXPECT_TRUE(clip) << err;
@@ -104,7 +105,11 @@ TEST_F(AnimationExtensionsTest, CompletionRunsWhenTheObjectWasDestroyed) {
 
 TEST_F(AnimationExtensionsTest, SecondPlayOnTheSameObjectDropsTheFirstCallbacks) {
   int first = 0, second = 0;
-  AnimationExtensions::CustomPlay(anim, "move")->SetDelay(0.2f).OnStart([&] { ++first; }).OnComplete([&] { ++first; }).Start();
+  AnimationExtensions::CustomPlay(anim, "move")
+      ->SetDelay(0.2f)
+      .OnStart([&] { ++first; })
+      .OnComplete([&] { ++first; })
+      .Start();
   AnimationExtensions::CustomPlay(anim, "move")->OnComplete([&] { ++second; }).Start();
   for (int i = 0; i < 20; ++i) Tick();
   EXPECT_EQ(first, 0);

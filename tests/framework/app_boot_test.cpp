@@ -70,18 +70,18 @@ TEST_F(AppBoot, LaunchesAcrossAnUpgrade) {
     int openCount;
   };
   const Launch launches[] = {
-      {5, App::InstallState::Install, 5, true, 1},
-      {5, App::InstallState::Normal, 5, true, 2},
-      {7, App::InstallState::Upgrade, 5, false, 3},
-      {7, App::InstallState::Normal, 5, false, 4},
+      {5, App::InstallState::Install, 5, true, 1},  {5, App::InstallState::Normal, 5, true, 2},
+      {7, App::InstallState::Upgrade, 5, false, 3}, {7, App::InstallState::Normal, 5, false, 4},
       {9, App::InstallState::Upgrade, 7, false, 5},
   };
   int ab = -1;
   for (size_t i = 0; i < std::size(launches); ++i) {
     const Launch& l = launches[i];
     auto configure = [&](TestLoader& tl) { tl.BuildVersionNum = l.build; };
-    if (i == 0) Boot(configure);
-    else Relaunch(configure);
+    if (i == 0)
+      Boot(configure);
+    else
+      Relaunch(configure);
     SCOPED_TRACE("launch " + std::to_string(i + 1));
     EXPECT_EQ(App::installState, l.state);
     EXPECT_EQ(App::LastVersionNum, l.lastVersion);
@@ -146,8 +146,7 @@ TEST_F(AppBoot, DeveloperModeAndTheContentServer) {
   };
   const Case cases[] = {
       {false, -1, 1, false, lk::RemoteServerType::Release},  // stored value read only in developer mode
-      {false, 1, 1, true, lk::RemoteServerType::Test},
-      {false, 1, -1, true, lk::RemoteServerType::Release},
+      {false, 1, 1, true, lk::RemoteServerType::Test},      {false, 1, -1, true, lk::RemoteServerType::Release},
       {false, 1, 9, true, lk::RemoteServerType::Release},  // unknown stored value: the build's
       {true, 0, 0, true, lk::RemoteServerType::Local},
   };

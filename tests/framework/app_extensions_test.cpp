@@ -28,11 +28,13 @@ class AppExtensionsTest : public ::testing::Test {
     lk::GameDebug::CloseLog = false;
     AppExtensions::Reset();
     engine::Log::SetSink([this](engine::LogLevel l, std::string_view t) { lines.emplace_back(l, std::string(t)); });
-    lk::BundleAssets::SetSource({}, [this](const std::string& n) -> engine::SpritePtr {
-      ++spriteAsks;
-      auto it = sprites.find(n);
-      return it == sprites.end() ? nullptr : it->second;
-    }, {});
+    lk::BundleAssets::SetSource({},
+                                [this](const std::string& n) -> engine::SpritePtr {
+                                  ++spriteAsks;
+                                  auto it = sprites.find(n);
+                                  return it == sprites.end() ? nullptr : it->second;
+                                },
+                                {});
   }
   void TearDown() override {
     lk::BundleAssets::SetSource({}, {}, {});
@@ -70,12 +72,8 @@ TEST_F(AppExtensionsTest, CountdownText) {
     const char* text;
   };
   const Case cases[] = {
-      {TimeSpan(1, 2, 5, 0), "1d 2h"},
-      {TimeSpan(3, 7, 0), "3h 7m"},
-      {TimeSpan(0, 59, 5), "59:05"},
-      {TimeSpan(0, 0, 0), "00:00"},
-      {TimeSpan(0, 0, -1), "00:00:00"},
-      {TimeSpan(12, 0, 0, 0), "12d 0h"},
+      {TimeSpan(1, 2, 5, 0), "1d 2h"}, {TimeSpan(3, 7, 0), "3h 7m"},     {TimeSpan(0, 59, 5), "59:05"},
+      {TimeSpan(0, 0, 0), "00:00"},    {TimeSpan(0, 0, -1), "00:00:00"}, {TimeSpan(12, 0, 0, 0), "12d 0h"},
   };
   for (const Case& c : cases) EXPECT_EQ(AppExtensions::GetCountdownStr(c.span), c.text);
 }
@@ -201,7 +199,8 @@ TEST_F(AppExtensionsTest, MemoryParentRemembersTheFirstPlace) {
   GameObject* further = Make("Further");
 
   AppExtensions::ResetMemoryParent(obj->transform());
-  EXPECT_TRUE(Logged(engine::LogLevel::Error, "Extensions", "没有通过SetMemoryParent修改父级的Transform不可以调用这个方法!"));
+  EXPECT_TRUE(
+      Logged(engine::LogLevel::Error, "Extensions", "没有通过SetMemoryParent修改父级的Transform不可以调用这个方法!"));
   EXPECT_EQ(obj->transform()->parent(), home->transform());
 
   AppExtensions::SetMemoryParent(obj->transform(), away->transform());

@@ -89,17 +89,18 @@ TEST_F(AppLoop, OneFrameRunsItsPartsInOrder) {
   App::ExecNextFrame([] { Note("next-frame action"); });
   journal.events.clear();
   Frame(0.02f);  // exactly one fixed step
-  EXPECT_EQ(journal.events,
-            (std::vector<std::string>{
-                "App.OnFixUpdate", "StartState.OnFixUpdate",  // fixed step: hook, then the states
-                "next-frame action",                           // frame: queued actions first,
-                "MapState.OnPreLoad:StartState",               // then the state machine,
-                "MapState.OnFirstLoadStart",
-                "App.OnUpdate",                                // the game's hook,
-                "MapState.OnLoadingUpdate",                    // the state being loaded,
-                "StartState.OnUpdate",                         // the current state,
-                "App.OnLateUpdate", "StartState.OnLateUpdate",
-            }));
+  EXPECT_EQ(journal.events, (std::vector<std::string>{
+                                "App.OnFixUpdate",
+                                "StartState.OnFixUpdate",         // fixed step: hook, then the states
+                                "next-frame action",              // frame: queued actions first,
+                                "MapState.OnPreLoad:StartState",  // then the state machine,
+                                "MapState.OnFirstLoadStart",
+                                "App.OnUpdate",              // the game's hook,
+                                "MapState.OnLoadingUpdate",  // the state being loaded,
+                                "StartState.OnUpdate",       // the current state,
+                                "App.OnLateUpdate",
+                                "StartState.OnLateUpdate",
+                            }));
 }
 
 TEST_F(AppLoop, TargetStateIsTickedBeforeTheCurrentOneInEveryPhase) {

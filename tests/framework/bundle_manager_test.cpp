@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "bundle_test_support.h"
-#include "tests/common/content_server.h"
 #include "engine/bundle_test_util.h"
 #include "engine/image_decode.h"
 #include "engine/prefab.h"
 #include "framework/text_asset_source.h"
+#include "tests/common/content_server.h"
 
 using lk::BundleState;
 using lk::IBundleRequestState;
@@ -41,8 +41,8 @@ TEST_F(BundleManagerTest, ShortNamesAreIndexedFirstComeFirstServed) {
   engine::BundleWriter b("ui/ui_b");
   b.Add("ui/ui_b/shared.prefab", "Shared", engine::AssetKind::Prefab, R"({"name": "Shared"})");
   const std::string bBytes = b.Build();
-  WriteBuild({{"datas/a", TextBundle("datas/a", {{"Shared", R"({"v":1})"}, {"Only", "x"}}), true},
-              {"ui/ui_b", bBytes, true}});
+  WriteBuild(
+      {{"datas/a", TextBundle("datas/a", {{"Shared", R"({"v":1})"}, {"Only", "x"}}), true}, {"ui/ui_b", bBytes, true}});
   InitWith(lktest::ContentServer::RefusedBase());
   ASSERT_TRUE(Load("datas/a"));
   ASSERT_TRUE(Load("ui/ui_b"));
@@ -244,8 +244,7 @@ TEST_F(BundleManagerTest, TenRequestsAdvancePerPassAndTheQueueEmptiesOnlyWhenAll
   WriteBuild(entries);
   InitWith(lktest::ContentServer::RefusedBase());
   int completes = 0;
-  for (const auto& e : entries)
-    GBM::LoadBundle(e.name).OnComplete([&](IBundleRequestState&) { ++completes; }).Start();
+  for (const auto& e : entries) GBM::LoadBundle(e.name).OnComplete([&](IBundleRequestState&) { ++completes; }).Start();
   auto sent = [] {
     int n = 0;
     for (const auto& r : GBM::m_loadingRequests) n += r->HasSendRequest();
@@ -274,7 +273,8 @@ TEST_F(BundleManagerTest, TenRequestsAdvancePerPassAndTheQueueEmptiesOnlyWhenAll
 TEST_F(BundleManagerTest, UnloadDropsQueuedRequestsIndexEntriesAndDependentsCachedObjects) {
   const std::string base = TextBundle("datas/base", {{"BaseRec", "b"}});
   const std::string user = TextBundle("datas/user", {{"UserRec", "u"}});
-  WriteBuild({{"datas/base", base, true}, {"datas/user", user, true, {}, {"datas/base"}}, 
+  WriteBuild({{"datas/base", base, true},
+              {"datas/user", user, true, {}, {"datas/base"}},
               {"datas/queued", TextBundle("datas/queued", {{"Q", "q"}}), true}});
   InitWith(lktest::ContentServer::RefusedBase());
   ASSERT_TRUE(Load("datas/base"));
@@ -301,7 +301,8 @@ TEST_F(BundleManagerTest, ProgressOfAKindWithoutRequestsIsOneAndSizelessProgress
   WriteBuild({{"datas/a", TextBundle("datas/a", {{"R", "1"}}), true}});
   InitWith(lktest::ContentServer::RefusedBase());
   EXPECT_FLOAT_EQ(GBM::GetProgress(BundleState::Local), 1.0f);
-  auto forced = lk::BundleRequest::Create("datas/f", "http://unused.invalid/f", Hash("f"), BundleState::ForceUpgrade, false);
+  auto forced =
+      lk::BundleRequest::Create("datas/f", "http://unused.invalid/f", Hash("f"), BundleState::ForceUpgrade, false);
   EXPECT_FLOAT_EQ(GBM::GetProgress(BundleState::Local), 1.0f);
   EXPECT_FLOAT_EQ(GBM::GetProgress(BundleState::ForceUpgrade), 0.0f);
   GBM::m_loadingRequests.clear();
@@ -347,7 +348,8 @@ TEST_F(BundleManagerTest, TheStatesLoaderReportsCompletionAndFailure) {
   EXPECT_EQ(&loader, &GBM::StateLoader());
   std::vector<std::string> events;
   auto note = [&](const char* what) {
-    return [&events, what](const lk::StateBundleRequest& r) { events.push_back(std::string(what) + ":" + r.bundleName); };
+    return
+        [&events, what](const lk::StateBundleRequest& r) { events.push_back(std::string(what) + ":" + r.bundleName); };
   };
   loader.Load("datas/a", true, "StartState", note("start"), note("done"), note("failed"));
   loader.Load("datas/zz", true, "StartState", note("start"), note("done"), note("failed"));

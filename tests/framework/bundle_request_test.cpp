@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "bundle_test_support.h"
-#include "tests/common/content_server.h"
 #include "engine/bundle_cache.h"
+#include "tests/common/content_server.h"
 
 using lk::BundleRequest;
 using lk::BundleState;

@@ -34,9 +34,11 @@ inline std::string ReadFile(const std::filesystem::path& p) {
 inline std::string Hash(const std::string& bytes) { return engine::Md5::ToHex(engine::Md5::Of(bytes)); }
 
 // A bundle holding text records (short name -> text).
-inline std::string TextBundle(const std::string& name, const std::vector<std::pair<std::string, std::string>>& records) {
+inline std::string TextBundle(const std::string& name,
+                              const std::vector<std::pair<std::string, std::string>>& records) {
   engine::BundleWriter w(name);
-  for (const auto& [n, text] : records) w.Add(name + "/" + engine::ToLowerAscii(n) + ".json", n, engine::AssetKind::Text, text);
+  for (const auto& [n, text] : records)
+    w.Add(name + "/" + engine::ToLowerAscii(n) + ".json", n, engine::AssetKind::Text, text);
   return w.Build();
 }
 
@@ -46,9 +48,8 @@ class BundleTest : public ::testing::Test {
   using GBM = lk::GameBundleManager;
 
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("lk_gbm_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = std::filesystem::temp_directory_path() / ("lk_gbm_" + std::to_string(::getpid()) + "_" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "content" / "builtin");
     oldData_ = engine::Paths::DataDir();

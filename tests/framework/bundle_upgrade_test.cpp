@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "bundle_test_support.h"
-#include "tests/common/content_server.h"
 #include "engine/bundle_cache.h"
+#include "tests/common/content_server.h"
 
 using lk::BundleState;
 using lk::IBundleRequestState;
@@ -30,8 +30,12 @@ std::string ManifestBundle(const std::vector<std::pair<std::string, std::string>
 
 std::string Config(int upgradeVersion, int minV, int maxV, std::vector<std::string> hot, std::vector<std::string> force,
                    int structureVersion = 0) {
-  nlohmann::json j{{"upgradeVersion", upgradeVersion}, {"minVersion", minV},  {"maxVersion", maxV},
-                   {"upgradeBundles", hot},           {"forceBundles", force}, {"upgradeBundleStructureVersion", structureVersion}};
+  nlohmann::json j{{"upgradeVersion", upgradeVersion},
+                   {"minVersion", minV},
+                   {"maxVersion", maxV},
+                   {"upgradeBundles", hot},
+                   {"forceBundles", force},
+                   {"upgradeBundleStructureVersion", structureVersion}};
   return j.dump();
 }
 
@@ -85,8 +89,9 @@ TEST_F(BundleUpgradeTest, TheUpgradeDescriptionMustBeOneLine) {
     bool accepted;
   };
   const std::vector<Case> cases = {
-      {"{\"a\":1}", true},         {"\n {\"a\":1}\r\n\n", true}, {"[1,2]", true},      {"{\n\"a\":1\n}", false},
-      {"{\"a\":1} x", false},      {"", false},                  {"  \n ", false},     {"{\"a\":\r1}", false},
+      {"{\"a\":1}", true},      {"\n {\"a\":1}\r\n\n", true}, {"[1,2]", true},
+      {"{\n\"a\":1\n}", false}, {"{\"a\":1} x", false},       {"", false},
+      {"  \n ", false},         {"{\"a\":\r1}", false},
   };
   for (const auto& c : cases) EXPECT_EQ(GBM::IsOneLineJson(c.text), c.accepted) << c.text;
 
@@ -127,7 +132,8 @@ TEST_F(BundleUpgradeTest, TheBuildRangeIsInclusiveAndACurrentContentVersionDoesN
 
 TEST_F(BundleUpgradeTest, ANewerCatalogueIsFetchedAloneAndUsedFromTheNextLaunch) {
   Start();
-  nlohmann::ordered_json cat = nlohmann::ordered_json::parse(lktest::ReadFile(dir_ / "content/builtin/BundleStructure.json"));
+  nlohmann::ordered_json cat =
+      nlohmann::ordered_json::parse(lktest::ReadFile(dir_ / "content/builtin/BundleStructure.json"));
   cat["Version"] = 2;
   server.Put(server.Upgrade("BundleStructure.json"), cat.dump());
   server.Put(server.Upgrade("upgrade_config.json"), Config(5, 1, 9, {kHot}, {}, 4));
@@ -253,7 +259,8 @@ TEST_F(BundleUpgradeTest, EveryForcedUpgradeEndsWithExactlyOneCallback) {
     if (setup == Setup::AllServersFail) server.Script(path, ContentServer::Status(500), 8);
     Restart();
     int completes = 0, errors = 0;
-    GBM::StartForceUpgrade([&] { ++completes; }, [&](const GBM::RequestList& l) { errors += static_cast<int>(l.size()); });
+    GBM::StartForceUpgrade([&] { ++completes; },
+                           [&](const GBM::RequestList& l) { errors += static_cast<int>(l.size()); });
     PumpUntil([&] { return Idle(); });
     Pump(3);
     const int s = static_cast<int>(setup);
@@ -321,7 +328,8 @@ TEST_F(BundleUpgradeTest, TheForcedUpgradeWaitsForTheStartsNetworkCheck) {
   enum class End { NothingRecorded, Answered, AllPingsFailed, Limit };
   for (End end : {End::NothingRecorded, End::Answered, End::AllPingsFailed, End::Limit}) {
     GBM::m_forceUpgradeBundlesVersions.values.clear();
-    if (end != End::NothingRecorded) GBM::m_forceUpgradeBundlesVersions.values.push_back({kForce, Hash(forceNew), "u", {}});
+    if (end != End::NothingRecorded)
+      GBM::m_forceUpgradeBundlesVersions.values.push_back({kForce, Hash(forceNew), "u", {}});
     lk::App::m_netState = lk::App::NetState::None;
     lk::App::m_pingState = lk::App::NetState::Dectect;
     lk::App::m_pingsRunning = 2;
@@ -357,7 +365,8 @@ TEST_F(BundleUpgradeTest, TheFirstLaunchAfterAnAppUpgradeResetsTheUpgradeRecords
 
   lk::App::installState = lk::App::InstallState::Upgrade;
   Restart();
-  for (const char* key : {"LocalBundleVersionNum", "UpgradeBundleVersions", "ForceBundleVersions", "UpgradedBundleStructure"})
+  for (const char* key :
+       {"LocalBundleVersionNum", "UpgradeBundleVersions", "ForceBundleVersions", "UpgradedBundleStructure"})
     EXPECT_FALSE(engine::Prefs::Get().HasKey(key)) << key;
   EXPECT_FALSE(GBM::AgreeUpgrade());
   EXPECT_FALSE(GBM::agreeUpgrade);
@@ -434,16 +443,18 @@ TEST_F(BundleUpgradeTest, PackageNamesFollowThePrefixAndSuffix) {
     std::string prefix, suffix, bundle, package;
     bool error;
   };
-  for (const Case& c : {Case{"", "", "ui/ui_hud", "ui/ui_hud", false}, Case{"", ".bundle", "ui/ui_hud", "ui/ui_hud.bundle", false},
-                        Case{"pk", ".ab", "ui/ui_hud", "ui/pk_ui_hud.ab", false}, Case{"pk", ".ab", "ui_hud", "ui_hud", true},
-                        Case{"pk", ".ab", "a/b/c", "a/b/c", true}}) {
+  for (const Case& c :
+       {Case{"", "", "ui/ui_hud", "ui/ui_hud", false}, Case{"", ".bundle", "ui/ui_hud", "ui/ui_hud.bundle", false},
+        Case{"pk", ".ab", "ui/ui_hud", "ui/pk_ui_hud.ab", false}, Case{"pk", ".ab", "ui_hud", "ui_hud", true},
+        Case{"pk", ".ab", "a/b/c", "a/b/c", true}}) {
     lk::BundleStructure cat;
     cat.packagePrefix = c.prefix;
     cat.packageSuffix = c.suffix;
     lk::BundleStructure::SetInstance(cat);
     errors_.clear();
     EXPECT_EQ(lk::BundleStructure::GetBundlePackageName(c.bundle), c.package);
-    EXPECT_EQ(ErrorCount("Bundle名称设置错误，Bundle名称必须包含\\，切只能有一个\\，当前名称为：" + c.bundle), c.error ? 1 : 0);
+    EXPECT_EQ(ErrorCount("Bundle名称设置错误，Bundle名称必须包含\\，切只能有一个\\，当前名称为：" + c.bundle),
+              c.error ? 1 : 0);
   }
 }
 

@@ -27,10 +27,10 @@ class CountDownTest : public ::testing::Test {
   static constexpr int kLocalOffsetMinutes = 120;
 
   void SetUp() override {
-    prefsPath = (std::filesystem::temp_directory_path() /
-                 ("lk_countdown_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                  ".json"))
-                    .string();
+    prefsPath =
+        (std::filesystem::temp_directory_path() /
+         ("lk_countdown_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".json"))
+            .string();
     RemoveFiles();
     engine::Prefs::UseFile(prefsPath);
     StartClockAtLocal(DateTime(2026, 3, 1, 12, 0, 0));
@@ -240,7 +240,7 @@ TEST_F(CountDownTest, EndedWhileClosedCompletesAtFirstTickAfterLoad) {
   Tick(2.0);
   m.StartCountDown("Balloon", 60);
   m.StartCountDown("Long", 3600);
-  Tick(0.1);  // saved
+  Tick(0.1);                          // saved
   engine::Clock::Get().Advance(120);  // the game is closed for two minutes
   auto& next = Relaunch();
   int done = 0;
@@ -324,12 +324,19 @@ TEST_F(CountDownTest, RepeatedOrBrokenItemsAreDroppedFirstKept) {
   const int64_t t1 = DateTime(2026, 3, 1, 13, 0, 0).Ticks();
   const int64_t t2 = DateTime(2026, 3, 1, 14, 0, 0).Ticks();
   const std::string text = R"({"values":[)"
-                           R"({"key":"A","endTime":)" + std::to_string(t1) + R"(,"type":0},)"
-                           R"({"key":"A","endTime":)" + std::to_string(t2) + R"(,"type":0},)"
-                           R"({"key":"A","endTime":)" + std::to_string(t2) + R"(,"type":1},)"
+                           R"({"key":"A","endTime":)" +
+                           std::to_string(t1) +
+                           R"(,"type":0},)"
+                           R"({"key":"A","endTime":)" +
+                           std::to_string(t2) +
+                           R"(,"type":0},)"
+                           R"({"key":"A","endTime":)" +
+                           std::to_string(t2) +
+                           R"(,"type":1},)"
                            R"({"key":"B","type":0},)"
                            R"({"key":"C","endTime":"soon","type":0},)"
-                           R"({"key":"D","endTime":)" + std::to_string(t1) + R"(,"type":7}]})";
+                           R"({"key":"D","endTime":)" +
+                           std::to_string(t1) + R"(,"type":7}]})";
   engine::Prefs::Get().SetString("CountDownString", text);
   auto& m = Create();
   EXPECT_FALSE(m.NeedInit());

@@ -172,7 +172,8 @@ TEST_P(DBInitRule, DecidesBetweenFileAndBackup) {
   }
   if (c.prefTicks) engine::Prefs::Get().SetString("SaveBackUpTicks", c.prefTicks);
   if (c.prefData)
-    engine::Prefs::Get().SetString("SaveBackUpData", std::string(c.prefData) == "FILE2" ? backup.RawText() : c.prefData);
+    engine::Prefs::Get().SetString("SaveBackUpData",
+                                   std::string(c.prefData) == "FILE2" ? backup.RawText() : c.prefData);
   errors_.clear();
   DB::Init();
   const std::string expect = c.restored ? "backup" : (c.fileExists ? "file" : "");
@@ -186,19 +187,18 @@ TEST_P(DBInitRule, DecidesBetweenFileAndBackup) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DBInitRule,
-    ::testing::Values(
-        InitCase{"NoFileNoBackup", false, nullptr, nullptr, nullptr, false, 0},
-        InitCase{"NewFileWithoutTicksLosesToBackup", true, nullptr, "500", "FILE2", true, 1},
-        InitCase{"NoFileBackupWins", false, nullptr, "500", "FILE2", true, 1},
-        InitCase{"SameNumberDifferentTextKeepsFile", true, "0123", "123", "FILE2", false, 0},
-        InitCase{"EqualTextKeepsFileEvenWithOtherData", true, "123", "123", "FILE2", false, 0},
-        InitCase{"LaterBackupBlankDataKeepsFile", true, "100", "200", "  ", false, 0},
-        InitCase{"LaterBackupNoDataKeepsFile", true, "100", "200", nullptr, false, 0},
-        InitCase{"BlankBackupTicksKeepsFile", true, "100", " ", "FILE2", false, 0},
-        InitCase{"OlderBackupKeepsFile", true, "300", "200", "FILE2", false, 0},
-        InitCase{"UnparsableBackupTicksCountsZero", true, "5", "abc", "FILE2", false, 1},
-        InitCase{"UnparsableFileTicksCountsZero", true, "x1", "7", "FILE2", true, 2},
-        InitCase{"UnreadableBackupKeepsFile", true, "100", "200", "not a save", false, 1}),
+    ::testing::Values(InitCase{"NoFileNoBackup", false, nullptr, nullptr, nullptr, false, 0},
+                      InitCase{"NewFileWithoutTicksLosesToBackup", true, nullptr, "500", "FILE2", true, 1},
+                      InitCase{"NoFileBackupWins", false, nullptr, "500", "FILE2", true, 1},
+                      InitCase{"SameNumberDifferentTextKeepsFile", true, "0123", "123", "FILE2", false, 0},
+                      InitCase{"EqualTextKeepsFileEvenWithOtherData", true, "123", "123", "FILE2", false, 0},
+                      InitCase{"LaterBackupBlankDataKeepsFile", true, "100", "200", "  ", false, 0},
+                      InitCase{"LaterBackupNoDataKeepsFile", true, "100", "200", nullptr, false, 0},
+                      InitCase{"BlankBackupTicksKeepsFile", true, "100", " ", "FILE2", false, 0},
+                      InitCase{"OlderBackupKeepsFile", true, "300", "200", "FILE2", false, 0},
+                      InitCase{"UnparsableBackupTicksCountsZero", true, "5", "abc", "FILE2", false, 1},
+                      InitCase{"UnparsableFileTicksCountsZero", true, "x1", "7", "FILE2", true, 2},
+                      InitCase{"UnreadableBackupKeepsFile", true, "100", "200", "not a save", false, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StoreTest, WhileLockedWritesAndSavesAreDroppedButDeletionsAndRawReplaceAct) {

@@ -22,8 +22,10 @@ class StoreTest : public ::testing::Test {
   void SetUp() override {
     dir_ = data_.Open("lk_store_", engine::DateTime(2026, 3, 1, 12, 0, 0, 0, engine::DateTimeKind::Utc));
     engine::Log::SetSink([this](engine::LogLevel level, std::string_view t) {
-      if (level == engine::LogLevel::Error) errors_.emplace_back(t);
-      else infos_.emplace_back(t);
+      if (level == engine::LogLevel::Error)
+        errors_.emplace_back(t);
+      else
+        infos_.emplace_back(t);
     });
     lk::DB::Init();
   }

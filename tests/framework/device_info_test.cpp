@@ -54,25 +54,26 @@ TEST_P(DeviceRating, RatesTheDevice) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DeviceRating,
-    ::testing::Values(Case{"Adreno640", "Adreno (TM) 640", 8, 2800, 6000, 2400, nullptr, nullptr, P::High, false},
-                      Case{"Adreno610", "Adreno (TM) 610", 8, 2000, 4000, 2400, nullptr, nullptr, P::Medium, false},
-                      Case{"Adreno605", "Adreno (TM) 605", 8, 2000, 4000, 2400, nullptr, nullptr, P::Low, false},
-                      Case{"Adreno506", "Adreno (TM) 506", 8, 2000, 4000, 2400, nullptr, nullptr, P::Low, false},
-                      Case{"Adreno505", "Adreno (TM) 505", 8, 2000, 4000, 2400, nullptr, nullptr, P::VeryLow, false},
-                      Case{"Adreno430", "Adreno (TM) 430", 8, 2000, 4000, 2400, nullptr, nullptr, P::Medium, false},
-                      Case{"Adreno330", "Adreno (TM) 330", 8, 2000, 4000, 2400, nullptr, nullptr, P::Low, false},
-                      Case{"Adreno650LowMemory", "Adreno (TM) 650", 8, 2800, 1400, 2400, nullptr, nullptr, P::VeryLow, false},
-                      Case{"Mali8x2000", "Mali-G76", 8, 2000, 4096, 2400, nullptr, nullptr, P::Medium, false},
-                      Case{"Mali8x1800", "Mali-G76", 8, 1800, 4096, 2400, nullptr, nullptr, P::Low, false},
-                      Case{"MaliSlow", "Mali-G52", 8, 1400, 4096, 2400, nullptr, nullptr, P::VeryLow, false},
-                      Case{"MaliSmallScreen", "Mali-G52", 8, 1800, 4096, 700, nullptr, nullptr, P::VeryLow, false},
-                      Case{"ThreeCores", "Mali-G52", 3, 2500, 4096, 2400, nullptr, nullptr, P::VeryLow, false},
-                      Case{"AdrenoWithoutNumber", "Adreno (TM)", 8, 1800, 4096, 2400, nullptr, nullptr, P::Low, false},
-                      Case{"GeForce", "NVIDIA GeForce RTX", 2, 1000, 1600, 600, nullptr, nullptr, P::High, false},
-                      Case{"HuaweiVtr", "Mali-G71", 8, 1800, 4096, 2400, "HUAWEI", "VTR-L09", P::High, true},
-                      Case{"HuaweiVtrLowMemory", "Mali-G71", 8, 1800, 1400, 2400, "HUAWEI", "VTR-L09", P::VeryLow, true},
-                      Case{"HonorStrong", "Mali-G76", 8, 2000, 4096, 2400, "honor", "x", P::High, true},
-                      Case{"BrandUnknown", "Mali-G76", 8, 2000, 4096, 2400, nullptr, "vtr", P::Medium, false}),
+    ::testing::Values(
+        Case{"Adreno640", "Adreno (TM) 640", 8, 2800, 6000, 2400, nullptr, nullptr, P::High, false},
+        Case{"Adreno610", "Adreno (TM) 610", 8, 2000, 4000, 2400, nullptr, nullptr, P::Medium, false},
+        Case{"Adreno605", "Adreno (TM) 605", 8, 2000, 4000, 2400, nullptr, nullptr, P::Low, false},
+        Case{"Adreno506", "Adreno (TM) 506", 8, 2000, 4000, 2400, nullptr, nullptr, P::Low, false},
+        Case{"Adreno505", "Adreno (TM) 505", 8, 2000, 4000, 2400, nullptr, nullptr, P::VeryLow, false},
+        Case{"Adreno430", "Adreno (TM) 430", 8, 2000, 4000, 2400, nullptr, nullptr, P::Medium, false},
+        Case{"Adreno330", "Adreno (TM) 330", 8, 2000, 4000, 2400, nullptr, nullptr, P::Low, false},
+        Case{"Adreno650LowMemory", "Adreno (TM) 650", 8, 2800, 1400, 2400, nullptr, nullptr, P::VeryLow, false},
+        Case{"Mali8x2000", "Mali-G76", 8, 2000, 4096, 2400, nullptr, nullptr, P::Medium, false},
+        Case{"Mali8x1800", "Mali-G76", 8, 1800, 4096, 2400, nullptr, nullptr, P::Low, false},
+        Case{"MaliSlow", "Mali-G52", 8, 1400, 4096, 2400, nullptr, nullptr, P::VeryLow, false},
+        Case{"MaliSmallScreen", "Mali-G52", 8, 1800, 4096, 700, nullptr, nullptr, P::VeryLow, false},
+        Case{"ThreeCores", "Mali-G52", 3, 2500, 4096, 2400, nullptr, nullptr, P::VeryLow, false},
+        Case{"AdrenoWithoutNumber", "Adreno (TM)", 8, 1800, 4096, 2400, nullptr, nullptr, P::Low, false},
+        Case{"GeForce", "NVIDIA GeForce RTX", 2, 1000, 1600, 600, nullptr, nullptr, P::High, false},
+        Case{"HuaweiVtr", "Mali-G71", 8, 1800, 4096, 2400, "HUAWEI", "VTR-L09", P::High, true},
+        Case{"HuaweiVtrLowMemory", "Mali-G71", 8, 1800, 1400, 2400, "HUAWEI", "VTR-L09", P::VeryLow, true},
+        Case{"HonorStrong", "Mali-G76", 8, 2000, 4096, 2400, "honor", "x", P::High, true},
+        Case{"BrandUnknown", "Mali-G76", 8, 2000, 4096, 2400, nullptr, "vtr", P::Medium, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DeviceInfoTest, SamsungRuleAndCompanyNames) {
@@ -89,8 +90,10 @@ TEST_F(DeviceInfoTest, SamsungRuleAndCompanyNames) {
   EXPECT_EQ(info.gpuCompany, DeviceInfo::GPUCompany::Mali);
   EXPECT_EQ(info.brand, "samsung");
   for (auto [gpu, company] : std::initializer_list<std::pair<const char*, DeviceInfo::GPUCompany>>{
-           {"PowerVR Rogue", DeviceInfo::GPUCompany::PowerVR}, {"Intel(R) UHD", DeviceInfo::GPUCompany::Intel},
-           {"AMD Radeon", DeviceInfo::GPUCompany::AMD}, {"llvmpipe", DeviceInfo::GPUCompany::Other}}) {
+           {"PowerVR Rogue", DeviceInfo::GPUCompany::PowerVR},
+           {"Intel(R) UHD", DeviceInfo::GPUCompany::Intel},
+           {"AMD Radeon", DeviceInfo::GPUCompany::AMD},
+           {"llvmpipe", DeviceInfo::GPUCompany::Other}}) {
     f.graphicsDeviceName = gpu;
     engine::Device::SetFacts(f);
     EXPECT_EQ(DeviceInfo::GetGpuCompany(), company) << gpu;

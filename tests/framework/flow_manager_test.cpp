@@ -20,9 +20,9 @@ class FlowManagerTest : public ::testing::Test {
 
   // A step that records its Then and OnComplete.
   FlowManager::Flow& Step(const std::string& name) {
-    return mgr.Charge(name)
-        .Then([this, name] { log.push_back(name + ".then"); })
-        .OnComplete([this, name] { log.push_back(name + ".done"); });
+    return mgr.Charge(name).Then([this, name] { log.push_back(name + ".then"); }).OnComplete([this, name] {
+      log.push_back(name + ".done");
+    });
   }
   void Ctx(const std::string& name, Prio p = Prio::Normal) {
     mgr.Begin(name, p, [this, name] { log.push_back(name + ".complete"); });
@@ -112,7 +112,10 @@ TEST_F(FlowManagerTest, ParallelGroupNeedsOneSignalPerStep) {
 TEST_F(FlowManagerTest, FalseConditionSkipsAndAllSkippedCompletes) {
   int asked = 0;
   Ctx("C");
-  Step("A").If([&] { ++asked; return false; });
+  Step("A").If([&] {
+    ++asked;
+    return false;
+  });
   auto& b = Step("B");
   mgr.End();
   mgr.Update();

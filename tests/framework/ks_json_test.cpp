@@ -132,7 +132,8 @@ TEST(ObjectModelJson, TypeNameOnlyWhereTheTypeDiffersAndDerivedRecordsRoundTrip)
   d.all = {std::make_shared<Shape>(), nullptr};
   d.counts = {{"a", 1}};
   const std::string text = KsJson::ToObjectModelJson(d);
-  EXPECT_EQ(text, R"({"main":{"$type":"Circle","label":"sun","radius":2.5},"all":[{"label":""},null],"counts":{"a":1}})");
+  EXPECT_EQ(text,
+            R"({"main":{"$type":"Circle","label":"sun","radius":2.5},"all":[{"label":""},null],"counts":{"a":1}})");
   auto back = KsJson::FromObjectModelJson<Drawing>(text);
   ASSERT_TRUE(back);
   auto* circle = dynamic_cast<Circle*>(back->main.get());

@@ -24,20 +24,28 @@ class LaunchApp : public lktest::TestApp {
  public:
   static const char* Name(NetState n) {
     switch (n) {
-      case NetState::None: return "None";
-      case NetState::Mobile: return "Mobile";
-      case NetState::Wifi: return "Wifi";
-      case NetState::Dectect: return "Dectect";
+      case NetState::None:
+        return "None";
+      case NetState::Mobile:
+        return "Mobile";
+      case NetState::Wifi:
+        return "Wifi";
+      case NetState::Dectect:
+        return "Dectect";
     }
     return "?";
   }
   void OnConnectNet(NetState net, bool isFirst) override {
     Note(std::string("OnConnectNet:") + Name(net) + ":" + (isFirst ? "first" : "again"));
   }
-  void OnPing(NetState net, const std::string& tag, float) override { Note(std::string("OnPing:") + Name(net) + ":" + tag); }
+  void OnPing(NetState net, const std::string& tag, float) override {
+    Note(std::string("OnPing:") + Name(net) + ":" + tag);
+  }
   void OnLoginDayChange(int gap) override { Note("OnLoginDayChange:" + std::to_string(gap)); }
   void OnTodayLogin() override { Note("OnTodayLogin"); }
-  void OnContinuousLogin(bool interrupt) override { Note(std::string("OnContinuousLogin:") + (interrupt ? "true" : "false")); }
+  void OnContinuousLogin(bool interrupt) override {
+    Note(std::string("OnContinuousLogin:") + (interrupt ? "true" : "false"));
+  }
 };
 
 class LaunchLoader : public lk::AppLoader {
@@ -156,7 +164,7 @@ TEST_F(LaunchTest, OnceADayFlagsFollowTheLoginDay) {
 }
 
 TEST(LaunchLT, Buckets) {
-  const std::pair<int32_t, int32_t> cases[] = {{0, 1},    {1439, 1},          {1440, 2},         {2880, 2},
+  const std::pair<int32_t, int32_t> cases[] = {{0, 1},    {1439, 1},         {1440, 2},           {2880, 2},
                                                {2881, 3}, {720 * 1440, 720}, {720 * 1440 + 1, 1}, {-5, 1}};
   for (auto [minutes, lt] : cases) EXPECT_EQ(App::GetLT(minutes), lt) << minutes;
 }
@@ -403,9 +411,9 @@ TEST_F(NetTest, SuccessWithoutAReachableNetworkStaysInDetect) {
 }
 
 TEST(LaunchNetQuality, FromTheFirstAnswersDuration) {
-  const std::pair<float, App::NetQuality> cases[] = {
-      {3, App::NetQuality::Good},  {5, App::NetQuality::Normal},    {10, App::NetQuality::Slow},
-      {10.5f, App::NetQuality::VerySlow}, {0, App::NetQuality::None}, {0.2f, App::NetQuality::Good}};
+  const std::pair<float, App::NetQuality> cases[] = {{3, App::NetQuality::Good},  {5, App::NetQuality::Normal},
+                                                     {10, App::NetQuality::Slow}, {10.5f, App::NetQuality::VerySlow},
+                                                     {0, App::NetQuality::None},  {0.2f, App::NetQuality::Good}};
   for (auto [d, q] : cases) {
     App::m_pingDuration = d;
     EXPECT_EQ(App::GetNetQuality(), q) << d;

@@ -1,7 +1,7 @@
 // Language choice at start-up, the two tables and their failures, lookups, and the components
 // that follow language changes.
-#include <algorithm>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
@@ -111,10 +111,16 @@ TEST_F(LocalizationTest, StartUpLanguageFromDeviceAndStoredChoice) {
     GameLanguage expected;
   };
   const Case cases[] = {
-      {"Chinese", std::nullopt, {GameLanguage::English, GameLanguage::ChineseSimplified}, GameLanguage::ChineseSimplified},
+      {"Chinese",
+       std::nullopt,
+       {GameLanguage::English, GameLanguage::ChineseSimplified},
+       GameLanguage::ChineseSimplified},
       {"Chinese", std::nullopt, {GameLanguage::English}, GameLanguage::English},
       {"Dutch", std::nullopt, {GameLanguage::English, GameLanguage::ChineseSimplified}, GameLanguage::English},
-      {"Chinese", 4, {GameLanguage::English, GameLanguage::ChineseSimplified, GameLanguage::French}, GameLanguage::French},
+      {"Chinese",
+       4,
+       {GameLanguage::English, GameLanguage::ChineseSimplified, GameLanguage::French},
+       GameLanguage::French},
       {"French", 2, {GameLanguage::English, GameLanguage::French}, GameLanguage::English},
   };
   for (const auto& c : cases) {
@@ -147,7 +153,8 @@ TEST_F(LocalizationTest, InitReadsTheBuiltInRecordAndLocalTable) {
 
 TEST_F(LocalizationTest, DamagedBuiltInFilesAreNamedAndTheStartGoesOn) {
   auto named = [&](const std::string& part) {
-    return std::any_of(errors_.begin(), errors_.end(), [&](const std::string& e) { return e.find(part) != std::string::npos; });
+    return std::any_of(errors_.begin(), errors_.end(),
+                       [&](const std::string& e) { return e.find(part) != std::string::npos; });
   };
   // The language setting: its defaults (no further active language) stand in.
   for (const char* text : {"{\"activeLanguages\": [0, 4", "{\"activeLanguages\": \"x\"}", "[1]"}) {
@@ -195,10 +202,8 @@ TEST_F(LocalizationTest, TableFailuresLogAndLeaveTheMapEmpty) {
     const char* message;
   };
   const Case cases[] = {
-      {false, std::nullopt, "加载多语言文件失败！English"},
-      {false, "  ", "转换多语言数据失败！English"},
-      {false, "{not json", "转换多语言数据失败！English"},
-      {true, std::nullopt, "加载本地多语言文件失败！English"},
+      {false, std::nullopt, "加载多语言文件失败！English"}, {false, "  ", "转换多语言数据失败！English"},
+      {false, "{not json", "转换多语言数据失败！English"},  {true, std::nullopt, "加载本地多语言文件失败！English"},
       {true, "", "转换本地多语言数据失败！English"},
   };
   int n = 0;
@@ -211,8 +216,10 @@ TEST_F(LocalizationTest, TableFailuresLogAndLeaveTheMapEmpty) {
     builtin["Other" + std::to_string(n++) + ".json"] = "{}";
     UseBuiltin(builtin);
     if (!c.local && c.text) assets_["English"] = *c.text;
-    if (c.local) LocalizationManager::LoadLocal();
-    else LocalizationManager::Load();
+    if (c.local)
+      LocalizationManager::LoadLocal();
+    else
+      LocalizationManager::Load();
     EXPECT_TRUE(HasError(c.message));
     EXPECT_EQ(LocalizationManager::Count(), 0u);
   }
@@ -371,8 +378,10 @@ TEST_F(LocalizationComponentTest, FontChangeSetsFontMaterialAndSize) {
     bool autoSize;
   };
   const Case cases[] = {
-      {R"([{"type":"TextMeshUI","fontSize":20},{"type":"UILocalization","key":"Hello","fontMaterial":"_Outline","fontSize":44}])", false},
-      {R"([{"type":"TextMeshWorld","autoSize":true,"fontSizeMax":30},{"type":"UILocalization","key":"Hello","fontMaterial":"_Outline","fontSize":44}])", true},
+      {R"([{"type":"TextMeshUI","fontSize":20},{"type":"UILocalization","key":"Hello","fontMaterial":"_Outline","fontSize":44}])",
+       false},
+      {R"([{"type":"TextMeshWorld","autoSize":true,"fontSizeMax":30},{"type":"UILocalization","key":"Hello","fontMaterial":"_Outline","fontSize":44}])",
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.comps);
@@ -387,12 +396,16 @@ TEST_F(LocalizationComponentTest, FontChangeSetsFontMaterialAndSize) {
     EXPECT_EQ(mesh->font, "Font_Normal");
     ASSERT_TRUE(mesh->fontSharedMaterial);
     EXPECT_EQ(mesh->fontSharedMaterial->name, "Font_Normal_Outline");
-    if (c.autoSize) EXPECT_EQ(mesh->fontSizeMax, 44);
-    else EXPECT_EQ(mesh->fontSize, 44);
+    if (c.autoSize)
+      EXPECT_EQ(mesh->fontSizeMax, 44);
+    else
+      EXPECT_EQ(mesh->fontSize, 44);
     EXPECT_EQ(mesh->text(), "Hello");
     // A text already in the right font keeps its size.
-    if (c.autoSize) mesh->fontSizeMax = 12;
-    else mesh->fontSize = 12;
+    if (c.autoSize)
+      mesh->fontSizeMax = 12;
+    else
+      mesh->fontSize = 12;
     g->GetComponent<lk::UILocalization>()->RefreshText();
     EXPECT_EQ(c.autoSize ? int(mesh->fontSizeMax) : mesh->fontSize, 12);
     SwitchTo(GameLanguage::ChineseSimplified);
@@ -405,13 +418,15 @@ TEST_F(LocalizationComponentTest, FontChangeSetsFontMaterialAndSize) {
 
 TEST_F(LocalizationComponentTest, ImageUsesKeyAndLowerCaseLanguage) {
   std::vector<std::string> asked;
-  lk::BundleAssets::SetSource({}, [&](const std::string& name) {
-    asked.push_back(name);
-    auto s = std::make_shared<engine::Sprite>();
-    s->name = name;
-    s->texture = std::make_shared<engine::TextureData>();
-    return engine::SpritePtr(s);
-  }, {});
+  lk::BundleAssets::SetSource({},
+                              [&](const std::string& name) {
+                                asked.push_back(name);
+                                auto s = std::make_shared<engine::Sprite>();
+                                s->name = name;
+                                s->texture = std::make_shared<engine::TextureData>();
+                                return engine::SpritePtr(s);
+                              },
+                              {});
   engine::GameObject* g = Make(R"([{"type":"Image"},{"type":"ImageLocalization","key":"title"}])");
   ASSERT_TRUE(g);
   auto* img = g->GetComponent<engine::Image>();
@@ -445,7 +460,8 @@ TEST(ShippedLanguages, EveryTableHasTheEnglishKeys) {
     const auto table = nlohmann::json::parse(in, nullptr, false);
     std::set<std::string> out;
     if (table.is_discarded()) return out;
-    for (const auto& item : table.value("LocalizationItems", nlohmann::json::array())) out.insert(item.value("Key", ""));
+    for (const auto& item : table.value("LocalizationItems", nlohmann::json::array()))
+      out.insert(item.value("Key", ""));
     return out;
   };
   const std::pair<const char*, const char*> pairs[] = {

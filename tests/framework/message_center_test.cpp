@@ -132,8 +132,8 @@ TEST_F(MessageCenterTest, AddDuringSendRunsOnlyInLaterChains) {
     Listener* late;
     void Run(const MessageCenter::Values&) {
       g_log.push_back("adder");
-      MessageCenter::AddListener("K", {late, &Listener::OnPlain});     // other chain: runs now
-      MessageCenter::AddListener("K", {late, &Listener::OnValues});    // own chain: next send
+      MessageCenter::AddListener("K", {late, &Listener::OnPlain});   // other chain: runs now
+      MessageCenter::AddListener("K", {late, &Listener::OnValues});  // own chain: next send
     }
   } adder{&late};
   MessageCenter::AddListener("K", {&adder, &Adder::Run});

@@ -112,11 +112,8 @@ TEST_F(PoolTest, ReturnModesAndPoseResets) {
     bool resetAtHandOut;
   };
   const Case cases[] = {
-      {Mode::None, true, false, false},
-      {Mode::Hide, false, false, false},
-      {Mode::Active, true, false, false},
-      {Mode::HideReset, false, false, true},
-      {Mode::ActiveReset, true, true, true},
+      {Mode::None, true, false, false},      {Mode::Hide, false, false, false},     {Mode::Active, true, false, false},
+      {Mode::HideReset, false, false, true}, {Mode::ActiveReset, true, true, true},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(static_cast<int>(k.mode));

@@ -107,16 +107,12 @@ TEST_F(ProjectTest, BestServerFollowsTheCountrysContinent) {
     std::vector<std::string> backups;
   };
   const Case cases[] = {
-      {&withAs, "US", "na", {"eu", "as"}},
-      {&withAs, "AU", "as", {"eu", "na"}},
-      {&withAs, "ZA", "as", {"eu", "na"}},
-      {&withAs, "DE", "eu", {"na", "as"}},
-      {&withoutAs, "AU", "eu", {"na"}},
-      {&withoutAs, "ZA", "eu", {"na"}},
+      {&withAs, "US", "na", {"eu", "as"}}, {&withAs, "AU", "as", {"eu", "na"}},
+      {&withAs, "ZA", "as", {"eu", "na"}}, {&withAs, "DE", "eu", {"na", "as"}},
+      {&withoutAs, "AU", "eu", {"na"}},    {&withoutAs, "ZA", "eu", {"na"}},
       {&withAs, "BR", "eu", {"na", "as"}},  // no SA server
       {&withAs, "AQ", "eu", {"na", "as"}},  // a continent no server names
-      {&withAs, "XX", "eu", {"na", "as"}},
-      {&withAs, "", "eu", {"na", "as"}},
+      {&withAs, "XX", "eu", {"na", "as"}}, {&withAs, "", "eu", {"na", "as"}},
       {&withAs, "us", "eu", {"na", "as"}},  // codes compare exactly
   };
   for (const auto& c : cases) {
@@ -129,7 +125,8 @@ TEST_F(ProjectTest, BestServerFollowsTheCountrysContinent) {
 
 TEST_F(ProjectTest, ADamagedCountryTableIsNamedAndEveryPlayerGetsTheFallbackServer) {
   const KsProject p = ProjectWith({Url(Continent::NA, "na"), Url(Continent::EU, "eu")});
-  const std::filesystem::path root = std::filesystem::temp_directory_path() / ("lk_countries_" + std::to_string(::getpid()));
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("lk_countries_" + std::to_string(::getpid()));
   for (const char* text : {"{\"countrys\": [{\"country_code\": \"US\"", "{\"countrys\": \"x\"}", "[1]"}) {
     SCOPED_TRACE(text);
     log.clear();
@@ -164,9 +161,10 @@ TEST_F(ProjectTest, RecordWithoutAUsableServer) {
   auto r = noEu.GetBestCDN("US");
   EXPECT_EQ(r.bestCdnUrl, "sa");
   EXPECT_EQ(r.backupCdnUrls, std::vector<std::string>{"as"});
-  EXPECT_TRUE(Logged(engine::LogLevel::Error,
-                     lk::GameDebug::Format("KsProject", "No EU content server in project 319; using the first "
-                                                        "Android server sa")));
+  EXPECT_TRUE(
+      Logged(engine::LogLevel::Error, lk::GameDebug::Format("KsProject",
+                                                            "No EU content server in project 319; using the first "
+                                                            "Android server sa")));
   // No Android entry (only iOS): no server, an error line, and the log of the empty choice.
   log.clear();
   KsProject iosOnly = ProjectWith({});
@@ -174,8 +172,8 @@ TEST_F(ProjectTest, RecordWithoutAUsableServer) {
   r = iosOnly.GetBestCDN("US");
   EXPECT_EQ(r.bestCdnUrl, "");
   EXPECT_TRUE(r.backupCdnUrls.empty());
-  EXPECT_TRUE(Logged(engine::LogLevel::Error,
-                     lk::GameDebug::Format("KsProject", "No Android content server in project 319")));
+  EXPECT_TRUE(
+      Logged(engine::LogLevel::Error, lk::GameDebug::Format("KsProject", "No Android content server in project 319")));
   EXPECT_TRUE(Logged(engine::LogLevel::Info, lk::GameDebug::Format("KsProject", "CountryCode:US  CDN:")));
 }
 
@@ -185,10 +183,10 @@ TEST_F(ProjectTest, BuiltInRecordsServeTheDefaultBuild) {
   EXPECT_NE(project->Code(), 0);
   EXPECT_FALSE(project->GetName().empty());
   EXPECT_FALSE(project->GetServerAppId().empty());
-  for (const std::string* text : {&project->resDir, &project->bundleDir, &project->excelDataDir,
-                                  &project->excelToCodeDir, &project->excelToJsonDir, &project->logicServerUrl,
-                                  &project->logicServerIOSAppId, &project->logicServerWebGLAppId,
-                                  &project->rateUs_Url, &project->rateUsIOS_Url})
+  for (const std::string* text :
+       {&project->resDir, &project->bundleDir, &project->excelDataDir, &project->excelToCodeDir,
+        &project->excelToJsonDir, &project->logicServerUrl, &project->logicServerIOSAppId,
+        &project->logicServerWebGLAppId, &project->rateUs_Url, &project->rateUsIOS_Url})
     EXPECT_FALSE(text->empty());
   EXPECT_FALSE(project->bundleServers.empty());
   // The country table loads from its built-in resource on first use.
@@ -198,7 +196,8 @@ TEST_F(ProjectTest, BuiltInRecordsServeTheDefaultBuild) {
   EXPECT_NE(us.bestCdnUrl.find("127.0.0.1"), std::string::npos);
   auto eu = project->GetBestCDN("DE");
   EXPECT_NE(eu.bestCdnUrl, us.bestCdnUrl);
-  for (const char* country : {"AU", "ZA"}) EXPECT_EQ(project->GetBestCDN(country).bestCdnUrl, project->GetBestCDN("JP").bestCdnUrl);
+  for (const char* country : {"AU", "ZA"})
+    EXPECT_EQ(project->GetBestCDN(country).bestCdnUrl, project->GetBestCDN("JP").bestCdnUrl);
   EXPECT_EQ(project->GetBestCDN("??").bestCdnUrl, eu.bestCdnUrl);
 }
 
@@ -217,8 +216,8 @@ TEST_F(ProjectTest, BadRemoteRecordIsLoggedAndTheBuiltInOneUsed) {
   auto current = TestProjectSetting::GetCurrent();
   ASSERT_TRUE(current);
   EXPECT_EQ(current->code, 319);
-  EXPECT_TRUE(Logged(engine::LogLevel::Error,
-                     lk::GameDebug::Format("KsProjectSetting", "远程CurrentProject配置错误：" + bad)));
+  EXPECT_TRUE(
+      Logged(engine::LogLevel::Error, lk::GameDebug::Format("KsProjectSetting", "远程CurrentProject配置错误：" + bad)));
 }
 
 TEST_F(ProjectTest, LoadingTheSettingChoosesTheCurrentProject) {

@@ -138,10 +138,7 @@ TEST_F(ScreenAdaptionTest, PortraitNotchPanelKeepsClearOfTheNotch) {
     float top;
   };
   const Case cases[] = {
-      {80, 20, true, 0.975f},
-      {80, 100, true, 1 - 80.0f / 2400},
-      {80, 80, true, 1 - 80.0f / 2400},
-      {0, 20, false, 0},
+      {80, 20, true, 0.975f}, {80, 100, true, 1 - 80.0f / 2400}, {80, 80, true, 1 - 80.0f / 2400}, {0, 20, false, 0},
       {200, 20, false, 0},
   };
   for (const auto& c : cases) {
@@ -296,12 +293,12 @@ TEST_F(ScreenAdaptionTest, IosNotchRules) {
     float expected;
   };
   const Case cases[] = {
-      {1080, 2400, 1080, 2400, 0, 115},   // aspect 0.45
-      {1000, 2000, 1080, 2400, 0, 115},   // exactly 0.5
-      {1080, 1920, 1080, 2400, 0, 0},     // 0.5625
-      {2400, 1080, 2400, 1080, 0, 115},   // landscape, aspect 2.2
-      {1920, 1080, 2400, 1080, 0, 0},     // landscape, aspect 1.78
-      {1080, 1920, 1080, 2400, 44, 44},   // an inset wins
+      {1080, 2400, 1080, 2400, 0, 115},  // aspect 0.45
+      {1000, 2000, 1080, 2400, 0, 115},  // exactly 0.5
+      {1080, 1920, 1080, 2400, 0, 0},    // 0.5625
+      {2400, 1080, 2400, 1080, 0, 115},  // landscape, aspect 2.2
+      {1920, 1080, 2400, 1080, 0, 0},    // landscape, aspect 1.78
+      {1080, 1920, 1080, 2400, 44, 44},  // an inset wins
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
@@ -345,7 +342,8 @@ TEST_F(ScreenAdaptionTest, ComponentsFromTemplatesAdaptWhenCopied) {
   Start(1080, 1920, 80);
   std::string error;
   engine::GameObject* t = engine::Prefab::Load("Panel", R"({"name":"Panel","rect":{"size":[100,100]},
-      "components":[{"type":"AdaptationFringe","offset":20,"side":"OnlyFringe"}]})", &error);
+      "components":[{"type":"AdaptationFringe","offset":20,"side":"OnlyFringe"}]})",
+                                               &error);
   ASSERT_TRUE(t) << error;
   engine::GameObject* g = engine::Scene::Main().Instantiate(t);
   EXPECT_NEAR(g->transform()->rect().anchorMax.y, 1 - 60.0f / 1920, 1e-5f);

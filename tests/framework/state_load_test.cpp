@@ -16,8 +16,10 @@ class Probe : public RecordingState {
   std::vector<std::string> completeReports;
   void OnFirstLoadStart() override {
     Note(N("OnFirstLoadStart"));
-    if (onFirstLoad) onFirstLoad();
-    else Subscribe();
+    if (onFirstLoad)
+      onFirstLoad();
+    else
+      Subscribe();
   }
   void OnSubscribeBundleLoadComplete(const std::string& b, int target, int loaded) override {
     completeReports.push_back(b + ":" + std::to_string(target) + "/" + std::to_string(loaded));
@@ -52,7 +54,8 @@ TEST_F(StateLoad, CountsOnlyTheRequestsItStarted) {
     p->SubscribeBundle("ui/common", true);
     p->SubscribeBundle("ui/hud", false);
     p->SubscribeBundle("ui/hud", true);  // ignored: already subscribed
-    p->SubscribeBundleWitchCondition("ui/vip", [] { return false; }, false);
+    p->SubscribeBundleWitchCondition(
+        "ui/vip", [] { return false; }, false);
     started = p->LoadSubscribeBundles();
   };
   Probe* p = Enter(std::move(probe));
@@ -112,7 +115,8 @@ TEST_F(StateLoad, ConditionFalseAtLoadTimeIsAskedAgainAtTheNextLoad) {
   auto probe = std::make_unique<Probe>();
   probe->onFirstLoad = [&, raw = probe.get()] {
     raw->SubscribeBundle("ui/a", false);
-    raw->SubscribeBundleWitchCondition("ui/extra", [&] { return need; }, false);
+    raw->SubscribeBundleWitchCondition(
+        "ui/extra", [&] { return need; }, false);
     raw->LoadSubscribeBundles();
   };
   Probe* p = Enter(std::move(probe));
@@ -147,8 +151,14 @@ TEST_F(StateLoad, ConditionsAreAskedInOrderAndDroppedOnceTrue) {
   auto probe = std::make_unique<Probe>();
   probe->onFirstLoad = [&, raw = probe.get()] {
     raw->Subscribe();
-    raw->SetLoadingFinishedCondition([&] { ++askedA; return true; });
-    raw->SetLoadingFinishedCondition([&] { ++askedB; return bReady; });
+    raw->SetLoadingFinishedCondition([&] {
+      ++askedA;
+      return true;
+    });
+    raw->SetLoadingFinishedCondition([&] {
+      ++askedB;
+      return bReady;
+    });
   };
   Probe* p = Enter(std::move(probe));
   EXPECT_EQ(askedA, 0);  // counts not settled yet: no condition asked
@@ -176,7 +186,10 @@ TEST_F(StateLoad, AConditionThatNeverHoldsTimesOutWithAnError) {
   probe->onFirstLoad = [&, raw = probe.get()] {
     raw->Subscribe();
     raw->SetLoadingFinishedCondition([] { return false; }, 1.0f);
-    raw->SetLoadingFinishedCondition([&] { ++askedLater; return true; });
+    raw->SetLoadingFinishedCondition([&] {
+      ++askedLater;
+      return true;
+    });
   };
   Probe* p = Enter(std::move(probe), 0.25f);
   Frame(0.25f);  // counts settle; the first ask starts the condition's clock
@@ -362,8 +375,8 @@ TEST(StateLoadTime, Buckets) {
     float seconds;
     int bucket;
   };
-  const Case cases[] = {{0, 1},    {1.99f, 1},  {2, 5},      {4.99f, 5},   {5, 10}, {9.99f, 10},
-                        {10, 15},  {14.99f, 15}, {15, 20},   {19.99f, 20}, {20, 30}, {300, 30}};
+  const Case cases[] = {{0, 1},   {1.99f, 1},   {2, 5},   {4.99f, 5},   {5, 10},  {9.99f, 10},
+                        {10, 15}, {14.99f, 15}, {15, 20}, {19.99f, 20}, {20, 30}, {300, 30}};
   for (const Case& c : cases) {
     Probe p;
     p.SetTimes(10.0f, 10.0f + c.seconds);

@@ -29,8 +29,9 @@ class StateSwitch : public AppFixture {
   template <typename T>
   T* EnterAndComplete(int param = 0) {
     app->ChangeState(std::make_unique<T>(std::vector<std::string>{"ui/" + std::string(typeid(T).name())}, param));
-    EXPECT_TRUE(RunUntil([&] { return app->CurentState() && app->CurentState()->IsComplete() &&
-                                      typeid(*app->CurentState()) == typeid(T); }));
+    EXPECT_TRUE(RunUntil([&] {
+      return app->CurentState() && app->CurentState()->IsComplete() && typeid(*app->CurentState()) == typeid(T);
+    }));
     return app->GetState<T>();
   }
 };
@@ -152,8 +153,9 @@ TEST_F(StateSwitch, SwitchAcceptedBeforeAReloadIsMadeAfterIt) {
   app->ChangeState(std::make_unique<MapState>());
   app->ReloadState(std::make_unique<StartState>());  // a pending switch does not refuse a reload
   EXPECT_TRUE(log.Errors().empty());
-  ASSERT_TRUE(RunUntil([&] { return app->CurentState() && typeid(*app->CurentState()) == typeid(MapState) &&
-                                    app->CurentState()->IsComplete(); }));
+  ASSERT_TRUE(RunUntil([&] {
+    return app->CurentState() && typeid(*app->CurentState()) == typeid(MapState) && app->CurentState()->IsComplete();
+  }));
   EXPECT_EQ(App::Flow(), App::AppFlow::Normal);
   // And the machine takes further switches.
   app->ChangeState(std::make_unique<StartState>());
@@ -182,8 +184,9 @@ TEST_F(StateSwitch, SecondEntryWithItsBundlesStillLoadedSwitchesOnTheNextFrame) 
   app->ChangeState(std::make_unique<MapState>(std::vector<std::string>{"ui/map"}));
   Frame();
   bundles.Complete("ui/map");
-  ASSERT_TRUE(RunUntil([&] { return app->CurentState() && app->CurentState()->Name() == "MapState" &&
-                                    app->CurentState()->IsComplete(); }));
+  ASSERT_TRUE(RunUntil([&] {
+    return app->CurentState() && app->CurentState()->Name() == "MapState" && app->CurentState()->IsComplete();
+  }));
   // "ui/common" is still in: the kept start state loads again with nothing to request.
   size_t requestsBefore = bundles.requests.size();
   app->ChangeState(std::make_unique<StartState>(std::vector<std::string>{"ui/common"}));

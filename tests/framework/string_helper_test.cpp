@@ -20,14 +20,10 @@ struct SpanCase {
 
 TEST(StringHelper, CountdownTextsFromSpans) {
   const SpanCase cases[] = {
-      {TimeSpan(3, 0, 5, 0), "3 day", "3 day"},
-      {TimeSpan(1, 5, 0, 0), "1d 5h", "1d 5h"},
-      {TimeSpan(1, 0, 0, 0), "1 day", "1 day"},
-      {TimeSpan(1, 23, 0, 0), "1d 23h", "1d 23h"},
-      {TimeSpan(5, 3, 9), "05:03:09", "5h 3m"},
-      {TimeSpan(23, 59, 59), "23:59:59", "23h 59m"},
-      {TimeSpan(0, 7, 5), "00:07:05", "07:05"},
-      {TimeSpan(0, 59, 59), "00:59:59", "59:59"},
+      {TimeSpan(3, 0, 5, 0), "3 day", "3 day"}, {TimeSpan(1, 5, 0, 0), "1d 5h", "1d 5h"},
+      {TimeSpan(1, 0, 0, 0), "1 day", "1 day"}, {TimeSpan(1, 23, 0, 0), "1d 23h", "1d 23h"},
+      {TimeSpan(5, 3, 9), "05:03:09", "5h 3m"}, {TimeSpan(23, 59, 59), "23:59:59", "23h 59m"},
+      {TimeSpan(0, 7, 5), "00:07:05", "07:05"}, {TimeSpan(0, 59, 59), "00:59:59", "59:59"},
       {TimeSpan(1, 0, 0), "01:00:00", "1h 0m"},
   };
   for (const auto& c : cases) {
@@ -118,9 +114,9 @@ TEST(StringHelper, TextToArrays) {
 
 TEST(StringHelper, ChineseNumerals) {
   const std::pair<int, const char*> cases[] = {
-      {1, "一"},       {9, "九"},     {10, "十"},       {15, "十五"},       {20, "二十"},
-      {47, "四十七"},  {100, "一百"}, {200, "二百"},    {101, "一百零一"},  {105, "一百零五"},
-      {110, "一百一十"}, {345, "三百四十五"}, {999, "九百九十九"}, {0, ""}, {1000, ""}, {-3, ""},
+      {1, "一"},           {9, "九"},     {10, "十"},        {15, "十五"},      {20, "二十"},      {47, "四十七"},
+      {100, "一百"},       {200, "二百"}, {101, "一百零一"}, {105, "一百零五"}, {110, "一百一十"}, {345, "三百四十五"},
+      {999, "九百九十九"}, {0, ""},       {1000, ""},        {-3, ""},
   };
   for (const auto& [n, text] : cases) EXPECT_EQ(StringHelper::GetChineseNumber(n), text) << n;
   EXPECT_EQ(StringHelper::GetChineseSingleNumber(0), "");

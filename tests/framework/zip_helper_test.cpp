@@ -91,7 +91,9 @@ TEST_F(ZipHelperTest, InflationStopsPastTheLimitWithAnErrorLine) {
 TEST_F(ZipHelperTest, InvalidUtf8BecomesReplacementCharacter) {
   const uint8_t raw[] = {'a', 0xFF, 'b', 0xE4, 0xB8};
   const std::string zipped = engine::Base64Encode(ZipHelper::Compress(raw));
-  EXPECT_EQ(ZipHelper::GZipDecompressString(zipped), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+  EXPECT_EQ(ZipHelper::GZipDecompressString(zipped),
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD");
 }
 
 }  // namespace

@@ -79,7 +79,8 @@ TEST_F(GrowTest, APartWithEveryTickOffWarnsAndStillPlays) {
   part->alpha = part->scale = part->position = part->rotation = part->color = false;
   EXPECT_TRUE(part->NoChannelChosen());
   int completed = 0;
-  obj->GetComponent<GrowAnimMaker>()->PlayGrowAgile(0, nullptr, [&] { ++completed; }, false);
+  obj->GetComponent<GrowAnimMaker>()->PlayGrowAgile(
+      0, nullptr, [&] { ++completed; }, false);
   EXPECT_TRUE(LogHas("<GrowAnimSelector>"));
   EXPECT_TRUE(LogHas("至少要勾选一个动画播放类型!"));
   Run(kGrow + 0.1f);
@@ -105,8 +106,8 @@ TEST_F(GrowTest, AGrowthThatCannotPlayRunsBothCallbacksAfterItsDelay) {
       obj->transform()->Find("P0")->gameObject()->GetComponent<GrowAnimSelector>()->agile =
           static_cast<GrowAnimSelector::SelectAgile>(7);
     std::vector<std::string> calls;
-    obj->GetComponent<GrowAnimMaker>()->PlayGrowAgile(0.5f, [&] { calls.push_back("start"); },
-                                                      [&] { calls.push_back("complete"); }, true);
+    obj->GetComponent<GrowAnimMaker>()->PlayGrowAgile(
+        0.5f, [&] { calls.push_back("start"); }, [&] { calls.push_back("complete"); }, true);
     Run(0.4f);
     EXPECT_TRUE(calls.empty()) << c.what;
     Run(0.2f);
@@ -128,7 +129,8 @@ class BuildEffectTest : public RoomSceneTest {
 TEST_F(BuildEffectTest, EachEntryBurstsAtItsPartScaledByItsSizeAndStaysInTheEffectLayer) {
   engine::GameObject* obj = engine::Scene::Main().Create("Chair", room->transform());
   obj->transform()->SetLocalPosition({100, 50, 0});
-  engine::GameObject* leg = engine::Scene::Main().Create("Leg", engine::Scene::Main().Create("Seat", obj->transform())->transform());
+  engine::GameObject* leg =
+      engine::Scene::Main().Create("Leg", engine::Scene::Main().Create("Seat", obj->transform())->transform());
   leg->transform()->SetLocalPosition({0, -20, 0});
   auto* maker = obj->AddComponent<BuildEffectMaker>();
   BuildEffectMaker::BuildEffect self;

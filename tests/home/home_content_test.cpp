@@ -30,7 +30,8 @@ class HomeContentTest : public HomeTest {
       if (text.empty()) return std::nullopt;
       return lk::TextAsset{std::string(name), text};
     });
-    lk::MergeBaseSettingData::Instance = lk::KsJson::FromEngineJson<lk::MergeBaseSettingData>(Data("MergeBaseSettingData"));
+    lk::MergeBaseSettingData::Instance =
+        lk::KsJson::FromEngineJson<lk::MergeBaseSettingData>(Data("MergeBaseSettingData"));
     lk::RoomProjectSettingData::Instance = lk::KsSetting::RuntimeLoad<lk::RoomProjectSettingData>();
     lk::BuildProgressRewardSetting::Instance = lk::KsSetting::RuntimeLoad<lk::BuildProgressRewardSetting>();
   }
@@ -108,7 +109,8 @@ TEST_F(HomeContentTest, WithoutTheCatalogueTheHomeCannotStart) {
 TEST_F(HomeContentTest, RoomBundlesCarryTheirAtlasesAndTheTextsExist) {
   const nlohmann::json art = nlohmann::json::parse(ReadFile("content/art.json"));
   std::set<std::string> atlases;
-  for (const auto& a : art["atlases"]) atlases.insert(a["bundle"].get<std::string>() + ":" + a["name"].get<std::string>());
+  for (const auto& a : art["atlases"])
+    atlases.insert(a["bundle"].get<std::string>() + ":" + a["name"].get<std::string>());
   const nlohmann::json catalogue = nlohmann::json::parse(Data("RoomSetting"));
   const std::string english = ReadFile("content/language/lang_en/English.txt");
   const std::string french = ReadFile("content/language/lang_fr/French.txt");
@@ -159,8 +161,8 @@ TEST_F(HomeContentTest, EveryPlacedNameHasItsTemplateAndTheBuildPlaysShippedEffe
   bool someBurst = false;
   for (const auto& room : catalogue["rooms"]) {
     const std::string dir = "content/room/room" + std::to_string(room["id"].get<int>());
-    for (const std::string name : {room["room_bg"]["resName"].get<std::string>(),
-                                   room["room_effect"][0]["resName"].get<std::string>()})
+    for (const std::string name :
+         {room["room_bg"]["resName"].get<std::string>(), room["room_effect"][0]["resName"].get<std::string>()})
       EXPECT_FALSE(json(dir + "/" + name + ".prefab").is_discarded()) << name;
     for (const auto& f : room["furnitures"]) {
       if (f["baseObj"].get<bool>()) {

@@ -70,7 +70,8 @@ class Recorder : public lk::IGameRewardManager, public lk::IRoomAnalytics {
   std::vector<std::string>* journal = nullptr;
   void Rec(const std::string& s) { journal->push_back(s); }
   lk::IGameRewardManager& Append(const lk::MergeReward& r, std::string_view sources) override {
-    Rec("Reward " + std::to_string(static_cast<int>(r.type)) + "x" + std::to_string(r.count) + " " + std::string(sources));
+    Rec("Reward " + std::to_string(static_cast<int>(r.type)) + "x" + std::to_string(r.count) + " " +
+        std::string(sources));
     return *this;
   }
   lk::IGameRewardManager& BoxId(int32_t) override { return *this; }

@@ -19,7 +19,7 @@ class RoomCatalogueTest : public HomeTest {};
 TEST_F(RoomCatalogueTest, BuildCostIsThePriceOverTheStarTaxRoundedUpAndExperienceFollowsIt) {
   Home({MakeRoom(1, 1, {{1}}), MakeRoom(2, 1, {{1}})}, {1, 2, 3}, 1);  // past the first room: the plain price
   const lk::FurnitureData& slot = *RoomManager::GetFurniture(1, 1);
-  EXPECT_EQ(slot.GetStar(3, 1.25f), 13);  // ceil(10 × 1.25)
+  EXPECT_EQ(slot.GetStar(3, 1.25f), 13);           // ceil(10 × 1.25)
   EXPECT_EQ(RoomManager::GetBuildCost(slot), 13);  // no tax while the switch is off
   TaxPercent(1.2f);
   EXPECT_EQ(RoomManager::GetBuildCost(slot), 11);  // ceil(13 / 1.2)
@@ -38,12 +38,9 @@ TEST_F(RoomCatalogueTest, TheFirstRoomTakesItsPricesFromTheTutorialListWhileTheP
     int32_t furniture;
     int32_t price;
   } cases[] = {
-      {"variant list entry", true, 0, 1, 3},
-      {"a free entry", true, 0, 2, 0},
-      {"past the list's end", true, 0, 4, 13},
-      {"no variant row: the base list", false, 0, 2, 8},
-      {"past the base list", false, 0, 3, 13},
-      {"past the first room the list is ignored", true, 1, 1, 13},
+      {"variant list entry", true, 0, 1, 3},   {"a free entry", true, 0, 2, 0},
+      {"past the list's end", true, 0, 4, 13}, {"no variant row: the base list", false, 0, 2, 8},
+      {"past the base list", false, 0, 3, 13}, {"past the first room the list is ignored", true, 1, 1, 13},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -179,10 +176,13 @@ TEST_F(RoomCatalogueTest, TheTutorialRaisesOneDepthLayerAtATime) {
   engine::Scene& scene = engine::Scene::Main();
   engine::GameObject* root = scene.Create("Room");
   for (int32_t n = 1; n <= RoomManager::kDepthCount; ++n)
-    scene.Create("Depth" + std::to_string(n), root->transform())->AddComponent<engine::SortingGroup>()->sortingOrder = n - 1;
+    scene.Create("Depth" + std::to_string(n), root->transform())->AddComponent<engine::SortingGroup>()->sortingOrder =
+        n - 1;
   scene.Create("DepthCustom", root->transform());
   engine::GameObject* icons = scene.Create("DepthIcon", scene.Create("Inner", root->transform())->transform());
-  auto order = [&](int32_t n) { return RoomManager::GetDepthLayer(n, false)->gameObject()->GetComponent<engine::SortingGroup>()->sortingOrder; };
+  auto order = [&](int32_t n) {
+    return RoomManager::GetDepthLayer(n, false)->gameObject()->GetComponent<engine::SortingGroup>()->sortingOrder;
+  };
 
   EXPECT_EQ(RoomManager::GetDepthLayer(5, true)->gameObject()->name(), "DepthCustom");
   EXPECT_EQ(RoomManager::GetIconDepthLayer(), icons->transform());

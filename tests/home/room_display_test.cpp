@@ -22,8 +22,8 @@ TEST_F(RoomFit, TheDefaultRoomCoversEveryScreenShape) {
   struct Case {
     float aspect, scale;
   };
-  for (Case c : {Case{0.45f, 2400.0f / 2340}, Case{0.5f, 1200.0f / 1080}, Case{0.5625f, 1.25f},
-                 Case{0.8f, 1920.0f / 1440}}) {
+  for (Case c :
+       {Case{0.45f, 2400.0f / 2340}, Case{0.5f, 1200.0f / 1080}, Case{0.5625f, 1.25f}, Case{0.8f, 1920.0f / 1440}}) {
     Aspect(c.aspect);
     Fit()->SetRoomAdaptation(lk::RoomAdaptation{});
     EXPECT_NEAR(room->transform()->localScale().x, c.scale, 1e-3) << c.aspect;
@@ -102,7 +102,9 @@ TEST_F(RoomSceneTest, ABaseObjectRefreshedTwiceDrawsTwoStepsLowerAndAMissingSpri
     {"name": "B", "components": [{"type": "SpriteRenderer", "sprite": "missing"}]}]})");
   Home(1, {}, {1});
   users->EnterAvaliableRoom(0, true);
-  auto order = [&] { return Obj(1)->transform()->Find("P2")->gameObject()->GetComponent<engine::SpriteRenderer>()->sortingOrder; };
+  auto order = [&] {
+    return Obj(1)->transform()->Find("P2")->gameObject()->GetComponent<engine::SpriteRenderer>()->sortingOrder;
+  };
   EXPECT_EQ(order(), 1);
   users->RefreshFurniture(Slot(1), Slot(1).baseView, true, false, false, 0, nullptr);
   EXPECT_EQ(order(), 0);

@@ -26,8 +26,9 @@ TEST_F(RoomOrderTest, CleaningDropsRepeatsAndRetiredIdsThenTopsUpByScore) {
   RoomOrderManager::LoadData();
   EXPECT_EQ(RoomOrderManager::Orders(), (std::vector<int32_t>{3, 7, 5}));
   EXPECT_EQ(Stored(), R"({"orders":[3,7,5]})");
-  EXPECT_TRUE(std::any_of(infos_.begin(), infos_.end(),
-                          [](const std::string& l) { return l.find("当前共2个房间，补充1个房间") != std::string::npos; }));
+  EXPECT_TRUE(std::any_of(infos_.begin(), infos_.end(), [](const std::string& l) {
+    return l.find("当前共2个房间，补充1个房间") != std::string::npos;
+  }));
 }
 
 TEST_F(RoomOrderTest, TopUpTakesTheHighestScoresFirstAndKeepsCatalogueOrderOnTies) {

@@ -73,7 +73,8 @@ TEST_F(RoomProgressTest, FinishingARoomPaysItsRewardAndTheLastRoomSendsTheAllRoo
   EXPECT_EQ(journal, (std::vector<std::string>{"Reward 5x200 FinishRoom", "Reward 1x20 FinishRoom"}));
   journal.clear();
   Manager().FinishCurrentRoom(2);  // past the list's end: entry 0; and the last room
-  EXPECT_EQ(journal, (std::vector<std::string>{"Reward 5x100 FinishRoom", "Reward 1x10 FinishRoom", "App CompleteAllChapter"}));
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"Reward 5x100 FinishRoom", "Reward 1x10 FinishRoom", "App CompleteAllChapter"}));
 
   EXPECT_TRUE(UserRoomManager::GetRoomReward(-1).empty());
   EXPECT_EQ(CountErrors("房间奖励配置错误：第-1个房间！"), 1);

@@ -62,7 +62,8 @@ inline std::string StyleTemplate(const std::string& name, const std::vector<int>
   for (int o : orders) {
     if (!parts.empty()) parts += ",";
     parts += R"({"name": "P)" + std::to_string(o) + R"(", "components": [{"type": "GrowAnimSelector"},
-      {"type": "SpriteRenderer", "sprite": "spr", "sortingOrder": )" + std::to_string(o) + "}]}";
+      {"type": "SpriteRenderer", "sprite": "spr", "sortingOrder": )" +
+             std::to_string(o) + "}]}";
   }
   return R"({"name": ")" + name + R"(", "components": [)" + (maker ? R"({"type": "GrowAnimMaker"})" : "") +
          R"(], "children": [)" + parts + "]}";
@@ -262,7 +263,8 @@ class RoomSceneTest : public lktest::AppFixture {
       if (f.baseObj && !templates.count(f.baseView.resName)) PutTemplate(StyleTemplate(f.baseView.resName, {2}, false));
       r.furnitures.push_back(f);
     }
-    if (!templates.count("bg")) PutTemplate(R"({"name": "bg", "components": [{"type": "SpriteRenderer", "sprite": "bgs"}]})");
+    if (!templates.count("bg"))
+      PutTemplate(R"({"name": "bg", "components": [{"type": "SpriteRenderer", "sprite": "bgs"}]})");
     lk::RoomManager::SetCatalogue({r});
     lk::RoomOrderManager::localRoomOrder.orders = {1};
     lk::LocalUser::Current->AvailableRoomIndex = lk::LocalUser::Current->CurrentViewRoomIndex = 0;

@@ -1,7 +1,7 @@
 // The stand-alone room viewer: its own copy of the room far from the map, the room's bundles, the
 // replay of the room's building and the close button.
-#include "engine/ui_button.h"
 #include "home/room_view.h"
+#include "engine/ui_button.h"
 #include "room_scene_fixture.h"
 
 namespace roomtest {
@@ -18,7 +18,9 @@ class HeldBundles : public RoomView::Bundles {
     requested.push_back(bundle);
     waiting[bundle] = std::move(done);
   }
-  void LoadAtlas(const std::string& bundle, const std::string& atlas) override { atlases.push_back(bundle + ":" + atlas); }
+  void LoadAtlas(const std::string& bundle, const std::string& atlas) override {
+    atlases.push_back(bundle + ":" + atlas);
+  }
   void UnLoad(const std::string& bundle) override { unloaded.push_back(bundle); }
   void Complete(const std::string& bundle) {
     auto done = std::move(waiting.at(bundle));
@@ -70,7 +72,8 @@ TEST_F(RoomViewTest, TheRoomShowsOnceAfterBothBundlesInEitherOrder) {
     bundles.Complete(mainFirst ? "room/room1_initial" : "room/room1");
     EXPECT_EQ(shown, 1) << mainFirst;
     EXPECT_TRUE(RoomView::Root()->activeSelf());
-    EXPECT_EQ(bundles.atlases, (std::vector<std::string>{"room/room1:room1_atlas", "room/room1_initial:room1_atlas_initial"}));
+    EXPECT_EQ(bundles.atlases,
+              (std::vector<std::string>{"room/room1:room1_atlas", "room/room1_initial:room1_atlas_initial"}));
     EXPECT_EQ(ViewObj(2)->name(), "Obj2_b2") << "the base object shows first";
     RoomView::Hide();
     EXPECT_EQ(bundles.unloaded, (std::vector<std::string>{"room/room1", "room/room1_initial"}));
@@ -96,7 +99,8 @@ TEST_F(RoomViewTest, TheReplayGrowsOneFurnitureAfterAnotherAndThenOffersTheClose
   while (Now() < start + 3 && !CloseShown()) {
     Frame();
     for (int id = 1; id <= 3; ++id)
-      if (!created.count(id) && ViewObj(id) && ViewObj(id)->name() == "Obj" + std::to_string(id) + "_s" + std::to_string(id))
+      if (!created.count(id) && ViewObj(id) &&
+          ViewObj(id)->name() == "Obj" + std::to_string(id) + "_s" + std::to_string(id))
         created[id] = Now() - start;
   }
   const float frame = lktest::kFrame + 1e-3f;

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include "framework/app.h"
 #include <sstream>
+#include "framework/app.h"
 
 #include <nlohmann/json.hpp>
 

@@ -147,7 +147,8 @@ TEST_F(UserRoomsTest, RememberedOffersStayAndTheSetStopsGrowingAtFour) {
   Manager().LoadUserRoomData();
   EXPECT_EQ(Manager().GetCanBuildFurnituresId(0), (std::vector<int32_t>{1, 2, 3, 4}));
   // The catalogue changes under the player: slot 6 now leads group 1.
-  lk::RoomManager::SetCatalogue({MakeRoom(1, 1, {{1, 1, 1, 2}, {2, 1, 2, 1}, {3, 1, 3, 1}, {4, 1, 4, 1}, {5, 1, 5, 1}, {6, 1, 1, 1}})});
+  lk::RoomManager::SetCatalogue(
+      {MakeRoom(1, 1, {{1, 1, 1, 2}, {2, 1, 2, 1}, {3, 1, 3, 1}, {4, 1, 4, 1}, {5, 1, 5, 1}, {6, 1, 1, 1}})});
   EXPECT_EQ(Manager().GetCanBuildFurnituresId(0), (std::vector<int32_t>{1, 2, 3, 4, 6}));
   // Slots of groups outside 1 to 10 are never offered.
   lk::RoomManager::SetCatalogue({MakeRoom(1, 1, {{1, 1, 11, 1}, {2, 1, 0, 1}})});

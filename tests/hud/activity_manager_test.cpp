@@ -27,9 +27,10 @@ using lk::ActivityManager;
 
 nlohmann::json Row(const std::string& identifier, const std::string& openDate, int duration, int interval,
                    int openTime = 0, int endTime = 0) {
-  return {{"id", "r" + identifier}, {"identifier", identifier}, {"name", identifier}, {"resBundle", ""},
-          {"popPriority", 0},       {"openDate", openDate},     {"duration", duration}, {"interval", interval},
-          {"group", 0},             {"group_order", 0},         {"byServerDate", false}, {"openTime", openTime},
+  return {{"id", "r" + identifier}, {"identifier", identifier}, {"name", identifier},
+          {"resBundle", ""},        {"popPriority", 0},         {"openDate", openDate},
+          {"duration", duration},   {"interval", interval},     {"group", 0},
+          {"group_order", 0},       {"byServerDate", false},    {"openTime", openTime},
           {"endTime", endTime}};
 }
 
@@ -126,10 +127,8 @@ TEST_F(ActivityTest, OneWindowRunsFromItsOpeningHourToTheClosingHourOfItsLastDay
   };
   const Case cases[] = {
       {{2023, 3, 15, 9, 0, 0}, false, DayOfWeek::Wednesday},  // before it opens: the loading moment's weekday
-      {{2023, 3, 14, 9, 0, 0}, false, DayOfWeek::Tuesday},
-      {{2023, 3, 15, 10, 0, 0}, true, DayOfWeek::Wednesday},
-      {{2023, 3, 17, 21, 59, 0}, true, DayOfWeek::Wednesday},
-      {{2023, 3, 17, 22, 0, 0}, false, DayOfWeek::Wednesday},
+      {{2023, 3, 14, 9, 0, 0}, false, DayOfWeek::Tuesday},    {{2023, 3, 15, 10, 0, 0}, true, DayOfWeek::Wednesday},
+      {{2023, 3, 17, 21, 59, 0}, true, DayOfWeek::Wednesday}, {{2023, 3, 17, 22, 0, 0}, false, DayOfWeek::Wednesday},
   };
   for (const Case& c : cases) {
     At(c.now);
@@ -156,7 +155,8 @@ TEST_F(ActivityTest, AlwaysOpenRowStartsAndEndsAtTheLoadingMoment) {
 
 TEST_F(ActivityTest, IdentifiersTheCalendarLacksAreOpenWithNeutralAnswers) {
   for (bool withAsset : {false, true}) {
-    if (withAsset) Load(nlohmann::json::array({Row("B001", "2023.1.2", 3, 7)}));
+    if (withAsset)
+      Load(nlohmann::json::array({Row("B001", "2023.1.2", 3, 7)}));
     else {
       assets.clear();
       Make();
@@ -238,10 +238,9 @@ TEST_F(ActivityTest, BadRowsAreSkippedAndTheRestLoads) {
   nlohmann::json groupedDuplicate = grouped;
   groupedDuplicate["group_order"] = 1;
   At({2023, 1, 10, 12, 0, 0});  // cycle 1
-  ActivityManager& m = Load(nlohmann::json::array({Row("B001", "2023.1.2", 3, 7), "not a row", badType,
-                                                   Row("D001", "2023.2.30", 3, 7), Row("E001", "x.1.2", 3, 7),
-                                                   zeroHour, noPeriod, duplicate, grouped, groupedDuplicate,
-                                                   Row("F006", "2023.1.2", 3, 7)}));
+  ActivityManager& m = Load(nlohmann::json::array(
+      {Row("B001", "2023.1.2", 3, 7), "not a row", badType, Row("D001", "2023.2.30", 3, 7), Row("E001", "x.1.2", 3, 7),
+       zeroHour, noPeriod, duplicate, grouped, groupedDuplicate, Row("F006", "2023.1.2", 3, 7)}));
   // A row that cannot be read leaves its feature closed, not ungated.
   for (const char* id : {"A008", "D001", "E001", "E002", "E004"}) {
     EXPECT_EQ(m.GetConfig(id), nullptr) << id;
@@ -252,9 +251,10 @@ TEST_F(ActivityTest, BadRowsAreSkippedAndTheRestLoads) {
   EXPECT_EQ(m.m_groups.at(5), 1);
   EXPECT_TRUE(m.IsActive("A010"));
   EXPECT_TRUE(m.IsActive("F006"));
-  EXPECT_GE(std::count_if(errors.begin(), errors.end(),
-                          [](const std::string& e) { return e.find("ActivityConfig配置加载错误：") != std::string::npos; }),
-            8);
+  EXPECT_GE(
+      std::count_if(errors.begin(), errors.end(),
+                    [](const std::string& e) { return e.find("ActivityConfig配置加载错误：") != std::string::npos; }),
+      8);
 }
 
 TEST_F(ActivityTest, UnreadableCalendarClosesEveryDatedFeature) {
@@ -282,8 +282,8 @@ TEST_F(ActivityTest, ShippedCalendarListsEveryFeatureAndLoadsWithoutError) {
   At({2026, 12, 29, 12, 0, 0});  // the second day of a race week
   ActivityManager& m = Make();
   EXPECT_TRUE(errors.empty()) << errors.front();
-  for (const char* id : {"A007", "A008", "A010", "A011", "B001", "D001", "E001", "E002", "E003", "E004", "F002",
-                         "F005", "F006"})
+  for (const char* id :
+       {"A007", "A008", "A010", "A011", "B001", "D001", "E001", "E002", "E003", "E004", "F002", "F005", "F006"})
     EXPECT_NE(m.GetConfig(id), nullptr) << id;
   // The two race rows take turns: one of them runs in any race window.
   EXPECT_NE(m.IsActive("A010"), m.IsActive("A011"));

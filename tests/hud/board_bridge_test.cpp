@@ -1,9 +1,9 @@
 // The reward road's door to the board: an item reward that comes before the board exists waits
 // in the save and joins the board's reward queue when the board loads, once.
+#include "hud/board_bridge.h"
 #include "board/config/merge_data_manager.h"
 #include "board/user_merge_data.h"
 #include "framework/ks_json.h"
-#include "hud/board_bridge.h"
 #include "hud_fixture.h"
 
 namespace hudtest {

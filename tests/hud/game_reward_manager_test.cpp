@@ -157,7 +157,8 @@ TEST_F(RewardPipelineTest, SecondCallbackBeforeResetThrowsAndTheFirstStays) {
 
 TEST_F(RewardPipelineTest, ResetKeepsBoxTypeAndDropsAnUnrunCallback) {
   int called = 0;
-  rewards->BoxId(5).BoxId(0).BoxType(1).NeedPlayFlyEffect(false).RefreshResources(false).OnAllComplete([&] { ++called; });
+  rewards->BoxId(5).BoxId(0).BoxType(1).NeedPlayFlyEffect(false).RefreshResources(false).OnAllComplete(
+      [&] { ++called; });
   EXPECT_EQ(rewards->CurrentBoxId(), 5);
   rewards->Append(RT::Coin, 1, "Task").Finished();
   EXPECT_EQ(called, 0);

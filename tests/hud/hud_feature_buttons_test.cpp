@@ -86,7 +86,6 @@ class Features : public lk::IHudFeatureOffers,
   bool IsActive() override { return exchange; }
   std::string GetTimeString() override { return "ex 8m"; }
   void Pop() override { Rec("Pop UIStarExchange"); }
-
 };
 
 class FeatureButtonsTest : public HudWindowTest {
@@ -139,7 +138,8 @@ TEST_F(FeatureButtonsTest, TheProductBuildDecidesWhetherTheCalendarAndRankingBut
     int64_t code;
     bool calendar, ranking;
   };
-  for (const Case& c : {Case{0, true, false}, Case{305, false, false}, Case{319, true, true}, Case{3192, true, false}}) {
+  for (const Case& c :
+       {Case{0, true, false}, Case{305, false, false}, Case{319, true, true}, Case{3192, true, false}}) {
     lk::HudManager::ResetForTests();
     SetCode(c.code);
     Create();
@@ -148,9 +148,10 @@ TEST_F(FeatureButtonsTest, TheProductBuildDecidesWhetherTheCalendarAndRankingBut
     EXPECT_EQ(B::m_rankingBtn != nullptr, c.ranking) << c.code;
     EXPECT_EQ(B::m_rankingFinishText != nullptr, c.ranking) << c.code;
     // Every other button is in the template.
-    for (engine::Button* b : {B::m_infiniteRewardBtn, B::m_bpBtn, B::m_piggyBtn, B::m_spContainerBtn, B::m_extraStarBtn,
-                              B::m_exchangeStarBtn, B::m_dancingPartyBtn, B::m_mailBtn, B::m_hatLotteryBtn,
-                              B::m_starterGiftBtn, B::m_energyGiftBtn, B::m_weeklyBtn, B::m_raceBtn, B::m_noviceGiftBtn})
+    for (engine::Button* b :
+         {B::m_infiniteRewardBtn, B::m_bpBtn, B::m_piggyBtn, B::m_spContainerBtn, B::m_extraStarBtn,
+          B::m_exchangeStarBtn, B::m_dancingPartyBtn, B::m_mailBtn, B::m_hatLotteryBtn, B::m_starterGiftBtn,
+          B::m_energyGiftBtn, B::m_weeklyBtn, B::m_raceBtn, B::m_noviceGiftBtn})
       EXPECT_NE(b, nullptr) << c.code;
   }
   // A ranking button left unwired stays as the template has it whatever the ranking says.
@@ -170,8 +171,8 @@ TEST_F(FeatureButtonsTest, ThePiggyIconFollowsLevelFullnessAndBuild) {
     float progress;
     const char* icon;
   };
-  const Case cases[] = {{0, 1.0f, "a_pig_pig_full_3"},  {0, 0.999f, "a_pig_pig_3"}, {351, 1.0f, "h_pig_3"},
-                        {319, 0.2f, "h_pig_3"},          {3192, 1.0f, "h_pig_3"},    {305, 1.0f, "a_pig_pig_full_3"}};
+  const Case cases[] = {{0, 1.0f, "a_pig_pig_full_3"}, {0, 0.999f, "a_pig_pig_3"}, {351, 1.0f, "h_pig_3"},
+                        {319, 0.2f, "h_pig_3"},        {3192, 1.0f, "h_pig_3"},    {305, 1.0f, "a_pig_pig_full_3"}};
   for (const Case& c : cases) {
     lk::HudManager::ResetForTests();
     SetCode(c.code);
@@ -274,10 +275,14 @@ TEST_F(FeatureButtonsTest, TapsTraceThenOpenTheirFeature) {
     engine::Button** button;
     const char* opened;
   };
-  const Case cases[] = {{&B::m_infiniteRewardBtn, "Pop UIInfiniteReward"}, {&B::m_bpBtn, "Pop UIBattlePass"},
-                        {&B::m_piggyBtn, "Pop UIPiggyBank"},               {&B::m_starterGiftBtn, "Pop UIStarterGift"},
-                        {&B::m_energyGiftBtn, "Pop UIEnergyGift"},         {&B::m_noviceGiftBtn, "Pop UINoviceGift"},
-                        {&B::m_weeklyBtn, "WeeklyGiftManager.PopWindow"},  {&B::m_mailBtn, "Pop UIMailList"},
+  const Case cases[] = {{&B::m_infiniteRewardBtn, "Pop UIInfiniteReward"},
+                        {&B::m_bpBtn, "Pop UIBattlePass"},
+                        {&B::m_piggyBtn, "Pop UIPiggyBank"},
+                        {&B::m_starterGiftBtn, "Pop UIStarterGift"},
+                        {&B::m_energyGiftBtn, "Pop UIEnergyGift"},
+                        {&B::m_noviceGiftBtn, "Pop UINoviceGift"},
+                        {&B::m_weeklyBtn, "WeeklyGiftManager.PopWindow"},
+                        {&B::m_mailBtn, "Pop UIMailList"},
                         {&B::m_exchangeStarBtn, "Pop UIStarExchange"}};
   for (const Case& c : cases) {
     n.journal.clear();

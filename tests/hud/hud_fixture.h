@@ -23,10 +23,10 @@
 #include "shell/global_vars.h"
 #include "shell/local_user.h"
 #include "shell/shell_seams.h"
-#include "tests/framework/db_test_support.h"
 #include "tests/common/shipped_records.h"
-#include "ui/widget_registry.h"
+#include "tests/framework/db_test_support.h"
 #include "tests/ui/window_test_support.h"
+#include "ui/widget_registry.h"
 
 namespace hudtest {
 
@@ -128,9 +128,9 @@ class HudTest : public wintest::WindowTest {
                    lk::MessageName::ON_STAR_USE, lk::MessageName::ON_HEART_CHANGE, lk::MessageName::ON_EXP_CHANGE,
                    lk::MessageName::ON_LEVEL_CHANGE}) {
       std::string name(m);
-      lk::MessageCenter::AddListener(m, lk::MessageCenter::Message(this, [this, name](const lk::MessageCenter::Values&) {
-        n.Rec("Msg " + name);
-      }));
+      lk::MessageCenter::AddListener(
+          m,
+          lk::MessageCenter::Message(this, [this, name](const lk::MessageCenter::Values&) { n.Rec("Msg " + name); }));
     }
   }
   void TearDown() override {
@@ -229,17 +229,17 @@ class RecordingFlyPlayer : public lk::IResFlyPlayer {
 
 }  // namespace hudtest
 
-#include "engine/bundle.h"
-#include "engine/legacy_animation.h"
-#include "framework/app_extensions.h"
-#include "engine/ui_button.h"
-#include "engine/ui_image.h"
-#include "engine/ui_text.h"
-#include "hud/ui_new_item.h"
-#include "hud/ui_res_panel.h"
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include "engine/bundle.h"
+#include "engine/legacy_animation.h"
+#include "engine/ui_button.h"
+#include "engine/ui_image.h"
+#include "engine/ui_text.h"
+#include "framework/app_extensions.h"
+#include "hud/ui_new_item.h"
+#include "hud/ui_res_panel.h"
 
 #include "engine/tween.h"
 #include "framework/text_asset_source.h"

@@ -8,7 +8,6 @@
 #include <sstream>
 
 #include "engine/behaviour.h"
-#include "tests/common/recording_audio.h"
 #include "engine/bundle.h"
 #include "engine/tween.h"
 #include "engine/ui_button.h"
@@ -18,14 +17,15 @@
 #include "engine/ui_toggle.h"
 #include "framework/app_extensions.h"
 #include "framework/flow_manager.h"
-#include "framework/screen_adaption.h"
 #include "framework/localization_manager.h"
 #include "framework/message_center.h"
 #include "framework/message_name.h"
+#include "framework/screen_adaption.h"
 #include "framework/text_asset_source.h"
 #include "hud/hud_manager.h"
 #include "hud/page_view.h"
 #include "shell/merge_project_setting.h"
+#include "tests/common/recording_audio.h"
 #include "ui/agile_db.h"
 #include "ui/game_audio_manager.h"
 #include "ui/ui_agile_object.h"
@@ -93,9 +93,13 @@ class Rooms : public lk::IHudRooms, public lk::IHudRoomDownload, public lk::IHud
   bool IsFinishedRoom(int32_t) override { return finished; }
   bool CheckNewRoomUnlock() override { return nextRoom; }
   int32_t GetCanBuildCount(int32_t) override { return canBuild; }
-  std::string GetCurrentBuildProgressStr(int32_t) override { return std::to_string(built) + "/" + std::to_string(total); }
+  std::string GetCurrentBuildProgressStr(int32_t) override {
+    return std::to_string(built) + "/" + std::to_string(total);
+  }
   float GetCurrentBuildCountProgress(int32_t) override { return static_cast<float>(built) / static_cast<float>(total); }
-  void OpenRoomIndex(int32_t room) override { journal.push_back("UIDownloadingRoom.OpenRoomIndex " + std::to_string(room)); }
+  void OpenRoomIndex(int32_t room) override {
+    journal.push_back("UIDownloadingRoom.OpenRoomIndex " + std::to_string(room));
+  }
   void Track_first_click_deco() override { journal.push_back("Track_first_click_deco"); }
 };
 
@@ -272,7 +276,7 @@ TEST_F(HudManagerTest, TheSelectedTabStandsLowerForTheDressedProjects) {
     sel->Init();
     EXPECT_FLOAT_EQ(sel->deltaY, 10) << code;
   }
-  }
+}
 
 TEST_F(HudManagerTest, AReleasePicksTheFlickedNeighbourOrTheNearestPage) {
   Create();
@@ -311,7 +315,8 @@ TEST_F(HudManagerTest, AReleaseOnTheShopPageSetsThePurchaseSourceEvenWhenItStays
   Drag(0.0f, 0.05f, 0.5f);
   EXPECT_EQ(Pager().curIndex, 0);
   EXPECT_EQ(lk::GlobalVars::PurchaseSource, "HUD");
-  for (const std::string& s : Since(mark)) EXPECT_EQ(s.find("HudShopBoard.Refresh"), std::string::npos) << "no page change";
+  for (const std::string& s : Since(mark))
+    EXPECT_EQ(s.find("HudShopBoard.Refresh"), std::string::npos) << "no page change";
 }
 
 TEST_F(HudManagerTest, PageToTheCurrentPageRaisesNothingAndAChangeSettlesAQuarterSecondLater) {
@@ -405,7 +410,8 @@ TEST_F(HudManagerTest, TheClickGateIgnoresTapsWhileAnimatingLockedPresentingOrHe
   engine::Button* b = HudManager::buildBtn;
   engine::GameObject* probe = engine::Scene::Main().Create("Probe");
   auto* button = probe->AddComponent<engine::Button>();
-  HudManager::AddClickEvent(button, [&] { ++taps; }, true);
+  HudManager::AddClickEvent(
+      button, [&] { ++taps; }, true);
   (void)b;
   struct Gate {
     const char* what;
@@ -432,7 +438,8 @@ TEST_F(HudManagerTest, TheClickGateIgnoresTapsWhileAnimatingLockedPresentingOrHe
     taps = 0;
   }
   errors.clear();
-  HudManager::AddClickEvent(nullptr, [] {}, true);
+  HudManager::AddClickEvent(
+      nullptr, [] {}, true);
   EXPECT_TRUE(Error("<HUD>") && Error("bt is null!"));
 }
 
@@ -441,10 +448,13 @@ TEST_F(HudManagerTest, AThrowingToggleHandlerIsLoggedAndTheHudGoesOn) {
   engine::GameObject* g = engine::Scene::Main().Create("MusicToggle");
   auto* toggle = g->AddComponent<engine::Toggle>();
   int calls = 0;
-  HudManager::AddToggleEvent(toggle, [&](bool) {
-    ++calls;
-    throw std::runtime_error("no music");
-  }, true);
+  HudManager::AddToggleEvent(
+      toggle,
+      [&](bool) {
+        ++calls;
+        throw std::runtime_error("no music");
+      },
+      true);
   errors.clear();
   toggle->SetIsOn(true);
   EXPECT_EQ(calls, 1);
@@ -453,7 +463,8 @@ TEST_F(HudManagerTest, AThrowingToggleHandlerIsLoggedAndTheHudGoesOn) {
   toggle->SetIsOn(false);
   EXPECT_EQ(calls, 1) << "ignored while locked";
   HudManager::UnLockEvent();
-  HudManager::AddToggleEvent(nullptr, [](bool) {}, true);
+  HudManager::AddToggleEvent(
+      nullptr, [](bool) {}, true);
   EXPECT_TRUE(Error("try append click event with null object!"));
 }
 
@@ -562,8 +573,8 @@ TEST_F(HudManagerTest, PageChangesCallTheirPagesAndTheSubGamePageShowsWithTheHud
   ShowSettled();
   size_t mark = n.journal.size();
   Pager().pageTo(0);
-  EXPECT_EQ(Since(mark), (std::vector<std::string>{"HudShopBoard.Refresh", "HudShopBoard.OnShowPage",
-                                                   "UIShopView.OnShowPage"}));
+  EXPECT_EQ(Since(mark),
+            (std::vector<std::string>{"HudShopBoard.Refresh", "HudShopBoard.OnShowPage", "UIShopView.OnShowPage"}));
   mark = n.journal.size();
   Pager().pageTo(3);
   EXPECT_EQ(Since(mark), (std::vector<std::string>{"UIShopView.OnClosePage", "SubGameBoard.Refresh"}));

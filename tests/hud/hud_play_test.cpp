@@ -3,13 +3,13 @@
 // the board by the start button.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -179,7 +179,8 @@ TEST_F(HudPlay, TheSideGamePageShowsWhatOpensTheTimedMergeAndHidesTheSubGamesOff
   // One swipe to the left from the main page; the page's lavender background, its first two
   // entries (the timed merge and its challenge) and, where the sub-games would stand, nothing.
   // 27 December 2026 is outside both sub-games' calendar windows.
-  ASSERT_TRUE(Play(kLogin + "drag 7.0 800 1300 300 1300 0.12 10\n", 560, "--skip-intro --start-time 2026-12-27T10:00:00"));
+  ASSERT_TRUE(
+      Play(kLogin + "drag 7.0 800 1300 300 1300 0.12 10\n", 560, "--skip-intro --start-time 2026-12-27T10:00:00"));
   for (float y : {1650.0f, 1280.0f}) {
     const auto entry = Pixel(800, y);
     EXPECT_GT(entry[0], 240) << "an entry panel at " << y;

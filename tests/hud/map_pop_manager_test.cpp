@@ -47,8 +47,11 @@ class MapPopTest : public hudtest::HudTest {
   }
   // An entry that records its opening.
   MapPopManager::PopItem& Entry(const std::string& name, P priority = P::Normal, int order = 0) {
-    return MapPopManager::Add(name).SetPriority(priority).SetOrder(order).SetCondition([] { return true; }).SetPop(
-        [this, name] { opened.push_back(name); });
+    return MapPopManager::Add(name)
+        .SetPriority(priority)
+        .SetOrder(order)
+        .SetCondition([] { return true; })
+        .SetPop([this, name] { opened.push_back(name); });
   }
   std::vector<std::string> PendingNames() const {
     std::vector<std::string> out;
@@ -86,12 +89,16 @@ TEST_F(MapPopTest, OneAttemptASecondAndNoneWhileTheScreenIsBusy) {
     std::function<void(bool)> set;
   };
   const Busy cases[] = {
-      {"a popup", [&](bool on) {
-         if (on) PopShown<wintest::WinA>();
-         else mgr->ClosePop();
+      {"a popup",
+       [&](bool on) {
+         if (on)
+           PopShown<wintest::WinA>();
+         else
+           mgr->ClosePop();
        }},
       {"a level-up waits", [&](bool on) { User().WaittingShowLevelUp = on; }},
-      {"a global flow runs", [&](bool on) {
+      {"a global flow runs",
+       [&](bool on) {
          if (!app->GlobalFlowManager) app->GlobalFlowManager = std::make_unique<lk::FlowManager>("GlobalFlowManager");
          lk::FlowManager& flows = *app->GlobalFlowManager;
          if (on) {
@@ -151,7 +158,7 @@ TEST_F(MapPopTest, PlaceTestsSkipAnEntryThatStaysRegistered) {
     bool hudShown, boardPlaying, opens;
   };
   const Case cases[] = {
-      {Place::OnlyMap, false, false, false}, {Place::OnlyMap, true, false, true},
+      {Place::OnlyMap, false, false, false},  {Place::OnlyMap, true, false, true},
       {Place::OnlyMerge, true, false, false}, {Place::OnlyMerge, false, true, true},
       {Place::AnyWhere, false, false, true},
   };
@@ -234,10 +241,12 @@ TEST_F(MapPopTest, MapScreenRegistersItsOwnEntriesInOrder) {
     std::vector<std::string> pending;
   };
   const Case cases[] = {
-      {false, false,
+      {false,
+       false,
        {"PopUIDiscountTip", "PopUIRewardCalender", "PopUIStarExchange", "PopUIWeekChallenge", "PopUIHatLottery",
         "PopStarterGift", "PopNoviceGift", "PopWeeklyGift", "PopPiggyBank", "PopEnergyBooster"}},
-      {true, true,
+      {true,
+       true,
        {"PopUIUpgradeGift", "PopUILineChangeNotice", "PopUIDiscountTip", "PopUIRewardCalender", "PopUIStarExchange",
         "PopUIWeekChallenge", "PopUIHatLottery", "PopStarterGift", "PopNoviceGift", "PopWeeklyGift", "PopPiggyBank",
         "PopEnergyBooster"}},
@@ -274,7 +283,7 @@ TEST_F(MapPopTest, LoginPromptIsOfferedOnlyToBuild305UpgradedFromAnOldBuild) {
     bool asked;
   };
   const Case cases[] = {
-      {305, S::Upgrade, 31300, true}, {305, S::Upgrade, 31301, false}, {305, S::Normal, 30000, false},
+      {305, S::Upgrade, 31300, true},  {305, S::Upgrade, 31301, false}, {305, S::Normal, 30000, false},
       {305, S::Install, 30000, false}, {319, S::Upgrade, 30000, false},
   };
   const auto savedProject = lk::MergeProjectSetting::m_current;
@@ -320,7 +329,9 @@ class Offers : public lk::IPopOffers {
   bool PiggyBankMaxLevel() override { return piggyMax; }
   bool PiggyBankNeedPopTip() override { return false; }
   bool EnergyBoosterNeedPop() override { return false; }
-  void PopOffer(std::string_view window, bool popSub) override { pops.push_back(std::string(window) + (popSub ? " sub" : "")); }
+  void PopOffer(std::string_view window, bool popSub) override {
+    pops.push_back(std::string(window) + (popSub ? " sub" : ""));
+  }
 };
 
 TEST_F(MapPopTest, ShortfallOpensTheFirstBuyableOfferElseTheShop) {
@@ -337,12 +348,32 @@ TEST_F(MapPopTest, ShortfallOpensTheFirstBuyableOfferElseTheShop) {
       {"starter gift", [](Offers& o) { o.starter = o.novice = true; }, true, false, true, {"UIStarterGift sub"}},
       {"novice gift", [](Offers& o) { o.novice = o.energy = true; }, false, false, true, {"UINoviceGift"}},
       {"energy gift replaces", [](Offers& o) { o.energy = true; }, true, false, true, {"UIEnergyGift"}},
-      {"paid pass skipped", [](Offers& o) { o.pass = o.paid = o.weekly = true; }, true, false, true, {"UIWeeklyGift sub"}},
+      {"paid pass skipped",
+       [](Offers& o) { o.pass = o.paid = o.weekly = true; },
+       true,
+       false,
+       true,
+       {"UIWeeklyGift sub"}},
       {"pass ticket", [](Offers& o) { o.pass = true; }, true, false, true, {"UIBattlePassTicket sub"}},
       {"weekly bought", [](Offers& o) { o.weekly = o.bought = true; }, false, false, false, {"UIShop"}},
-      {"piggy below half", [](Offers& o) { o.piggy = true, o.piggyProgress = 0.49f; }, true, false, false, {"UIShop sub"}},
-      {"piggy half", [](Offers& o) { o.piggy = true, o.piggyProgress = 0.5f; }, true, false, true, {"UIPiggyBankBuy sub"}},
-      {"piggy last level", [](Offers& o) { o.piggy = o.piggyMax = true, o.piggyProgress = 1; }, false, true, true, {"UIPiggyBank"}},
+      {"piggy below half",
+       [](Offers& o) { o.piggy = true, o.piggyProgress = 0.49f; },
+       true,
+       false,
+       false,
+       {"UIShop sub"}},
+      {"piggy half",
+       [](Offers& o) { o.piggy = true, o.piggyProgress = 0.5f; },
+       true,
+       false,
+       true,
+       {"UIPiggyBankBuy sub"}},
+      {"piggy last level",
+       [](Offers& o) { o.piggy = o.piggyMax = true, o.piggyProgress = 1; },
+       false,
+       true,
+       true,
+       {"UIPiggyBank"}},
   };
   for (const Case& c : cases) {
     Offers offers;

@@ -252,9 +252,9 @@ TEST_F(MenuBoardTest, RoomNumbersFollowTheProductBuild) {
     int32_t k;
     const char* text;
   };
-  const Case cases[] = {{0, 14, "XIV"},     {305, 14, "XIV"},   {319, 14, "No.14"}, {351, 14, "No.14"},
-                        {3192, 14, "No.14"}, {318, 14, "14"},   {3182, 14, "14"},   {0, 1994, "MCMXCIV"},
-                        {0, 4, "IV"},        {0, 9, "IX"},      {0, 40, "XL"},      {0, 0, ""}};
+  const Case cases[] = {{0, 14, "XIV"},      {305, 14, "XIV"}, {319, 14, "No.14"}, {351, 14, "No.14"},
+                        {3192, 14, "No.14"}, {318, 14, "14"},  {3182, 14, "14"},   {0, 1994, "MCMXCIV"},
+                        {0, 4, "IV"},        {0, 9, "IX"},     {0, 40, "XL"},      {0, 0, ""}};
   for (const Case& c : cases) {
     SetCode(c.code);
     EXPECT_EQ(HudMenuBoard::RoomNumberText(c.k), c.text) << c.code << " " << c.k;
@@ -346,7 +346,8 @@ TEST_F(MenuBoardTest, ACardShowsOneSlotPerLevelWithArrowsAndEachStatesLook) {
   SwitchManualReward(false);
   HudMenuBoard::OnClickHead(1);
   engine::GameObject* again = HudMenuBoard::m_manualScroll->CellAt(0);
-  EXPECT_FALSE(AE::FindTransform(AE::FindTransform(again->transform(), "Item3"), "ButtonReward")->gameObject()->activeSelf());
+  EXPECT_FALSE(
+      AE::FindTransform(AE::FindTransform(again->transform(), "Item3"), "ButtonReward")->gameObject()->activeSelf());
 }
 
 TEST_F(MenuBoardTest, AClaimCreditsOneDiamondOnceAndTheSlotTurnsToItsIcon) {

@@ -19,7 +19,8 @@ class ResFlyTest : public HudWindowTest {
 };
 
 TEST_F(ResFlyTest, RulesOfCapsSpeedsRadiusFamiliesAndSounds) {
-  for (auto [count, cap] : std::vector<std::pair<int, int>>{{1000, 50}, {121, 50}, {120, 30}, {51, 30}, {50, 25}, {31, 25}, {30, 30}, {1, 1}})
+  for (auto [count, cap] : std::vector<std::pair<int, int>>{
+           {1000, 50}, {121, 50}, {120, 30}, {51, 30}, {50, 25}, {31, 25}, {30, 30}, {1, 1}})
     EXPECT_EQ(lk::UIResPanel::CapParticles(count), cap) << count;
   for (auto [y, s] : std::vector<std::pair<int, float>>{{0, 0.5f}, {4, 0.75f}, {-1, 0.4375f}, {8, 1.0f}})
     EXPECT_FLOAT_EQ(lk::UIResPanel::FlyTimeScale(y), s) << y;
@@ -53,8 +54,10 @@ TEST_F(ResFlyTest, EachParticleIsACappedCopyOfItsFamilyScaledFromSevenToNine) {
     size_t particles;
     const char* family;
   };
-  const Case cases[] = {{RT::Diamond, 1000, 50, "Effect_Fly_Diamond"}, {RT::Coin, 120, 30, "Effect_Fly_Goldcoin"},
-                        {RT::Heart, 50, 25, "Effect_Fly_Lightning"}, {RT::Exp, 30, 30, "Effect_Fly_Experience"}};
+  const Case cases[] = {{RT::Diamond, 1000, 50, "Effect_Fly_Diamond"},
+                        {RT::Coin, 120, 30, "Effect_Fly_Goldcoin"},
+                        {RT::Heart, 50, 25, "Effect_Fly_Lightning"},
+                        {RT::Exp, 30, 30, "Effect_Fly_Experience"}};
   auto* p = Panel();
   for (const Case& c : cases) {
     fly.flights.clear();
@@ -82,7 +85,8 @@ TEST_F(ResFlyTest, EachParticleIsACappedCopyOfItsFamilyScaledFromSevenToNine) {
 TEST_F(ResFlyTest, FirstLandingAnnouncesAndTheLastEndsTheCallWhateverTheOrder) {
   auto* p = Panel();
   int done = 0;
-  p->PlayCollectEffect(Source(), RT::Coin, 3, [&] { n.Rec("done"), ++done; }, false, 4, false);
+  p->PlayCollectEffect(
+      Source(), RT::Coin, 3, [&] { n.Rec("done"), ++done; }, false, 4, false);
   ASSERT_EQ(fly.flights.size(), 3u);
   for (size_t i : {2u, 0u, 1u}) fly.Land(i);  // the bursts: each starts its final flight
   ASSERT_EQ(fly.flights.size(), 6u);
@@ -139,7 +143,8 @@ TEST_F(ResFlyTest, MissingParticleTemplatesCountAsLanded) {
   withEffects = false;
   auto* p = Panel();
   int done = 0;
-  p->PlayCollectEffect(Source(), RT::Diamond, 5, [&] { ++done; }, false, 4, false);
+  p->PlayCollectEffect(
+      Source(), RT::Diamond, 5, [&] { ++done; }, false, 4, false);
   EXPECT_EQ(done, 1);
   EXPECT_EQ(Count("Msg ON_DIAMOND_ADD"), 1);
   EXPECT_TRUE(fly.flights.empty());
@@ -153,7 +158,8 @@ TEST_F(ResFlyTest, FlightsThatCannotPlayFinishAtOnce) {
   DropAgiles();
   auto* p = Panel();
   int done = 0;
-  p->PlayCollectEffect(Source(), RT::Coin, 10, [&] { ++done; }, false, 4, false);
+  p->PlayCollectEffect(
+      Source(), RT::Coin, 10, [&] { ++done; }, false, 4, false);
   EXPECT_EQ(done, 1);
   EXPECT_EQ(Count("Msg ON_COIN_ADD"), 1);
   EXPECT_TRUE(Error("UIEffect_DiamondFlyToPanel1"));
@@ -162,7 +168,8 @@ TEST_F(ResFlyTest, FlightsThatCannotPlayFinishAtOnce) {
 TEST_F(ResFlyTest, CollectStarFliesOnePerStarAndTheFirstArrivalCounts) {
   auto* p = Panel();
   int done = 0;
-  p->PlayCollectEffect(Source(), RT::Star, 5, [&] { n.Rec("done"), ++done; }, false, 4, false);
+  p->PlayCollectEffect(
+      Source(), RT::Star, 5, [&] { n.Rec("done"), ++done; }, false, 4, false);
   ASSERT_EQ(fly.flights.size(), 5u);
   for (size_t k = 0; k < 5; ++k) {
     EXPECT_EQ(fly.flights[k].flySpec.agile, "ItemFly");
@@ -191,7 +198,8 @@ TEST_F(ResFlyTest, UseStarStepsTheCounterDownAsStarsLeave) {
   p->RefreshAll();
   User().Star = 7;  // charged before the call
   std::vector<std::string> texts;
-  p->PlayUseStar({100, 200, 0}, 3, [&] { n.Rec("lastStart " + Text(p->StarText())); }, [&] { n.Rec("allComplete"); });
+  p->PlayUseStar(
+      {100, 200, 0}, 3, [&] { n.Rec("lastStart " + Text(p->StarText())); }, [&] { n.Rec("allComplete"); });
   ASSERT_EQ(fly.flights.size(), 3u);
   for (size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(fly.flights[i].flySpec.agile, "UIEffect_UseCoinFly");
@@ -221,7 +229,8 @@ TEST_F(ResFlyTest, UseStarWithNoStarsRunsBothCallbacksAtOnce) {
   auto* p = Panel();
   for (int count : {0, -2}) {
     n.journal.clear();
-    p->PlayUseStar({0, 0, 0}, count, [&] { n.Rec("lastStart"); }, [&] { n.Rec("allComplete"); });
+    p->PlayUseStar(
+        {0, 0, 0}, count, [&] { n.Rec("lastStart"); }, [&] { n.Rec("allComplete"); });
     EXPECT_EQ(n.journal, (std::vector<std::string>{"lastStart", "allComplete"})) << count;
     EXPECT_TRUE(fly.flights.empty());
   }
@@ -230,8 +239,10 @@ TEST_F(ResFlyTest, UseStarWithNoStarsRunsBothCallbacksAtOnce) {
 TEST_F(ResFlyTest, TypesWithoutAnIconDoNothing) {
   auto* p = Panel();
   int done = 0;
-  p->PlayCollectEffect(Source(), RT::MergeItem, 3, [&] { ++done; }, false, 4, false);
-  p->ActivityAreaPlayCollectEffect(Source(), RT::BP, 3, [&] { ++done; }, 4, false);
+  p->PlayCollectEffect(
+      Source(), RT::MergeItem, 3, [&] { ++done; }, false, 4, false);
+  p->ActivityAreaPlayCollectEffect(
+      Source(), RT::BP, 3, [&] { ++done; }, 4, false);
   EXPECT_EQ(done, 0);
   EXPECT_TRUE(fly.flights.empty());
 }
@@ -239,7 +250,8 @@ TEST_F(ResFlyTest, TypesWithoutAnIconDoNothing) {
 TEST_F(ResFlyTest, ActivityAreaUsesCarriersAndWaitsBeforeTheFinalFlight) {
   auto* p = Panel();
   int done = 0;
-  p->ActivityAreaPlayCollectEffect(Source(), RT::Coin, 2, [&] { ++done; }, 0, false);
+  p->ActivityAreaPlayCollectEffect(
+      Source(), RT::Coin, 2, [&] { ++done; }, 0, false);
   ASSERT_EQ(fly.flights.size(), 2u);
   EXPECT_EQ(fly.flights[0].flySpec.kind, lk::FlySpec::Kind::Carrier);
   fly.Land(0);

@@ -40,8 +40,8 @@ TEST_F(ResPanelTest, CountersShowWholeNumbersAtAnySizeAndKeepCounting) {
   struct Case {
     int32_t start, first, second;
   };
-  const Case cases[] = {{10000000, 10000050, 10000100}, {16777216, 16777217, 16777300},
-                        {2147483000, 2147483600, 2147483647}};
+  const Case cases[] = {
+      {10000000, 10000050, 10000100}, {16777216, 16777217, 16777300}, {2147483000, 2147483600, 2147483647}};
   auto* p = Panel();
   for (const Case& c : cases) {
     User().Coins = User().Diamond = User().Star = c.start;
@@ -124,7 +124,11 @@ TEST_F(ResPanelTest, InfiniteEnergyShowsItsPartsAndTheNextFrameAfterItEndsRestor
   auto* anim = p->transform()->Find("ButtonHeart")->gameObject()->GetComponent<engine::LegacyAnimation>();
   ASSERT_NE(anim, nullptr);
   EXPECT_TRUE(anim->IsPlaying("Ani_InfinitePowerFlashloop"));
-  EXPECT_EQ(p->transform()->Find("ButtonHeart/BgInfinite/TextInfiniteTime")->gameObject()->GetComponent<engine::Text>()->text(),
+  EXPECT_EQ(p->transform()
+                ->Find("ButtonHeart/BgInfinite/TextInfiniteTime")
+                ->gameObject()
+                ->GetComponent<engine::Text>()
+                ->text(),
             "10:00");
 
   n.infinite = false;
@@ -133,8 +137,9 @@ TEST_F(ResPanelTest, InfiniteEnergyShowsItsPartsAndTheNextFrameAfterItEndsRestor
   EXPECT_FALSE(Shown(p, "ButtonHeart/BgInfinite"));
   EXPECT_TRUE(Shown(p, "ButtonHeart/TextHeartCount"));
   EXPECT_TRUE(Shown(p, "ButtonHeart/BgCountDown"));
-  EXPECT_EQ(p->transform()->Find("ButtonHeart/BgCountDown/TextHeartTime")->gameObject()->GetComponent<engine::Text>()->text(),
-            "05:00");
+  EXPECT_EQ(
+      p->transform()->Find("ButtonHeart/BgCountDown/TextHeartTime")->gameObject()->GetComponent<engine::Text>()->text(),
+      "05:00");
   EXPECT_FALSE(anim->isPlaying());
   n.full = true;
   Run(1.0 / 60);

@@ -22,8 +22,8 @@
 #include "hud/page_view.h"
 #include "hud/setting_board.h"
 #include "hud/setting_seams.h"
-#include "shell/larkespire_app.h"
 #include "shell/game_services.h"
+#include "shell/larkespire_app.h"
 #include "shell/windows/ui_game_tips.h"
 #include "shell/windows/ui_save_progress.h"
 #include "ui/game_audio_manager.h"
@@ -51,9 +51,7 @@ class Audio : public lk::GameAudioManager::IAudioController {
   void Update() override {}
 };
 
-class Windows : public lk::ICloudClient,
-                public lk::ISettingLinks,
-                public lk::IShellAnalytics {
+class Windows : public lk::ICloudClient, public lk::ISettingLinks, public lk::IShellAnalytics {
  public:
   std::vector<std::string>& journal;
   explicit Windows(std::vector<std::string>& j) : journal(j) {}
@@ -90,7 +88,8 @@ class SettingBoardTest : public HudWindowTest {
       ss << in.rdbuf();
       nlohmann::json j = nlohmann::json::parse(ss.str());
       for (auto& c : j["components"])
-        if (c["type"] == "UIWindowAnimation") c = {{"type", "FakeWindowAnimation"}, {"layerType", c.value("layerType", 0)}};
+        if (c["type"] == "UIWindowAnimation")
+          c = {{"type", "FakeWindowAnimation"}, {"layerType", c.value("layerType", 0)}};
       AddTemplateJson(name, j);
     }
     lk::ScreenAdaption::Instance().GameWidth = 1080;
@@ -190,9 +189,7 @@ TEST_F(SettingBoardTest, EachSwitchFlipsItsStoreItsEventItsIconAndItsLine) {
 
 TEST_F(SettingBoardTest, UnderASocialLoginTheSaveButtonIsGreyAndShowsAToastInsteadOfTheWindow) {
   Create();
-  auto color = [] {
-    return SettingBoard::m_buttonSaveProgress->gameObject()->GetComponent<engine::Image>()->color;
-  };
+  auto color = [] { return SettingBoard::m_buttonSaveProgress->gameObject()->GetComponent<engine::Image>()->color; };
   EXPECT_EQ(color(), (engine::Color{1, 1, 1, 1}));
   Tap(SettingBoard::m_buttonSaveProgress);
   auto* prompt = mgr->Get<lk::UISaveProgress>();

@@ -3,13 +3,13 @@
 // notice of a remote flag.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -97,8 +97,8 @@ TEST_F(SystemWindowsPlay, TheSaveProgressButtonOpensThePromptWhoseSignInFailsWit
 }
 
 TEST_F(SystemWindowsPlay, TheMapShowsTheNoticeOfTheRemoteFlagOnceForAPopOnceNotice) {
-  nlohmann::json flags = {{"CloudNotice_English",
-                           R"({"id": "spring", "content": "The spring garden is open", "popOnce": true})"}};
+  nlohmann::json flags = {
+      {"CloudNotice_English", R"({"id": "spring", "content": "The spring garden is open", "popOnce": true})"}};
   std::ofstream(dir_ / "data" / "remote_flags.json") << flags.dump();
   ASSERT_TRUE(Play(kLogin, 600));
   EXPECT_EQ(SavedInt("Notice_spring"), 1);

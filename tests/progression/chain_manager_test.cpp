@@ -1,9 +1,9 @@
 // The old chain rule: one retirement at a time, started by the player's level, ended by the top
 // generator, with its grants, popups and the store's view of retired chains.
+#include "progression/chains/chain_manager.h"
 #include "board/config/reward_pipeline.h"
 #include "board/merge_task_manager.h"
 #include "framework/db.h"
-#include "progression/chains/chain_manager.h"
 #include "progression/chains/chain_seams.h"
 #include "progression_fixture.h"
 #include "shell/shell_seams.h"
@@ -14,7 +14,10 @@ namespace {
 using State = ChainManager::DisuseState;
 using ItemState = IChainContainerStore::ItemState;
 
-struct OldChainNeighbours : IChainEventAnalytics, IChainContainerStore, IShellAnalytics, IGameRewardManager,
+struct OldChainNeighbours : IChainEventAnalytics,
+                            IChainContainerStore,
+                            IShellAnalytics,
+                            IGameRewardManager,
                             IDisuseChainPopups {
   std::vector<std::string> calls;
   std::map<int32_t, ItemState> states;
@@ -190,9 +193,9 @@ TEST_F(ChainManagerTest, EndDisuseChainAnswersOnlyForTheRetiringGroupAtItsTopLev
   EXPECT_FALSE(chains->WaittingPopDisuseChain());
 
   ASSERT_TRUE(chains->EndDisuseChain(3, 4));
-  EXPECT_EQ(n.calls, (std::vector<std::string>{"NewChain 3:4 -> 12:3", "reward 1203 x1 NewChain", "reward 5400 x1 NewChain",
-                                               "GA FinishDisuse:3", "disuse_tree 3 Finish ",
-                                               "SetItemState 3 1"}));
+  EXPECT_EQ(n.calls,
+            (std::vector<std::string>{"NewChain 3:4 -> 12:3", "reward 1203 x1 NewChain", "reward 5400 x1 NewChain",
+                                      "GA FinishDisuse:3", "disuse_tree 3 Finish ", "SetItemState 3 1"}));
   EXPECT_TRUE(chains->WaittingPopDisuseChain());
   EXPECT_EQ(chains->GetCurrentState(), State::None);
   EXPECT_EQ(chains->userData.chains, (std::vector<int32_t>{0, 6, 9, 15, 17, 12}));
@@ -210,7 +213,7 @@ TEST_F(ChainManagerTest, DifficultyScoreFollowsTheHighestLevelSeen) {
   Make();
   Merged(4, 5);  // group 4 is covered by tree 3
   EXPECT_FLOAT_EQ(chains->GetDifficultScore(4), 0.6f);
-  EXPECT_FLOAT_EQ(chains->GetDifficultScore(3), 1.0f);  // nothing of the generator seen
+  EXPECT_FLOAT_EQ(chains->GetDifficultScore(3), 1.0f);   // nothing of the generator seen
   EXPECT_FLOAT_EQ(chains->GetDifficultScore(12), 1.0f);  // no tree
   ChainSettingData::Instance->chainTree[0].difficultScore.clear();
   EXPECT_FLOAT_EQ(chains->GetDifficultScore(4), 1.0f);

@@ -97,15 +97,16 @@ TEST_F(RecoveryTest, TheShortfallComesBackInPowersOfTwoLargestFirst) {
     std::vector<std::pair<int32_t, bool>> held;  // merge id, in the bag
     std::vector<int32_t> given;
   } cases[] = {
-      {{{303, false}, {302, true}}, {302}},       // 16 - 12 = 4
-      {{{301, false}}, {303, 302, 301}},          // 14
-      {{{302, false}}, {303, 302}},               // 12
-      {{}, {304}},                                // 16
-      {{{304, false}}, {}},                       // nothing lost
+      {{{303, false}, {302, true}}, {302}},  // 16 - 12 = 4
+      {{{301, false}}, {303, 302, 301}},     // 14
+      {{{302, false}}, {303, 302}},          // 12
+      {{}, {304}},                           // 16
+      {{{304, false}}, {}},                  // nothing lost
   };
   for (const Case& c : cases) {
     for (int x = 0; x < 7; ++x)
-      for (int y = 0; y < 9; ++y) logic->userMergeData->mergeItems(x, y) = logic->userMergeData->bagItems(x, y) = nullptr;
+      for (int y = 0; y < 9; ++y)
+        logic->userMergeData->mergeItems(x, y) = logic->userMergeData->bagItems(x, y) = nullptr;
     int y = 0;
     for (auto [id, bag] : c.held) Put(1, y++, Item(id), bag);
     Run();

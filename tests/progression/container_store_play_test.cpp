@@ -57,9 +57,8 @@ TEST_F(ContainerStorePlay, AStoredGeneratorPaysItsRewardOnceComesOutAndGoesBackI
 
   // Bag open, store open; the reward is claimed, then tapped again (its button is gone, so the
   // tap lands on the row and takes the generator out), and the window is closed.
-  ASSERT_TRUE(Play(Tap(7.0, kBag) + Tap(8.0, kStoreButton) + Tap(9.5, kRowReward) + Tap(10.5, kRowReward) +
-                       Tap(11.5, kClose),
-                   800));
+  ASSERT_TRUE(Play(
+      Tap(7.0, kBag) + Tap(8.0, kStoreButton) + Tap(9.5, kRowReward) + Tap(10.5, kRowReward) + Tap(11.5, kClose), 800));
   auto after = ReadSave();
   auto kept = Record(after, "ContainerStoreData");
   ASSERT_FALSE(kept.is_null() || kept.is_discarded()) << Log();

@@ -19,7 +19,9 @@ struct StoreNeighbours : IShellAnalytics, IChainEventAnalytics, IGameRewardManag
   void GALogEvent(std::string_view n, int32_t) override { calls.push_back("GA " + std::string(n)); }
   void GALogEvent(std::string_view n, float) override { calls.push_back("GA " + std::string(n)); }
   void GALogSumEvent(std::string_view, float, float) override {}
-  void AppLogEvent(std::string_view n, const std::vector<Parameter>&) override { calls.push_back("App " + std::string(n)); }
+  void AppLogEvent(std::string_view n, const std::vector<Parameter>&) override {
+    calls.push_back("App " + std::string(n));
+  }
   void TraceDictionary(std::string_view, const TraceValues&) override {}
   std::string TraceUID() override { return ""; }
   int32_t LT() override { return 0; }
@@ -33,7 +35,8 @@ struct StoreNeighbours : IShellAnalytics, IChainEventAnalytics, IGameRewardManag
                     std::to_string(n));
   }
   IGameRewardManager& Append(const MergeReward& r, std::string_view source) override {
-    calls.push_back("Append " + std::to_string(int(r.type)) + " " + std::to_string(r.count) + " " + std::string(source));
+    calls.push_back("Append " + std::to_string(int(r.type)) + " " + std::to_string(r.count) + " " +
+                    std::string(source));
     return *this;
   }
   IGameRewardManager& BoxId(int32_t) override { return *this; }
@@ -155,7 +158,7 @@ TEST_F(ContainerStoreTest, RefusedMovesChangeNothing) {
   Put(2, 4, Item(303));
   EXPECT_FALSE(store->MoveToStore(3, 2, 4));  // no top-level generator anywhere
   EXPECT_EQ(store->GetItemState(3), S::NewGrid);
-  EXPECT_FALSE(store->MoveToArea(3));         // not stored
+  EXPECT_FALSE(store->MoveToArea(3));  // not stored
   // A stored entry whose record holds no generator (an old-rule record) cannot be taken out.
   store->SetItemState(3, S::InStore);
   EXPECT_FALSE(store->MoveToArea(3));

@@ -137,16 +137,16 @@ TEST_F(InfiniteTaskTest, BoardValueCountsItemsBelowTheBandTopAndFullGeneratorsOn
   ASSERT_EQ(factors.count(3), 1u);
   EXPECT_FLOAT_EQ(factors.at(3), 0.75f);
 
-  Put(0, 0, Item(101));               // value 2
-  Put(0, 1, Item(102));               // value 4: at the band top, not counted
-  Put(1, 0, Item(103), true);         // value 8 in the bag: above the top
+  Put(0, 0, Item(101));        // value 2
+  Put(0, 1, Item(102));        // value 4: at the band top, not counted
+  Put(1, 0, Item(103), true);  // value 8 in the bag: above the top
   EXPECT_EQ(Builder::BoardValue(1, 4, factors), 2);
 
   auto full = Item(304);
   full->products.assign(6, 101);
   Put(2, 0, full);
   EXPECT_EQ(Builder::BoardValue(1, 4, factors), 2 + 12);  // ceil(0.75 * 1 * 2^4)
-  full->products.pop_back();                               // the charge has started
+  full->products.pop_back();                              // the charge has started
   EXPECT_EQ(Builder::BoardValue(1, 4, factors), 2);
 }
 
@@ -314,9 +314,10 @@ TEST_F(InfiniteTaskTest, ANewChainsOpeningTasksGoInFrontLastFirstAndAreSaved) {
   chainsSetting.isNewRule = true;
   chainsSetting.chainTree[0].startDisuseLevel = 1;
   NewChainManager::ChainSettingText = [] {
-    return std::optional<std::string>(R"({"chainTree":[{"containerGroupId":3,"taskItem":[)"
-                                      R"({"id":8001,"rewards":[],"collects":[{"mergeId":101,"count":1}],"type":0},)"
-                                      R"({"id":8002,"rewards":[],"collects":[{"mergeId":102,"count":1}],"type":0}]}]})");
+    return std::optional<std::string>(
+        R"({"chainTree":[{"containerGroupId":3,"taskItem":[)"
+        R"({"id":8001,"rewards":[],"collects":[{"mergeId":101,"count":1}],"type":0},)"
+        R"({"id":8002,"rewards":[],"collects":[{"mergeId":102,"count":1}],"type":0}]}]})");
   };
   auto chains = std::make_unique<NewChainManager>();
   NewChainManager::UserChain chain;
@@ -354,9 +355,10 @@ TEST_F(InfiniteTaskTest, UnderTheOldRuleTheRetiredChainsSuccessorGetsItsOpeningT
   auto& chainsSetting = *ChainSettingData::Instance;
   chainsSetting.isNewRule = false;
   NewChainManager::ChainSettingText = [] {
-    return std::optional<std::string>(R"({"chainTree":[{"containerGroupId":3,"taskItem":[)"
-                                      R"({"id":8001,"rewards":[],"collects":[{"mergeId":101,"count":1}],"type":0},)"
-                                      R"({"id":8002,"rewards":[],"collects":[{"mergeId":102,"count":1}],"type":0}]}]})");
+    return std::optional<std::string>(
+        R"({"chainTree":[{"containerGroupId":3,"taskItem":[)"
+        R"({"id":8001,"rewards":[],"collects":[{"mergeId":101,"count":1}],"type":0},)"
+        R"({"id":8002,"rewards":[],"collects":[{"mergeId":102,"count":1}],"type":0}]}]})");
   };
   auto chains = std::make_unique<ChainManager>();
   chains->userData.chains = {0, 3};  // the successor took the retired chain's place last

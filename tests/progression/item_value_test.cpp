@@ -10,9 +10,8 @@ class ItemValueTest : public ProgressionTest {
   void SetUp() override {
     ProgressionTest::SetUp();
     // Group 1 follows root chain 3; group 4 has a zero base; item 105 sells for 10.
-    valueAssets["DifficultyConfig"] =
-        Table<GenData::DifficultyConfig>({Row(1, 3, 1.25f, {1.0f, 1.2f, 1.5f, 1.6f, 1.7f, 1.8f, 1.9f, 2, 2.1f, 2.5f}, 2),
-                                          Row(4, 3, 0, {1.0f})});
+    valueAssets["DifficultyConfig"] = Table<GenData::DifficultyConfig>(
+        {Row(1, 3, 1.25f, {1.0f, 1.2f, 1.5f, 1.6f, 1.7f, 1.8f, 1.9f, 2, 2.1f, 2.5f}, 2), Row(4, 3, 0, {1.0f})});
     valueAssets["TransactionConfig"] = Table<GenData::TransactionConfig>({{105, 10}, {403, 7}});
     valueAssets["CoverTaskConfig"] = Table<GenData::CoverTaskConfig>({{102, 3}});
   }
@@ -76,9 +75,9 @@ TEST_F(ItemValueTest, RootChainProgressSelectsTheMultiplier) {
   // Root group 3 tops out at 4 in the tables; the tests write merged states beyond it through a
   // taller group so the cap at index 9 shows.
   const ReachedCase cases[] = {
-      {-1, 3, 8, 0.8f},   // nothing merged: value0 = 1.0
-      {2, 3, 12, 1.2f},   // value2 = 1.5: 1.5 * 8 = 12, 1.5 / 1.25
-      {4, 0, 2, 1.36f},   // value4 = 1.7: ceil(1.7)
+      {-1, 3, 8, 0.8f},  // nothing merged: value0 = 1.0
+      {2, 3, 12, 1.2f},  // value2 = 1.5: 1.5 * 8 = 12, 1.5 / 1.25
+      {4, 0, 2, 1.36f},  // value4 = 1.7: ceil(1.7)
   };
   for (const auto& c : cases) {
     logic->userMergeData->mergedInfos.Clear();
@@ -160,8 +159,7 @@ TEST_F(ItemValueTest, MissingOrBrokenTablesLeaveNeutralAnswers) {
   SetSwitch(&ModuleSwitch::NewValueConfig, true);
   valueAssets.erase("CoverTaskConfig");
   valueAssets["TransactionConfig"] = "{not json";
-  valueAssets["DifficultyConfig"] =
-      Table<GenData::DifficultyConfig>({Row(1, 3, 1, {2.0f}), Row(1, 3, 1, {3.0f})});
+  valueAssets["DifficultyConfig"] = Table<GenData::DifficultyConfig>({Row(1, 3, 1, {2.0f}), Row(1, 3, 1, {3.0f})});
   ItemValueManager& v = MakeValues();
   EXPECT_TRUE(v.CoverTaskConfigs().empty());
   EXPECT_TRUE(v.TransactionValues().empty());

@@ -15,9 +15,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/common/private_data_dir.h"
 #include "board/main_road_seams.h"
 #include "board/merge_task_manager.h"
+#include "engine/bundle.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/prefs.h"
@@ -25,7 +25,6 @@
 #include "framework/db.h"
 #include "framework/game_debug.h"
 #include "framework/ks_json.h"
-#include "engine/bundle.h"
 #include "progression/shell_bridge.h"
 #include "progression/tasks/main_task_manager.h"
 #include "progression/tasks/task_sources.h"
@@ -33,12 +32,14 @@
 #include "shell/local_user.h"
 #include "shell/setting_records.h"
 #include "shell/shell_seams.h"
+#include "tests/common/private_data_dir.h"
 
 namespace lk {
 namespace {
 
 using TaskType = MergeTask::TaskType;
-using Chapters = std::vector<std::pair<int32_t, std::vector<std::tuple<int32_t, std::vector<int32_t>, std::vector<int32_t>>>>>;
+using Chapters =
+    std::vector<std::pair<int32_t, std::vector<std::tuple<int32_t, std::vector<int32_t>, std::vector<int32_t>>>>>;
 
 // Chapter 1: groups 1 and 2 start; 4 starts but has no task; 3 waits for 1 and 2, 5 for 1.
 // Chapter 2 holds the groups of the stored example; chapters 3 to 6 one starting group each.
@@ -211,7 +212,8 @@ class MainTaskTest : public ::testing::Test {
            std::to_string(task) + R"(]}],"finishGroups":[]})";
   }
   bool Logged(const std::vector<std::string>& lines, std::string_view part) const {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(part) != std::string::npos; });
   }
 
   Neighbours n;
@@ -237,7 +239,8 @@ TEST_F(MainTaskTest, TheStoredRecordRoundTripsAndComesBackAfterARestart) {
   EXPECT_EQ(Saved(), kExample);
 
   HandIn(31);
-  const std::string afterHandIn = R"({"chapterId":2,"groups":[{"groupId":3,"preGroups":[1,2],"tasks":[32]}],"finishGroups":[1,2]})";
+  const std::string afterHandIn =
+      R"({"chapterId":2,"groups":[{"groupId":3,"preGroups":[1,2],"tasks":[32]}],"finishGroups":[1,2]})";
   EXPECT_EQ(Saved(), afterHandIn);
   Start();
   EXPECT_EQ(Strip(), std::vector<int32_t>{32});
@@ -310,8 +313,8 @@ TEST_F(MainTaskTest, TheBasketComesWithTheStartOfChapterSixForAPlayerWithoutOne)
     bool newRule;
     int baskets;
   };
-  for (const Case& c : {Case{5, false, false, 1}, Case{5, true, false, 0}, Case{5, false, true, 0},
-                        Case{4, false, false, 0}}) {
+  for (const Case& c :
+       {Case{5, false, false, 1}, Case{5, true, false, 0}, Case{5, false, true, 0}, Case{4, false, false, 0}}) {
     SCOPED_TRACE(std::to_string(c.fromChapter) + (c.basketUser ? " basket user" : "") + (c.newRule ? " new rule" : ""));
     DB::File().Clear();
     n.baskets = 0;
@@ -403,10 +406,10 @@ TEST_F(MainTaskTest, ASavedChapterTheConfigurationLacksKeepsTheProgressAndOffers
     std::optional<std::string> config;
     std::string saved;
   };
-  for (const Case& c : {Case{"gap", ConfigText(gap), AtChapter(3, 301)},
-                        Case{"no configuration", std::nullopt, AtChapter(3, 301)},
-                        Case{"empty configuration", ConfigText({}), AtChapter(3, 301)},
-                        Case{"chapter 0", ConfigText(SampleChapters()), AtChapter(0, 11)}}) {
+  for (const Case& c :
+       {Case{"gap", ConfigText(gap), AtChapter(3, 301)}, Case{"no configuration", std::nullopt, AtChapter(3, 301)},
+        Case{"empty configuration", ConfigText({}), AtChapter(3, 301)},
+        Case{"chapter 0", ConfigText(SampleChapters()), AtChapter(0, 11)}}) {
     SCOPED_TRACE(c.name);
     DB::File().Clear();
     errors.clear();
@@ -532,7 +535,8 @@ TEST(MainTaskContent, TheShippedChaptersCanBePlayedThrough) {
   const nlohmann::json data = nlohmann::json::parse(read("MergeData"));
   std::map<int32_t, int32_t> maxLevel;
   for (size_t i = 0; i < data["groupConfig"]["keys"].size(); ++i)
-    maxLevel[data["groupConfig"]["keys"][i].get<int32_t>()] = data["groupConfig"]["values"][i]["maxLevel"].get<int32_t>();
+    maxLevel[data["groupConfig"]["keys"][i].get<int32_t>()] =
+        data["groupConfig"]["values"][i]["maxLevel"].get<int32_t>();
   std::set<int32_t> madeGroups;
   for (const auto& container : data["containerConfig"]["values"])
     for (const char* list : {"products", "autoProducts"})
@@ -557,11 +561,13 @@ TEST(MainTaskContent, TheShippedChaptersCanBePlayedThrough) {
         }
     }
     EXPECT_EQ(done.size(), chapter.groups.size());
-    EXPECT_TRUE(std::any_of(chapter.groups.begin(), chapter.groups.end(), [](const auto& g) { return !g->preGroups.empty(); }));
+    EXPECT_TRUE(
+        std::any_of(chapter.groups.begin(), chapter.groups.end(), [](const auto& g) { return !g->preGroups.empty(); }));
     for (const auto& g : chapter.groups)
       for (int32_t id : g->tasks) {
         SCOPED_TRACE("task " + std::to_string(id));
-        auto it = std::find_if(tasks->taskItems.begin(), tasks->taskItems.end(), [id](const auto& t) { return t->id == id; });
+        auto it =
+            std::find_if(tasks->taskItems.begin(), tasks->taskItems.end(), [id](const auto& t) { return t->id == id; });
         ASSERT_NE(it, tasks->taskItems.end());
         const auto& task = **it;
         EXPECT_GE(task.collects.size(), 1u);

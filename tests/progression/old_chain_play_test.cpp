@@ -56,7 +56,8 @@ TEST_F(OldChainPlay, AChainRetiresAtTheMapsLoadAndItsTopGeneratorEndsIt) {
     for (int y = 0; y < 9 && a < 0; ++y) {
       const auto& c0 = cells[x * 9 + y];
       const auto& c1 = cells[(x + 1) * 9 + y];
-      if (c0["groupId"] == -1 && c1["groupId"] == -1 && c0.value("lockLevel", 0) == 0 && c1.value("lockLevel", 0) == 0) {
+      if (c0["groupId"] == -1 && c1["groupId"] == -1 && c0.value("lockLevel", 0) == 0 &&
+          c1.value("lockLevel", 0) == 0) {
         a = x * 9 + y;
         b = (x + 1) * 9 + y;
       }

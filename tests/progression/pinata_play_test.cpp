@@ -18,10 +18,12 @@ class PinataPlay : public testsupport::GameRunTest {
   PinataPlay() : GameRunTest("pinata_play") {}
 
   static nlohmann::json Task(int id, int mergeId, int type) {
-    return {{"id", id},
-            {"rewards", {{{"type", 0}, {"count", 1}, {"mergeId", 0}, {"fixedOrder", false}, {"products", nlohmann::json::array()}}}},
-            {"collects", {{{"mergeId", mergeId}, {"count", 1}}}},
-            {"type", type}};
+    return {
+        {"id", id},
+        {"rewards",
+         {{{"type", 0}, {"count", 1}, {"mergeId", 0}, {"fixedOrder", false}, {"products", nlohmann::json::array()}}}},
+        {"collects", {{{"mergeId", mergeId}, {"count", 1}}}},
+        {"type", type}};
   }
   // A first run's save turned into a player past the main chapters whose pinata party plays, one
   // event task short of the first target (10 tasks). With `heldTask` the event holds a task for
@@ -37,22 +39,22 @@ class PinataPlay : public testsupport::GameRunTest {
     if (heldTask) {
       held.push_back(Task(20001, 101, 5));
       SetRecord(save, "NewInfiniteTaskData",
-               {{"taskItems", {{{"item", Task(10001, 107, 3)}}, {{"item", Task(10002, 407, 3)}}}},
-                {"currentRandomTargetGroup", nlohmann::json::array()},
-                {"currentId", 2}});
+                {{"taskItems", {{{"item", Task(10001, 107, 3)}}, {{"item", Task(10002, 407, 3)}}}},
+                 {"currentRandomTargetGroup", nlohmann::json::array()},
+                 {"currentId", 2}});
       save["values"]["CheckChangeChain"] = {{"t", "i32"}, {"v", 1}};
     }
     SetRecord(save, "SpContainerTaskData",
-             {{"currentSpContainer", 1},
-              {"taskItem", held},
-              {"finishedContainers", nlohmann::json::array()},
-              {"currentRandomTargetGroup", nlohmann::json::array()},
-              {"openTaskCount", 0},
-              {"finishedTaskCount", 9},
-              {"gotReward", nlohmann::json::array()},
-              {"curDifficultyIndex", 0},
-              {"waittingStart", false},
-              {"currentId", 1}});
+              {{"currentSpContainer", 1},
+               {"taskItem", held},
+               {"finishedContainers", nlohmann::json::array()},
+               {"currentRandomTargetGroup", nlohmann::json::array()},
+               {"openTaskCount", 0},
+               {"finishedTaskCount", 9},
+               {"gotReward", nlohmann::json::array()},
+               {"curDifficultyIndex", 0},
+               {"waittingStart", false},
+               {"currentId", 1}});
     WriteSave(save);
   }
   bool PanelShows() const {
@@ -77,7 +79,8 @@ TEST_F(PinataPlay, TheHudsEventButtonOpensTheEventWindowWhosePlayButtonEntersThe
 
   // Its play button enters the board and closes the window: a drag on the board moves an item.
   const auto from = CellOnScreen(0, 4), to = CellOnScreen(0, 6);
-  ASSERT_TRUE(Play(testsupport::kLoginToMap + Tap(6.0, kEventButton) + Tap(8.0, kWindowButton) + Drag(10.0, from, to), 800));
+  ASSERT_TRUE(
+      Play(testsupport::kLoginToMap + Tap(6.0, kEventButton) + Tap(8.0, kWindowButton) + Drag(10.0, from, to), 800));
   EXPECT_FALSE(PanelShows());
   const auto board = Record(ReadSave(), "UserMergeData");
   ASSERT_TRUE(board.is_object());
@@ -116,9 +119,9 @@ TEST_F(PinataPlay, CollectingTheReachedBoxShowsItsGiftBoxAndPaysNothingMore) {
   nlohmann::json save = ReadSave();
   const int coins = Int(save, "UserCoin");
   // Hand in, collect at the window's get button, tap the reward popup away.
-  ASSERT_TRUE(GameRunTest::Play("tap 1.0 540 620\n" + Tap(6.0, kFirstCard) + Tap(10.0, kWindowButton) +
-                                    Tap(13.0, {540, 1200}),
-                                900, "--skip-intro --enter-board"));
+  ASSERT_TRUE(
+      GameRunTest::Play("tap 1.0 540 620\n" + Tap(6.0, kFirstCard) + Tap(10.0, kWindowButton) + Tap(13.0, {540, 1200}),
+                        900, "--skip-intro --enter-board"));
   EXPECT_FALSE(PanelShows());
   save = ReadSave();
   EXPECT_EQ(Int(save, "UserCoin"), coins + 200) << "collecting presents what the target already paid";

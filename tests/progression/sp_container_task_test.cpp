@@ -18,7 +18,8 @@ using Source = SpContainerTaskManager;
 using Kind = SpContainerSettingData::SpContainer;
 
 // Event task 301 is the one configured task of the event's chapter.
-constexpr const char* kConfig = R"({"taskItems":[{"id":301,"rewards":[],"collects":[{"mergeId":101,"count":1}],"type":0}],
+constexpr const char* kConfig =
+    R"({"taskItems":[{"id":301,"rewards":[],"collects":[{"mergeId":101,"count":1}],"type":0}],
  "taskChapters":[],"infiniteTaskGroupsNew":[],"eliteTaskGroups":[],
  "spContainerTaskGroups":[{"chapterId":1,"groups":[{"groupId":1201,"preGroups":[],"tasks":[301]}]}]})";
 
@@ -26,7 +27,8 @@ constexpr const char* kConfig = R"({"taskItems":[{"id":301,"rewards":[],"collect
 struct Pipeline : IGameRewardManager {
   std::vector<std::string> credited;  // "<source> <type> <count>"
   IGameRewardManager& Append(const MergeReward& r, std::string_view sources) override {
-    credited.push_back(std::string(sources) + " " + std::to_string(static_cast<int>(r.type)) + " " + std::to_string(r.count));
+    credited.push_back(std::string(sources) + " " + std::to_string(static_cast<int>(r.type)) + " " +
+                       std::to_string(r.count));
     return *this;
   }
   IGameRewardManager& BoxId(int32_t) override { return *this; }
@@ -86,7 +88,9 @@ class SpContainerTaskTest : public TaskSourceTest {
     s.data().openTaskCount = 0;
     return s;
   }
-  int32_t Ga(const std::string& name) const { return static_cast<int32_t>(std::count(analytics.ga.begin(), analytics.ga.end(), name)); }
+  int32_t Ga(const std::string& name) const {
+    return static_cast<int32_t>(std::count(analytics.ga.begin(), analytics.ga.end(), name));
+  }
 
   Bundles bundles;
   Pipeline pipeline;
@@ -226,9 +230,8 @@ TEST_F(SpContainerTaskTest, TheGeneratedSourceMakesTheEventWhichPlaysAfterItsOpe
   EXPECT_EQ(logic->userMergeData->rewardItems.front()->mergeId, 300);
   ASSERT_EQ(s.data().taskItem.size(), 1u);
   EXPECT_EQ(s.data().taskItem[0]->id, 301);
-  EXPECT_TRUE(std::any_of(coordinator->currentTasks.begin(), coordinator->currentTasks.end(), [](const auto& t) {
-    return t->id == 301 && t->type == MergeTask::TaskType::SpContainer;
-  }));
+  EXPECT_TRUE(std::any_of(coordinator->currentTasks.begin(), coordinator->currentTasks.end(),
+                          [](const auto& t) { return t->id == 301 && t->type == MergeTask::TaskType::SpContainer; }));
   // Further generated hand-ins count nothing down and bring no second starting item.
   handInFirst();
   EXPECT_EQ(s.data().openTaskCount, 0);

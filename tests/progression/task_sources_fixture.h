@@ -45,7 +45,8 @@ class TaskSourceTest : public ProgressionTest {
     ProgressionTest::TearDown();
   }
   void MakeCoordinator(const std::string& config) {
-    coordinator = std::make_unique<MergeTaskManager>([config](std::string_view) { return std::optional<std::string>(config); });
+    coordinator =
+        std::make_unique<MergeTaskManager>([config](std::string_view) { return std::optional<std::string>(config); });
   }
   double Left(const std::string& key) {
     return clocks->GetCountDownTimeSpan(key, CountDownManager::CountDownType::Local).TotalSeconds();

@@ -26,12 +26,11 @@ class AdsTest : public lk_test::ServicesTest {
     lk::Seam<lk::IPluginPlayer>::Replace(&player_);
     lk_test::OverridePluginRecord(
         "AdsPlaySetting",
-        {{"logicUnits",
-          nlohmann::json::array({{{"logicPoint", "Lvl"}, {"adsType", 2}, {"openLevel", 5}},
-                                 {{"logicPoint", "Cd"}, {"adsType", 2}, {"cd", 60}},
-                                 {{"logicPoint", "Cnt"}, {"adsType", 2}, {"dayCount", 1}},
-                                 {{"logicPoint", "Ins"}, {"adsType", 0}, {"space", 60}},
-                                 {{"logicPoint", "Vid"}, {"adsType", 2}}})}});
+        {{"logicUnits", nlohmann::json::array({{{"logicPoint", "Lvl"}, {"adsType", 2}, {"openLevel", 5}},
+                                               {{"logicPoint", "Cd"}, {"adsType", 2}, {"cd", 60}},
+                                               {{"logicPoint", "Cnt"}, {"adsType", 2}, {"dayCount", 1}},
+                                               {{"logicPoint", "Ins"}, {"adsType", 0}, {"space", 60}},
+                                               {{"logicPoint", "Vid"}, {"adsType", 2}}})}});
     Prepare();
   }
   lk::LocalAdsProvider& Provider() { return static_cast<lk::LocalAdsProvider&>(KestrovaPlugin::Ads->Provider()); }
@@ -58,12 +57,21 @@ TEST_F(AdsTest, ResultCodesFollowTheChecksInOrder) {
       {"below open level", nullptr, "Lvl", AdsAdapter::LevelErr},
       {"open level reached", [](AdsTest& t) { t.level_ = 5; }, "Lvl", AdsAdapter::Success},
       {"inside cd", [](AdsTest& t) { t.ShowAndFinish("Cd"); }, "Cd", AdsAdapter::CDErr},
-      {"cd over", [](AdsTest& t) { t.ShowAndFinish("Cd"); t.Frame(61); }, "Cd", AdsAdapter::Success},
+      {"cd over",
+       [](AdsTest& t) {
+         t.ShowAndFinish("Cd");
+         t.Frame(61);
+       },
+       "Cd", AdsAdapter::Success},
       {"past day count", [](AdsTest& t) { t.ShowAndFinish("Cnt"); }, "Cnt", AdsAdapter::CountErr},
       {"interstitial inside space", [](AdsTest& t) { t.ShowAndFinish("Ins"); }, "Ins", AdsAdapter::SpaceErr},
       {"after ExtendInsertAdPlayTime", [](AdsTest&) { KestrovaPlugin::Ads->ExtendInsertAdPlayTime(); }, "Ins",
        AdsAdapter::SpaceErr},
-      {"space over", [](AdsTest& t) { t.ShowAndFinish("Ins"); engine::Clock::Get().SetUtcNow(engine::Clock::Get().UtcNow().AddSeconds(61)); },
+      {"space over",
+       [](AdsTest& t) {
+         t.ShowAndFinish("Ins");
+         engine::Clock::Get().SetUtcNow(engine::Clock::Get().UtcNow().AddSeconds(61));
+       },
        "Ins", AdsAdapter::Success},
       {"no fill", [](AdsTest& t) { t.Provider().mode = lk::LocalAdsProvider::Mode::NoFill; }, "Vid",
        AdsAdapter::AdsNotFill},
@@ -90,9 +98,11 @@ TEST_F(AdsTest, RemoteFlagOverridesAUnitUnlessItIsBroken) {
 
 TEST_F(AdsTest, RewardedShowRunsItsCallbackThenTheCompletionEvent) {
   std::vector<std::string> trail;
-  KestrovaPlugin::Ads->OnCompleteShowAds.Add([&](AdType type, const std::string& point, double revenue, const std::string& media) {
-    trail.push_back("event:" + std::to_string(static_cast<int>(type)) + ":" + point + ":" + std::to_string(int(revenue)) + ":" + media);
-  });
+  KestrovaPlugin::Ads->OnCompleteShowAds.Add(
+      [&](AdType type, const std::string& point, double revenue, const std::string& media) {
+        trail.push_back("event:" + std::to_string(static_cast<int>(type)) + ":" + point + ":" +
+                        std::to_string(int(revenue)) + ":" + media);
+      });
   // The first point that passes is shown.
   EXPECT_TRUE(KestrovaPlugin::Ads->ShowAds([&] { trail.push_back("complete"); }, {"Lvl", "Vid"}));
   EXPECT_TRUE(trail.empty());  // ends in the next frame
@@ -193,10 +203,12 @@ TEST_F(AdsTest, AWatchedAdvertsRewardReachesTheDiskBeforeItsCount) {
                     " count=" + std::to_string(KestrovaPlugin::Ads->DayCount("Vid")));
     lk::DB::Save();
   };
-  ASSERT_TRUE(KestrovaPlugin::Ads->ShowAds([&] {
-    lk::DB::SetInt("AdPaid", lk::DB::GetInt("AdPaid", 0) + 5);
-    order.push_back("paid");
-  }, {"Vid"}));
+  ASSERT_TRUE(KestrovaPlugin::Ads->ShowAds(
+      [&] {
+        lk::DB::SetInt("AdPaid", lk::DB::GetInt("AdPaid", 0) + 5);
+        order.push_back("paid");
+      },
+      {"Vid"}));
   Frame();
   EXPECT_EQ(order, (std::vector<std::string>{"paid", "save paid=5 count=0"}));
   EXPECT_EQ(KestrovaPlugin::Ads->DayCount("Vid"), 1);
@@ -224,7 +236,8 @@ TEST_F(AdsTest, AWatchedAdvertsRewardReachesTheDiskBeforeItsCount) {
     engine::DurableFile::SetCrashHook([&](const char*) {
       if (++steps > killAt) throw std::runtime_error("killed");
     });
-    ASSERT_TRUE(KestrovaPlugin::Ads->ShowAds([] { lk::DB::SetInt("AdPaid", lk::DB::GetInt("AdPaid", 0) + 5); }, {"Vid"}));
+    ASSERT_TRUE(
+        KestrovaPlugin::Ads->ShowAds([] { lk::DB::SetInt("AdPaid", lk::DB::GetInt("AdPaid", 0) + 5); }, {"Vid"}));
     Frame();
     lk::DB::Flush();
     engine::DurableFile::SetCrashHook({});

@@ -76,8 +76,8 @@ TEST_F(EventAnalyticsSdkTest, TheInstallEventIsRecordedOncePerInstallTheStartEve
   CollectorEventAnalyticsSdk reader;
   std::vector<std::string> names;
   for (const auto& l : Lines(reader)) names.push_back(l["#event_name"]);
-  EXPECT_EQ(names, (std::vector<std::string>{"ta_app_install", "ta_app_start", "ta_app_end", "ta_app_start",
-                                             "ta_app_end"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"ta_app_install", "ta_app_start", "ta_app_end", "ta_app_start", "ta_app_end"}));
 }
 
 TEST_F(EventAnalyticsSdkTest, BatchesArePostedToTheCollectorAndAFailedOneIsSentAgain) {

@@ -30,7 +30,7 @@ TEST_F(FlagsTest, FetchFromTheServerTakesEffectInTheHubTick) {
   Prepare();  // starts the fetch
   int completes = 0;
   lk::CloudFlag::OnComplete([&] { ++completes; });
-  lk::CloudFlag::LoadServerData();  // during the fetch: nothing
+  lk::CloudFlag::LoadServerData();                              // during the fetch: nothing
   EXPECT_EQ(lk::CloudFlag::GetInt("PurchaseLimitDay", 0), 15);  // last run's values until applied
   auto* flags = static_cast<lk::RemoteConfigFlag*>(lk::CloudFlag::m_instance.get());
   ASSERT_TRUE(FramesUntil([&] { return flags->IsLoadComplete(); }));

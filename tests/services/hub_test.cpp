@@ -86,19 +86,20 @@ TEST_F(HubTest, UpdateTicksTheServicesInOrder) {
   trail.clear();
   lk::CountDownManager::Instance->StartCountDown("Rec", 1);
   lk::CountDownManager::Instance->OnComplete("Rec", lk::CountDownManager::CountDownType::Local,
-                                              [&] { trail.push_back("countdown"); });
+                                             [&] { trail.push_back("countdown"); });
   lk::CloudFlag::OnComplete([&] { trail.push_back("flags"); });
   KestrovaPlugin::GA->LogEvent("Rec:GA");
   KestrovaPlugin::AppAnalytics->LogEvent("Rec:App", {});
   KestrovaPlugin::AF->LogEvent("RecAF");
   KestrovaPlugin::IpDetector->GetUserIpInformation([&](int32_t) { trail.push_back("ip"); });
-  KestrovaPlugin::purchase->BuyProduct(lk::PurchaseManager::MakeOrder(lk::PurchaseSetting::Instance->products[0].productId),
-                                       [&](lk::PurchaseManager::PurchaseOrder&) { trail.push_back("purchase"); });
+  KestrovaPlugin::purchase->BuyProduct(
+      lk::PurchaseManager::MakeOrder(lk::PurchaseSetting::Instance->products[0].productId),
+      [&](lk::PurchaseManager::PurchaseOrder&) { trail.push_back("purchase"); });
   ASSERT_TRUE(KestrovaPlugin::Ads->ShowAds([&] { trail.push_back("ads"); }, {"VideoTest"}));
   engine::Clock::Get().Advance(6);
   KestrovaPlugin::Update();
-  std::vector<std::string> expected{"countdown", "flags", "design:Rec:GA", "app:Rec_App", "attribution:RecAF",
-                                    "ip", "purchase", "ads"};
+  std::vector<std::string> expected{"countdown",         "flags", "design:Rec:GA", "app:Rec_App",
+                                    "attribution:RecAF", "ip",    "purchase",      "ads"};
   EXPECT_EQ(trail, expected);
 }
 
@@ -108,7 +109,8 @@ TEST_F(HubTest, FacadesSendAtTheirOwnPace) {
   for (int i = 0; i < 3; ++i) KestrovaPlugin::GA->LogEvent("Notification:OpenFromHeart");
   KestrovaPlugin::AppAnalytics->LogEvent("Notification:OpenFromHeart", {});
   for (int i = 0; i < 3; ++i) KestrovaPlugin::AF->LogEvent("af_open");
-  const double start = TimeOf(nlohmann::json{{"time", engine::Clock::Get().UtcNow().ToString("yyyy-MM-dd'T'HH:mm:ss.fff'Z'")}});
+  const double start =
+      TimeOf(nlohmann::json{{"time", engine::Clock::Get().UtcNow().ToString("yyyy-MM-dd'T'HH:mm:ss.fff'Z'")}});
   for (int i = 0; i < 64 * 4.9; ++i) Frame(1.0 / 64);
   EXPECT_TRUE(LinesOfKind("app").empty()) << "before 5 s";
   for (int i = 0; i < 64 * 2; ++i) Frame(1.0 / 64);
@@ -139,12 +141,16 @@ TEST_F(HubTest, AppEventParameterLimits) {
     const char* name;
     size_t count;
     bool logged;
-  } cases[] = {{"login", 8, true}, {"login", 9, false}, {"level_up", 9, true}, {"level_end", 10, false},
+  } cases[] = {{"login", 8, true},
+               {"login", 9, false},
+               {"level_up", 9, true},
+               {"level_end", 10, false},
                {"level_start", 9, true}};
   for (const auto& c : cases) {
     errors_.clear();
     std::vector<lk::AppAnalytics::EventParameter> params;
-    for (size_t i = 0; i < c.count; ++i) params.emplace_back(std::string("p").append(std::to_string(i)), static_cast<int64_t>(i));
+    for (size_t i = 0; i < c.count; ++i)
+      params.emplace_back(std::string("p").append(std::to_string(i)), static_cast<int64_t>(i));
     const size_t before = KestrovaPlugin::AppAnalytics->QueueCount();
     KestrovaPlugin::AppAnalytics->LogEvent(c.name, params);
     EXPECT_EQ(KestrovaPlugin::AppAnalytics->QueueCount() - before, c.logged ? 1u : 0u) << c.name << " " << c.count;
@@ -260,7 +266,10 @@ TEST_F(HubTest, FirstStartDeliversOrganicInstallDataOnce) {
   int calls = 0;
   std::string media;
   KestrovaPlugin::OnLoadAFInstallData.Add(
-      [&](const std::string& m, const std::string&, const std::string&, const std::string&) { ++calls; media = m; });
+      [&](const std::string& m, const std::string&, const std::string&, const std::string&) {
+        ++calls;
+        media = m;
+      });
   Frame();
   Frame();
   EXPECT_EQ(calls, 1);

@@ -22,7 +22,8 @@ class ProbeStore : public lk::LocalStore {
   void Purchase(std::string_view productId, std::string_view payload,
                 std::function<void(std::optional<lk::StoreReceipt>, lk::StoreFailure)> done) override {
     ++asked;
-    pendingAtAsk = engine::Prefs::Get().GetString(PurchaseManager::kPendingKey).find(std::string(payload)) != std::string::npos;
+    pendingAtAsk =
+        engine::Prefs::Get().GetString(PurchaseManager::kPendingKey).find(std::string(payload)) != std::string::npos;
     LocalStore::Purchase(productId, payload, std::move(done));
   }
   static inline int asked = 0;
@@ -131,7 +132,8 @@ TEST_F(PurchaseTest, DeveloperModeKeepsPurchaseAnalyticsSilent) {
   Start(Url());
   KestrovaPlugin::DevelopMode = true;
   int analytics = 0, success = 0;
-  KestrovaPlugin::purchase->OnBuyAnalytics.Add([&](PurchaseManager::PurchaseOrder&, const std::string&) { ++analytics; });
+  KestrovaPlugin::purchase->OnBuyAnalytics.Add(
+      [&](PurchaseManager::PurchaseOrder&, const std::string&) { ++analytics; });
   KestrovaPlugin::purchase->OnAfterBuySuccess.Add([&](PurchaseManager::PurchaseOrder&) { ++success; });
   EXPECT_EQ(Buy(Product().productId)->state, State::Complete);
   EXPECT_EQ(success, 1);
@@ -164,7 +166,8 @@ TEST_F(PurchaseTest, FailedOrdersEndInTheirState) {
     reply_ = c.reply;
     Start(c.refusedConnection ? "http://127.0.0.1:" + std::to_string(lktest::UnusedPort()) + "/validate" : Url());
     int analytics = 0;
-    KestrovaPlugin::purchase->OnBuyAnalytics.Add([&](PurchaseManager::PurchaseOrder&, const std::string&) { ++analytics; });
+    KestrovaPlugin::purchase->OnBuyAnalytics.Add(
+        [&](PurchaseManager::PurchaseOrder&, const std::string&) { ++analytics; });
     auto order = Buy(c.unknownProduct ? "no.such.product" : Product().productId);
     EXPECT_EQ(order->state, c.state) << c.name;
     EXPECT_EQ(ProbeStore::asked, c.unknownProduct ? 0 : 1) << c.name;
@@ -423,8 +426,9 @@ TEST_F(PurchaseTest, ExchangeRatesTurnLocalPricesIntoDollars) {
     res.set_content(R"({"rates":{"EUR":0.5}})", "application/json");
   });
   rates.Start();
-  engine::Prefs::Get().SetString(std::string(lk::RemoteConfigFlag::kPrefix) + "CurrencyPriceSetting",
-                                 R"({"storeCurrency":"EUR","currencies":[{"code":"EUR","symbol":"E","perUsd":2,"decimals":2}]})");
+  engine::Prefs::Get().SetString(
+      std::string(lk::RemoteConfigFlag::kPrefix) + "CurrencyPriceSetting",
+      R"({"storeCurrency":"EUR","currencies":[{"code":"EUR","symbol":"E","perUsd":2,"decimals":2}]})");
   Start("", {{"exchangeRateUrl", rates.Url("/rates")}});
   auto& pm = *KestrovaPlugin::purchase;
   auto price = pm.Store().GetPrice(Product().productId);

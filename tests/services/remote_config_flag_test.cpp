@@ -113,8 +113,8 @@ TEST_F(RemoteConfigFlagTest, FetchTakesEffectInTheTickAfterItAndReplacesEveryHel
   EXPECT_TRUE(flags->IsLoadComplete());
   EXPECT_EQ(completions, 2);
   EXPECT_EQ(flags->GetIntFlag("Old"), 2);
-  EXPECT_EQ(flags->GetStringFlag("Gone"), "");   // vanished remotely
-  EXPECT_EQ(flags->GetStringFlag("Kept"), "");   // blank now
+  EXPECT_EQ(flags->GetStringFlag("Gone"), "");  // vanished remotely
+  EXPECT_EQ(flags->GetStringFlag("Kept"), "");  // blank now
   EXPECT_EQ(flags->GetStringFlag("New"), "text");
   EXPECT_FALSE(prefs.HasKey("FirebaseFlagGone"));
   EXPECT_FALSE(prefs.HasKey("FirebaseFlagKept"));
@@ -128,8 +128,13 @@ TEST_F(RemoteConfigFlagTest, FetchTakesEffectInTheTickAfterItAndReplacesEveryHel
 }
 
 TEST_F(RemoteConfigFlagTest, IntegerTextsAreHeldAsIntegers) {
-  Fetched({{"Int", "12"}, {"Neg", "-5"}, {"Zeros", "007"}, {"Plus", "+5"}, {"Real", "1.5"},
-           {"Huge", "99999999999"}, {"Word", "abc"}});
+  Fetched({{"Int", "12"},
+           {"Neg", "-5"},
+           {"Zeros", "007"},
+           {"Plus", "+5"},
+           {"Real", "1.5"},
+           {"Huge", "99999999999"},
+           {"Word", "abc"}});
   ScriptedSource* s = nullptr;
   auto flags = Make(s);
   struct Case {
@@ -137,9 +142,8 @@ TEST_F(RemoteConfigFlagTest, IntegerTextsAreHeldAsIntegers) {
     int32_t asInt;  // with the default 77
     std::string asText;
   };
-  const Case cases[] = {{"Int", 12, "12"},     {"Neg", -5, "-5"},   {"Zeros", 77, "007"},
-                        {"Plus", 77, "+5"},    {"Real", 77, "1.5"}, {"Huge", 77, "99999999999"},
-                        {"Word", 77, "abc"},   {"Absent", 77, ""}};
+  const Case cases[] = {{"Int", 12, "12"},   {"Neg", -5, "-5"},           {"Zeros", 77, "007"}, {"Plus", 77, "+5"},
+                        {"Real", 77, "1.5"}, {"Huge", 77, "99999999999"}, {"Word", 77, "abc"},  {"Absent", 77, ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
     EXPECT_EQ(flags->GetIntFlag(c.key, 77), c.asInt);
@@ -250,8 +254,10 @@ TEST_F(RemoteConfigFlagTest, WebSourceFetchesTheConfiguredAddress) {
   int calls = 0;
   server.http().Get("/flags", [&](const httplib::Request&, httplib::Response& res) {
     ++calls;
-    if (calls == 1) res.status = 500;
-    else res.set_content(R"({"Speed":"3"})", "application/json");
+    if (calls == 1)
+      res.status = 500;
+    else
+      res.set_content(R"({"Speed":"3"})", "application/json");
   });
   server.Start();
   RemoteConfigFlag::ServerUrl = server.Url("/flags");

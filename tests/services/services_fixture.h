@@ -12,8 +12,8 @@
 
 #include "common/private_data_dir.h"
 #include "engine/clock.h"
-#include "engine/durable_file.h"
 #include "engine/device.h"
+#include "engine/durable_file.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/prefs.h"
@@ -34,8 +34,10 @@ class ServicesTest : public ::testing::Test {
     dir_ = data_.Open("lk_services_", engine::DateTime(2026, 3, 1, 12, 0, 0, 0, engine::DateTimeKind::Utc));
     engine::Paths::SetContentDir(std::string(LK_BUILD_DIR) + "/content");
     engine::Log::SetSink([this](engine::LogLevel level, std::string_view t) {
-      if (level == engine::LogLevel::Error) errors_.emplace_back(t);
-      else infos_.emplace_back(t);
+      if (level == engine::LogLevel::Error)
+        errors_.emplace_back(t);
+      else
+        infos_.emplace_back(t);
     });
     engine::Device::ResetFacts();
     lk::DB::Init();
@@ -96,8 +98,8 @@ class ServicesTest : public ::testing::Test {
     if (lk::AnalyticsProvider::Current) lk::AnalyticsProvider::Current->Flush();
     std::vector<nlohmann::json> lines;
     for (int g = 8; g >= 0; --g) {
-      std::string file = (dir_ / (g == 0 ? "analytics_events.jsonl"
-                                          : "analytics_events." + std::to_string(g) + ".jsonl")).string();
+      std::string file =
+          (dir_ / (g == 0 ? "analytics_events.jsonl" : "analytics_events." + std::to_string(g) + ".jsonl")).string();
       std::ifstream in(file);
       std::string line;
       while (std::getline(in, line)) lines.push_back(nlohmann::json::parse(line));
@@ -136,8 +138,9 @@ inline void OverridePluginRecord(const std::string& record, const nlohmann::json
   j.merge_patch(patch);
   engine::Prefs::Get().SetString(std::string(lk::RemoteConfigFlag::kPrefix) + record, j.dump());
   if (!lk::CloudFlag::m_instance) {
-    lk::CloudFlag::m_instance = source ? std::make_unique<lk::RemoteConfigFlag>(std::move(source))
-                                       : std::make_unique<lk::RemoteConfigFlag>(std::make_unique<lk::LocalFileFlagSource>());
+    lk::CloudFlag::m_instance =
+        source ? std::make_unique<lk::RemoteConfigFlag>(std::move(source))
+               : std::make_unique<lk::RemoteConfigFlag>(std::make_unique<lk::LocalFileFlagSource>());
   }
 }
 

@@ -57,7 +57,8 @@ TEST_F(BootTest, BootsToTheLoginWindowAndItsButtonEntersTheMap) {
   EXPECT_EQ(lk::UIWindowManager::Instance->Get("UILogin"), nullptr);
   // The loading window hides itself once the map has loaded.
   auto* loading = lk::UIWindowManager::Instance->Get<lk::UILoading>();
-  ASSERT_TRUE(RunUntil([&] { return loading->State == S::Hide; })) << static_cast<int>(loading->State) << " " << loading->EndShow() << loading->Duration();
+  ASSERT_TRUE(RunUntil([&] { return loading->State == S::Hide; }))
+      << static_cast<int>(loading->State) << " " << loading->EndShow() << loading->Duration();
 }
 
 TEST_F(BootTest, StartUpRunsItsStepsInOrderAndSendsTheOpeningEvents) {
@@ -76,7 +77,7 @@ TEST_F(BootTest, StartUpRunsItsStepsInOrderAndSendsTheOpeningEvents) {
   EXPECT_EQ(lk::DB::GetInt(lk::LarkespireApp::kClearedFlashSale), 1);
   // Developer mode is off: logging is closed.
   EXPECT_TRUE(lk::GameDebug::CloseLog);
-  const std::vector<std::string> order = {"Prepare:true", "TA.Init", "Cloud.Init larkespire-android us",
+  const std::vector<std::string> order = {"Prepare:true", "TA.Init",    "Cloud.Init larkespire-android us",
                                           "TraceKey T01", "AF af_open", "App session_start"};
   int last = -1;
   for (const auto& step : order) {
@@ -123,13 +124,12 @@ TEST_F(BootTest, FocusChangesAreSentEvenDuringTheBoot) {
 
 TEST_F(BootTest, TheFrameLoopWaitsForTheRecordsThenTicksInItsFixedOrder) {
   EXPECT_EQ(lk::ShellTables::FrameTicks().Order(),
-            (std::vector<std::string_view>{"LocalUser.Update", "UIWindowManager.Update", "UIMainLoading.OnUpdate",
-                                           "GameAudioManager.Update", "Timer.Update", "NumberEffect.OnUpdate",
-                                           "AgileManager.Update", "EffectManager.Update", "HeartManager.Update",
-                                           "CloudLoginManager.Update", "SocialLoginManager.Update",
-                                           "MergeSyncAdapter.Update", "FtueManager.Update", "MergeRaceManager.Update",
-                                           "HudManager.Update", "UIMask.Update", "KestrovaPlugin.Update",
-                                           "MergeEventAnalytics.Update"}));
+            (std::vector<std::string_view>{
+                "LocalUser.Update", "UIWindowManager.Update", "UIMainLoading.OnUpdate", "GameAudioManager.Update",
+                "Timer.Update", "NumberEffect.OnUpdate", "AgileManager.Update", "EffectManager.Update",
+                "HeartManager.Update", "CloudLoginManager.Update", "SocialLoginManager.Update",
+                "MergeSyncAdapter.Update", "FtueManager.Update", "MergeRaceManager.Update", "HudManager.Update",
+                "UIMask.Update", "KestrovaPlugin.Update", "MergeEventAnalytics.Update"}));
   int ticksBeforeInit = 0, ticks = 0;
   lk::ShellTables::FrameTicks().Register("HeartManager.Update", [&] {
     ++ticks;

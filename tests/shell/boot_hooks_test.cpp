@@ -159,7 +159,8 @@ TEST_F(Hooks, TheBoardCameraShowsTheDesignWidthOnNarrowScreens) {
   auto* adapt = cam->AddComponent<lk::AdaptationGameCamera>();
   lk::ScreenAdaption& sa = lk::ScreenAdaption::Instance();
   sa.DefaultAspect = 1080.0f / 2400.0f;
-  for (auto [aspect, size] : std::vector<std::pair<float, float>>{{0.5f, 0.5f * 1040 / 0.45f}, {0.4f, 0.5f * 1040 / 0.4f}}) {
+  for (auto [aspect, size] :
+       std::vector<std::pair<float, float>>{{0.5f, 0.5f * 1040 / 0.45f}, {0.4f, 0.5f * 1040 / 0.4f}}) {
     sa.Aspect = aspect;
     cam->transform()->SetLocalPosition({0, 0, 0});
     adapt->OnScreenChange();

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,9 +22,9 @@
 #include "engine/prefs.h"
 #include "engine/task.h"
 #include "engine/tween.h"
-#include "engine/web.h"
 #include "engine/ui_canvas.h"
 #include "engine/ui_image.h"
+#include "engine/web.h"
 #include "framework/app.h"
 #include "framework/bundle_structure.h"
 #include "framework/db.h"

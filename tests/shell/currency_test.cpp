@@ -75,15 +75,16 @@ TEST_F(CurrencyTest, ANegativeSpendIsRefusedOutsideDeveloperModeAndRaisesInIt) {
 TEST_F(CurrencyTest, CoinSpendPathInOrder) {
   User().Coins = 60;
   EXPECT_TRUE(User().UseCoin(10, "Shop_BuyCoin1"));
-  EXPECT_EQ(journal, (std::vector<std::string>{
-                         "Msg ON_COIN_USE(10)",
-                         "App spend_virtual_currency virtual_currency_name=Coins value=10i",
-                         "GASum Resources:Cost:TotalCoins=10/50",
-                         "GASum Resources:Cost:Coins:Shop_BuyCoin1=10/50",
-                         "Upload",
-                         "Res Coin Shop_BuyCoin1 Use 10 50",
-                         "Trace T0G U=uid7 M=1 EVENT=Shop_BuyCoin1 L=4 TYPE_MONEY=1 X=1 X_MONEY=10 AFTER_MONEY=50 IS_PAY=0",
-                     }));
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{
+                "Msg ON_COIN_USE(10)",
+                "App spend_virtual_currency virtual_currency_name=Coins value=10i",
+                "GASum Resources:Cost:TotalCoins=10/50",
+                "GASum Resources:Cost:Coins:Shop_BuyCoin1=10/50",
+                "Upload",
+                "Res Coin Shop_BuyCoin1 Use 10 50",
+                "Trace T0G U=uid7 M=1 EVENT=Shop_BuyCoin1 L=4 TYPE_MONEY=1 X=1 X_MONEY=10 AFTER_MONEY=50 IS_PAY=0",
+            }));
   EXPECT_EQ(Written(), (std::map<std::string, std::string>{{"UserCoin", "50"}, {"TotalCostCoins", "10"}}));
 }
 
@@ -99,10 +100,10 @@ TEST_F(CurrencyTest, DiamondSpendPathInOrder) {
                          "Res Diamond SkipCD Use 6 4",
                          "Trace T0G U=uid7 M=1 EVENT=SkipCD L=4 TYPE_MONEY=2 X=1 X_MONEY=6 AFTER_MONEY=4 IS_PAY=0",
                      }));
-  EXPECT_EQ(Written(), (std::map<std::string, std::string>{{"UserDiamond", "4"},
-                                                          {"PerDayUseDiamond", "6"},
-                                                          {"TotalSpendDiamond", "6"},
-                                                          {"TotalCostDiamond", "6"}}));
+  EXPECT_EQ(
+      Written(),
+      (std::map<std::string, std::string>{
+          {"UserDiamond", "4"}, {"PerDayUseDiamond", "6"}, {"TotalSpendDiamond", "6"}, {"TotalCostDiamond", "6"}}));
   lk::Seam<lk::IWeekChallenge>::Replace(nullptr);  // no week challenge: nothing told, the rest as before
   journal.clear();
   EXPECT_TRUE(User().UseDiamond(1, "SkipCD"));
@@ -214,10 +215,9 @@ TEST_F(CurrencyTest, StarGrantPathInOrderWithTheLadder) {
                          "Res Star Task Add 6 10",
                          "Trace T0G U=uid7 M=1 EVENT=Task L=4 TYPE_MONEY=3 X=0 X_MONEY=6 AFTER_MONEY=10 IS_PAY=0",
                      }));
-  EXPECT_EQ(Written(), (std::map<std::string, std::string>{{"UserStar", "10"},
-                                                          {"TotalGotStar", "6"},
-                                                          {"LogedStarEvent0", "1"},
-                                                          {"TotalGetStars", "6"}}));
+  EXPECT_EQ(Written(),
+            (std::map<std::string, std::string>{
+                {"UserStar", "10"}, {"TotalGotStar", "6"}, {"LogedStarEvent0", "1"}, {"TotalGetStars", "6"}}));
   // One grant covering the two remaining rooms reports only the lowest unreported one.
   journal.clear();
   User().AddStar(20, "Task", false);

@@ -35,7 +35,8 @@ class DialogTest : public wintest::WindowTest {
       nlohmann::json j = ReadJson(std::string(LK_SOURCE_DIR) + "/content/ui/ui_common/" + n + ".prefab");
       // The shipped window animation stands aside for the test double, on the same layer.
       for (auto& c : j["components"])
-        if (c["type"] == "UIWindowAnimation") c = {{"type", "FakeWindowAnimation"}, {"layerType", c.value("layerType", 0)}};
+        if (c["type"] == "UIWindowAnimation")
+          c = {{"type", "FakeWindowAnimation"}, {"layerType", c.value("layerType", 0)}};
       AddTemplateJson(n, j);
     }
   }
@@ -153,13 +154,16 @@ TEST_F(DialogTest, AStackedConfirmationReturnsToThePopupBelow) {
     auto* below = PopShown<wintest::WinA>();
     auto* c = UI().Get<lk::UISecondConfirmation>();
     int runs = 0;
-    c->PopConfirm("a_pig_pig_2", "PiggyBankWillEmpty", "UI_Btn_Abandon", [&] { ++runs; }, true);
+    c->PopConfirm(
+        "a_pig_pig_2", "PiggyBankWillEmpty", "UI_Btn_Abandon", [&] { ++runs; }, true);
     EXPECT_EQ(mgr->CurrentPop, c) << way;
     EXPECT_EQ(TextOf(c, "TextFront"), "PiggyBankWillEmpty");
     EXPECT_EQ(TextOf(c, "SellText"), "UI_Btn_Abandon");
     FinishShow(c);
-    if (std::string(way) == "back") c->TriggerBackKey();
-    else Press(c, way);
+    if (std::string(way) == "back")
+      c->TriggerBackKey();
+    else
+      Press(c, way);
     EXPECT_EQ(runs, std::string(way) == "SellBtn" ? 1 : 0) << way;
     EXPECT_EQ(mgr->CurrentPop, below) << way;
     FinishHide(c);
@@ -259,7 +263,7 @@ TEST_F(DialogTest, NoticeCountsDownFiveSecondsBeforeItsButtonWorks) {
   Press(notice, "ButtonSure");
   EXPECT_EQ(sure, 1);
   Press(notice, "ButtonSure");
-  EXPECT_EQ(sure, 1);  // one-shot
+  EXPECT_EQ(sure, 1);               // one-shot
   EXPECT_TRUE(notice->Activite());  // it does not close itself
 }
 

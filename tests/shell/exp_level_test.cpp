@@ -199,8 +199,10 @@ TEST_F(ExpTest, GameAnalyticsLevelEventsThinOutAboveFifty) {
     ASSERT_EQ(User().MergeLevel, c.reached);
     bool any = false;
     for (auto& l : journal) any |= l.rfind("GA LevelUp:", 0) == 0;
-    if (c.event) EXPECT_EQ(Count(c.event), 1) << c.reached;
-    else EXPECT_FALSE(any) << c.reached;
+    if (c.event)
+      EXPECT_EQ(Count(c.event), 1) << c.reached;
+    else
+      EXPECT_FALSE(any) << c.reached;
   }
 }
 

@@ -70,7 +70,7 @@ TEST_F(GlobalVarsTest, PausedTimeIsNotCounted) {
   lk::GlobalVars::RefreshPlayTime();  // no mark yet: only marks
   EXPECT_EQ(lk::DB::GetInt("TotalPlayTime", -1), -1);
   lk::DB::SetInt("TotalPlayTime", 100);
-  Pass(500);                              // paused
+  Pass(500);                               // paused
   lk::GlobalVars::RefreshCheckPlayTime();  // resume
   Pass(30);
   lk::GlobalVars::RefreshPlayTime();  // pause

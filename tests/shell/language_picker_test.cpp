@@ -84,8 +84,10 @@ TEST_F(LanguagePickerTest, PickingTheCurrentLanguageDoesNothing) {
 TEST_F(LanguagePickerTest, CloseUnderButtonAndBackKeyCloseWithoutASwitch) {
   for (const char* way : {"ButtonClose", "UnderBtn", "back"}) {
     auto* w = Open();
-    if (std::string(way) == "back") w->TriggerBackKey();
-    else Press(w, way);
+    if (std::string(way) == "back")
+      w->TriggerBackKey();
+    else
+      Press(w, way);
     EXPECT_EQ(w->State, wintest::WState::Hiding) << way;
     FinishHide(w);
   }
@@ -98,7 +100,8 @@ TEST_F(LanguagePickerTest, TheVoiceBundleIsRequestedOnlyWhenTheTwoLanguagesNames
     std::string english, french;
     bool requested;
   };
-  for (const Case& c : {Case{"audio/voice_en", "audio/voice_en", false}, Case{"audio/voice_en", "audio/voice_fr", true}}) {
+  for (const Case& c :
+       {Case{"audio/voice_en", "audio/voice_en", false}, Case{"audio/voice_en", "audio/voice_fr", true}}) {
     VoiceBundles voices;
     voices.names = {{GameLanguage::English, c.english}, {GameLanguage::French, c.french}};
     lk::Seam<lk::IDialogAudio>::Override o(&voices);

@@ -1,9 +1,9 @@
 // The map loading window on its shipped template: room photos, the 15-s help and skip, the help
 // report, the skip confirmation, the minimum display time and its callbacks.
-#include "tests/shell/boot_support.h"
 #include "shell/windows/state_ui_access.h"
 #include "shell/windows/ui_game_tips.h"
 #include "shell/windows/ui_message_box.h"
+#include "tests/shell/boot_support.h"
 
 namespace {
 
@@ -43,7 +43,8 @@ TEST_F(LoadingWindow, PhotoGroupsByTheNumberOfOpenRooms) {
     int rooms;
     const char* group;
   };
-  for (Case c : {Case{0, "BaseTrans"}, Case{1, "OnePhotoTrans"}, Case{2, "TwoPhotoTrans"}, Case{3, "ThreePhotoTrans"}}) {
+  for (Case c :
+       {Case{0, "BaseTrans"}, Case{1, "OnePhotoTrans"}, Case{2, "TwoPhotoTrans"}, Case{3, "ThreePhotoTrans"}}) {
     lk::LocalUser::Current->AvailableRoomIndex = c.rooms;
     loading->ShowLoading();
     for (const char* g : {"BaseTrans", "OnePhotoTrans", "TwoPhotoTrans", "ThreePhotoTrans"})

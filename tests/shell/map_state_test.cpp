@@ -147,7 +147,8 @@ TEST_F(MapStateTest, ThePurchaseIntervalIsCappedAtFifteenDays) {
     int days;
     const char* event;
   };
-  for (Case c : {Case{20, "GA PurchaseInterval:15"}, Case{3, "GA PurchaseInterval:3"}, Case{0, "GA PurchaseInterval:0"}}) {
+  for (Case c :
+       {Case{20, "GA PurchaseInterval:15"}, Case{3, "GA PurchaseInterval:3"}, Case{0, "GA PurchaseInterval:0"}}) {
     journal.clear();
     const engine::DateTime then = lk::GlobalVars::TimeNow() - engine::TimeSpan::FromDays(c.days);
     lk::LocalUser::Current->lastPurchaseTime = std::to_string(then.Ticks());
@@ -239,14 +240,16 @@ TEST_F(MapStateTest, SnapshotBuckets) {
     EXPECT_EQ(M::AreaEmptyBucket(n), b) << n;
   for (auto [n, b] : std::vector<std::pair<int, int>>{{-300, 0}, {0, 0}, {250, 2}, {1999, 19}, {2000, 20}, {9000, 20}})
     EXPECT_EQ(M::EnergyCostBucket(n), b) << n;
-  for (auto [n, b] : std::vector<std::pair<int, int>>{{20, 0}, {21, 1}, {100, 4}, {140, 5}, {300, 7}, {1000, 11}, {1001, 12}})
+  for (auto [n, b] :
+       std::vector<std::pair<int, int>>{{20, 0}, {21, 1}, {100, 4}, {140, 5}, {300, 7}, {1000, 11}, {1001, 12}})
     EXPECT_EQ(M::RemainDiamondBucket(n), b) << n;
-  for (auto [n, b] : std::vector<std::pair<int, int>>{{10, 0}, {11, 1}, {60, 5}, {80, 6}, {250, 9}, {1000, 11}, {1001, 12}})
+  for (auto [n, b] :
+       std::vector<std::pair<int, int>>{{10, 0}, {11, 1}, {60, 5}, {80, 6}, {250, 9}, {1000, 11}, {1001, 12}})
     EXPECT_EQ(M::SpendDiamondBucket(n), b) << n;
   for (auto [n, b] : std::vector<std::pair<int, int>>{{10, 0}, {11, 1}, {16, 2}, {25, 3}, {49, 4}, {63, 4}})
     EXPECT_EQ(M::BagUnlockBucket(n), b) << n;
-  for (auto [n, b] : std::vector<std::pair<int, int>>{{0, -1}, {1, 1}, {15, 15}, {16, 16}, {22, 16}, {23, 17}, {30, 17},
-                                                      {31, 18}, {45, 18}, {46, 19}})
+  for (auto [n, b] : std::vector<std::pair<int, int>>{
+           {0, -1}, {1, 1}, {15, 15}, {16, 16}, {22, 16}, {23, 17}, {30, 17}, {31, 18}, {45, 18}, {46, 19}})
     EXPECT_EQ(M::LastPurchaseBucket(n), b) << n;
   for (auto [n, b] : std::vector<std::pair<int, int>>{{1, 1}, {50, 50}, {51, 50}, {57, 55}, {100, 100}, {101, 101}})
     EXPECT_EQ(M::UserLevelBucket(n), b) << n;

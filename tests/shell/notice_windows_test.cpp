@@ -15,7 +15,9 @@ namespace {
 using lk::UINoticeData;
 using Install = lk::App::InstallState;
 
-engine::DateTime At(int y, int mo, int d, int h) { return engine::DateTime(y, mo, d, h, 0, 0, 0, engine::DateTimeKind::Local); }
+engine::DateTime At(int y, int mo, int d, int h) {
+  return engine::DateTime(y, mo, d, h, 0, 0, 0, engine::DateTimeKind::Local);
+}
 
 UINoticeData Notice() {
   UINoticeData n;
@@ -198,8 +200,10 @@ TEST_F(NoticeTest, TheLineChangeNoticeIsDoneOnceShownAndPaysTwentyDiamondsOnceBy
     EXPECT_EQ(lk::DB::GetInt("WaittingLineChangeNotice", -1), 0);
     FinishShow(w);
     for (const std::string& way : ways) {
-      if (way == "back") w->TriggerBackKey();
-      else Press(w, way.c_str());
+      if (way == "back")
+        w->TriggerBackKey();
+      else
+        Press(w, way.c_str());
     }
     EXPECT_EQ(services.paid, std::vector<std::string>{"20 UpgradeReward"}) << ways.size();
     lk::CurrentStateUI().ClosePop();
@@ -211,8 +215,10 @@ TEST_F(NoticeTest, TheUpgradeGiftClosesByButtonAndBackKey) {
   AddShipped("ui_upgradegift", "UIUpgradeGift");
   for (bool back : {false, true}) {
     auto* w = Popped<lk::UIUpgradeGift>();
-    if (back) w->TriggerBackKey();
-    else Press(w, "GetBtn");
+    if (back)
+      w->TriggerBackKey();
+    else
+      Press(w, "GetBtn");
     EXPECT_EQ(w->State, wintest::WState::Hiding) << back;
     FinishHide(w);
   }

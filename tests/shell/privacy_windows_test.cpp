@@ -10,7 +10,8 @@ class PrivacyTest : public SystemWindowTest {
  protected:
   void SetUp() override {
     SystemWindowTest::SetUp();
-    for (const char* n : {"UIPrivacyPolicy", "UIIOSGoToTracking", "UIOpenIDFA", "UIMockADS"}) AddShipped("ui_common", n);
+    for (const char* n : {"UIPrivacyPolicy", "UIIOSGoToTracking", "UIOpenIDFA", "UIMockADS"})
+      AddShipped("ui_common", n);
     analytics.journal = &journal;
     lk::Seam<lk::IShellAnalytics>::Replace(&analytics);
   }
@@ -48,8 +49,10 @@ TEST_F(PrivacyTest, OutsideAConsentRegionAcceptAndTheBackKeyCloseWithoutConsent)
   for (bool back : {false, true}) {
     auto* w = Policy(false);
     EXPECT_FALSE(Active(w, "ButtonClose"));
-    if (back) w->TriggerBackKey();
-    else Press(w, "ButtonAccept");
+    if (back)
+      w->TriggerBackKey();
+    else
+      Press(w, "ButtonAccept");
     EXPECT_EQ(w->State, wintest::WState::Hiding) << back;
     FinishHide(w);
   }

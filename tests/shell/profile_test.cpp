@@ -78,7 +78,8 @@ TEST_P(ViewRoomTest, TheFixedRoomWinsWhenSet) {
   EXPECT_EQ(User().CurrentViewRoomIndex, GetParam().view);
   EXPECT_EQ(User().FixedViewRoomIndex(), GetParam().fixed);
 }
-INSTANTIATE_TEST_SUITE_P(Cases, ViewRoomTest, ::testing::Values(ViewCase{3, 5, 3}, ViewCase{-1, 5, 5}, ViewCase{0, 5, 0}));
+INSTANTIATE_TEST_SUITE_P(Cases, ViewRoomTest,
+                         ::testing::Values(ViewCase{3, 5, 3}, ViewCase{-1, 5, 5}, ViewCase{0, 5, 0}));
 
 TEST_F(ShellTest, ABlankMapMusicReadsAsTheDefault) {
   for (const char* stored : {"", "   ", "\t"}) {
@@ -106,7 +107,8 @@ TEST_P(PurchaseCountTest, TheLargerCountWinsInBothStores) {
   EXPECT_EQ(engine::Prefs::Get().GetInt("PurchaseCount"), 5);
   EXPECT_EQ(lk::DB::GetInt("PurchaseCount"), 5);
 }
-INSTANTIATE_TEST_SUITE_P(Cases, PurchaseCountTest, ::testing::Values(CountCase{2, 5}, CountCase{5, 2}, CountCase{5, 5}));
+INSTANTIATE_TEST_SUITE_P(Cases, PurchaseCountTest,
+                         ::testing::Values(CountCase{2, 5}, CountCase{5, 2}, CountCase{5, 5}));
 
 TEST_F(ShellTest, AnUpdatedPlayerSkipsTutorialsAndFreeSkipsOnEveryStart) {
   lk::App::isVersionNewUser = false;
@@ -180,13 +182,13 @@ TEST_F(ShellTest, AKeyOfTheWrongKindIsKeptAsideAndReadAsItsDefault) {
 
 TEST_F(ShellTest, SaveWritesHeartsFirstThenTheParticipantsInOrderThenTheStore) {
   const SP order[] = {SP::TaskDailyReward, SP::MiniGame, SP::ContainerStore, SP::Dialogs,
-                      SP::MergeRace, SP::SubGame, SP::MainBoard};
+                      SP::MergeRace,       SP::SubGame,  SP::MainBoard};
   for (SP p : order)
     lk::LocalUser::SetSaveParticipant(p, [this, p] { journal.push_back("save " + std::to_string(int(p))); });
   lk::LocalUser::SetSaveParticipant(SP::Dialogs, nullptr);  // that manager does not exist
   EXPECT_TRUE(User().SaveUserData());
-  EXPECT_EQ(journal, (std::vector<std::string>{"Hearts.Save", "save 0", "save 1", "save 2", "save 4", "save 5",
-                                               "save 6"}));
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"Hearts.Save", "save 0", "save 1", "save 2", "save 4", "save 5", "save 6"}));
   EXPECT_TRUE(lk::DB::HasKey("SaveBackUpTicks"));
 }
 
@@ -234,7 +236,7 @@ TEST_F(ShellTest, TheAutosaveRunsEverySixtySecondsOfFrameTimeAndARefusalWaitsAga
   };
   frames(119);  // 59.5 s
   EXPECT_EQ(journal.size(), 0u);
-  frames(1);    // 60 s: refused, timer restarted
+  frames(1);  // 60 s: refused, timer restarted
   EXPECT_EQ(journal, std::vector<std::string>{"Hearts.Save"});
   EXPECT_FLOAT_EQ(User().SaveTime(), 0);
   tutorial = false;
@@ -253,9 +255,12 @@ TEST_F(ShellTest, PlainSettersWriteTheirKeys) {
   User().SetFinishAllRoom(true);
   User().SetCurrentViewRoomIndex(4);
   auto w = Written();
-  EXPECT_EQ(w, (std::map<std::string, std::string>{{"DisplayName", "\"Bo\""}, {"HeadUrl", "\"u\""},
-                                                  {"HeadFrame", "\"f\""}, {"TimeMergeScore", "77"},
-                                                  {"LoginReward", "1"}, {"FinishAllArea", "1"}}));
+  EXPECT_EQ(w, (std::map<std::string, std::string>{{"DisplayName", "\"Bo\""},
+                                                   {"HeadUrl", "\"u\""},
+                                                   {"HeadFrame", "\"f\""},
+                                                   {"TimeMergeScore", "77"},
+                                                   {"LoginReward", "1"},
+                                                   {"FinishAllArea", "1"}}));
   EXPECT_EQ(User().CurrentViewRoomIndex, 4);
   EXPECT_EQ(journal, (std::vector<std::string>{"User player_name=Bo", "Msg ON_SUBGAMEBOARD_REFRESH()"}));
 }
@@ -263,8 +268,8 @@ TEST_F(ShellTest, PlainSettersWriteTheirKeys) {
 TEST_F(ShellTest, RoomCompletionEvents) {
   User().LogCompleteRoom(7);
   User().CompleteAllRoom();
-  EXPECT_EQ(journal, (std::vector<std::string>{"GA RoomComplete:0007", "App RoomComplete_0007",
-                                               "App CompleteAllChapter"}));
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"GA RoomComplete:0007", "App RoomComplete_0007", "App CompleteAllChapter"}));
 }
 
 TEST_F(ShellTest, WritesUnderTheLockChangeOnlyMemory) {

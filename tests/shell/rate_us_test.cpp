@@ -51,7 +51,9 @@ class RateUsTest : public SystemWindowTest {
   }
   std::shared_ptr<lk::KsProject> savedProject_;
   UIRateUs* Open() { return Popped<UIRateUs>(); }
-  std::vector<bool> Boards(UIRateUs* w) { return {Active(w, "FirstBoard"), Active(w, "SecondBoard"), Active(w, "ThirdBoard")}; }
+  std::vector<bool> Boards(UIRateUs* w) {
+    return {Active(w, "FirstBoard"), Active(w, "SecondBoard"), Active(w, "ThirdBoard")};
+  }
   int StarsShown(UIRateUs* w) {
     int n = 0;
     for (int i = 0; i < 5; ++i) n += Active(w, ("Star" + std::to_string(i)).c_str());
@@ -160,15 +162,18 @@ TEST_F(RateUsTest, WithTheInfiniteRewardDueEveryWayOutButTheSecondCloseLeadsToIt
     const char* way;
     bool toOffer;
   };
-  for (const Case& c : {Case{false, -1, "back", true}, Case{false, 3, "RateBtn2", true}, Case{false, 3, "CloseBtn2", false},
-                        Case{true, 3, "RateBtn3", true}, Case{true, 3, "CloseBtn3", true}}) {
+  for (const Case& c :
+       {Case{false, -1, "back", true}, Case{false, 3, "RateBtn2", true}, Case{false, 3, "CloseBtn2", false},
+        Case{true, 3, "RateBtn3", true}, Case{true, 3, "CloseBtn3", true}}) {
     Switches(true, c.goldRate);
     lk::DB::DeleteAll();
     if (c.stars >= 0) lk::DB::SetInt("RateStar", c.stars);
     neighbours.calls.clear();
     auto* w = Open();
-    if (std::string(c.way) == "back") w->TriggerBackKey();
-    else Press(w, c.way);
+    if (std::string(c.way) == "back")
+      w->TriggerBackKey();
+    else
+      Press(w, c.way);
     const bool offer = std::count(neighbours.calls.begin(), neighbours.calls.end(), "infinite") == 1;
     EXPECT_EQ(offer, c.toOffer) << c.way;
     if (!offer) EXPECT_EQ(w->State, wintest::WState::Hiding) << c.way;

@@ -54,7 +54,8 @@ TEST_F(LoaderTest, LoadsTheThirtyFiveRecordsInOrderIntoTheirInstances) {
   ASSERT_TRUE(lk::SubGameSettingData::Instance);
   EXPECT_EQ(lk::SubGameSettingData::Instance->DancePartyClickCount, 15);
   ASSERT_TRUE(lk::ChainSettingData::Instance);
-  EXPECT_EQ(lk::ChainSettingData::Instance->chainTree.at(0).containerGroupId, 0);  // the first generator group of the sample board data
+  EXPECT_EQ(lk::ChainSettingData::Instance->chainTree.at(0).containerGroupId,
+            0);  // the first generator group of the sample board data
   ASSERT_TRUE(lk::ModuleSwitch::Instance);
   EXPECT_EQ(lk::ModuleSwitch::Instance->Mail.cloudKey, "Mail");
   EXPECT_EQ(lk::ModuleSwitch::Instance->TaskDailyReward.cloudKey, "TaskDailyReward");
@@ -75,7 +76,8 @@ TEST_F(LoaderTest, AMissingOrUnreadableRecordIsNamedAndItsDefaultsStandInWhileTh
   assets.erase("HotAirBloonSettingData");
   assets["SubGameSettingData"] = R"({"DancePartyClickCount": "thirty"})";
   ASSERT_NO_THROW(lk::GameSettingLoader::LoadSettingData());
-  EXPECT_EQ(CountErrors("The record HotAirBloonSettingData could not be read (资源HotAirBloonSettingData.json找不到！"), 1);
+  EXPECT_EQ(CountErrors("The record HotAirBloonSettingData could not be read (资源HotAirBloonSettingData.json找不到！"),
+            1);
   EXPECT_EQ(CountErrors("The record SubGameSettingData could not be read"), 1);
   ASSERT_TRUE(lk::HotAirBloonSettingData::Instance);
   ASSERT_TRUE(lk::SubGameSettingData::Instance);
@@ -123,8 +125,10 @@ TEST_P(SwitchTest, ReadsTheRemoteFlagOnlyOneMeansOn) {
   item.cloudKey = c.key;
   item.state = c.state;
   EXPECT_EQ(item.IsActive(), c.expected);
-  if (*c.key) EXPECT_EQ(Flags().asked, std::vector<std::string>{std::string("CloudSwitch") + c.key});
-  else EXPECT_TRUE(Flags().asked.empty());
+  if (*c.key)
+    EXPECT_EQ(Flags().asked, std::vector<std::string>{std::string("CloudSwitch") + c.key});
+  else
+    EXPECT_TRUE(Flags().asked.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SwitchTest,
@@ -133,8 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SwitchTest,
                                            SwitchCase{"Mail", true, 1, true},
                                            SwitchCase{"Mail", false, std::nullopt, false},
                                            SwitchCase{"Mail", false, 1, true},
-                                           SwitchCase{"", true, std::nullopt, false},
-                                           SwitchCase{"", true, 1, false}));
+                                           SwitchCase{"", true, std::nullopt, false}, SwitchCase{"", true, 1, false}));
 
 TEST_F(ShellTest, ASwitchKeepsItsFirstValueForTheRun) {
   lk::ModuleSwitch::SwitchItem item;

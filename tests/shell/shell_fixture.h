@@ -88,8 +88,10 @@ class Neighbours : public lk::IShellAnalytics,
     std::string line = "App " + std::string(name);
     for (auto& p : ps) {
       line += " " + p.name + "=";
-      if (auto* s = std::get_if<std::string>(&p.value)) line += *s;
-      else line += std::to_string(std::get<int64_t>(p.value)) + "i";
+      if (auto* s = std::get_if<std::string>(&p.value))
+        line += *s;
+      else
+        line += std::to_string(std::get<int64_t>(p.value)) + "i";
     }
     Rec(line);
   }
@@ -124,7 +126,9 @@ class Neighbours : public lk::IShellAnalytics,
   int32_t GetRoomLevelTotalStarCount(int32_t level) override {
     return levelStars.empty() ? 0 : levelStars[std::min<size_t>(level - 1, levelStars.size() - 1)];
   }
-  float GetRoomTime(int32_t i) override { return roomTime.empty() ? 1.f : roomTime[std::min<size_t>(i, roomTime.size() - 1)]; }
+  float GetRoomTime(int32_t i) override {
+    return roomTime.empty() ? 1.f : roomTime[std::min<size_t>(i, roomTime.size() - 1)];
+  }
 };
 
 // Reaches the application's developer-mode flag without a developer build.
@@ -159,11 +163,13 @@ class ShellTest : public lk_test::StoreTest {
                    lk::MessageName::ON_DIAMOND_USE, lk::MessageName::ON_STAR_ADD, lk::MessageName::ON_STAR_USE,
                    lk::MessageName::ON_SUBGAMEBOARD_REFRESH}) {
       std::string name(m);
-      lk::MessageCenter::AddListener(m, lk::MessageCenter::Message(this, [this, name](const lk::MessageCenter::Values& v) {
-        std::string line = "Msg " + name + "(";
-        for (size_t i = 0; i < v.size(); ++i) line += (i ? "," : "") + std::to_string(std::any_cast<int32_t>(v[i]));
-        journal.push_back(line + ")");
-      }));
+      lk::MessageCenter::AddListener(m,
+                                     lk::MessageCenter::Message(this, [this, name](const lk::MessageCenter::Values& v) {
+                                       std::string line = "Msg " + name + "(";
+                                       for (size_t i = 0; i < v.size(); ++i)
+                                         line += (i ? "," : "") + std::to_string(std::any_cast<int32_t>(v[i]));
+                                       journal.push_back(line + ")");
+                                     }));
     }
     Snapshot();
   }

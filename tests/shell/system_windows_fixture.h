@@ -2,8 +2,8 @@
 // double), a private save store and preference store, remote flags from a table, the two active
 // languages and a recorder of the links the game asks to open.
 #pragma once
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -62,7 +62,8 @@ class SystemWindowTest : public wintest::WindowTest {
     ss << in.rdbuf();
     nlohmann::json j = nlohmann::json::parse(ss.str());
     for (auto& c : j["components"])
-      if (c["type"] == "UIWindowAnimation") c = {{"type", "FakeWindowAnimation"}, {"layerType", c.value("layerType", 0)}};
+      if (c["type"] == "UIWindowAnimation")
+        c = {{"type", "FakeWindowAnimation"}, {"layerType", c.value("layerType", 0)}};
     AddTemplateJson(name, j);
   }
   template <typename T>
@@ -102,7 +103,8 @@ class SystemWindowTest : public wintest::WindowTest {
   }
   void Listen(std::string_view name) {
     const std::string key(name);
-    lk::MessageCenter::AddListener(name, lk::MessageCenter::MessageNoParam(this, [this, key] { messages.push_back(key); }));
+    lk::MessageCenter::AddListener(name,
+                                   lk::MessageCenter::MessageNoParam(this, [this, key] { messages.push_back(key); }));
   }
 
   lk_test::PrivateDataDir data_;

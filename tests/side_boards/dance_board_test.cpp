@@ -72,7 +72,8 @@ TEST_F(DanceBoardTest, ASecondTapWithinASecondCollectsASpecialItemThroughTheRewa
     Tap(Position(2, 2));
     EXPECT_EQ(CellId(2, 2) == -1, c.collected) << c.pause;
     EXPECT_EQ(Logged("anim DancingParty_click 2,2"), c.collected) << c.pause;
-    EXPECT_EQ(pipeline.credited, c.collected ? std::vector<std::string>{"4:3100x1 DanceParty"} : std::vector<std::string>{});
+    EXPECT_EQ(pipeline.credited,
+              c.collected ? std::vector<std::string>{"4:3100x1 DanceParty"} : std::vector<std::string>{});
     pipeline.credited.clear();
   }
 }
@@ -110,7 +111,8 @@ TEST_F(DanceBoardTest, ItemsWithARewardOriginOrARunningBubbleSwapInsteadOfMergin
     int originAt;  // 0 none, 1 the dragged item, 2 the target
     bool bubble;
   };
-  for (Case c : {Case{"dragged reward item", 1, false}, Case{"target reward item", 2, false}, Case{"bubble", 0, true}}) {
+  for (Case c :
+       {Case{"dragged reward item", 1, false}, Case{"target reward item", 2, false}, Case{"bubble", 0, true}}) {
     for (auto& column : cells) column.fill(nullptr);
     auto a = Put(1, 1, 60, 1);
     auto b = Put(3, 1, 60, 1);
@@ -153,8 +155,10 @@ TEST_F(DanceBoardTest, AMergeTurnsOrthogonalCratesIntoCobwebsAndLeavesDiagonalOn
   Open();
   Touch(Position(1, 4), Position(3, 4));
   EXPECT_EQ(CellId(3, 4), 6001);
-  for (Position p : {Position(3, 3), Position(3, 5), Position(2, 4), Position(4, 4)}) EXPECT_EQ(Cell(p.x, p.y)->lockLevel, 1);
-  for (Position p : {Position(4, 5), Position(2, 3)}) EXPECT_EQ(Cell(p.x, p.y)->lockLevel, 2) << "a diagonal stays a crate";
+  for (Position p : {Position(3, 3), Position(3, 5), Position(2, 4), Position(4, 4)})
+    EXPECT_EQ(Cell(p.x, p.y)->lockLevel, 1);
+  for (Position p : {Position(4, 5), Position(2, 3)})
+    EXPECT_EQ(Cell(p.x, p.y)->lockLevel, 2) << "a diagonal stays a crate";
 }
 
 TEST_F(DanceBoardTest, MergeRewardsAreDrawnByTheirProbability) {

@@ -102,7 +102,9 @@ struct RecordingView : lk::sideboards::IMiniGameView {
   void ShowBlockTips(std::string_view icon, Position cell, std::string_view anim, std::string_view sound) override {
     Note("tip " + std::string(icon) + " " + At(cell) + " " + std::string(anim) + " " + std::string(sound));
   }
-  void PlayBlockAnim(Position pos, std::string_view anim) override { Note("anim " + std::string(anim) + " " + At(pos)); }
+  void PlayBlockAnim(Position pos, std::string_view anim) override {
+    Note("anim " + std::string(anim) + " " + At(pos));
+  }
   void MergeReward(Position from, Position to) override { Note("reward " + At(from) + " to " + At(to)); }
   void PlayCollect(Position cell, engine::Vector3 target, std::function<void()> done) override {
     Note("collect " + At(cell) + " to " + std::to_string(static_cast<int>(target.x)));
@@ -159,7 +161,9 @@ class DancePartyTest : public lk_test::StoreTest {
       return std::nullopt;
     });
     UseSettings(kSettings);
-    lk::sideboards::SubGameData::AreaTextLoader = [this](std::string_view) -> std::optional<std::string> { return Layout(); };
+    lk::sideboards::SubGameData::AreaTextLoader = [this](std::string_view) -> std::optional<std::string> {
+      return Layout();
+    };
     lk::Seam<lk::IMiniGameViews>::Replace(&views);
     lk::Seam<lk::IDancePartyWindows>::Replace(&windows);
     lk::Seam<lk::IShellAnalytics>::Replace(&analytics);
@@ -270,7 +274,9 @@ class DancePartyTest : public lk_test::StoreTest {
   bool Logged(const std::string& entry) const {
     return std::find(views.log.begin(), views.log.end(), entry) != views.log.end();
   }
-  static nlohmann::json SavedJson(std::string_view key) { return nlohmann::json::parse(DB::GetString(key, ""), nullptr, false); }
+  static nlohmann::json SavedJson(std::string_view key) {
+    return nlohmann::json::parse(DB::GetString(key, ""), nullptr, false);
+  }
   // The merge id at (x, y) of the saved board; -1 for an empty cell.
   static int SavedCell(int x, int y) {
     const auto j = SavedJson(DancePartyManager::kBoardKey);

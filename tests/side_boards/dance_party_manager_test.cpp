@@ -32,7 +32,8 @@ class DancePartyManagerTest : public DancePartyTest {
   static std::vector<std::string> Rewards(const lk::MergeRewards& r) {
     std::vector<std::string> out;
     for (const auto& m : r.mergeRewards)
-      out.push_back(std::to_string(static_cast<int>(m->type)) + ":" + std::to_string(m->mergeId) + "x" + std::to_string(m->count));
+      out.push_back(std::to_string(static_cast<int>(m->type)) + ":" + std::to_string(m->mergeId) + "x" +
+                    std::to_string(m->count));
     return out;
   }
   static std::shared_ptr<lk::MergeReward> Reward(lk::MergeReward::RewardType type, int count, int mergeId) {
@@ -84,7 +85,8 @@ TEST_F(DancePartyManagerTest, DropsFollowTheLevelListAndANewProcessStartsItAgain
   DancePartyManager& next = StartParty();
   ASSERT_TRUE(next.GenMergeItem());
   EXPECT_EQ(next.GenMergeLevel(), 1);
-  EXPECT_EQ(next.CurrentData()->levelAndCount, (std::vector<int>{1, 1, 1, 2, 1, 1, 2, 1, 1})) << "the run kept every drop";
+  EXPECT_EQ(next.CurrentData()->levelAndCount, (std::vector<int>{1, 1, 1, 2, 1, 1, 2, 1, 1}))
+      << "the run kept every drop";
 }
 
 TEST_F(DancePartyManagerTest, WithoutARunATapDropsNothingAndCountsNothing) {
@@ -126,13 +128,12 @@ TEST_F(DancePartyManagerTest, ANewRunStoresTheBasicItemsAndEndsWithTheCalendar) 
 }
 
 TEST_F(DancePartyManagerTest, AnEndedRunPaysItsItemsAndPendingRewardsOnceEvenAcrossARestart) {
-  Put(0, 0, 20, 0);                                   // counted below
+  Put(0, 0, 20, 0);                                                                                    // counted below
   Put(1, 0, 60, 1)->unissuedRewards.mergeRewards = {Reward(lk::MergeReward::RewardType::Coin, 20, 0),  // still waiting
                                                     Reward(lk::MergeReward::RewardType::MergeItem, 1, 2000)};
   SaveEndedBoard({{2000, 3}, {2001, 1}, {3100, 2}, {2400, 1}, {4900, 4}, {6001, 1}});
   DancePartyManager& dp = StartParty();
-  EXPECT_EQ(Rewards(dp.GetLostRewards()),
-            (std::vector<std::string>{"5:0x75", "2:0x2", "4:3100x2", "4:2000x1"}))
+  EXPECT_EQ(Rewards(dp.GetLostRewards()), (std::vector<std::string>{"5:0x75", "2:0x2", "4:3100x2", "4:2000x1"}))
       << "coins 10 + 10 + 10 + 25 and the waiting 20 in one reward; battle-pass tickets and chain items pay nothing";
   const auto* end = Queued(DancePartyManager::kPopEnd);
   ASSERT_TRUE(end);
@@ -150,8 +151,9 @@ TEST_F(DancePartyManagerTest, AnEndedRunPaysItsItemsAndPendingRewardsOnceEvenAcr
   ASSERT_TRUE(Queued(DancePartyManager::kPopEnd));
   again.ClaimLoseRewards();
   again.ClaimLoseRewards();
-  EXPECT_EQ(pipeline.credited, (std::vector<std::string>{"5:0x75 DanceParty_LoseReward", "2:0x2 DanceParty_LoseReward",
-                                                         "4:3100x2 DanceParty_LoseReward", "4:2000x1 DanceParty_LoseReward"}));
+  EXPECT_EQ(pipeline.credited,
+            (std::vector<std::string>{"5:0x75 DanceParty_LoseReward", "2:0x2 DanceParty_LoseReward",
+                                      "4:3100x2 DanceParty_LoseReward", "4:2000x1 DanceParty_LoseReward"}));
   EXPECT_FALSE(DB::HasKey(DancePartyManager::kLoseRewardsKey));
 
   lk::MapPopManager::Reset();
@@ -181,9 +183,9 @@ TEST_F(DancePartyManagerTest, DamagedTextsAreKeptAsideAndStartFresh) {
     const char* key;
     const char* text;
   };
-  for (Case c : {Case{DancePartyManager::kGameDataKey, "{\"totalTaskCount\": \"many\""},
-                 Case{DancePartyManager::kItemCountKey, "[1, 2]"},
-                 Case{DancePartyManager::kItemCountKey, "{\"six\": 1}"}}) {
+  for (Case c :
+       {Case{DancePartyManager::kGameDataKey, "{\"totalTaskCount\": \"many\""},
+        Case{DancePartyManager::kItemCountKey, "[1, 2]"}, Case{DancePartyManager::kItemCountKey, "{\"six\": 1}"}}) {
     DB::SetString(c.key, c.text);
     errors_.clear();
     DancePartyManager& dp = StartParty();
@@ -238,7 +240,8 @@ TEST_F(DancePartyManagerTest, ARemoteRecordWithBadTablesTakesTheBundledOnes) {
   for (Case c : {Case{true, true, 15}, Case{false, false, 0}}) {
     UseSettings(SettingsWith({{"DancePartyClickCount", 0}}));
     auto& record = *lk::sideboards::SubGameSettingData::Instance;
-    const std::string bundled = c.bundledSound ? std::string(kSettings) : SettingsWith({{"DancePartyTask", nlohmann::json::array()}});
+    const std::string bundled =
+        c.bundledSound ? std::string(kSettings) : SettingsWith({{"DancePartyTask", nlohmann::json::array()}});
     record.CheckDanceParty(bundled, true);
     EXPECT_EQ(record.DancePartyUsable(), c.usable);
     EXPECT_EQ(record.DancePartyClickCount, c.clickCount);
@@ -253,11 +256,14 @@ TEST_F(DancePartyManagerTest, ThePartyOpensOnItsCalendarSwitchAndLevel) {
     const char* calendar;
     bool active;
   };
-  for (Case c : {Case{"open", true, 3, kCalendar, true}, Case{"switch off", false, 5, kCalendar, false},
-                 Case{"below its level", true, 2, kCalendar, false},
-                 Case{"calendar closed", true, 5,
-                      R"({"values": [{"id": "13", "identifier": "F006", "openDate": "2026.2.1", "duration": 4, "interval": 10}]})",
-                      false}}) {
+  for (
+      Case c :
+      {Case{"open", true, 3, kCalendar, true}, Case{"switch off", false, 5, kCalendar, false},
+       Case{"below its level", true, 2, kCalendar, false},
+       Case{
+           "calendar closed", true, 5,
+           R"({"values": [{"id": "13", "identifier": "F006", "openDate": "2026.2.1", "duration": 4, "interval": 10}]})",
+           false}}) {
     lk::ModuleSwitch::Instance->DanceParty.m_active = c.switchOn ? 1 : 0;
     lk::LocalUser::Current->MergeLevel = c.level;
     activities->LoadText(c.calendar);

@@ -87,9 +87,9 @@ TEST_F(DanceFloorPlay, TheHudsDanceButtonOpensTheFloorWhereStoredItemsArePlacedA
   // The run starts with its basic items [1, 1, 1, 2]. Two presses of the store button place the
   // two oldest on the free cells nearest the
   // corner ((1, 0), then (1, 1): the corner itself is no cell), and a drag merges them.
-  ASSERT_TRUE(Play(EnterParty() + Tap(12.5, kStoreButton) + Tap(13.5, kStoreButton) +
-                       Drag(15.0, DanceCell(1, 1), DanceCell(1, 0)),
-                   1080, kOptions));
+  ASSERT_TRUE(Play(
+      EnterParty() + Tap(12.5, kStoreButton) + Tap(13.5, kStoreButton) + Drag(15.0, DanceCell(1, 1), DanceCell(1, 0)),
+      1080, kOptions));
   EXPECT_EQ(ErrorLines(), "");
   EXPECT_EQ(SavedStore(), (std::vector<int>{1, 2})) << "each press spent the oldest stored item";
   EXPECT_EQ(SavedDanceItem(1, 0), 6501) << "two level-one dance items merged into the next level";

@@ -34,7 +34,9 @@ class DanceView : public sbviewtest::BoardViewTest {
     Put(3, 3, 61, 0)->unissuedRewards.mergeRewards.push_back(std::make_shared<lk::MergeReward>());
     Put(4, 4, 61, 0);
   }
-  void TearDown() override { Stop([] { MiniGameLogic::ReleaseAll(); }); }
+  void TearDown() override {
+    Stop([] { MiniGameLogic::ReleaseAll(); });
+  }
   std::string Record() const override {
     lk::sideboards::DancingPartyGameData record;
     for (int x = 0; x < 7; ++x)

@@ -76,7 +76,8 @@ class DanceWindows : public DancePartyTest {
   // The end window's nine slots in their three rows.
   static void Bind(UIDancingPartyEnd& end) {
     engine::Scene& scene = engine::Scene::Main();
-    for (int r = 0; r < UIDancingPartyEnd::kRows; ++r) end.rewardBgs[r] = scene.Create("RewardBg_" + std::to_string(r))->transform();
+    for (int r = 0; r < UIDancingPartyEnd::kRows; ++r)
+      end.rewardBgs[r] = scene.Create("RewardBg_" + std::to_string(r))->transform();
     for (int i = 0; i < UIDancingPartyEnd::kSlots; ++i) {
       engine::GameObject* slot = scene.Create("RewardItem_" + std::to_string(i), end.rewardBgs[i / 3]);
       end.items[i].trans = slot->transform();
@@ -97,8 +98,10 @@ class DanceWindows : public DancePartyTest {
       r->count = 10 + k;
       rewards.mergeRewards.push_back(r);
     }
-    if (n == 0) DB::DeleteKey(DancePartyManager::kLoseRewardsKey);
-    else DB::SetString(DancePartyManager::kLoseRewardsKey, lk::KsJson::ToObjectModelJson(rewards));
+    if (n == 0)
+      DB::DeleteKey(DancePartyManager::kLoseRewardsKey);
+    else
+      DB::SetString(DancePartyManager::kLoseRewardsKey, lk::KsJson::ToObjectModelJson(rewards));
   }
 
   // The count text of the first stored reward (10 coins).
@@ -113,7 +116,8 @@ class DanceWindows : public DancePartyTest {
 };
 
 TEST_F(DanceWindows, TheStoreButtonShowsTheOldestItemAndPlacesItUntilThePlayButtonTakesOver) {
-  UseSettings(SettingsWith({{"DancePartyBasicItems", {{{"mergeLevel", 2}, {"count", 1}}, {{"mergeLevel", 1}, {"count", 1}}}}}));
+  UseSettings(
+      SettingsWith({{"DancePartyBasicItems", {{{"mergeLevel", 2}, {"count", 1}}, {{"mergeLevel", 1}, {"count", 1}}}}}));
   Open();
   UIDancingParty hud;
   Bind(hud);
@@ -224,9 +228,17 @@ TEST_F(DanceWindows, EveryWayOfClosingTheHudLeavesTheBoardOnce) {
     std::function<void(UIDancingParty&)> close;
   } cases[] = {
       {"close button", [](UIDancingParty& h) { h.OnBackKey(); }},
-      {"back key twice", [](UIDancingParty& h) { h.OnBackKey(); h.OnBackKey(); }},
+      {"back key twice",
+       [](UIDancingParty& h) {
+         h.OnBackKey();
+         h.OnBackKey();
+       }},
       {"hidden by another window", [](UIDancingParty& h) { h.OnPreHide(); }},
-      {"button, then its own hide", [](UIDancingParty& h) { h.OnBackKey(); h.OnPreHide(); }},
+      {"button, then its own hide",
+       [](UIDancingParty& h) {
+         h.OnBackKey();
+         h.OnPreHide();
+       }},
   };
   for (const auto& c : cases) {
     Open();
@@ -243,9 +255,7 @@ TEST_F(DanceWindows, EveryWayOfClosingTheHudLeavesTheBoardOnce) {
 }
 
 TEST_F(DanceWindows, TheEndWindowShowsUpToNineRewardsInRowsOfThreeAndPaysThemAll) {
-  const struct {
-    int rewards, rows, slots;
-  } cases[] = {{0, 1, 0}, {3, 1, 3}, {4, 2, 4}, {7, 3, 7}, {10, 3, 9}};
+  const struct { int rewards, rows, slots; } cases[] = {{0, 1, 0}, {3, 1, 3}, {4, 2, 4}, {7, 3, 7}, {10, 3, 9}};
   for (const auto& c : cases) {
     pipeline.credited.clear();
     StoreLostRewards(c.rewards);
@@ -253,11 +263,14 @@ TEST_F(DanceWindows, TheEndWindowShowsUpToNineRewardsInRowsOfThreeAndPaysThemAll
     UIDancingPartyEnd end;
     Bind(end);
     end.OnPreShow();
-    for (int r = 0; r < UIDancingPartyEnd::kRows; ++r) EXPECT_EQ(Shown(end.rewardBgs[r]), r < c.rows) << c.rewards << " row " << r;
-    for (int i = 0; i < UIDancingPartyEnd::kSlots; ++i) EXPECT_EQ(Shown(end.items[i].trans), i < c.slots) << c.rewards << " slot " << i;
+    for (int r = 0; r < UIDancingPartyEnd::kRows; ++r)
+      EXPECT_EQ(Shown(end.rewardBgs[r]), r < c.rows) << c.rewards << " row " << r;
+    for (int i = 0; i < UIDancingPartyEnd::kSlots; ++i)
+      EXPECT_EQ(Shown(end.items[i].trans), i < c.slots) << c.rewards << " slot " << i;
     if (c.slots > 0) EXPECT_EQ(end.items[0].count->text(), FirstCount());
     EXPECT_EQ(static_cast<int>(pipeline.credited.size()), c.rewards) << "every reward is paid, shown or not";
-    for (const auto& line : pipeline.credited) EXPECT_NE(line.find(" DanceParty_LoseReward"), std::string::npos) << line;
+    for (const auto& line : pipeline.credited)
+      EXPECT_NE(line.find(" DanceParty_LoseReward"), std::string::npos) << line;
     EXPECT_TRUE(party->GetLostRewards().mergeRewards.empty());
     EXPECT_EQ(DB::GetString(DancePartyManager::kLoseRewardsKey, ""), "");
     // Showing the window again pays nothing more.

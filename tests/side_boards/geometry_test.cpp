@@ -18,9 +18,9 @@ TEST(SubGameGeometry, CellCentresAndTheBoardOffsetOfEachKind) {
   struct Case {
     float value, expected;
   };
-  for (Case c : {Case{SubGameLogic::GetXPos(0), -405}, Case{SubGameLogic::GetXPos(6), 405},
-                 Case{SubGameLogic::GetYPos(0), -540}, Case{SubGameLogic::GetYPos(8), 540},
-                 Case{SubGameLogic::GetXPos(3), 0}, Case{SubGameLogic::GetYPos(4), 0}})
+  for (Case c :
+       {Case{SubGameLogic::GetXPos(0), -405}, Case{SubGameLogic::GetXPos(6), 405}, Case{SubGameLogic::GetYPos(0), -540},
+        Case{SubGameLogic::GetYPos(8), 540}, Case{SubGameLogic::GetXPos(3), 0}, Case{SubGameLogic::GetYPos(4), 0}})
     EXPECT_FLOAT_EQ(c.value, c.expected);
   EXPECT_FLOAT_EQ(SubGameLogic::GameAreaOffset().x, 100000);
   EXPECT_FLOAT_EQ(SubGameLogic::GameAreaOffset().y, 99930);
@@ -42,12 +42,12 @@ TEST(SubGameGeometry, ATouchGoesToTheNearerCellAndOffTheGridToNone) {
     Position expected;
   };
   const Position off(-1, -1);
-  for (const Case& t : {Case{"midway between columns 2 and 3", midway, 0, Position(2, 4)},
-                        Case{"2 units right of the midway", midway + 2, 0, Position(3, 4)},
-                        Case{"1 unit left of the grid", left - 1, 0, off},
-                        Case{"exactly on the bottom edge", 0, bottom, off},
-                        Case{"low in the gap below row 4, nearer row 5", 0, SubGameLogic::GetYPos(4) + 69, Position(3, 4)},
-                        Case{"the top-left cell's centre", SubGameLogic::GetXPos(0), SubGameLogic::GetYPos(0), Position(0, 0)}}) {
+  for (const Case& t :
+       {Case{"midway between columns 2 and 3", midway, 0, Position(2, 4)},
+        Case{"2 units right of the midway", midway + 2, 0, Position(3, 4)},
+        Case{"1 unit left of the grid", left - 1, 0, off}, Case{"exactly on the bottom edge", 0, bottom, off},
+        Case{"low in the gap below row 4, nearer row 5", 0, SubGameLogic::GetYPos(4) + 69, Position(3, 4)},
+        Case{"the top-left cell's centre", SubGameLogic::GetXPos(0), SubGameLogic::GetYPos(0), Position(0, 0)}}) {
     const engine::Vector3 world = SubGameLogic::GameAreaOffset() + engine::Vector3{t.a, -t.c, 0};
     const Position got = SubGameLogic::GetBlockByWorld(world);
     EXPECT_EQ(got, t.expected) << t.what << ": got " << got.x << "," << got.y;

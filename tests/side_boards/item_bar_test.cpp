@@ -222,8 +222,8 @@ TEST(ItemBarTexts, CountdownsAndLockTimes) {
     int64_t seconds;
     const char* countdown;
     const char* lock;
-  } cases[] = {{3605, "1h0m5s", "1h5s"}, {3900, "1h5m0s", "1h5m"}, {59, "59s", "59s"}, {0, "", ""},
-               {-4, "", ""},         {300, "5m0s", "5m"},         {90000, "1h0m0s", "1h"}};
+  } cases[] = {{3605, "1h0m5s", "1h5s"}, {3900, "1h5m0s", "1h5m"}, {59, "59s", "59s"}, {0, "", ""}, {-4, "", ""},
+               {300, "5m0s", "5m"},      {90000, "1h0m0s", "1h"}};
   for (const auto& c : cases) {
     EXPECT_EQ(Bar::CountdownText(c.seconds), c.countdown) << c.seconds;
     EXPECT_EQ(Bar::LockTimeText(c.seconds), c.lock) << c.seconds;
@@ -235,8 +235,11 @@ TEST_F(ItemBar, TheTipBoardTurnsAboveTheTopRowsAndStaysOnScreenAtTheSides) {
     int x, y;
     float turn, dx;
     engine::Vector2 arrow;
-  } cases[] = {{0, 1, 180, 20, {20, -102}}, {3, 5, 0, 0, {0, -102}}, {6, 4, 0, -20, {20, -102}},
-               {0, 5, 0, 20, {-20, -102}},  {6, 0, 180, -20, {-20, -102}}};
+  } cases[] = {{0, 1, 180, 20, {20, -102}},
+               {3, 5, 0, 0, {0, -102}},
+               {6, 4, 0, -20, {20, -102}},
+               {0, 5, 0, 20, {-20, -102}},
+               {6, 0, 180, -20, {-20, -102}}};
   for (const auto& c : cases) {
     bar.m_blockTipBoard->SetLocalPosition({100, 50, 7});
     bar.SetPosition(c.x == 0 || c.x == 6, c.x == 0, c.y > 1);

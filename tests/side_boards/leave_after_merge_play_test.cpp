@@ -52,14 +52,46 @@ Point DanceCell(float x, float y) { return {540 + (-444 + 148.0f * x) * kPpu, 12
 
 const SideBoard kBoards[] = {
     // The sub-game panel's quit button sits at the right of its top bar.
-    {"jewel miner", "2026-12-24T10:00:00", 11, SideGamePage({840, 980}), JewelCell(1, 4), JewelCell(2, 4), 19.5,
-     {1005, 2190}, "JewelMinerUserData", 1 * 9 + 4, 2 * 9 + 4, 4301, {0x8d, 0xa3, 0xd6}},
-    {"master builder", "2026-12-28T10:00:00", 13, SideGamePage({840, 610}), BuilderCell(1, 4), BuilderCell(2, 4), 19.5,
-     {1005, 2190}, "MasterBuilderUserData", 1 * 9 + 4, 2 * 9 + 4, 4701, {0xd6, 0xb8, 0x8d}},
+    {"jewel miner",
+     "2026-12-24T10:00:00",
+     11,
+     SideGamePage({840, 980}),
+     JewelCell(1, 4),
+     JewelCell(2, 4),
+     19.5,
+     {1005, 2190},
+     "JewelMinerUserData",
+     1 * 9 + 4,
+     2 * 9 + 4,
+     4301,
+     {0x8d, 0xa3, 0xd6}},
+    {"master builder",
+     "2026-12-28T10:00:00",
+     13,
+     SideGamePage({840, 610}),
+     BuilderCell(1, 4),
+     BuilderCell(2, 4),
+     19.5,
+     {1005, 2190},
+     "MasterBuilderUserData",
+     1 * 9 + 4,
+     2 * 9 + 4,
+     4701,
+     {0xd6, 0xb8, 0x8d}},
     // The HUD's dance button, then two presses of the party's store button place two dance items.
-    {"dance party", "2026-12-18T10:00:00", 6,
+    {"dance party",
+     "2026-12-18T10:00:00",
+     6,
      testsupport::kLoginToMap + "back 6.0\nback 7.5\nback 9.0\ntap 10.5 120 1015\ntap 12.5 540 135\ntap 13.5 540 135\n",
-     DanceCell(1, 1), DanceCell(1, 0), 15.0, {990, 2330}, "DancePartyUserData", 1 * 9 + 1, 1 * 9 + 0, 6501, {0x8e, 0x4f, 0x9e}},
+     DanceCell(1, 1),
+     DanceCell(1, 0),
+     15.0,
+     {990, 2330},
+     "DancePartyUserData",
+     1 * 9 + 1,
+     1 * 9 + 0,
+     6501,
+     {0x8e, 0x4f, 0x9e}},
 };
 
 class LeaveAfterMergePlay : public testsupport::GameRunTest, public ::testing::WithParamInterface<int> {
@@ -100,13 +132,15 @@ TEST_P(LeaveAfterMergePlay, LeavingRightAfterAMergeQuitsNormallyWithTheMergedBoa
       // The drag lets go half a second after it starts: that is the merge.
       const double leaveAt = b.dragAt + 0.5 + delay;
       std::ostringstream leave;
-      if (byBackKey) leave << "back " << leaveAt << '\n';
-      else leave << Tap(leaveAt, b.closeButton);
+      if (byBackKey)
+        leave << "back " << leaveAt << '\n';
+      else
+        leave << Tap(leaveAt, b.closeButton);
       const std::string what = std::string(b.name) + (byBackKey ? ", back key " : ", close button ") +
                                std::to_string(delay).substr(0, 3) + " s after the merge";
       // Three more seconds: every effect, flight and spring of the merge has ended by then.
-      const bool normal = Play(b.enter + Drag(b.dragAt, b.from, b.to) + leave.str(),
-                               static_cast<int>((leaveAt + 3) * 60), Options(b));
+      const bool normal =
+          Play(b.enter + Drag(b.dragAt, b.from, b.to) + leave.str(), static_cast<int>((leaveAt + 3) * 60), Options(b));
       EXPECT_TRUE(normal) << what << "\n" << Log().substr(Log().size() > 2000 ? Log().size() - 2000 : 0);
       EXPECT_EQ(Log().find("Sanitizer"), std::string::npos) << what;
       EXPECT_EQ(Log().find("runtime error"), std::string::npos) << what;
@@ -120,9 +154,9 @@ TEST_P(LeaveAfterMergePlay, LeavingRightAfterAMergeQuitsNormallyWithTheMergedBoa
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachSideBoard, LeaveAfterMergePlay, ::testing::Range(0, 3),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return std::string(info.param == 0 ? "JewelMiner" : info.param == 1 ? "MasterBuilder" : "DanceParty");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    EachSideBoard, LeaveAfterMergePlay, ::testing::Range(0, 3), [](const ::testing::TestParamInfo<int>& info) {
+      return std::string(info.param == 0 ? "JewelMiner" : info.param == 1 ? "MasterBuilder" : "DanceParty");
+    });
 
 }  // namespace

@@ -143,7 +143,8 @@ TEST_F(SideBoardPlay, TheItemBarSkipsASelectedGeneratorsCooldownForDiamonds) {
   // The generator has given all it had and waits ten minutes for its next charge.
   EditJewelCell(3, 4, [](nlohmann::json& cell) {
     cell["products"] = nlohmann::json::array();
-    cell["containerCdPart"] = nlohmann::json::array({static_cast<int64_t>(639337038000000000LL)});  // 2026-12-24 10:10 UTC in ticks
+    cell["containerCdPart"] =
+        nlohmann::json::array({static_cast<int64_t>(639337038000000000LL)});  // 2026-12-24 10:10 UTC in ticks
   });
   EditSave([](nlohmann::json& values) { values["UserDiamond"] = {{"t", "i32"}, {"v", 100}}; });
   ASSERT_TRUE(Play(EnterJewelMiner() + Tap(19.5, JewelCell(3, 4)) + Tap(21.0, kSkipButton), 1380, kOptions));
@@ -171,9 +172,9 @@ TEST_F(SideBoardPlay, ARunLeftUnplayedIsSettledOnALaterDayAndPaidOnceAcrossARest
   EXPECT_NE(Saved("JewelMinerPendingRewards"), "") << "the rewards wait in the save";
   EXPECT_EQ(SavedInt("UserCoin"), coins);
   // The next start shows the end popup again; its button leads to the settlement, which pays.
-  ASSERT_TRUE(Play(testsupport::kLoginToMap + Tap(8.0, kContinueButton) + Tap(10.0, kContinueButton) +
-                       Tap(13.0, {540, 300}),
-                   1000, kLater));
+  ASSERT_TRUE(
+      Play(testsupport::kLoginToMap + Tap(8.0, kContinueButton) + Tap(10.0, kContinueButton) + Tap(13.0, {540, 300}),
+           1000, kLater));
   EXPECT_EQ(ErrorLines(), "");
   EXPECT_EQ(Saved("JewelMinerPendingRewards"), "");
   EXPECT_EQ(SavedInt("UserCoin"), coins + 100);
@@ -188,10 +189,15 @@ TEST_F(SideBoardPlay, TheLevelUpHandsOverToTheJewelMinersGuideWhichLeadsToTheSid
   // A jewel-miner player one build short of the next level, with the rating asked and today's hat
   // lottery and infinite-reward offers already seen (they would come first).
   EditSave([](nlohmann::json& values) {
-    for (const auto& [key, value] : std::map<std::string, int>{{"MergeLevel", 11}, {"MergeExp", 99},
-                                                               {"UserStar", 100}, {"RatedUser", 1},
-                                                               {"StartGiftClosed", 1}, {"WeeklyGift_PopTip", 1}, {"WeekChallenge_PopTip", 1},
-                                                               {"EnergyBooster_PopTip", 1}, {"UIHatLottery_Poped", 1},
+    for (const auto& [key, value] : std::map<std::string, int>{{"MergeLevel", 11},
+                                                               {"MergeExp", 99},
+                                                               {"UserStar", 100},
+                                                               {"RatedUser", 1},
+                                                               {"StartGiftClosed", 1},
+                                                               {"WeeklyGift_PopTip", 1},
+                                                               {"WeekChallenge_PopTip", 1},
+                                                               {"EnergyBooster_PopTip", 1},
+                                                               {"UIHatLottery_Poped", 1},
                                                                {"InfiniteRewardPoped", 1}})
       values[key] = {{"t", "i32"}, {"v", value}};
   });
@@ -221,7 +227,8 @@ TEST_F(SideBoardPlay, TheMasterBuilderOnItsDayIsFramedPlayedAndSettledOnce) {
   ASSERT_FALSE(board.is_discarded());
   const auto& cells = board["mergeItems"]["values"];
   EXPECT_EQ(cells[1 * 9 + 4].value("groupId", 0), -1) << "the dragged block left its cell";
-  EXPECT_EQ(cells[2 * 9 + 4].value("groupId", 0) * 100 + cells[2 * 9 + 4].value("mergeLevel", 0), 4701) << "two blocks merged into the next level";
+  EXPECT_EQ(cells[2 * 9 + 4].value("groupId", 0) * 100 + cells[2 * 9 + 4].value("mergeLevel", 0), 4701)
+      << "two blocks merged into the next level";
   EXPECT_EQ(Saved("JewelMinerUserData"), "");
   // Its floor in the master builder's light tone, its panel over it and the item bar under it.
   const auto emptied = Pixel(BuilderCell(1, 4).first, BuilderCell(1, 4).second);
@@ -250,9 +257,9 @@ TEST_F(SideBoardPlay, TheMasterBuilderOnItsDayIsFramedPlayedAndSettledOnce) {
   const int coins = SavedInt("UserCoin");
   // On a later day off its calendar the map settles the run: the end popup leads to the
   // settlement, which pays once; another start pays nothing more.
-  ASSERT_TRUE(Play(testsupport::kLoginToMap + Tap(8.0, kContinueButton) + Tap(10.0, kContinueButton) +
-                       Tap(13.0, {540, 300}),
-                   1000, sunday));
+  ASSERT_TRUE(
+      Play(testsupport::kLoginToMap + Tap(8.0, kContinueButton) + Tap(10.0, kContinueButton) + Tap(13.0, {540, 300}),
+           1000, sunday));
   EXPECT_EQ(ErrorLines(), "");
   EXPECT_EQ(Saved("MasterBuilderUserData"), "");
   EXPECT_EQ(Saved("MasterBuilderPendingRewards"), "");

@@ -41,7 +41,8 @@ TEST_F(RecordTest, AFreshLayoutIsNotRepairedButTheFirstLoadOfSavedTextTopsUpOnly
 }
 
 TEST_F(RecordTest, AMissingOrDamagedLayoutFailsTheLoadWithItsMessage) {
-  for (const char* layout : {"", "   ", "{\"mergeItems\": [", R"({"mergeItems": {"row": 9, "col": 7, "values": []}})"}) {
+  for (const char* layout :
+       {"", "   ", "{\"mergeItems\": [", R"({"mergeItems": {"row": 9, "col": 7, "values": []}})"}) {
     lk::sideboards::SubGameData::AreaTextLoader = [layout](std::string_view) -> std::optional<std::string> {
       if (!*layout) return std::nullopt;
       return std::string(layout);
@@ -89,7 +90,9 @@ TEST_F(RecordTest, SettlementPaysTheLastMetTaskCountingFreeItemsOnly) {
     std::vector<std::string> credited;
   };
   const std::vector<Case> cases = {
-      {"C needs two X, one is under a cobweb: B", {{4303, 0, 1}, {4303, 1, 1}, {4302, 0, 1}, {4301, 0, 1}}, 2,
+      {"C needs two X, one is under a cobweb: B",
+       {{4303, 0, 1}, {4303, 1, 1}, {4302, 0, 1}, {4301, 0, 1}},
+       2,
        {"5x150 JewelMiner"}},
       {"the final task wins over the lower ones", {{4303, 0, 2}, {4302, 0, 1}, {4301, 0, 1}}, 3, {"1x7 JewelMiner"}},
       {"crated items count for nothing", {{4301, 2, 3}}, 0, {}},

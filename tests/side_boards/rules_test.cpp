@@ -19,8 +19,9 @@ TEST_F(RulesTest, EqualItemsMergeAndTurnNeighbouringCratesIntoCobwebsWithTheBoar
     SubGame kind;
     std::vector<std::string> expected;
   };
-  for (const Case& c : {Case{SubGame::JewelMiner, {"effect Effect_RockSplintering 3,3", "effect Effect_RockSplintering 4,4"}},
-                        Case{SubGame::MasterBuilder, {"effect Effect_SoilSplintering 3,3", "effect Effect_SoilSplintering 4,4"}}}) {
+  for (const Case& c :
+       {Case{SubGame::JewelMiner, {"effect Effect_RockSplintering 3,3", "effect Effect_RockSplintering 4,4"}},
+        Case{SubGame::MasterBuilder, {"effect Effect_SoilSplintering 3,3", "effect Effect_SoilSplintering 4,4"}}}) {
     for (auto& column : cells) column.fill(nullptr);
     Put(1, 4, 43, 0);
     Put(3, 4, 43, 0);
@@ -162,15 +163,32 @@ TEST_F(RulesTest, PaidActionsPriceTheirWaitAndRouteAShortageToTheShop) {
     const char* source;
   };
   Put(4, 4, 44, 0)->giftLock = true;
-  for (const Case& c : {Case{"skip", [&] { board->SetSelectPos(Position(2, 2)); board->SkipCd(5); }, "SubGameSkipCd"},
-                        Case{"automatic skip", [&] {
+  for (const Case& c : {Case{"skip",
+                             [&] {
+                               board->SetSelectPos(Position(2, 2));
+                               board->SkipCd(5);
+                             },
+                             "SubGameSkipCd"},
+                        Case{"automatic skip",
+                             [&] {
                                Cell(1, 1)->autoContainerCd = NowTicks() + Seconds(60);
                                Cell(1, 1)->autoContainerTimes = 2;
                                board->SetSelectPos(Position(1, 1));
                                board->SkipCd(0);
-                             }, "SubGameSkipAutoCd"},
-                        Case{"open a gift", [&] { board->SetSelectPos(Position(2, 2)); board->OpenGiftNow(3); }, "SubGameOpenGift"},
-                        Case{"buy a bubble", [&] { board->SetSelectPos(Position(2, 2)); board->BuyBubble(4); }, "SubGameBuyBubble"}}) {
+                             },
+                             "SubGameSkipAutoCd"},
+                        Case{"open a gift",
+                             [&] {
+                               board->SetSelectPos(Position(2, 2));
+                               board->OpenGiftNow(3);
+                             },
+                             "SubGameOpenGift"},
+                        Case{"buy a bubble",
+                             [&] {
+                               board->SetSelectPos(Position(2, 2));
+                               board->BuyBubble(4);
+                             },
+                             "SubGameBuyBubble"}}) {
     lk::GlobalVars::PurchaseSource.clear();
     c.act();
     EXPECT_EQ(lk::GlobalVars::PurchaseSource, c.source) << c.what;

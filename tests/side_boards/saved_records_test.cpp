@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "side_board_fixture.h"
 #include "dance_party_fixture.h"
+#include "side_board_fixture.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include "engine/clock.h"
 #include "engine/random.h"
 #include "framework/count_down_manager.h"
-#include "hud/activity_manager.h"
 #include "framework/game_debug.h"
 #include "framework/ks_json.h"
 #include "framework/seams.h"
+#include "hud/activity_manager.h"
 #include "shell/local_user.h"
 #include "shell/shell_seams.h"
 #include "side_boards/sub_game_logic.h"
@@ -115,7 +115,8 @@ using Analytics = testsupport::RecordingShellAnalytics;
 struct Pipeline : lk::IGameRewardManager {
   std::vector<std::string> credited;
   lk::IGameRewardManager& Append(const lk::MergeReward& r, std::string_view source) override {
-    credited.push_back(std::to_string(static_cast<int>(r.type)) + "x" + std::to_string(r.count) + " " + std::string(source));
+    credited.push_back(std::to_string(static_cast<int>(r.type)) + "x" + std::to_string(r.count) + " " +
+                       std::string(source));
     return *this;
   }
   lk::IGameRewardManager& BoxId(int32_t) override { return *this; }

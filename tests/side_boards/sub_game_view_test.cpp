@@ -29,7 +29,9 @@ class SubGameView : public sbviewtest::BoardViewTest {
     Put(1, 1, 43, 0);
     Put(3, 4, 42, 1);
   }
-  void TearDown() override { Stop([] { SubGameLogic::ReleaseAll(); }); }
+  void TearDown() override {
+    Stop([] { SubGameLogic::ReleaseAll(); });
+  }
   std::string Record() const override {
     lk::sideboards::JewelMinerGameData record;
     for (int x = 0; x < 7; ++x)

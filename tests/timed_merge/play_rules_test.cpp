@@ -2,8 +2,8 @@
 // quick taps and fever taps, a full board; touches that swap and merge; the fever's extra merge;
 // and the collection of goals with the task queue.
 #include "board/game_utils.h"
-#include "timed_merge/board_geometry.h"
 #include "timed_fixture.h"
+#include "timed_merge/board_geometry.h"
 
 namespace timedtest {
 namespace {

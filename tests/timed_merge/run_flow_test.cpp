@@ -81,8 +81,8 @@ TEST_F(TimedTest, TheUnloadKeepsABetterScoreInBothModesLogsItsBucketAndClearsThe
     int32_t score;
     const char* event;
   };
-  const Case cases[] = {{false, 5000, "GA TimeMergeScore0"},  {false, 5001, "GA TimeMergeScore1"},
-                        {false, 11000, "GA TimeMergeScore3"}, {false, 11001, "GA TimeMergeScore4"},
+  const Case cases[] = {{false, 5000, "GA TimeMergeScore0"},          {false, 5001, "GA TimeMergeScore1"},
+                        {false, 11000, "GA TimeMergeScore3"},         {false, 11001, "GA TimeMergeScore4"},
                         {true, 13001, "GA TimeMergeChallengeScore5"}, {true, 15001, "GA TimeMergeChallengeScore6"}};
   for (const Case& c : cases) {
     lk::LocalUser::Current->TimeMergeScore = 5000;

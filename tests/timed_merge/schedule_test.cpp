@@ -26,15 +26,17 @@ TEST_F(TimedTest, AWindowEndsAtTheFirstBoundaryAfterNowOrAtMidnight) {
       {240, 20, 30, 0, 3.5 * 3600},          // after the last boundary, 20:00, the window runs to midnight
       {300, 15, 0, 1, 9 * 3600 - 1},         // n = 4 tests 05:00, 10:00, 15:00 only
       {300, 14, 0, 0, 3600},
-      {0, 13, 10, 0, 10 * 3600 + 50 * 60},   // no interval: midnight, with no 1440 / 0 formed
+      {0, 13, 10, 0, 10 * 3600 + 50 * 60},  // no interval: midnight, with no 1440 / 0 formed
       {-5, 13, 10, 0, 10 * 3600 + 50 * 60},
-      {1e-30, 13, 10, 0, 0},                 // a vanishing interval answers at once, without a walk
+      {1e-30, 13, 10, 0, 0},                   // a vanishing interval answers at once, without a walk
       {2000, 13, 10, 0, 10 * 3600 + 50 * 60},  // an interval above a day never finds a boundary
   };
   for (const Case& c : cases) {
     const double got = M::WindowSeconds(c.interval, At(c.h, c.m, c.s));
-    if (c.interval == 1e-30) EXPECT_TRUE(got >= 0 && got <= 86400) << got;
-    else EXPECT_NEAR(got, c.seconds, 1e-3) << c.interval << " at " << c.h << ":" << c.m << ":" << c.s;
+    if (c.interval == 1e-30)
+      EXPECT_TRUE(got >= 0 && got <= 86400) << got;
+    else
+      EXPECT_NEAR(got, c.seconds, 1e-3) << c.interval << " at " << c.h << ":" << c.m << ":" << c.s;
   }
 }
 

@@ -7,9 +7,9 @@
 
 #include "engine/object.h"
 #include "engine/ui_image.h"
-#include "tests/timed_merge/timed_fixture.h"
 #include "framework/db.h"
 #include "hud/activity_manager.h"
+#include "tests/timed_merge/timed_fixture.h"
 #include "timed_merge/merge_view_time.h"
 #include "timed_merge/time_merge_manager.h"
 #include "timed_merge/time_merge_popups.h"
@@ -54,7 +54,10 @@ TEST(TimedScreenTexts, MergeSoundStopsAtSevenBelowTheTop) {
   const struct {
     int32_t level, top;
     const char* sound;
-  } cases[] = {{2, 12, "sound_merge2"}, {7, 12, "sound_merge7"}, {9, 12, "sound_merge7"}, {12, 12, "sound_mergemax"},
+  } cases[] = {{2, 12, "sound_merge2"},
+               {7, 12, "sound_merge7"},
+               {9, 12, "sound_merge7"},
+               {12, 12, "sound_mergemax"},
                {5, 5, "sound_mergemax"}};
   for (const auto& c : cases) EXPECT_EQ(MergeViewTime::MergeSound(c.level, c.top), c.sound) << c.level;
 }
@@ -118,7 +121,9 @@ TEST_F(TimedWindows, GivingUpTheOfferWinsOnlyAChallengeAboveTheBest) {
     bool challenge;
     int32_t score, best;
     Flow flow;
-  } cases[] = {{false, 9000, 0, Flow::Fail}, {true, 8001, 8000, Flow::Win}, {true, 8000, 8000, Flow::Fail},
+  } cases[] = {{false, 9000, 0, Flow::Fail},
+               {true, 8001, 8000, Flow::Win},
+               {true, 8000, 8000, Flow::Fail},
                {true, 10, 8000, Flow::Fail}};
   for (const auto& c : cases) {
     auto& run = Run(c.challenge);

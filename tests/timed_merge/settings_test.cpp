@@ -32,8 +32,10 @@ TEST_F(TimedTest, TheProductDrawGivesEachLevelItsShareAndDrawsOnlyTheRemainder) 
     int extra = -1;
     for (int32_t level = 0; level <= 3; ++level) {
       const int expected = level == 0 ? 0 : 3;
-      if (t[level] == expected + 1) extra = level;
-      else EXPECT_EQ(t[level], expected) << "seed " << seed;
+      if (t[level] == expected + 1)
+        extra = level;
+      else
+        EXPECT_EQ(t[level], expected) << "seed " << seed;
     }
     ASSERT_NE(extra, -1);
     ++extras[extra];
@@ -66,19 +68,36 @@ TEST_F(TimedTest, ExtensionAndPlayPricesByTheirNumber) {
   settings->challengePlayMoneyCost = {10, 20};
   lk::TimeMergeSettingData empty;
   const Case cases[] = {
-      {"normal", 0, 10},    {"normal", 1, 20},    {"normal", 2, 40},     {"normal", 3, 40},     {"normal", 4, 40},
-      {"normal-empty", 0, 10}, {"normal-empty", 3, 10}, {"challenge", 0, 30}, {"challenge", 1, 60},
-      {"challenge", 2, -1}, {"challenge-empty", 0, -1}, {"play", 0, 0},    {"play", 1, 500},      {"play", 2, 10},
-      {"play", 3, 20},      {"play", 4, 20},
+      {"normal", 0, 10},
+      {"normal", 1, 20},
+      {"normal", 2, 40},
+      {"normal", 3, 40},
+      {"normal", 4, 40},
+      {"normal-empty", 0, 10},
+      {"normal-empty", 3, 10},
+      {"challenge", 0, 30},
+      {"challenge", 1, 60},
+      {"challenge", 2, -1},
+      {"challenge-empty", 0, -1},
+      {"play", 0, 0},
+      {"play", 1, 500},
+      {"play", 2, 10},
+      {"play", 3, 20},
+      {"play", 4, 20},
   };
   for (const Case& c : cases) {
     const std::string list = c.list;
     int32_t got = 0;
-    if (list == "normal") got = settings->GetNormalAddTimePrice(c.number);
-    else if (list == "normal-empty") got = empty.GetNormalAddTimePrice(c.number);
-    else if (list == "challenge") got = settings->GetChallengeAddTimePrice(c.number);
-    else if (list == "challenge-empty") got = empty.GetChallengeAddTimePrice(c.number);
-    else got = settings->GetChallengePlayCost(c.number);
+    if (list == "normal")
+      got = settings->GetNormalAddTimePrice(c.number);
+    else if (list == "normal-empty")
+      got = empty.GetNormalAddTimePrice(c.number);
+    else if (list == "challenge")
+      got = settings->GetChallengeAddTimePrice(c.number);
+    else if (list == "challenge-empty")
+      got = empty.GetChallengeAddTimePrice(c.number);
+    else
+      got = settings->GetChallengePlayCost(c.number);
     EXPECT_EQ(got, c.expected) << list << " " << c.number;
   }
   for (int32_t play = 0; play < 5; ++play) EXPECT_EQ(settings->IsMoneyRound(play), play >= 2) << play;
@@ -101,15 +120,30 @@ TEST_F(TimedTest, EachFaultOfTheRecordIsNamedAndKeepsTheTimedMergeClosed) {
     std::function<void(lk::TimeMergeSettingData&)> spoil;
   };
   const Case cases[] = {
-      {"negative weight", [](auto& s) { s.productItems = {0, -1, 3}; }},
-      {"sum to 0", [](auto& s) { s.productItems = {0, 0}; }},
+      {"negative weight",
+       [](auto& s) {
+         s.productItems = {0, -1, 3};
+       }},
+      {"sum to 0",
+       [](auto& s) {
+         s.productItems = {0, 0};
+       }},
       {"productItemCount", [](auto& s) { s.productItemCount = 0; }},
       {"productTimeCount is empty", [](auto& s) { s.productTimeCount.clear(); }},
-      {"productTimeCount has an entry", [](auto& s) { s.productTimeCount = {1, 0}; }},
+      {"productTimeCount has an entry",
+       [](auto& s) {
+         s.productTimeCount = {1, 0};
+       }},
       {"starScore is empty", [](auto& s) { s.starScore.clear(); }},
-      {"starScore has an entry", [](auto& s) { s.starScore = {0, 100}; }},
+      {"starScore has an entry",
+       [](auto& s) {
+         s.starScore = {0, 100};
+       }},
       {"starRewards", [](auto& s) { s.starRewards.clear(); }},
-      {"more than 4 levels", [](auto& s) { s.taskItems.push_back({{1, 1, 1, 1, 1}}); }},
+      {"more than 4 levels",
+       [](auto& s) {
+         s.taskItems.push_back({{1, 1, 1, 1, 1}});
+       }},
       {"itemScore has no entry for level 9", [](auto& s) { s.taskItems.push_back({{9}}); }},
       {"duration", [](auto& s) { s.duration = 0; }},
       {"feverMergeDuration", [](auto& s) { s.feverMergeDuration = -1; }},

@@ -60,8 +60,12 @@ class RecordingView : public lk::TimeMergeBareView {
   void OnClearView() override { journal->push_back("clear view"); }
 };
 
-class Doubles : public lk::ITimeMergeHost, public lk::ITimeMergeViewFactory, public lk::ITimeMergeStartPopup,
-                public lk::ITimeMergeTimeUpPopup, public lk::ITimeMergePanel, public lk::IGameRewardManager {
+class Doubles : public lk::ITimeMergeHost,
+                public lk::ITimeMergeViewFactory,
+                public lk::ITimeMergeStartPopup,
+                public lk::ITimeMergeTimeUpPopup,
+                public lk::ITimeMergePanel,
+                public lk::IGameRewardManager {
  public:
   std::vector<std::string> journal;
   std::vector<std::function<void()>> flights;
@@ -88,20 +92,25 @@ class Doubles : public lk::ITimeMergeHost, public lk::ITimeMergeViewFactory, pub
                       (pay ? " pay" : ""));
   }
   int32_t AnalyticsTime(int64_t ticks) override { return static_cast<int32_t>(ticks / 10000000); }
-  std::unique_ptr<lk::MergeView> CreateTimeView() override { return std::make_unique<RecordingView>(&journal, &flights); }
+  std::unique_ptr<lk::MergeView> CreateTimeView() override {
+    return std::make_unique<RecordingView>(&journal, &flights);
+  }
   void PopStart() override { journal.push_back("PopStart"); }
   void PopAddTime(float t) override { journal.push_back("PopAddTime " + std::to_string(static_cast<int>(t))); }
   void PopTimeUp() override { journal.push_back("PopTimeUp"); }
   void PopWin() override { journal.push_back("PopWin"); }
   void OnCollectFlyEnd() override { journal.push_back("panel fly end"); }
   lk::IGameRewardManager& Append(const lk::MergeReward& r, std::string_view source) override {
-    credits.push_back(std::to_string(static_cast<int>(r.type)) + "x" + std::to_string(r.count) + " " + std::string(source));
+    credits.push_back(std::to_string(static_cast<int>(r.type)) + "x" + std::to_string(r.count) + " " +
+                      std::string(source));
     return *this;
   }
   lk::IGameRewardManager& BoxId(int32_t) override { return *this; }
 
   bool Has(const std::string& line) const { return std::find(journal.begin(), journal.end(), line) != journal.end(); }
-  int Count(const std::string& line) const { return static_cast<int>(std::count(journal.begin(), journal.end(), line)); }
+  int Count(const std::string& line) const {
+    return static_cast<int>(std::count(journal.begin(), journal.end(), line));
+  }
   // Lands every waiting flight, including the ones landing them starts.
   void LandAll() {
     while (!flights.empty()) {

@@ -145,10 +145,18 @@ TEST_F(TimedPlay, TheLevelUpInvitesToTheTimedMergeUntilItIsPlayedAndThePlayButto
   // infinite-reward offers already seen (they would come first).
   auto prepare = [this](int playTime) {
     EditSave([playTime](nlohmann::json& values) {
-      for (const auto& [key, value] : std::vector<std::pair<std::string, int>>{
-               {"MergeLevel", 12}, {"MergeExp", 107}, {"UserStar", 100}, {"RatedUser", 1}, {"StartGiftClosed", 1},
-               {"WeeklyGift_PopTip", 1}, {"WeekChallenge_PopTip", 1}, {"EnergyBooster_PopTip", 1}, {"UIHatLottery_Poped", 1},
-               {"InfiniteRewardPoped", 1}, {"TimeMergePlayTime", playTime}, {"TimeMergeWindowPoped", 0}})
+      for (const auto& [key, value] : std::vector<std::pair<std::string, int>>{{"MergeLevel", 12},
+                                                                               {"MergeExp", 107},
+                                                                               {"UserStar", 100},
+                                                                               {"RatedUser", 1},
+                                                                               {"StartGiftClosed", 1},
+                                                                               {"WeeklyGift_PopTip", 1},
+                                                                               {"WeekChallenge_PopTip", 1},
+                                                                               {"EnergyBooster_PopTip", 1},
+                                                                               {"UIHatLottery_Poped", 1},
+                                                                               {"InfiniteRewardPoped", 1},
+                                                                               {"TimeMergePlayTime", playTime},
+                                                                               {"TimeMergeWindowPoped", 0}})
         values[key] = {{"t", "i32"}, {"v", value}};
     });
   };

@@ -5,12 +5,12 @@
 
 #include <memory>
 
-#include "tutorial/board_tutorial_bridge.h"
 #include "board/board_seams.h"
 #include "board/main_road_seams.h"
 #include "framework/seams.h"
 #include "shell/shell_seams.h"
 #include "shell/step_table.h"
+#include "tutorial/board_tutorial_bridge.h"
 #include "tutorial/ftue_manager.h"
 #include "tutorial/ftue_steps.h"
 

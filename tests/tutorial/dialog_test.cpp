@@ -32,7 +32,8 @@ using lk::UIDialog;
 using T = DialogSettingData::TriggerType;
 using AE = lk::AppExtensions;
 
-DialogSettingData::DialogItem Line(const std::string& key, DialogSettingData::HeadAnchor a = DialogSettingData::HeadAnchor::Left) {
+DialogSettingData::DialogItem Line(const std::string& key,
+                                   DialogSettingData::HeadAnchor a = DialogSettingData::HeadAnchor::Left) {
   DialogSettingData::DialogItem i;
   i.head = "Lily";
   i.anchor = a;
@@ -63,7 +64,8 @@ class DialogTest : public hudtest::HudTest {
     ss << in.rdbuf();
     nlohmann::json j = nlohmann::json::parse(ss.str());
     for (auto& c : j["components"])
-      if (c["type"] == "UIWindowAnimation") c = {{"type", "FakeWindowAnimation"}, {"layerType", 1}, {"instant", {0, 1, 2}}};
+      if (c["type"] == "UIWindowAnimation")
+        c = {{"type", "FakeWindowAnimation"}, {"layerType", 1}, {"instant", {0, 1, 2}}};
     AddTemplateJson("UIDialog", j);
     auto data = std::make_shared<DialogSettingData>();
     DialogSettingData::DialogGroup g1;
@@ -170,10 +172,11 @@ TEST_F(DialogTest, TheFinishTriggerAlwaysMovesItsCallerOn) {
   auto g5 = data->groups[0];
   g5.groupId = 5;
   data->groups.push_back(g5);
-  const Case cases[] = {{0, 0, -1, true},  {0, 0, 2, true},   {0, 0, 3, false}, {0, 0, 5, false},
+  const Case cases[] = {{0, 0, -1, true},    {0, 0, 2, true},    {0, 0, 3, false}, {0, 0, 5, false},
                         {351, 5, -1, false}, {351, 4, -1, true}, {0, 5, -1, true}, {0, 7, -1, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE("code " + std::to_string(c.code) + " room " + std::to_string(c.room) + " row " + std::to_string(c.row));
+    SCOPED_TRACE("code " + std::to_string(c.code) + " room " + std::to_string(c.room) + " row " +
+                 std::to_string(c.row));
     SetCode(c.code);
     if (c.row >= 0) manager->SetFinishGroup(c.room + 1, c.row);
     int calls = 0;
@@ -223,9 +226,12 @@ TEST_F(DialogTest, LookupsAndVoiceBundles) {
   EXPECT_EQ(DialogSettingData::Instance->GetHeadBgID("Tom"), 2);
   EXPECT_EQ(DialogSettingData::Instance->GetHeadBgID("Nobody"), 1);
   using L = lk::GameLanguage;
-  const std::pair<L, const char*> bundles[] = {{L::French, "audio/aidialogfr"},   {L::German, "audio/aidialogde"},
-                                               {L::Portuguese, "audio/aidialogpt"}, {L::English, "audio/aidialogen"},
-                                               {L::ChineseTraditional, "audio/aidialogen"}, {L::Thai, "audio/aidialogen"}};
+  const std::pair<L, const char*> bundles[] = {{L::French, "audio/aidialogfr"},
+                                               {L::German, "audio/aidialogde"},
+                                               {L::Portuguese, "audio/aidialogpt"},
+                                               {L::English, "audio/aidialogen"},
+                                               {L::ChineseTraditional, "audio/aidialogen"},
+                                               {L::Thai, "audio/aidialogen"}};
   for (auto [language, bundle] : bundles) EXPECT_EQ(DialogAudioManager::GetDialogAudiosBundle(language), bundle);
 }
 

@@ -87,7 +87,8 @@ TEST_F(FirstHourPlay, TheHandsAloneLeadAFreshPlayerFromTheBoardToTheFirstBuild) 
   EXPECT_FALSE(HandOver(23.0, toolbox)) << "while the order waits, no hand stands on the toolbox";
 
   // Every guided step ran once, in order, and is saved finished; the first build is made.
-  EXPECT_EQ(Saved("FtueFinishedList"), "[0,6,1]") << "the board's first tutorial (merge, hand-in, toolbox), the way to the build window, the first build";
+  EXPECT_EQ(Saved("FtueFinishedList"), "[0,6,1]")
+      << "the board's first tutorial (merge, hand-in, toolbox), the way to the build window, the first build";
   EXPECT_NE(Saved("UserRoomData0").find("\"furnitureId\":1,"), std::string::npos) << Saved("UserRoomData0");
   EXPECT_EQ(Saved("UserStar"), "5") << "the hand-in paid five stars on top of the first one, the build took one";
 

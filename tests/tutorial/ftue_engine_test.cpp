@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "board_screen/windows/ui_item_help.h"
 #include "framework/db.h"
 #include "tests/hud/hud_fixture.h"
 #include "tutorial/finger_manager.h"
@@ -13,7 +14,6 @@
 #include "tutorial/ftue_manager.h"
 #include "tutorial/ftue_steps.h"
 #include "tutorial/tutorial_seams.h"
-#include "board_screen/windows/ui_item_help.h"
 
 namespace {
 
@@ -47,7 +47,9 @@ struct Analytics : lk::IShellAnalytics {
   void GALogEvent(std::string_view n, int32_t) override { events.push_back("GA " + std::string(n)); }
   void GALogEvent(std::string_view n, float) override { events.push_back("GA " + std::string(n)); }
   void GALogSumEvent(std::string_view, float, float) override {}
-  void AppLogEvent(std::string_view n, const std::vector<Parameter>&) override { events.push_back("App " + std::string(n)); }
+  void AppLogEvent(std::string_view n, const std::vector<Parameter>&) override {
+    events.push_back("App " + std::string(n));
+  }
   void TraceDictionary(std::string_view k, const TraceValues& v) override {
     events.push_back("Trace " + std::string(k) + " " + v.at(0).first + "=" + v.at(0).second);
   }
@@ -104,12 +106,12 @@ class FtueEngine : public hudtest::HudTest {
 TEST_F(FtueEngine, ChargingPicksTheFirstEligibleRecordAndStopsAtTheFirstFalseTrigger) {
   Flag yes, no;
   no.value = false;
-  Add(3, {&yes});           // finished: skipped
-  Add(5, {&no, &yes});      // its first trigger fails: the second is never asked
-  Add(6, {}, 1);            // no triggers: never charged
-  Add(8, {&yes}, 0);        // no steps: never charged
-  Add(9, {&yes, &yes});     // eligible
-  Add(10, {&yes});          // later in the list
+  Add(3, {&yes});        // finished: skipped
+  Add(5, {&no, &yes});   // its first trigger fails: the second is never asked
+  Add(6, {}, 1);         // no triggers: never charged
+  Add(8, {&yes}, 0);     // no steps: never charged
+  Add(9, {&yes, &yes});  // eligible
+  Add(10, {&yes});       // later in the list
   ASSERT_TRUE(lk::DB::SetIntArray(FtueManager::kFinishedKey, {3, 77}));  // 77 is no record's id
   engine->ReloadOnSyncToClient();
   engine->TryCharge();
@@ -183,7 +185,9 @@ TEST_F(FtueEngine, AStartRecordsTheIdBeforeTheFirstStepAndTheEndSendsTheMileston
     std::vector<std::string> events;
   };
   const std::vector<Case> cases = {
-      {4, {"Trace T0A_F U=uid7", "AF af_tutorial_complete", "App tutorial_complete", "GA FinishFTUE:4", "App FinishFTUE_4"}},
+      {4,
+       {"Trace T0A_F U=uid7", "AF af_tutorial_complete", "App tutorial_complete", "GA FinishFTUE:4",
+        "App FinishFTUE_4"}},
       {2, {"GA FinishFTUE:2", "App FinishFTUE_2"}},
   };
   for (const Case& c : cases) {
@@ -200,9 +204,8 @@ TEST_F(FtueEngine, AStartRecordsTheIdBeforeTheFirstStepAndTheEndSendsTheMileston
                      " recorded=" + std::to_string(lk::DB::GetIntArray(FtueManager::kFinishedKey).size()));
     });
     engine->OnFtueComplete.Add([&] {
-      seen.push_back(std::string("complete running=") + (engine->IsRunning() ? "1" : "0") +
-                     " charged=" + (engine->IsCharged() ? "1" : "0") +
-                     " params=" + std::to_string(engine->DynamicParameterCount()));
+      seen.push_back(std::string("complete running=") + (engine->IsRunning() ? "1" : "0") + " charged=" +
+                     (engine->IsCharged() ? "1" : "0") + " params=" + std::to_string(engine->DynamicParameterCount()));
     });
     engine->TryCharge();
     engine->TryStart();

@@ -112,7 +112,8 @@ TEST_F(Overlay, StepsThatCannotBeSatisfiedEndAtOnce) {
   std::vector<Case> cases;
   cases.push_back({"drag to the bag with no item on the board", std::make_unique<lk::DragItemToBag>(),
                    "DragItemToBag: no unlocked item", true});
-  cases.push_back({"a story dialog without its window", std::make_unique<lk::ShowDialog>(), "story dialog window", false});
+  cases.push_back(
+      {"a story dialog without its window", std::make_unique<lk::ShowDialog>(), "story dialog window", false});
   for (Case& c : cases) {
     int done = 0;
     c.step->Execute([&] { ++done; });

@@ -146,10 +146,8 @@ TEST_F(AgileDBTest, EmptinessByKind) {
   } cases[] = {
       {db->m_posMap["still"].get(), true},    // relative, zero from and to
       {db->m_posMap["jitter"].get(), false},  // a shake with the same values
-      {db->m_posMap["slide"].get(), false},
-      {db->m_alphaMap["clear"].get(), true},
-      {db->m_alphaMap["slide"].get(), false},
-      {db->m_colorMap["white"].get(), true},
+      {db->m_posMap["slide"].get(), false},   {db->m_alphaMap["clear"].get(), true},
+      {db->m_alphaMap["slide"].get(), false}, {db->m_colorMap["white"].get(), true},
       {db->m_colorMap["red"].get(), false},
   };
   for (const auto& c : cases) {
@@ -227,8 +225,8 @@ TEST_F(AgileDBTest, NoTextSourceAtAllStillGivesAnEmptyDatabase) {
 
 // The game's own tables parse cleanly and hold the starter agiles.
 TEST_F(AgileDBTest, ShippedTablesLoadWithoutErrors) {
-  for (const char* t : {"TweenerPos", "TweenerScale", "TweenerRotate", "TweenerAlpha", "TweenerColor",
-                        "WindowSchema", "Agile"}) {
+  for (const char* t :
+       {"TweenerPos", "TweenerScale", "TweenerRotate", "TweenerAlpha", "TweenerColor", "WindowSchema", "Agile"}) {
     std::ifstream in(std::string(LK_SOURCE_DIR) + "/content/datas/gamedatas/" + t + ".json");
     ASSERT_TRUE(in) << t;
     std::stringstream ss;

@@ -28,8 +28,7 @@ class AgileEffectsTest : public AppFixture {
     auto j = nlohmann::json::parse(kParticle);
     fxTemplate = engine::Prefab::LoadJson("Fx_Star", j);
     ASSERT_NE(fxTemplate, nullptr);
-    lk::BundleAssets::SetSource(
-        [this](const std::string& n) { return n == "Fx_Star" ? fxTemplate : nullptr; }, {}, {});
+    lk::BundleAssets::SetSource([this](const std::string& n) { return n == "Fx_Star" ? fxTemplate : nullptr; }, {}, {});
     tables["TweenerPos"] = R"({"values": [{"id": "sparkle", "duration": 0.5, "dely": 0.2,
       "to": {"x": 10, "y": 0, "z": 0},
       "effect": {"effect": "Fx_Star", "sort": 1, "asChild": true, "scale": {"x": 2, "y": 2, "z": 2}}}]})";

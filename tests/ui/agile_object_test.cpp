@@ -225,10 +225,9 @@ TEST_F(AgileObjectTest, MissingClipIsLoggedAndTheRecordStillPlays) {
 
 TEST_F(AgileObjectTest, ClipFromTheBundlesPlaysWhenTheTweenStarts) {
   std::string error;
-  auto clip = engine::AnimationClip::FromJson(
-      nlohmann::json::parse(R"({"name": "wiggle", "length": 1,
+  auto clip = engine::AnimationClip::FromJson(nlohmann::json::parse(R"({"name": "wiggle", "length": 1,
         "curves": [{"path": "", "property": "localEulerAngles.z", "keys": [[0, 0], [1, 90]]}]})"),
-      error);
+                                              error);
   ASSERT_NE(clip, nullptr) << error;
   std::vector<std::string> asked;
   BundleAssets::SetSource({}, {}, [&](const std::string& n) -> engine::AnimationClipPtr {
@@ -255,7 +254,8 @@ TEST_F(AgileObjectTest, SoundsPlayAtOnceForEveryStartedChannel) {
   tables["TweenerPos"] = Values(R"({"id": "boom", "duration": 0.5, "dely": 0.2, "sound": "sfx_boom",
       "to": {"x": 1, "y": 0, "z": 0}})");
   tables["TweenerScale"] = Values(R"({"id": "boom", "duration": 0.5, "scaleType": 4, "sound": "sfx_never"})");
-  tables["Agile"] = Values(R"({"Name": "Boom", "Id": "boom", "datas": [{"name": "boom", "usePos": true, "useScale": true}]})");
+  tables["Agile"] =
+      Values(R"({"Name": "Boom", "Id": "boom", "datas": [{"name": "boom", "usePos": true, "useScale": true}]})");
   Load();
   std::vector<std::string> sounds;
   GameAudioManager::Init(std::make_unique<RecordingAudio>(&sounds));

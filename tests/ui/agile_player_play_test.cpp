@@ -31,10 +31,12 @@ class AgilePlayerPlay : public AgilePlayerFixture {
 
 TEST_F(AgilePlayerPlay, PlayWithoutDelayStartsAtOnce) {
   int started = 0;
-  AM::Mode2("Half", target).OnStart([&](engine::GameObject* g) {
-    EXPECT_EQ(g, target);
-    ++started;
-  }).Play();
+  AM::Mode2("Half", target)
+      .OnStart([&](engine::GameObject* g) {
+        EXPECT_EQ(g, target);
+        ++started;
+      })
+      .Play();
   EXPECT_EQ(started, 1);
   EXPECT_TRUE(AM::IsPlaying());
 }
@@ -74,10 +76,11 @@ TEST_F(AgilePlayerPlay, TimedActionsRunAtScaledTimes) {
     const float start = Now();
     AM::Mode2(c.agile, target)
         .SetTimeScale(c.scale)
-        .TimeAction(c.at, [&](engine::GameObject* g) {
-          ranAt = Now();
-          got = g;
-        })
+        .TimeAction(c.at,
+                    [&](engine::GameObject* g) {
+                      ranAt = Now();
+                      got = g;
+                    })
         .Play();
     Run(c.expected + 0.2f);
     EXPECT_GE(ranAt, start + c.expected - 1e-4f);
@@ -88,7 +91,8 @@ TEST_F(AgilePlayerPlay, TimedActionsRunAtScaledTimes) {
 
 TEST_F(AgilePlayerPlay, TimedActionLaterThanThePlayThrowsAndKeepsTheEarlierOnes) {
   auto& b = AM::Mode2("One", target);
-  b.TimeAction(0.2f, [](engine::GameObject*) {}).TimeAction(1.5f, [](engine::GameObject*) {})
+  b.TimeAction(0.2f, [](engine::GameObject*) {})
+      .TimeAction(1.5f, [](engine::GameObject*) {})
       .TimeAction(0.4f, [](engine::GameObject*) {});
   EXPECT_EQ(Thrown([&] { b.Play(); }), "TimeAction设置错误,总播放时长:1s, 设置时长:1.5s");
   EXPECT_EQ(AM::m_agileTimeActions.size(), 1u);
@@ -121,8 +125,8 @@ TEST_F(AgilePlayerPlay, MisuseThrowsFixedMessages) {
   EXPECT_EQ(Thrown([&] { unknown.Play(); }), "AgileObject Nope not found");
   // A group given a trigger may be followed by another group.
   auto& ok = AM::Mode2("Half", target);
-  EXPECT_NO_THROW(ok.OpenEndTrigger().SetTriggers("Half", target, false).OpenEndTrigger().SetTriggers("One", target,
-                                                                                                      false));
+  EXPECT_NO_THROW(
+      ok.OpenEndTrigger().SetTriggers("Half", target, false).OpenEndTrigger().SetTriggers("One", target, false));
   EXPECT_EQ(ok.m_EndTriggers.size(), 2u);
 }
 
@@ -191,9 +195,10 @@ TEST_F(AgilePlayerPlay, StopAllDropsWaitingWorkAndCompletesRunningAgiles) {
   auto& waiting = AM::Mode2("Half", target).Delay(0.5f).OnStart([&](engine::GameObject*) { ++waitingStarted; });
   waiting.Play();
   engine::GameObject* other = engine::Scene::Main().Create("Other");
-  AM::Mode2("One", other).TimeAction(0.5f, [&](engine::GameObject*) { ++actions; }).OnAllComplete([&] {
-    ++completed;
-  }).Play();
+  AM::Mode2("One", other)
+      .TimeAction(0.5f, [&](engine::GameObject*) { ++actions; })
+      .OnAllComplete([&] { ++completed; })
+      .Play();
   AM::StopAll();
   EXPECT_EQ(completed, 1);
   EXPECT_FALSE(AM::IsPlaying());
@@ -229,10 +234,13 @@ TEST_F(AgilePlayerPlay, PlayWithoutAgileObjectReturnsTheBuilder) {
 
 TEST_F(AgilePlayerPlay, ThrowingTimedActionFailsOnce) {
   int calls = 0;
-  AM::Mode2("One", target).TimeAction(0.1f, [&](engine::GameObject*) {
-    ++calls;
-    throw std::runtime_error("boom");
-  }).Play();
+  AM::Mode2("One", target)
+      .TimeAction(0.1f,
+                  [&](engine::GameObject*) {
+                    ++calls;
+                    throw std::runtime_error("boom");
+                  })
+      .Play();
   EXPECT_NO_THROW(Run(0.5f));
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(LogCount("One time action failed: boom"), 1);
@@ -253,10 +261,12 @@ TEST_F(AgilePlayerPlay, ConditionalTimedActionIsDroppedOnceItCanNoLongerHold) {
     target = engine::Scene::Main().Create("Target");
     int ran = 0, asked = 0;
     AM::Mode2("Half", target)
-        .TimeAction(0.1f, [&](engine::GameObject*) { ++ran; }, [&] {
-          ++asked;
-          return false;
-        })
+        .TimeAction(
+            0.1f, [&](engine::GameObject*) { ++ran; },
+            [&] {
+              ++asked;
+              return false;
+            })
         .Play();
     Run(0.2f);
     EXPECT_GT(asked, 0);
@@ -269,7 +279,10 @@ TEST_F(AgilePlayerPlay, ConditionalTimedActionIsDroppedOnceItCanNoLongerHold) {
   // A condition that becomes true while its play runs still lets the action run, once.
   bool open = false;
   int ran = 0;
-  AM::Mode2("One", target).TimeAction(0.1f, [&](engine::GameObject*) { ++ran; }, [&] { return open; }).Play();
+  AM::Mode2("One", target)
+      .TimeAction(
+          0.1f, [&](engine::GameObject*) { ++ran; }, [&] { return open; })
+      .Play();
   Run(0.3f);
   open = true;
   Run(0.1f);

@@ -45,9 +45,7 @@ TEST_F(AgilePlayerSetup, MissingPiecesFailOnceAndAreNotRetried) {
   const std::vector<Case> cases = {
       {"no AgileCamera", [](AgilePlayerSetup& t) { engine::Scene::Main().DestroyImmediate(t.agileCamObj); }},
       {"AgileCamera without camera",
-       [](AgilePlayerSetup& t) {
-         t.agileCamObj->RemoveComponent(t.agileCamObj->GetComponent<engine::SceneCamera>());
-       }},
+       [](AgilePlayerSetup& t) { t.agileCamObj->RemoveComponent(t.agileCamObj->GetComponent<engine::SceneCamera>()); }},
       {"no Agile", [](AgilePlayerSetup& t) { engine::Scene::Main().DestroyImmediate(t.agileRoot); }},
       {"no template", [](AgilePlayerSetup& t) { t.DropTemplate("TweenAnimationPanel"); }},
   };
@@ -134,8 +132,8 @@ TEST_F(AgilePlayerSetup, Angle360) {
     float expected;
   };
   const std::vector<Case> cases = {
-      {{1, 0, 0}, {0, 0, 0}, 90},    {{0, 1, 0}, {0, 0, 0}, 180}, {{-1, 0, 0}, {0, 0, 0}, 270},
-      {{0, -1, 0}, {0, 0, 0}, 0},    {{5, 5, 0}, {5, 5, 0}, 90},  {{1, -1, 0}, {0, 0, 0}, 45},
+      {{1, 0, 0}, {0, 0, 0}, 90}, {{0, 1, 0}, {0, 0, 0}, 180}, {{-1, 0, 0}, {0, 0, 0}, 270},
+      {{0, -1, 0}, {0, 0, 0}, 0}, {{5, 5, 0}, {5, 5, 0}, 90},  {{1, -1, 0}, {0, 0, 0}, 45},
   };
   for (const auto& c : cases) EXPECT_NEAR(AM::angle_360(c.from, c.to), c.expected, 1e-3f);
 }

@@ -29,8 +29,8 @@ inline const char* kPanel = R"({"name": "TweenAnimationPanel", "components": [{"
 // A scale tweener of `duration` seconds named `id` (relative scale 0 -> 0 is empty, so it goes
 // from 1 to 1 by value).
 inline std::string ScaleTweener(const std::string& id, float duration, float dely = 0) {
-  return R"({"id": ")" + id + R"(", "duration": )" + std::to_string(duration) + R"(, "dely": )" +
-         std::to_string(dely) + R"(, "type": 0, "scaleType": 5, "from": {"x": 1, "y": 1, "z": 1},
+  return R"({"id": ")" + id + R"(", "duration": )" + std::to_string(duration) + R"(, "dely": )" + std::to_string(dely) +
+         R"(, "type": 0, "scaleType": 5, "from": {"x": 1, "y": 1, "z": 1},
          "to": {"x": 1, "y": 1, "z": 1}})";
 }
 inline std::string AlphaTweener(const std::string& id, float duration) {
@@ -70,8 +70,7 @@ class AgilePlayerFixture : public lktest::AppFixture {
     // "p05": half a second of a relative move by (10, 0), which leaves scale and rotation alone.
     tables["TweenerPos"] = R"({"values": [{"id": "p05", "duration": 0.5, "type": 0, "posType": 0,
       "from": {"x": 0, "y": 0, "z": 0}, "to": {"x": 10, "y": 0, "z": 0}}]})";
-    for (const char* t : {"TweenerRotate", "TweenerColor", "WindowSchema"})
-      tables[t] = R"({"values": []})";
+    for (const char* t : {"TweenerRotate", "TweenerColor", "WindowSchema"}) tables[t] = R"({"values": []})";
     // Agiles of 1 s, 0.5 s, three records (0.2 s each) and the fly pair.
     tables["TweenerScale"] = "{\"values\": [" + ScaleTweener("s1", 1) + "," + ScaleTweener("s05", 0.5f) + "," +
                              ScaleTweener("r1", 0.2f) + "," + ScaleTweener("r2", 0.2f) + "," +

@@ -16,11 +16,11 @@
 #include "engine/screen.h"
 #include "engine/tween.h"
 #include "framework/game_debug.h"
+#include "framework/scene_object_pool.h"
 #include "framework/text_asset_source.h"
+#include "tests/common/recording_audio.h"
 #include "ui/agile_db.h"
 #include "ui/agile_manager_fields.h"
-#include "framework/scene_object_pool.h"
-#include "tests/common/recording_audio.h"
 #include "ui/game_audio_manager.h"
 #include "ui/ui_agile_object.h"
 
@@ -51,8 +51,8 @@ class AgileFixture : public ::testing::Test {
       return TextAsset{it->first, it->second};
     });
     // Every table present and empty unless a test says otherwise.
-    for (const char* t : {"TweenerPos", "TweenerScale", "TweenerRotate", "TweenerAlpha", "TweenerColor",
-                          "WindowSchema", "Agile"})
+    for (const char* t :
+         {"TweenerPos", "TweenerScale", "TweenerRotate", "TweenerAlpha", "TweenerColor", "WindowSchema", "Agile"})
       tables[t] = R"({"values": []})";
   }
 

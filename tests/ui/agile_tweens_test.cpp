@@ -68,8 +68,7 @@ TEST_F(AgileTweensTest, AutoScreenRelativeMoveStartsTwiceTheOffsetAway) {
   struct Case {
     Vector3 from, expectStart;
   } cases[] = {
-      {{0, 0, 0}, {100, 200, 0}},
-      {{10, 0, 0}, {120, 200, 0}},  // C + 2 x from where no edge is near
+      {{0, 0, 0}, {100, 200, 0}}, {{10, 0, 0}, {120, 200, 0}},  // C + 2 x from where no edge is near
   };
   for (const auto& c : cases) {
     UIAgileObject* o = MakeAgileObject("O");
@@ -163,8 +162,10 @@ TEST_F(AgileTweensTest, PingPongPlaysOneForwardPassAndLoopRepeats) {
     EXPECT_EQ(o->m_tweenPos.Loops(), c.loops);
     Run(0.6f);
     EXPECT_EQ(o->m_tweenPos.IsActive(), c.activeAfter) << int(c.style);
-    if (!c.activeAfter) ExpectNear(o->transform()->localPosition(), {10, 0, 0}, 1e-3f, "one forward pass");
-    else EXPECT_LT(o->transform()->localPosition().x, 2);  // the second pass has started again
+    if (!c.activeAfter)
+      ExpectNear(o->transform()->localPosition(), {10, 0, 0}, 1e-3f, "one forward pass");
+    else
+      EXPECT_LT(o->transform()->localPosition().x, 2);  // the second pass has started again
   }
 }
 

@@ -30,7 +30,9 @@ struct RecordingController : GameAudioManager::IAudioController {
   void AutoPlayMusic() override { calls->push_back("AutoPlayMusic"); }
   void OpenSound() override { calls->push_back("OpenSound"); }
   void CloseSound() override { calls->push_back("CloseSound"); }
-  void PlayMultipleSound(const std::string& s, int32_t, float, float) override { calls->push_back("PlayMultipleSound:" + s); }
+  void PlayMultipleSound(const std::string& s, int32_t, float, float) override {
+    calls->push_back("PlayMultipleSound:" + s);
+  }
   void Update() override { calls->push_back("Update"); }
 };
 
@@ -58,8 +60,9 @@ class AudioTest : public AppFixture {
   template <typename T>
   void Enter() {
     app->ChangeState(std::make_unique<T>());
-    ASSERT_TRUE(RunUntil([&] { return app->CurentState() && typeid(*app->CurentState()) == typeid(T) &&
-                                      app->CurentState()->IsComplete(); }));
+    ASSERT_TRUE(RunUntil([&] {
+      return app->CurentState() && typeid(*app->CurentState()) == typeid(T) && app->CurentState()->IsComplete();
+    }));
   }
   LarkespireAudioController* InstallController() {
     LarkespireAudioController::Queries q;
@@ -118,9 +121,9 @@ TEST_F(AudioTest, FacadeGatesEveryCallOnItsSwitch) {
   GameAudioManager::PlayMultipleSound("s", 2, 0.1f, 0);
   GameAudioManager::CloseMusic();
   GameAudioManager::CloseSound();
-  EXPECT_EQ(calls, (std::vector<std::string>{"PlayMusic:m", "Pause", "UnPause", "StopMusic", "AutoPlayMusic",
-                                             "PlaySound:s", "StopSound:s", "PlayMultipleSound:s", "CloseMusic",
-                                             "CloseSound"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"PlayMusic:m", "Pause", "UnPause", "StopMusic", "AutoPlayMusic", "PlaySound:s",
+                                      "StopSound:s", "PlayMultipleSound:s", "CloseMusic", "CloseSound"}));
   EXPECT_TRUE(GameAudioManager::IsMusicOpen());
 }
 
@@ -218,8 +221,10 @@ TEST_F(AudioTest, PackageTemplateNamesTheItems) {
   engine::GameObject* tmpl = engine::Prefab::LoadJson(
       "AudioController",
       {{"name", "AudioController"},
-       {"components", {{{"type", "AudioItems"}, {"items", {{{"name", "sound_levelup"}, {"clip", "tone_levelup"}},
-                                                           {{"name", "sound_collect"}, {"volume", 0.5}}}}}}}});
+       {"components",
+        {{{"type", "AudioItems"},
+          {"items",
+           {{{"name", "sound_levelup"}, {"clip", "tone_levelup"}}, {{"name", "sound_collect"}, {"volume", 0.5}}}}}}}});
   ASSERT_NE(tmpl, nullptr);
   lk::BundleAssets::SetSource([&](const std::string& n) { return n == "AudioController" ? tmpl : nullptr; }, {}, {});
   lk::BundleAssets::SetAudioSource([](const std::string& n) {

@@ -60,7 +60,8 @@ class EffectTest : public AppFixture {
     app->ChangeState(std::make_unique<StartState>());
     ASSERT_TRUE(RunUntil([&] { return app->CurentState() && app->CurentState()->IsComplete(); }));
     manager = std::make_unique<EffectManager>();
-    lk::GameAudioManager::Init(std::make_unique<lk::LarkespireAudioController>(lk::LarkespireAudioController::Queries{}));
+    lk::GameAudioManager::Init(
+        std::make_unique<lk::LarkespireAudioController>(lk::LarkespireAudioController::Queries{}));
     log.lines.clear();
   }
   void TearDown() override {
@@ -311,7 +312,8 @@ TEST_F(EffectTest, RecoveryUsesThePoolOfTheStateCurrentThen) {
   auto* startPool = &Pool();
   engine::Ref<engine::GameObject> obj(e->EffectObj());
   app->ChangeState(std::make_unique<MapState>());
-  ASSERT_TRUE(RunUntil([&] { return typeid(*app->CurentState()) == typeid(MapState) && app->CurentState()->IsComplete(); }));
+  ASSERT_TRUE(
+      RunUntil([&] { return typeid(*app->CurentState()) == typeid(MapState) && app->CurentState()->IsComplete(); }));
   e->ForceRecovery();
   Frame();
   // The map state's pool never made the object, so taking it back destroys it.

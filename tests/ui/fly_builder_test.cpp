@@ -28,7 +28,10 @@ TEST_F(FlyBuilder, MisuseThrows) {
       {"调用错误!Object和Image为互斥方法!", [](AM::Mode1Agile& b) { b.Image("c_build_1").Object(); }},
       {"调用错误!Object和Image为互斥方法!", [x](AM::Mode1Agile& b) { b.Image("c_build_1").Object(x); }},
       {"调用错误!Object和Image为互斥方法!", [](AM::Mode1Agile& b) { b.Object().Image("c_build_1"); }},
-      {"调用错误!当Atlas为Object时 不能调用Image", [](AM::Mode1Agile& b) { b.Object().Image("c_build_1", {1, 1}); }},
+      {"调用错误!当Atlas为Object时 不能调用Image",
+       [](AM::Mode1Agile& b) {
+         b.Object().Image("c_build_1", {1, 1});
+       }},
       {"MoveFromTo只能调用一次！", [](AM::Mode1Agile& b) { b.MoveFromTo({}, {}).MoveFromTo({}, {}); }},
       {"MoveFromTo只能调用一次！", [](AM::Mode1Agile& b) { b.MoveFromTo({}, {}).MoveFromToByScreen({}, {}); }},
       {"调用MoveFromTo后才能调用ThenMoveTo", [](AM::Mode1Agile& b) { b.ThenMoveTo({}); }},

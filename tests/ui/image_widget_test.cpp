@@ -200,7 +200,9 @@ TEST_F(ImageWidgetTest, TemplatesCarryTheWidgetsAndTheGreyMaterials) {
   engine::Prefab::Unload(tmpl);
 
   std::string bad;
-  EXPECT_EQ(engine::Prefab::Load("Bad", R"({"name": "Bad", "components": [{"type": "GreyImageGroup", "greyMaterial": "Nope"}]})", &bad), nullptr);
+  EXPECT_EQ(engine::Prefab::Load(
+                "Bad", R"({"name": "Bad", "components": [{"type": "GreyImageGroup", "greyMaterial": "Nope"}]})", &bad),
+            nullptr);
   EXPECT_NE(bad.find("Nope"), std::string::npos);
 }
 

@@ -116,11 +116,11 @@ TEST_F(NotificationToolTest, ArmingKeepsToTheDaytimeWindow) {
     int armed;  // 0: disarmed, whatever was armed before
   };
   const Case cases[] = {
-      {8, 0, 90, 0},    // 09:30
-      {9, 0, 90, 90},   // 10:30
-      {9, 30, 15, 60},  // at least an hour: 10:30
-      {20, 59, 60, 60}, // 21:59
-      {21, 0, 60, 0},   // 22:00
+      {8, 0, 90, 0},     // 09:30
+      {9, 0, 90, 90},    // 10:30
+      {9, 30, 15, 60},   // at least an hour: 10:30
+      {20, 59, 60, 60},  // 21:59
+      {21, 0, 60, 0},    // 22:00
       {9, 0, 0, 60},
   };
   for (const auto& c : cases) {

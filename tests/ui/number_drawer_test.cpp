@@ -20,7 +20,8 @@ class NumberDrawerTest : public test::WidgetTest {
     d->Align = align;
     d->SurName = "num_";
     for (int i = 0; i < slots; ++i)
-      d->m_numbers.emplace_back(Obj(("Slot" + std::to_string(i)).c_str(), root)->AddComponent<engine::SpriteRenderer>());
+      d->m_numbers.emplace_back(
+          Obj(("Slot" + std::to_string(i)).c_str(), root)->AddComponent<engine::SpriteRenderer>());
     return d;
   }
   // What the slots show, highest slot first: a sprite's last character, '.' for a hidden slot.
@@ -28,8 +29,10 @@ class NumberDrawerTest : public test::WidgetTest {
     std::string s;
     for (auto it = d->m_numbers.rbegin(); it != d->m_numbers.rend(); ++it) {
       const engine::SpriteRenderer* r = it->get();
-      if (!r->gameObject()->activeSelf()) s += '.';
-      else s += r->sprite ? r->sprite->name.back() : '?';
+      if (!r->gameObject()->activeSelf())
+        s += '.';
+      else
+        s += r->sprite ? r->sprite->name.back() : '?';
     }
     return s;
   }

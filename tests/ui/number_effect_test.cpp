@@ -95,8 +95,8 @@ TEST_F(NumberEffectTest, StartValueParsing) {
     const char* afterHalf;  // target 100 over 1 s, after 0.5 s
   };
   const Case cases[] = {
-      {"", "50"},        {"word", "50"},  {"20", "60"},     {"1,000", "550"},
-      {"-20", "40"},     {" 40 ", "70"},  {"2e1", "60"},    {"12abc", "50"},
+      {"", "50"},    {"word", "50"}, {"20", "60"},  {"1,000", "550"},
+      {"-20", "40"}, {" 40 ", "70"}, {"2e1", "60"}, {"12abc", "50"},
   };
   for (const Case& c : cases) {
     NumberEffect::Reset();
@@ -118,7 +118,7 @@ TEST_F(NumberEffectTest, TargetWithinAHundredthFinishesAtTheNextTick) {
 
 TEST_F(NumberEffectTest, GeneralFormat) {
   const std::pair<float, const char*> cases[] = {
-      {200, "200"}, {-3, "-3"}, {0.5f, "0.5"}, {1234567, "1234567"}, {12345678, "1.234568E+07"},
+      {200, "200"},        {-3, "-3"},          {0.5f, "0.5"}, {1234567, "1234567"}, {12345678, "1.234568E+07"},
       {0.0001f, "0.0001"}, {0.00001f, "1E-05"}, {0, "0"},
   };
   for (auto& [v, s] : cases) EXPECT_EQ(NumberEffect::FormatGeneral(v), s) << v;
@@ -128,7 +128,7 @@ TEST_F(NumberEffectTest, GeneralFormat) {
 // text; fractions keep the general form.
 TEST_F(NumberEffectTest, WholeTargetsEndAsTheirDigitsAtAnySize) {
   const std::pair<double, const char*> cases[] = {
-      {10000000, "10000000"}, {12345678, "12345678"}, {2147483647, "2147483647"},
+      {10000000, "10000000"},         {12345678, "12345678"}, {2147483647, "2147483647"},
       {-2147483648.0, "-2147483648"}, {12.5, "12.5"},
   };
   for (auto& [target, shown] : cases) {

@@ -81,11 +81,12 @@ TEST_F(ScrollLayoutTest, FirstMovementDecidesTheTargetForTheWholeDrag) {
     std::vector<std::string> want;
   };
   const Case cases[] = {
-      {"sideways first, then mostly down", {{130, 90}, {131, 0}},
+      {"sideways first, then mostly down",
+       {{130, 90}, {131, 0}},
        {"pageView.begin", "pages.begin", "pages.drag", "pages.drag", "pageView.end", "pages.end"}},
-      {"equal distances go to the list", {{120, 80}},
-       {"list.begin", "list.drag", "list.end"}},
-      {"a move at the start position decides nothing", {{100, 100}, {100, 140}},
+      {"equal distances go to the list", {{120, 80}}, {"list.begin", "list.drag", "list.end"}},
+      {"a move at the start position decides nothing",
+       {{100, 100}, {100, 140}},
        {"list.begin", "list.drag", "list.end"}},
   };
   for (const Case& c : cases) {
@@ -131,8 +132,9 @@ class ListGeometry : public test::WidgetTest {
     sr->horizontal = !vertical;
     sr->viewport = engine::Ref<engine::GameObject>(view);
     sr->content = engine::Ref<engine::GameObject>(content);
-    engine::LayoutGroup* group = vertical ? static_cast<engine::LayoutGroup*>(content->AddComponent<engine::VerticalLayoutGroup>())
-                                          : content->AddComponent<engine::HorizontalLayoutGroup>();
+    engine::LayoutGroup* group =
+        vertical ? static_cast<engine::LayoutGroup*>(content->AddComponent<engine::VerticalLayoutGroup>())
+                 : content->AddComponent<engine::HorizontalLayoutGroup>();
     group->spacing = 20;
     group->padding = {10, 10, 10, 10};
     for (int i = 0; i < count; ++i) {
@@ -161,7 +163,7 @@ TEST_F(ListGeometry, NormalizedPositionFormulaAndClamping) {
     float want;
   };
   const Case cases[] = {
-      {0, false, 0, 10.0f / 800}, {5, false, 0, 610.0f / 800}, {9, false, 0, 1},
+      {0, false, 0, 10.0f / 800},     {5, false, 0, 610.0f / 800},   {9, false, 0, 1},
       {5, true, 0, 1 - 610.0f / 800}, {5, false, -10, 600.0f / 800}, {-3, false, 0, 10.0f / 800},
   };
   for (const Case& c : cases)

@@ -28,7 +28,8 @@ class SpriteAttributeTest : public test::WidgetTest {
     SpriteAttributeData::Reset();
     WidgetTest::TearDown();
   }
-  CutAlphaImage* Make(engine::Vector2 rectSize, engine::Vector2 defSize, engine::Vector2 noAttr, engine::Vector2 pivot) {
+  CutAlphaImage* Make(engine::Vector2 rectSize, engine::Vector2 defSize, engine::Vector2 noAttr,
+                      engine::Vector2 pivot) {
     engine::GameObject* g = engine::Scene::Main().Create("Icon");
     g->SetActive(false);
     g->transform()->SetIsRect(true);
@@ -107,7 +108,8 @@ TEST_F(SpriteAttributeTest, AbsentOrDamagedAssetShowsThePlainSizeAndLogsOnce) {
     EXPECT_EQ(errors.size(), 1u) << text;
   }
   // Once the bundle holds it, the next refresh finds it.
-  asset = R"({"data": {"keys": ["rank_1"], "values": [{"originalSize": {"x": 2, "y": 2}, "realSize": {"x": 1, "y": 1}}]}})";
+  asset =
+      R"({"data": {"keys": ["rank_1"], "values": [{"originalSize": {"x": 2, "y": 2}, "realSize": {"x": 1, "y": 1}}]}})";
   CutAlphaImage* c = Make({50, 50}, {10, 10}, {30, 30}, {0.5f, 0.5f});
   c->SetSprite("rank_1");
   EXPECT_EQ(Size(c), engine::Vector2(20, 20));

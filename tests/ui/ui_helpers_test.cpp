@@ -6,17 +6,17 @@
 #include <unistd.h>
 
 #include "engine/camera.h"
-#include "engine/render.h"
-#include "engine/screen.h"
-#include "engine/ui_canvas.h"
-#include "engine/ui_image.h"
 #include "engine/clipboard.h"
 #include "engine/host.h"
 #include "engine/legacy_animation.h"
 #include "engine/paths.h"
+#include "engine/render.h"
 #include "engine/render_target.h"
+#include "engine/screen.h"
 #include "engine/task.h"
+#include "engine/ui_canvas.h"
 #include "engine/ui_event.h"
+#include "engine/ui_image.h"
 #include "framework/game_debug.h"
 #include "tests/ui/widget_test_util.h"
 #include "ui/animation_speed.h"
@@ -60,8 +60,8 @@ TEST_F(UIHelpersTest, SpeedCurveIntegralAndDurationByArea) {
   s->SetDurationByArea(2, 10);
   EXPECT_FLOAT_EQ(s->m_duration, 5);
   const std::pair<engine::AnimationCurve, float> cases[] = {
-      {engine::AnimationCurve::Linear(0, 0, 1, 2), 1.0f},   // a ramp to 2: area 1
-      {engine::AnimationCurve::Constant(0, 4, 0.5f), 2.0f},  // 0.5 over four seconds
+      {engine::AnimationCurve::Linear(0, 0, 1, 2), 1.0f},                           // a ramp to 2: area 1
+      {engine::AnimationCurve::Constant(0, 4, 0.5f), 2.0f},                         // 0.5 over four seconds
       {engine::AnimationCurve(std::vector<engine::Keyframe>{{0, 3, 0, 0}}), 0.0f},  // one key
   };
   for (auto& [curve, area] : cases) {

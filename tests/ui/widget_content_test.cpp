@@ -76,7 +76,8 @@ TEST(BoardItemContent, TheItemTemplatesGreyGroupsGreyRatherThanHide) {
   ASSERT_NE(block, nullptr);
   const auto groups = block->GetComponentsInChildren<GreySpriteGroup>(true);
   EXPECT_EQ(groups.size(), 2u);
-  for (const GreySpriteGroup* g : groups) EXPECT_EQ(g->greyMaterial, engine::Material::GreySprite()) << g->gameObject()->name();
+  for (const GreySpriteGroup* g : groups)
+    EXPECT_EQ(g->greyMaterial, engine::Material::GreySprite()) << g->gameObject()->name();
   elements->Unload();
 }
 

@@ -12,10 +12,10 @@ namespace {
 using lk::UIWindowAnimation;
 using lk::UIWindowAnimationType;
 
-#define WINANIM_WINDOW(Cls)                                   \
-  class Cls : public RecWindow {                              \
-   public:                                                    \
-    std::string GetUIName() override { return "UI" #Cls; }   \
+#define WINANIM_WINDOW(Cls)                                                                   \
+  class Cls : public RecWindow {                                                              \
+   public:                                                                                    \
+    std::string GetUIName() override { return "UI" #Cls; }                                    \
     UIWindowAnimation* WA() const { return gameObject()->GetComponent<UIWindowAnimation>(); } \
   };
 WINANIM_WINDOW(WinReal)
@@ -37,7 +37,8 @@ class WindowAnimTest : public WindowTest {
     lk::AgileDBRuntime::ResetForTests();
     lk::UIAgileObject::m_playingAgiles.clear();
     UIWindowAnimation::RegisterComponent();
-    tables["TweenerPos"] = tables["TweenerScale"] = tables["TweenerRotate"] = tables["TweenerColor"] = R"({"values": []})";
+    tables["TweenerPos"] = tables["TweenerScale"] = tables["TweenerRotate"] = tables["TweenerColor"] =
+        R"({"values": []})";
     tables["TweenerAlpha"] = R"({"values": [
       {"id": "fadein", "duration": 0.3, "from": 0, "to": 1},
       {"id": "fadeout", "duration": 0.2, "from": 1, "to": 0},
@@ -83,18 +84,23 @@ class WindowAnimTest : public WindowTest {
     UIWindowAnimation::DefaultAnimation.clear();
     WindowTest::TearDown();
   }
-  // Root with the window animation and a canvas group for the fades; "Part" (active) and "Off" (inactive) agile objects below.
+  // Root with the window animation and a canvas group for the fades; "Part" (active) and "Off" (inactive) agile objects
+  // below.
   void AddAnimTemplate(const std::string& name, const std::string& id, const std::string& extra = "",
                        const std::string& offId = "off") {
-    nlohmann::json anim = nlohmann::json::parse(R"({"type": "UIWindowAnimation", "layerType": 1, "id": ")" + id + "\"" +
-                                                extra + "}");
+    nlohmann::json anim =
+        nlohmann::json::parse(R"({"type": "UIWindowAnimation", "layerType": 1, "id": ")" + id + "\"" + extra + "}");
     nlohmann::json j = {
         {"name", name},
         {"rect", nlohmann::json::object()},
         {"components", {anim, {{"type", "CanvasGroup"}}}},
         {"children",
-         {{{"name", "Part"}, {"rect", nlohmann::json::object()}, {"components", {{{"type", "UIAgileObject"}, {"id", "part"}}, {{"type", "CanvasGroup"}}}}},
-          {{"name", "Part2"}, {"rect", nlohmann::json::object()}, {"components", {{{"type", "UIAgileObject"}, {"id", "part2"}}, {{"type", "CanvasGroup"}}}}},
+         {{{"name", "Part"},
+           {"rect", nlohmann::json::object()},
+           {"components", {{{"type", "UIAgileObject"}, {"id", "part"}}, {{"type", "CanvasGroup"}}}}},
+          {{"name", "Part2"},
+           {"rect", nlohmann::json::object()},
+           {"components", {{{"type", "UIAgileObject"}, {"id", "part2"}}, {{"type", "CanvasGroup"}}}}},
           {{"name", "Off"},
            {"active", false},
            {"rect", nlohmann::json::object()},

@@ -127,15 +127,17 @@ TEST_F(ClickTest, FailingHandlerAndEventsAreLoggedAndTheClickGoesOn) {
   ok->Press();
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(events.back(), "after");
-  EXPECT_TRUE(HasLine(errors, "<UIWindow>---[1]---[UIWinV] Click Event Error: EventObj:BtnOk ShowCount:0 "
-                              "PopPath:UIWinA_UIWinP ErrorMsg:handler failed"));
+  EXPECT_TRUE(HasLine(errors,
+                      "<UIWindow>---[1]---[UIWinV] Click Event Error: EventObj:BtnOk ShowCount:0 "
+                      "PopPath:UIWinA_UIWinP ErrorMsg:handler failed"));
   failClick = false;
   failTrack = true;
   Advance(0.3);
   ok->Press();
   EXPECT_EQ(clicks, 2);
-  EXPECT_TRUE(HasLine(errors, "[UIWinV] Click Track Error: EventObj:BtnOk ShowCount:0 PopPath:UIWinA_UIWinP "
-                              "ErrorMsg:track failed"));
+  EXPECT_TRUE(HasLine(errors,
+                      "[UIWinV] Click Track Error: EventObj:BtnOk ShowCount:0 PopPath:UIWinA_UIWinP "
+                      "ErrorMsg:track failed"));
 }
 
 TEST_F(ClickTest, WiringErrorsAreLogged) {
@@ -183,7 +185,8 @@ TEST_F(ClickTest, PointerClickTriggerRunsWithoutLocks) {
   engine::GameObject* target = v->Find<engine::GameObject>("BtnClose");
   int taps = 0;
   v->AddClickEvent(target, [&](const engine::PointerEventData&) { ++taps; });
-  v->AddTriggersListener(target, engine::EventTriggerType::PointerDown, [&](const engine::PointerEventData&) { taps += 10; });
+  v->AddTriggersListener(target, engine::EventTriggerType::PointerDown,
+                         [&](const engine::PointerEventData&) { taps += 10; });
   auto* trigger = target->GetComponent<engine::EventTrigger>();
   ASSERT_NE(trigger, nullptr);
   EXPECT_EQ(trigger->triggers.size(), 2u);
@@ -202,8 +205,9 @@ TEST_F(WindowTest, HideOverCallbackIsOneShotAndWaitsForAnAnimatedHide) {
   std::vector<int> ran;
   v->SetOnHideOver([&] { ran.push_back(1); });
   v->SetOnHideOver([&] { ran.push_back(2); });
-  EXPECT_EQ(CountLines(errors, "<UIWindowManager>---[1]---UIWinVSetOnHideOver add more than one times, only the last one "
-                               "available"),
+  EXPECT_EQ(CountLines(errors,
+                       "<UIWindowManager>---[1]---UIWinVSetOnHideOver add more than one times, only the last one "
+                       "available"),
             1);
   // A hide without animation: the callback waits and PopFrom stays.
   WinW* w = mgr->Get<WinW>();

@@ -41,7 +41,8 @@ class ShippedWindows : public lktest::BundleTest {
     lk::AgileDB::Load();
     ui = engine::Scene::Main().Create("UI");
     ui->transform()->SetIsRect(true);
-    for (const char* n : {"Normal", "PopUp"}) engine::Scene::Main().Create(n, ui->transform())->transform()->SetIsRect(true);
+    for (const char* n : {"Normal", "PopUp"})
+      engine::Scene::Main().Create(n, ui->transform())->transform()->SetIsRect(true);
     mgr = std::make_unique<lk::UIWindowManager>();
     mgr->InitLayer(ui);
     lk::UIWindowAnimation::DefaultAnimation = "20211130022507960UIStage";

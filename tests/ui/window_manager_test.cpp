@@ -41,7 +41,8 @@ TEST_F(WindowTest, MissingLayerRootsThrowNormalFirst) {
   // Deeper than a direct child is found too.
   engine::GameObject* root = engine::Scene::Main().Create("Deep");
   engine::GameObject* mid = engine::Scene::Main().Create("Canvas", root->transform());
-  for (const char* n : {"Normal", "PopUp"}) engine::Scene::Main().Create(n, mid->transform())->transform()->SetIsRect(true);
+  for (const char* n : {"Normal", "PopUp"})
+    engine::Scene::Main().Create(n, mid->transform())->transform()->SetIsRect(true);
   EXPECT_NO_THROW(mgr->InitLayer(root));
 }
 
@@ -91,7 +92,8 @@ TEST_F(WindowTest, APopOfAMissingTemplateIsRefusedAndLoggedOnce) {
     EXPECT_EQ(stateUI.PopSub<WinMissing>(), nullptr);
   }
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_TRUE(HasLine(errors, "<UIWindowManager>") && HasLine(errors, "Window:UIWinMissing不存在!请检查资源文件!")) << errors[0];
+  EXPECT_TRUE(HasLine(errors, "<UIWindowManager>") && HasLine(errors, "Window:UIWinMissing不存在!请检查资源文件!"))
+      << errors[0];
   EXPECT_EQ(mgr->CurrentPop, current);
   EXPECT_EQ(current->State, WState::Show);
   EXPECT_EQ(mgr->WaittingToPopCount(), 0);
@@ -129,7 +131,8 @@ TEST_F(WindowTest, SameNameOfAnotherClassIsATypeError) {
 
 TEST_F(WindowTest, CreateEventGetsTheRootBeforeBinding) {
   std::vector<std::string> seen;
-  mgr->OnWindowCreate.Add([&](engine::GameObject* g) { seen.push_back(g->name() + (hooks.empty() ? " unbound" : "")); });
+  mgr->OnWindowCreate.Add(
+      [&](engine::GameObject* g) { seen.push_back(g->name() + (hooks.empty() ? " unbound" : "")); });
   mgr->Get<WinV>();
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0], "UIWinV(Clone) unbound");
@@ -199,7 +202,8 @@ TEST_F(WindowTest, PopOfAnActiveWindowAndEmptyClosesChangeNothing) {
 
 TEST_F(WindowTest, HookOrderOfAPopOverAnotherPopup) {
   std::vector<std::string>& h = hooks;
-  mgr->OnWindowStateChange.Add([&](lk::UIWindow* w) { h.push_back(w->Name + ".state" + std::to_string(int(w->State))); });
+  mgr->OnWindowStateChange.Add(
+      [&](lk::UIWindow* w) { h.push_back(w->Name + ".state" + std::to_string(int(w->State))); });
   WinV* v = PopShown<WinV>();
   mgr->Get<WinW>();
   h.clear();
@@ -420,8 +424,9 @@ TEST_F(WindowTest, BaseBackKeyAsksForAnOverride) {
   engine::Input::Get().QueueBackKey();
   Frame();
   Frame();
-  EXPECT_TRUE(HasLine(infos, "<UIWindow>---[1]---[UIWinPlain] Please overide OnBackKey() in UIWinPlain and delete the code "
-                             "<color=red>base.OnBackKey()</color>"));
+  EXPECT_TRUE(HasLine(infos,
+                      "<UIWindow>---[1]---[UIWinPlain] Please overide OnBackKey() in UIWinPlain and delete the code "
+                      "<color=red>base.OnBackKey()</color>"));
   infos.clear();
   w->LockEvent();
   w->OnBackKey();

@@ -95,10 +95,10 @@ class RecWindow : public lk::UIWindow {
   FakeWindowAnimation* Anim() const { return gameObject()->GetComponent<FakeWindowAnimation>(); }
 };
 
-#define WINTEST_WINDOW(Cls)                                   \
-  class Cls : public RecWindow {                              \
-   public:                                                    \
-    std::string GetUIName() override { return "UI" #Cls; }   \
+#define WINTEST_WINDOW(Cls)                                \
+  class Cls : public RecWindow {                           \
+   public:                                                 \
+    std::string GetUIName() override { return "UI" #Cls; } \
   };
 WINTEST_WINDOW(WinV)
 WINTEST_WINDOW(WinW)
@@ -140,7 +140,8 @@ class WindowTest : public ::testing::Test {
     });
     g_hooks = &hooks;
     engine::ComponentRegistry::Get().Register(
-        "FakeWindowAnimation", [](const nlohmann::json& j, engine::PrefabContext&) -> std::unique_ptr<engine::Component> {
+        "FakeWindowAnimation",
+        [](const nlohmann::json& j, engine::PrefabContext&) -> std::unique_ptr<engine::Component> {
           auto c = std::make_unique<FakeWindowAnimation>();
           c->layer = static_cast<lk::IWindowAnimation::LayerType>(engine::PrefabField::Int(j, "layerType", 0));
           c->testMode = engine::PrefabField::Bool(j, "IsTestMode", false);
@@ -159,7 +160,8 @@ class WindowTest : public ::testing::Test {
         {}, {});
     ui = engine::Scene::Main().Create("UI");
     ui->transform()->SetIsRect(true);
-    for (const char* n : {"Normal", "PopUp"}) engine::Scene::Main().Create(n, ui->transform())->transform()->SetIsRect(true);
+    for (const char* n : {"Normal", "PopUp"})
+      engine::Scene::Main().Create(n, ui->transform())->transform()->SetIsRect(true);
     mgr = std::make_unique<UIWindowManager>();
     mgr->InitLayer(ui);
   }
