@@ -102,24 +102,23 @@ TEST_F(ContentNames, EveryTextHasItsFrenchText) {
 
 // The rule itself, on a small source: what counts as a name and what does not.
 TEST(ContentNameRule, FindsNamesByTheirSitesPrefixesAndDeclaredNames) {
-  const std::string source = R"cpp(
-    // GameAudioManager::PlaySound("sound_in_a_comment");
-    void Foo::Refresh() {
-      GameAudioManager::PlaySound("sound_ping");
-      AppExtensions::SetSprite(image, "c_coin_1");
-      Write(text, L(up ? "UI_Up" : "UI_Down"));
-      AgileManager::Mode2("TargetGoTo1", copy).Play();
-      const char* kLockSprite = "lock_1";
-      PlayEffect("Effect_" + name);
-      engine::Transform* child = Child(root, "Effect_Glow");
-      DB::SetInt("UI_NotAKey", 1);
-      const char* json = R"({"sprite": "raw_string"})";
-    }
-    std::string Bar::TitleSprite(int i) { return i ? "title_a" : "title_b"; }
-    struct W : UIWindow {
-      std::string GetUIName() override { return "UIBar"; }
-    };
-  )cpp";
+  // The delimiter is not one clang-format reads as C++: the sample keeps its own layout.
+  const std::string source = R"src(
+// GameAudioManager::PlaySound("sound_in_a_comment");
+void Foo::Refresh() {
+  GameAudioManager::PlaySound("sound_ping");
+  AppExtensions::SetSprite(image, "c_coin_1");
+  Write(text, L(up ? "UI_Up" : "UI_Down"));
+  AgileManager::Mode2("TargetGoTo1", copy).Play();
+  const char* kLockSprite = "lock_1";
+  PlayEffect("Effect_" + name);
+  engine::Transform* child = Child(root, "Effect_Glow");
+  DB::SetInt("UI_NotAKey", 1);
+  const char* json = R"({"sprite": "raw_string"})";
+}
+std::string Bar::TitleSprite(int i) { return i ? "title_a" : "title_b"; }
+struct W : UIWindow { std::string GetUIName() override { return "UIBar"; } };
+)src";
   std::vector<std::string> found;
   for (const auto& r : contentcheck::ScanSource(source, "x.cpp"))
     found.push_back(std::string(contentcheck::KindName(r.kind)) + ":" + r.name + (r.prefix ? "*" : ""));
