@@ -1,5 +1,8 @@
 #include "economy/shop_windows.h"
 
+#include <cstdio>
+
+#include "board/config/merge_data_manager.h"
 #include "economy/economy_seams.h"
 #include "economy/heart_manager.h"
 #include "economy/offer_managers.h"
@@ -15,6 +18,7 @@
 #include "framework/game_debug.h"
 #include "framework/localization_manager.h"
 #include "services/kestrova_plugin.h"
+#include "services/purchase_manager.h"
 
 namespace lk {
 
@@ -35,6 +39,40 @@ void ShowTipText(const std::string& text) {
 }
 
 void Tip(const char* key) { ShowTipText(LocalizationManager::GetLocalizationStr(key)); }
+
+// A text key in the player's language; a key the texts lack reads as itself, without a log line
+// (a product's title from a remote record may have no text yet).
+std::string L(const std::string& key) {
+  return LocalizationManager::HasKey(key) ? LocalizationManager::GetLocalizationStr(key) : key;
+}
+
+// The store's price of a product in the player's currency; while the store has none (not ready,
+// or it does not know the product), the catalogue's dollar price; empty for a product neither
+// knows.
+std::string PriceText(const std::string& productId) {
+  if (productId.empty()) return std::string();
+  if (KestrovaPlugin::purchase)
+    if (auto price = KestrovaPlugin::purchase->Store().GetPrice(productId)) return price->text;
+  const PurchaseSetting::Product* product =
+      PurchaseSetting::Instance ? PurchaseSetting::Instance->Find(productId) : nullptr;
+  if (!product) return std::string();
+  if (CurrencyPriceSetting::Instance) return CurrencyPriceSetting::Instance->FormatPrice(product->price, "USD");
+  char text[32];
+  std::snprintf(text, sizeof text, "$%.2f", product->price);
+  return text;
+}
+
+std::string FirstIcon(const MergeRewardList* rewards) {
+  return rewards && !rewards->empty() && rewards->front() ? rewards->front()->GetRewardIcon() : std::string();
+}
+
+// A daily energy deal: the energy picture, its name with the amount, and what it costs.
+UIShopView::Row EnergyRow(const char* key, int32_t amount, const std::string& price) {
+  MergeReward energy;
+  energy.type = MergeReward::RewardType::Heart;
+  energy.count = amount;
+  return {energy.GetRewardIcon(), L(key) + (amount > 0 ? " " + energy.GetCountStr() : std::string()), price};
+}
 }  // namespace
 
 // ---- Out-of-energy window -------------------------------------------------------------------------
@@ -180,23 +218,47 @@ engine::GameObject* UIShopView::Section(const char* name) {
 }
 
 engine::Button* UIShopView::AddButton(engine::GameObject* section, const std::string& name,
-                                      std::function<void()> action) {
+                                      std::function<void()> action, const Row& row) {
   engine::GameObject* o = engine::Scene::Main().Create(name, section->transform());
   o->transform()->SetIsRect(true);
-  o->transform()->SetSizeDelta({kRowWidth, kButtonHeight});
-  // The shop has no row templates: each offer is a plain button labelled with its name.
+  o->transform()->SetSizeDelta({m_rowWidth, kButtonHeight});
+  // The shop has no row templates: each row is a button with the goods' picture, their name and
+  // the price.
   auto* image = o->AddComponent<engine::Image>();
   image->sprite = engine::Prefab::LookupSprite("c_button_green");
   image->type = engine::Image::Type::Sliced;
-  engine::GameObject* label = engine::Scene::Main().Create("Label", o->transform());
-  label->transform()->SetIsRect(true);
-  label->transform()->SetAnchorMin({0, 0});
-  label->transform()->SetAnchorMax({1, 1});
-  label->transform()->SetSizeDelta({0, 0});
-  auto* text = label->AddComponent<engine::Text>();
-  text->SetText(name.rfind("Btn_", 0) == 0 ? name.substr(4) : name.rfind("Btn", 0) == 0 ? name.substr(3) : name);
-  text->alignment = engine::TextAnchor::MiddleCenter;
-  text->raycastTarget = false;
+  constexpr float kIconSize = 84, kIconLeft = 20, kPriceWidth = 230, kPad = 20;
+  if (!row.icon.empty()) {
+    engine::GameObject* icon = engine::Scene::Main().Create("Icon", o->transform());
+    engine::Transform* t = icon->transform();
+    t->SetIsRect(true);
+    t->SetAnchorMin({0, 0.5f});
+    t->SetAnchorMax({0, 0.5f});
+    t->SetPivot({0, 0.5f});
+    t->SetSizeDelta({kIconSize, kIconSize});
+    t->SetAnchoredPosition({kIconLeft, 0});
+    auto* picture = icon->AddComponent<engine::Image>();
+    picture->sprite = engine::Prefab::LookupSprite(row.icon);
+    picture->preserveAspect = true;
+    picture->raycastTarget = false;
+  }
+  auto text = [&](const char* part, const std::string& content, float left, float right, engine::TextAnchor align) {
+    engine::GameObject* g = engine::Scene::Main().Create(part, o->transform());
+    engine::Transform* t = g->transform();
+    t->SetIsRect(true);
+    t->SetAnchorMin({0, 0});
+    t->SetAnchorMax({1, 1});
+    t->SetSizeDelta({-(left + right), 0});
+    t->SetAnchoredPosition({(left - right) / 2, 0});
+    auto* label = g->AddComponent<engine::Text>();
+    label->SetText(content);
+    label->alignment = align;
+    label->fontSize = 34;
+    label->raycastTarget = false;
+  };
+  const float left = row.icon.empty() ? kPad : kIconLeft + kIconSize + kPad;
+  text("Label", row.name, left, kPriceWidth + kPad, engine::TextAnchor::MiddleLeft);
+  text("Price", row.price, m_rowWidth - kPriceWidth - kPad, kPad, engine::TextAnchor::MiddleRight);
   auto* b = o->AddComponent<engine::Button>();
   auto tapped = [this, action = std::move(action)] {
     m_lastTap = engine::Clock::Get().UnscaledTime();
@@ -212,7 +274,7 @@ engine::Button* UIShopView::AddButton(engine::GameObject* section, const std::st
 engine::Text* UIShopView::AddText(engine::GameObject* section, const std::string& name, const std::string& text) {
   engine::GameObject* o = engine::Scene::Main().Create(name, section->transform());
   o->transform()->SetIsRect(true);
-  o->transform()->SetSizeDelta({kRowWidth, kTextHeight});
+  o->transform()->SetSizeDelta({m_rowWidth, kTextHeight});
   auto* t = o->AddComponent<engine::Text>();
   t->SetText(text);
   t->alignment = engine::TextAnchor::MiddleCenter;
@@ -243,11 +305,24 @@ void UIShopView::LayOut() {
       item->SetAnchoredPosition({0, -row});
       row += item->sizeDelta().y + kGap;
     }
-    section->SetSizeDelta({kRowWidth, row});
+    section->SetSizeDelta({m_rowWidth, row});
     y += row + kGap;
   }
-  content->SetSizeDelta({kRowWidth, y});
+  content->SetSizeDelta({m_rowWidth, y});
   content->SetAnchoredPosition({0, 0});
+}
+
+UIShopView::Row UIShopView::ProductRow(const ShopSettingData::ShopProduct& product) {
+  Row row;
+  row.name = L(product.title);
+  const MergeReward* first = product.goods.empty() ? nullptr : product.goods.front().get();
+  if (first) {
+    row.icon = first->GetRewardIcon();
+    // One kind of goods reads with its count ("Handful of diamonds x100"); a pack by its title.
+    if (product.goods.size() == 1) row.name += " " + first->GetCountStr();
+  }
+  row.price = PriceText(product.id);
+  return row;
 }
 
 void UIShopView::Build() {
@@ -262,20 +337,35 @@ void UIShopView::Build() {
   m_scroll->content = content;
   m_flashTimeText = nullptr;
   m_flashTime.clear();
+  // The rows take the host's width up to their own: the shop window's panel is narrower than the
+  // HUD's page.
+  const float room = m_scroll->transform()->rectSize().x - 2 * kGap;
+  m_rowWidth = room > 0 && room < kRowWidth ? room : kRowWidth;
 
+  const ShopSettingData* shop = ShopSettingData::Instance.get();
   if (DailyRewardManager::IsActive()) {
     engine::GameObject* s = Section("DailyDeals");
+    const std::string free = L("UI_Btn_Free"), advert = L("UIGetMoreHeart_WatchAd");
     if (DailyRewardManager::CanGetFreeEnergy())
-      AddButton(s, "BtnFreeEnergy", [this] {
-        if (DailyRewardManager::GetFreeEnergy()) Refresh();
-      });
+      AddButton(
+          s, "BtnFreeEnergy",
+          [this] {
+            if (DailyRewardManager::GetFreeEnergy()) Refresh();
+          },
+          EnergyRow("UIShopView_FreeEnergy", shop ? shop->dailyFreeEnergy : 0, free));
     if (DailyRewardManager::CanGetFreeReward())
-      AddButton(s, "BtnFreeReward", [this] {
-        if (DailyRewardManager::GetFreeReward()) Refresh();
-      });
+      AddButton(s, "BtnFreeReward",
+                [this] {
+                  if (DailyRewardManager::GetFreeReward()) Refresh();
+                },
+                {FirstIcon(shop ? &shop->dailyFreeReward : nullptr), L("UIShopView_FreeReward"), free});
     if (DailyRewardManager::CanGetAdsEnergy())
-      AddButton(s, "BtnAdsEnergy", [] { DailyRewardManager::WatchAdsEnergy(); });
-    if (DailyRewardManager::CanGetAdsPack()) AddButton(s, "BtnAdsPack", [] { DailyRewardManager::WatchAdsPack(); });
+      AddButton(
+          s, "BtnAdsEnergy", [] { DailyRewardManager::WatchAdsEnergy(); },
+          EnergyRow("UIShopView_AdsEnergy", shop ? shop->dailyAdsEnergy : 0, advert));
+    if (DailyRewardManager::CanGetAdsPack())
+      AddButton(s, "BtnAdsPack", [] { DailyRewardManager::WatchAdsPack(); },
+                {FirstIcon(shop ? &shop->dailyAdsReward : nullptr), L("UIShopView_AdsPack"), advert});
   }
   if (FlashSalesManager::IsActive()) {
     FlashSalesManager::Init();
@@ -284,29 +374,43 @@ void UIShopView::Build() {
     for (int32_t i = 0; i < FlashSalesManager::kSlots; ++i) {
       const auto* d = FlashSalesManager::currentSales.GetSaleData(i);
       if (!d || d->item == 0) continue;
-      AddButton(s, "BtnSale" + std::to_string(i), [this, i] { BuyFlashSale(i); });
+      const bool diamond = FlashSalesManager::GetSaleItemCostType(d->item) == MergeReward::RewardType::Diamond;
+      Row row;
+      if (MergeDataManager::Instance) row.icon = MergeDataManager::Instance->GetItemIcon(d->item);
+      row.name = L("UIShopView_FlashSale");
+      row.price = std::to_string(d->cost) + " " + L(diamond ? "UIMergeItemBar_Diamond" : "UIMergeItemBar_Coin");
+      AddButton(
+          s, "BtnSale" + std::to_string(i), [this, i] { BuyFlashSale(i); }, row);
     }
   }
-  if (ShopSettingData::Instance) {
+  if (shop) {
     engine::GameObject* packs = Section("Packs");
     for (const char* section : {"Pack", "Diamond"})
-      for (const auto* p : ShopSettingData::Instance->Section(section)) {
+      for (const auto* p : shop->Section(section)) {
         const std::string id = p->id;
-        AddButton(packs, "Btn_" + p->title, [id] {
-          if (ShopManager::Instance) ShopManager::Instance->Buy(id, "Shop");
-        });
+        AddButton(
+            packs, "Btn_" + p->title,
+            [id] {
+              if (ShopManager::Instance) ShopManager::Instance->Buy(id, "Shop");
+            },
+            ProductRow(*p));
       }
     engine::GameObject* offers = nullptr;
     auto offer = [&](const std::string& id, const std::string& title) {
       if (id.empty()) return;
       if (!offers) offers = Section("Offers");
-      AddButton(offers, "Btn_" + title, [id] {
-        if (ShopManager::Instance) ShopManager::Instance->Buy(id, "Shop");
-      });
+      const ShopSettingData::ShopProduct* product = shop->Find(id);
+      Row row = product ? ProductRow(*product) : Row{"", L(title), PriceText(id)};
+      AddButton(
+          offers, "Btn_" + title,
+          [id] {
+            if (ShopManager::Instance) ShopManager::Instance->Buy(id, "Shop");
+          },
+          row);
     };
     if (StartGiftManager::CanBuy() && StartGiftSettingData::Instance)
       offer(StartGiftSettingData::Instance->productId, "StarterGift");
-    if (ShopSettingData::Instance->IsNoviceGiftActive()) offer(ShopSettingData::Instance->noviceGiftId, "NoviceGift");
+    if (shop->IsNoviceGiftActive()) offer(shop->noviceGiftId, "NoviceGift");
     if (EnergyGiftManager::CanBuy() && EnergyGiftSettingData::Instance)
       offer(EnergyGiftSettingData::Instance->productId, "EnergyGift");
   }

@@ -76,12 +76,26 @@ class UIShopView {
   const std::string& FlashTimeText() const { return m_flashTime; }
   void BuyFlashSale(int32_t slot);
 
+  // What a row shows: the goods' picture, what the player gets and what it costs.
+  struct Row {
+    std::string icon;
+    std::string name;
+    std::string price;
+  };
+  // A product's row: its localised title (with the count when it is one kind of goods), the
+  // picture of its first good and the store's price in the player's currency (the catalogue's
+  // dollar price while the store has none).
+  static Row ProductRow(const ShopSettingData::ShopProduct& product);
+
  private:
   engine::GameObject* Section(const char* name);
-  engine::Button* AddButton(engine::GameObject* section, const std::string& name, std::function<void()> action);
+  engine::Button* AddButton(engine::GameObject* section, const std::string& name, std::function<void()> action,
+                            const Row& row);
   engine::Text* AddText(engine::GameObject* section, const std::string& name, const std::string& text);
   void LayOut();
-  static constexpr float kRowWidth = 560, kButtonHeight = 96, kTextHeight = 56, kGap = 18;
+  // kRowWidth is the widest a row gets.
+  static constexpr float kRowWidth = 880, kButtonHeight = 110, kTextHeight = 56, kGap = 18;
+  float m_rowWidth = kRowWidth;
   // How long after a tap on a row the rows stay where they are: a rebuild asked for meanwhile (a
   // claimed deal, a finished order) waits, so the second tap of a double tap lands on the row the
   // first one hit rather than on the row that would have moved in under it.

@@ -196,8 +196,9 @@ TEST_F(PlaySession, TaskCardsHandInTheNextGroupArrivesAndTheGiftButtonPlacesItsR
 // The currency panel answers taps on the board: the coin button opens the shop over the board,
 // and its second row (the smallest diamond pack) buys through the local store and shows the reward.
 TEST_F(PlaySession, TheCoinButtonOpensTheShopAndAPackIsBought) {
-  // An empty cell without floor, dark on the board, inside the shop's panel once it is open.
-  const std::pair<float, float> middle = CellOnScreen(1, 3);
+  // An empty cell without floor, dark on the board, inside the shop's panel below its rows once it
+  // is open.
+  const std::pair<float, float> middle = CellOnScreen(2, 8);
   ASSERT_TRUE(Play("tap 1.0 540 620\n", 400));
   const int before = Brightness(middle);
   const int diamonds = Int(ReadSave(), "UserDiamond");

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/render.h"
 #include "tests/common/game_run.h"
 
 namespace {
@@ -24,6 +25,30 @@ class ShopPlay : public testsupport::GameRunTest {
 
 // The HUD's shop page, and its first diamond offer (100 diamonds).
 const char kShopAndBuy[] = "tap 6.0 94 80\ntap 8.0 540 1650\n";
+
+// The shop page's rows say what they sell and for how much: the first diamond row's name starts
+// beside its picture and its price stands at its right end (a row labelled with the product's id
+// alone, centred, left both places blank).
+TEST_F(ShopPlay, TheShopPageRowsShowTheirNameBesideThePictureAndThePriceAtTheRightEnd) {
+  ASSERT_TRUE(Play(testsupport::kLoginToMap + "tap 6.0 94 80\n", 600, At("2027-03-01T09:00:00")));
+  EXPECT_EQ(ErrorLines(), "");
+  engine::TextureData shot;
+  ASSERT_TRUE(Screenshot(shot));
+  // The white glyphs in a stretch of the row (design pixels, y up), and the row's green between them.
+  auto glyphs = [&](float x0, float x1) {
+    int n = 0;
+    for (float y = 1600; y < 1660; y += 2)
+      for (float x = x0; x < x1; x += 2) {
+        const auto c = PixelOf(shot, x, y);
+        n += c[0] > 230 && c[1] > 230 && c[2] > 230;  // not the page's cream, nor the green
+      }
+    return n;
+  };
+  const auto green = PixelOf(shot, 540, 1605);
+  ASSERT_GT(green[1], green[0] + 40) << "the first diamond row is where it was";
+  EXPECT_GT(glyphs(224, 400), 30) << "the name, beside the picture";
+  EXPECT_GT(glyphs(840, 960), 30) << "the price, at the right end";
+}
 
 TEST_F(ShopPlay, KilledAsTheStoreHearsOfTheOrderTheDiamondsAreKeptOnce) {
   // The store's first write is the receipt, its second the confirmation. The confirmation waits

@@ -301,6 +301,107 @@ TEST_F(ShopWindowTest, FreeEnergyAndPageTraces) {
   lk::ShopSettingData::Instance.reset();
 }
 
+// The shop page's rows say what they sell and for how much, in the player's language: the product's
+// name (with its count when it is one kind of goods) and the store's price, never the product's id.
+TEST_F(ShopWindowTest, ShopRowsNameEachProductAndItsPriceInThePlayersLanguage) {
+  n.mergeLevel = 10;
+  const std::string kD100 = "com.kestrova.larkespire.diamond1", kRefill = "com.kestrova.larkespire.refillgift";
+  auto catalogue = std::make_shared<lk::PurchaseSetting>();
+  catalogue->products = {{kD100, "Diamond_1", 0.99f, true}, {kRefill, "RefillGift", 2.99f, true}};
+  lk::PurchaseSetting::Instance = catalogue;
+  auto reward = [](lk::MergeReward::RewardType type, int32_t count) {
+    auto r = std::make_shared<lk::MergeReward>();
+    r->type = type;
+    r->count = count;
+    return r;
+  };
+  auto shopRecord = std::make_shared<lk::ShopSettingData>();
+  shopRecord->products = {
+      {kD100, "Diamond_1", "Diamond", {reward(lk::MergeReward::RewardType::Diamond, 100)}, "Shop"},
+      {kRefill,
+       "RefillGift",
+       "Pack",
+       {reward(lk::MergeReward::RewardType::Heart, 50), reward(lk::MergeReward::RewardType::Coin, 10)},
+       "Shop"}};
+  shopRecord->dailyFreeEnergy = 10;
+  lk::ShopSettingData::Instance = shopRecord;
+  lk::KestrovaPlugin::purchase->Prepare();
+  // A product the catalogue got after the store was asked for its prices: the store has no price
+  // for it, so the row shows the catalogue's.
+  const std::string kD500 = "com.kestrova.larkespire.diamond2";
+  catalogue->products.push_back({kD500, "Diamond_2", 4.99f, true});
+  shopRecord->products.push_back(
+      {kD500, "Diamond_2", "Diamond", {reward(lk::MergeReward::RewardType::Diamond, 500)}, "Shop"});
+  ASSERT_FALSE(lk::KestrovaPlugin::purchase->Store().GetPrice(kD500).has_value());
+
+  struct Case {
+    const char* language;
+    std::string diamonds, refill, freeEnergy, free;
+  } cases[] = {{"lang_en/English", "Handful of diamonds x100", "Refill pack", "Free energy x10", "Free"},
+               {"lang_fr/French", "Poignée de diamants x100", "Pack de recharge", "Énergie gratuite x10", "Gratuit"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    std::ifstream in(std::string(LK_SOURCE_DIR) + "/content/language/" + c.language + ".txt");
+    std::stringstream table;
+    table << in.rdbuf();
+    lk::TextAssetSource::Install([text = table.str()](std::string_view name) -> std::optional<lk::TextAsset> {
+      if (name != "English") return std::nullopt;
+      return lk::TextAsset{"English", text};
+    });
+    lk::LocalizationManager::Load();
+    engine::GameObject* host = engine::Scene::Main().Create("Host");
+    host->transform()->SetIsRect(true);
+    UIShopView view;
+    view.Init(UIShopView::PopFrom::UIShop, host->transform(), {});
+    auto text = [&](const std::string& row, const char* part) {
+      engine::Transform* r = lk::UIWindow::Find(row, host->transform());
+      engine::Transform* t = r ? r->Find(part) : nullptr;
+      auto* label = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
+      return label ? label->text() : std::string("<none>");
+    };
+    EXPECT_EQ(text("Btn_Diamond_1", "Label"), c.diamonds);
+    EXPECT_EQ(text("Btn_RefillGift", "Label"), c.refill) << "a pack of several goods reads by its name";
+    EXPECT_EQ(text("BtnFreeEnergy", "Label"), c.freeEnergy);
+    EXPECT_EQ(text("BtnFreeEnergy", "Price"), c.free);
+    // The store's price as the store shows it in the player's currency.
+    const auto price = lk::KestrovaPlugin::purchase->Store().GetPrice(kD100);
+    ASSERT_TRUE(price.has_value());
+    EXPECT_EQ(text("Btn_Diamond_1", "Price"), price->text);
+    EXPECT_NE(price->text.find("99"), std::string::npos) << price->text;
+    EXPECT_EQ(text("Btn_Diamond_2", "Price"), "$4.99");
+    engine::Scene::Main().Destroy(host);
+  }
+  lk::PurchaseSetting::Instance.reset();
+  lk::ShopSettingData::Instance.reset();
+}
+
+// The shop window's panel is narrower than the HUD's page: its rows take the panel's width, so
+// the prices at their right ends are not cut off, and on the page they keep their own width.
+TEST_F(ShopWindowTest, ShopRowsFitTheirHost) {
+  auto shopRecord = std::make_shared<lk::ShopSettingData>();
+  shopRecord->products = {{"com.kestrova.larkespire.diamond1", "Diamond_1", "Diamond", {}, "Shop"}};
+  lk::ShopSettingData::Instance = shopRecord;
+  for (const float width : {720.0f, 1080.0f}) {
+    SCOPED_TRACE(width);
+    engine::GameObject* host = engine::Scene::Main().Create("Host");
+    host->transform()->SetIsRect(true);
+    host->transform()->SetSizeDelta({width, 1600});
+    engine::Transform* scroll = engine::Scene::Main().Create("Scroll", host->transform())->transform();
+    scroll->SetIsRect(true);
+    scroll->SetAnchorMin({0, 0});
+    scroll->SetAnchorMax({1, 1});
+    scroll->SetSizeDelta({0, 0});
+    UIShopView view;
+    view.Init(UIShopView::PopFrom::UIShop, host->transform(), {});
+    engine::Transform* row = lk::UIWindow::Find("Btn_Diamond_1", host->transform());
+    ASSERT_NE(row, nullptr);
+    EXPECT_LE(row->sizeDelta().x, width - 30);
+    EXPECT_GE(row->sizeDelta().x, std::min(width - 40, 880.0f));
+    engine::Scene::Main().Destroy(host);
+  }
+  lk::ShopSettingData::Instance.reset();
+}
+
 TEST_F(ShopWindowTest, OfferWindowsAndTheirNextWindows) {
   // The energy booster's back key refreshes the item bar's booster.
   auto* booster = Settle(mgr_->Pop<lk::UIEnergyBooster>());
