@@ -105,6 +105,23 @@ TEST_F(HomePlay, ThePlayerBuildsAFurnitureFromTheBuildWindowAndTheRoomRecordKeep
   EXPECT_GT(tag[0] + tag[1], 300) << "slot 4 is offered with its highlight";
 }
 
+// The first furniture of the first room, built from the build window: once its style is chosen it
+// grows in with its build bursts, one of which names the style's own template (the furniture's
+// object is named after its slot and template), and nothing is logged as an error.
+TEST_F(HomePlay, BuildingTheFirstFurnitureOfTheFirstRoomLogsNoError) {
+  // Slot 1 sits at (-200, -140) in the room; its styles' OK button stands low in the middle.
+  const char kSlot1Icon[] = "335 1056", kStyleOk[] = "540 130";
+  ASSERT_TRUE(Play(kLogin, 200));
+  EditSave([](nlohmann::json& values) { values["UserStar"] = {{"t", "i32"}, {"v", 100}}; });
+  ASSERT_TRUE(Play(
+      std::string(kLogin) + "tap 7.0 " + kBuildButton + "\ntap 9.0 " + kSlot1Icon + "\ntap 14.0 " + kStyleOk + "\n",
+      1300));
+  const std::string room = Saved("UserRoomData0");
+  ASSERT_NE(room.find("\"furnitureId\":1,\"currentObjId\":1"), std::string::npos) << room;
+  EXPECT_LT(SavedInt("UserStar"), 100) << "the build was paid";
+  EXPECT_EQ(ErrorLines(), "");
+}
+
 // A second tap on the icon 0.35 s after the first, while the build's stars still fly, passes the
 // window's fast-click guard: it must not pay or credit the build again. The second room's builds
 // cost enough stars for their flight to outlast the guard.

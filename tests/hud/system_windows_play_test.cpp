@@ -80,6 +80,9 @@ TEST_F(SystemWindowsPlay, TheSupportButtonLeadsThroughTheContactWindowToTheSuppo
   EXPECT_NE(line.find("&body="), std::string::npos) << line;
   EXPECT_NE(line.find("%0AID%3A"), std::string::npos) << "the device id line: " << line;
   EXPECT_EQ(line.find("Account%3A"), std::string::npos) << "no cloud login, no account line";
+  // The version and build number are the ones the game was built with.
+  EXPECT_NE(line.find("%0AVersion%3A" LK_GAME_VERSION "%0A"), std::string::npos) << line;
+  EXPECT_NE(line.find("%5D%5B" + std::to_string(LK_GAME_BUILD) + "%5D%5B"), std::string::npos) << line;
   EXPECT_EQ(ErrorLines(), "");
 }
 
