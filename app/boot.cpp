@@ -150,11 +150,12 @@ void WireNotificationTool() {
 // What a run leaves in the process's statics, so the next run starts as a new process would: the
 // HUD's boards, then everything up to the shell.
 void ForgetRun() {
-  lk::HudManager::ResetForTests();
+  // The page boards let go of their parts before the HUD object that carries them goes.
   lk::SettingBoard::ResetForTests();
   lk::HudFeatureButtons::ResetForTests();
   lk::HudMenuBoard::ResetForTests();
   lk::SubGameBoard::ResetForTests();
+  lk::HudManager::ResetForTests();
   lk::LarkespireApp::ForgetRun();
   engine::SceneManager::Reset();
 }
