@@ -189,6 +189,7 @@ void UIBuild::OnPreShow() {
 }
 
 void UIBuild::OnPreHide() {
+  SettleFlowWaits();
   for (BuildIcon& icon : buildIcons) SetActive(icon.trans, false);
   SetActiveWithAlpha(furnitureIconsBoard, false);
   SetTopActive(m_progressBoard, false);
@@ -230,9 +231,26 @@ void UIBuild::OnUpdate() {
     SetBarWidth(m_progress, m_fromWidth + t * (m_toWidth - m_fromWidth));
     return;
   }
+  FinishDoWidth();
+}
+
+void UIBuild::FinishDoWidth() {
+  if (!m_startDoWidth) return;
   SetBarWidth(m_progress, m_toWidth);
   m_startDoWidth = false;
   SafeCall::Call(m_onDoWidthFinish);
+}
+
+void UIBuild::SettleFlowWaits() {
+  // The bar moves on the window's tick, which stops with the window.
+  FinishDoWidth();
+  // A style choice still open ends as the back key ends it: a fresh build keeps the style shown
+  // (it cannot be undone), a restyle keeps the saved one.
+  if (!onFinish) return;
+  if (m_curState == BuildState::BuildSelect)
+    OnClickSelect();
+  else if (m_curState == BuildState::Select)
+    OnClickCancle();
 }
 
 void UIBuild::OnBackKey() {
@@ -369,6 +387,8 @@ void UIBuild::ProgressDoWidth(float toPercent, float time, std::function<void()>
   m_duration = time;
   m_onDoWidthFinish = std::move(onFinishCb);
   m_startDoWidth = true;
+  // A window the player has left has no tick to move the bar on.
+  if (!Activite()) FinishDoWidth();
 }
 
 void UIBuild::ShowAreaRewards() {

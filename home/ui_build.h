@@ -128,6 +128,12 @@ class UIBuild : public UIWindow {
 
  private:
   void SelectorLayout();
+  // Ends the bar animation now: its width reaches the target and its callback runs.
+  void FinishDoWidth();
+  // The window goes while a build or restyle flow may still wait on it (the player closed it
+  // during the star flight, or another popup took the screen): what the flow waits for on the
+  // window ends now, so that the flow plays to its end without the window.
+  void SettleFlowWaits();
   // Back to the icon layout after a build, with the icons redrawn.
   void RestorePreview();
   void PlayBoard(engine::Transform* board, bool active, const char* showAgile, const char* hideAgile);

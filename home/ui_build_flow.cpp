@@ -199,7 +199,9 @@ void UIBuild::PlayUnlockEffect(bool finishRoom) {
         UnLockEvent();
         const bool levelUp = LocalUser::Current && LocalUser::Current->WaittingShowLevelUp;
         if (!levelUp) RestorePreview();
-      } else if (lk::State* state = CurrentState()) {
+      } else if (lk::State* state = CurrentState(); state && state->UI().CurrentPop() == this) {
+        // Only while it is the popup on screen: a window the player left may have made way for
+        // another one, which is not this flow's to close.
         state->UI().ClosePop();
       }
     }

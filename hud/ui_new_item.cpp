@@ -412,6 +412,11 @@ void UINewItem::PlayRewardsAnimation() {
   Claim();
 }
 
+void UINewItem::OnBackKey() {
+  // Without it the popup would hold the player, and whatever waits on the claim, until a tap.
+  if (!IsEventLocked()) PlayRewardsAnimation();
+}
+
 void UINewItem::CloseWindow() {
   lk::State* state = CurrentState();
   if (!state) return;

@@ -90,6 +90,8 @@ class UINewItem : public UIWindowManager::UIWindow {
   void OnPreHide() override;
   void OnHideOver() override;
   void OnUpdate() override;
+  // The back key does what a tap does: it opens the box, or claims.
+  void OnBackKey() override;
 
   // Set-up, in the order the pipeline calls them.
   UINewItem& FlyBox(engine::Transform* flyBox);

@@ -41,6 +41,8 @@ class BuildWindowTest : public roomtest::RoomSceneTest {
     lk::UIBuild::stepTimeout = 10;
   }
   void TearDown() override {
+    if (base) lk::MergeBaseSettingData::Instance.reset();
+    base.reset();
     windows.reset();
     lk::UIWindowAnimation::DefaultAnimation.clear();
     RoomSceneTest::TearDown();
@@ -69,9 +71,16 @@ class BuildWindowTest : public roomtest::RoomSceneTest {
     }
   }
   lk::FlowManager& Flows() { return *lk::App::Instance->GlobalFlowManager; }
+  // Slots priced 4 stars at every room level (the test catalogue has no prices of its own).
+  void PricedSlots() {
+    base = std::make_shared<lk::MergeBaseSettingData>();
+    base->ftueRoomGoldConfig = {4, 4, 4};
+    lk::MergeBaseSettingData::Instance = base;
+  }
 
   engine::GameObject* ui = nullptr;
   std::unique_ptr<lk::UIWindowManager> windows;
+  std::shared_ptr<lk::MergeBaseSettingData> base;
 };
 
 TEST_F(BuildWindowTest, IconsShowEachSlotAsBuiltOfferedOrLockedAtItsPlace) {
@@ -121,12 +130,7 @@ TEST_F(BuildWindowTest, AZeroCostBuildRunsItsWholeFlowAndTheWindowTakesInputAgai
 // same icon or another) pays nothing, credits nothing and starts no second flow; after the flow
 // the window builds again.
 TEST_F(BuildWindowTest, ATapWhileABuildFlowPlaysIsRefused) {
-  auto base = std::make_shared<lk::MergeBaseSettingData>();
-  base->ftueRoomGoldConfig = {4, 4, 4};
-  lk::MergeBaseSettingData::Instance = base;
-  struct Restore {
-    ~Restore() { lk::MergeBaseSettingData::Instance.reset(); }
-  } restore;
+  PricedSlots();
   Room(3, {}, 20);
   UIBuild* w = Open();
   const int cost = UIBuild::CostOf(Slot(1));
@@ -195,6 +199,79 @@ TEST_F(BuildWindowTest, TheStyleChoiceOfAFreshBuildWaitsForThePlayerPastTheStepT
   EXPECT_FALSE(Flows().IsRunning());
   EXPECT_EQ(users->GetFurniture(0, 1)->currentObjId, 3);
   EXPECT_FALSE(LogHas("did not end in time"));
+}
+
+// The window goes while its flow still waits on it: the player closes it during the star flight
+// (the bar it would move has no tick then), or another popup takes the screen while the style
+// selector waits. The flow plays to its end without the window, well inside the step timeout; a
+// fresh build keeps the style on show and a restyle keeps the saved one.
+TEST_F(BuildWindowTest, AFlowWhoseWindowWentPlaysToItsEnd) {
+  struct Case {
+    const char* name;
+    int styles;
+    std::vector<int> built;
+    float closeAfter;  // seconds after the tap
+    int savedStyle;    // of slot 1 once the flow is over
+  };
+  const Case cases[] = {
+      {"a single-style build closed at its tap", 1, {}, 0, 1},
+      {"a fresh build whose selector waits", 3, {}, 2, 1},
+      {"a restyle whose selector waits", 3, {1}, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (&c != cases) {
+      TearDown();
+      SetUp();
+    }
+    Room(2, c.built, 0);
+    lk::RoomData r = lk::RoomManager::Rooms()[0];
+    for (int id = 2; id <= c.styles; ++id) {
+      lk::FurnitureData::Item style = r.furnitures[0].iconDatas[0];
+      style.id = id;
+      r.furnitures[0].iconDatas.push_back(style);
+    }
+    lk::RoomManager::SetCatalogue({r});
+    if (!c.built.empty()) users->ChangeFurniture(0, 1, 2);
+    UIBuild* w = Open();
+    w->OnClickIcon(0);
+    Play(c.closeAfter);
+    if (c.styles > 1) ASSERT_NE(w->CurState(), UIBuild::BuildState::Preview) << "the selector waits";
+    lk::App::Instance->CurentState()->UI().ClosePop();
+    Play(4);
+    EXPECT_FALSE(Flows().IsRunning());
+    EXPECT_EQ(Flows().WaitingCount(), 0u);
+    EXPECT_FALSE(LogHas("did not end in time"));
+    ASSERT_NE(users->GetFurniture(0, 1), nullptr);
+    EXPECT_EQ(users->GetFurniture(0, 1)->currentObjId, c.savedStyle);
+    // Shown again, the window builds the next slot.
+    w = Open();
+    EXPECT_EQ(w->CurState(), UIBuild::BuildState::Preview);
+    w->OnClickIcon(1);
+    EXPECT_NE(users->GetFurniture(0, 2), nullptr);
+    Play(4);
+    EXPECT_FALSE(Flows().IsRunning());
+  }
+}
+
+// After a build that leaves nothing payable the flow closes its window; one the player already
+// left is not the popup on screen, and the window that is stays open.
+TEST_F(BuildWindowTest, AFlowWhoseWindowWentClosesNoOtherWindow) {
+  PricedSlots();
+  Room(2, {}, 0);
+  const int cost = UIBuild::CostOf(Slot(1));
+  ASSERT_GT(cost, 0);
+  lk::LocalUser::Current->Star = cost;
+  UIBuild* w = Open();
+  w->OnClickIcon(0);
+  lk::State* state = lk::App::Instance->CurentState();
+  state->UI().ClosePop();
+  auto* other = state->UI().Pop<lk::UINoStar>();
+  ASSERT_NE(other, nullptr);
+  Play(5);
+  EXPECT_FALSE(Flows().IsRunning());
+  EXPECT_TRUE(other->Activite()) << "the window on screen stays";
+  EXPECT_EQ(state->UI().CurrentPop(), other);
 }
 
 TEST_F(BuildWindowTest, TheFirstAllRoomsWindowCountsDownBeforeItCanBeClosed) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -26,11 +27,20 @@ class HomePlay : public testsupport::GameRunTest {
  protected:
   HomePlay() : GameRunTest("home_play") {}
 
-  // The saved record of the first room with `slots` built in their first style.
-  static nlohmann::json FirstRoomWith(std::initializer_list<int> slots) {
-    nlohmann::ordered_json room{{"roomId", 1}, {"furnitures", nlohmann::ordered_json::array()}};
+  // The saved record of room `roomId` with `slots` built in their first style.
+  static nlohmann::json RoomWith(int roomId, std::initializer_list<int> slots) {
+    nlohmann::ordered_json room{{"roomId", roomId}, {"furnitures", nlohmann::ordered_json::array()}};
     for (int id : slots) room["furnitures"].push_back({{"furnitureId", id}, {"currentObjId", 1}});
     return {{"t", "str"}, {"v", room.dump()}};
+  }
+  static nlohmann::json FirstRoomWith(std::initializer_list<int> slots) { return RoomWith(1, slots); }
+  // The save's values of a player in the second room with 100 stars: the first room finished, its
+  // story told and the second room's opening seen.
+  static void InTheSecondRoom(nlohmann::json& values) {
+    values["UserStar"] = {{"t", "i32"}, {"v", 100}};
+    values["AvailableRoomIndex"] = {{"t", "i32"}, {"v", 1}};
+    values["UserRoomData0"] = FirstRoomWith({1, 2, 3, 4, 5});
+    values["Key_DialogGroup"] = {{"t", "str"}, {"v", R"({"keys":[1,2],"values":[2,0]})"}};
   }
 };
 
@@ -128,13 +138,7 @@ TEST_F(HomePlay, BuildingTheFirstFurnitureOfTheFirstRoomLogsNoError) {
 TEST_F(HomePlay, ASecondTapWhileTheBuildPlaysPaysNothingMore) {
   const std::string clock = "--skip-intro --start-time 2027-03-01T09:00:00";
   ASSERT_TRUE(Play(kLogin, 200, clock));
-  EditSave([](nlohmann::json& values) {
-    values["UserStar"] = {{"t", "i32"}, {"v", 100}};
-    values["AvailableRoomIndex"] = {{"t", "i32"}, {"v", 1}};
-    values["UserRoomData0"] = FirstRoomWith({1, 2, 3, 4, 5});
-    // The first room's story told and the second room's opening seen.
-    values["Key_DialogGroup"] = {{"t", "str"}, {"v", R"({"keys":[1,2],"values":[2,0]})"}};
-  });
+  EditSave(InTheSecondRoom);
   const fs::path before = dir_ / "before";
   fs::copy(dir_ / "data", before, fs::copy_options::recursive);
   const std::string open = std::string(kLogin) + "tap 7.0 " + kBuildButton + "\n" + "tap 9.0 " + kSlot3Icon + "\n";
@@ -151,6 +155,68 @@ TEST_F(HomePlay, ASecondTapWhileTheBuildPlaysPaysNothingMore) {
   EXPECT_EQ(SavedInt("MergeExp"), exp) << "and its experience credited once";
   EXPECT_EQ(SavedInt("MergeLevel"), level);
   EXPECT_EQ(Saved("UserRoomData1"), R"({"roomId":2,"furnitures":[{"furnitureId":3,"currentObjId":1}]})");
+}
+
+// The build of the second room's last slot, its window left at the worst moments: closed during
+// the star flight (the flow plays on without it), a back key and a tap on the close button in the
+// frame the room's reward popup opens (both are lost on a popup still opening), a second tap on the
+// icon and on the close button while the flow plays. Each time the reward popup takes taps on its
+// gift box as well as the back key, the room is paid once, the flow ends (an order on the board is
+// handed in afterwards) and the save reads the same after a restart.
+TEST_F(HomePlay, TheRoomFinishingBuildEndsAndPaysOnceHoweverItsWindowIsLeft) {
+  const std::string clock = "--skip-intro --start-time 2027-03-01T09:00:00";
+  ASSERT_TRUE(Play(kLogin, 200, clock));
+  EditSave([](nlohmann::json& values) {
+    InTheSecondRoom(values);
+    values["UserRoomData1"] = RoomWith(2, {1, 2, 3});
+  });
+  const fs::path prepared = dir_ / "prepared";
+  fs::copy(dir_ / "data", prepared, fs::copy_options::recursive);
+
+  // The HUD's build button, then slot 4 (the last; its 15 stars fly for more than the fast-click
+  // guard). The reward popup opens 15.62 s into the run when the window was closed during the
+  // flight and 15.85 s when it stayed. After it: the room's dialog and the level-up window closed
+  // by the back key, then the starter offer the map queues; the board opened and order B, ready
+  // on this save, handed in.
+  const std::string build = std::string(kLogin) + "tap 7.0 " + kBuildButton + "\ntap 9.0 643 1241\n";
+  const std::string after = "back 22\nback 24\nback 26\nback 28\ntap 30 540 350\ntap 34 684 1964\n";
+  const std::string boxTaps = "tap 18 540 850\ntap 20 540 850\n";
+  struct Case {
+    const char* name;
+    std::string gestures;
+  };
+  const Case cases[] = {
+      {"the window stays, the popup is taken by taps on its box", boxTaps},
+      {"closed during the star flight, the popup taken by taps on its box", "tap 9.35 240 170\nback 15.6\n" + boxTaps},
+      {"closed during the star flight, the popup taken by the back key",
+       "tap 9.35 240 170\nback 15.6\nback 18\nback 20\n"},
+      {"a second tap on the icon and the close button while the flow plays",
+       "tap 9.35 643 1241\ntap 9.7 240 170\ntap 15.8 240 170\nback 15.83\n" + boxTaps},
+  };
+  const char* kept[] = {"UserCoin",   "UserDiamond",     "UserStar",           "MergeExp",
+                        "MergeLevel", "TotalFinishTask", "AvailableRoomIndex", "UserRoomData1"};
+  std::map<std::string, std::string> first;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_ / "data");
+    fs::copy(prepared, dir_ / "data", fs::copy_options::recursive);
+    std::string script = build + c.gestures + after;
+    ASSERT_TRUE(Play(script, 2400, clock));
+    EXPECT_EQ(ErrorLines(), "");
+    EXPECT_EQ(Count(Events(), "Resources:Get:Coins:FinishRoom"), 1) << "the room is paid once";
+    EXPECT_EQ(Count(Events(), "Resources:Get:Money:FinishRoom"), 1);
+    EXPECT_EQ(SavedInt("TotalFinishTask"), 1) << "the order is handed in: no flow is left running";
+    EXPECT_EQ(SavedRecord("UserRoomData1")["furnitures"].size(), 4u);
+    std::map<std::string, std::string> now;
+    for (const char* key : kept) now[key] = Saved(key);
+    if (first.empty()) first = now;
+    EXPECT_EQ(now, first) << "every way pays the same";
+
+    ASSERT_TRUE(Play(kLogin, 300, "--skip-intro --start-time 2027-03-01T10:00:00"));
+    EXPECT_EQ(ErrorLines(), "");
+    for (const char* key : kept) EXPECT_EQ(Saved(key), now[key]) << key << " after a restart";
+    EXPECT_EQ(Count(Events(), "Resources:Get:Coins:FinishRoom"), 1) << "and is not paid again";
+  }
 }
 
 TEST_F(HomePlay, WithTooFewStarsTheBuildIsRefusedAndNothingIsRecorded) {
