@@ -22,6 +22,7 @@
 #include "board/merge_logic.h"
 #include "board/merge_task_manager.h"
 #include "board/shell_bridge.h"
+#include "board/user_merge_data.h"
 #include "board_screen/view/merge_view_normal.h"
 #include "competition/shell_bridge.h"
 #include "economy/board_road_bridge.h"
@@ -143,6 +144,7 @@ void GameManagers::RegisterMainBoard() {
   map.Register("MergeTaskManager.Create", [this] {
     if (!lk::MergeTaskManager::Instance) m_made.Make<lk::MergeTaskManager>();
   });
+  map.Register("UserMergeData.ReadAhead", [] { lk::UserMergeData::ReadAhead(); });
   map.Register("MergeLogic.InitGame", [] {
     if (lk::MergeLogic::Instance) lk::MergeLogic::Instance->InitGame();
   });

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <future>
 #include <stdexcept>
 
 #include "board/board_seams.h"
 #include "board/config/merge_data_manager.h"
 #include "engine/json_depth.h"
+#include "engine/save_file.h"
+#include "engine/worker.h"
 #include "framework/cloud_flag.h"
 #include "framework/db.h"
 #include "framework/game_bundle_manager.h"
@@ -180,7 +183,68 @@ std::shared_ptr<UserMergeData::ContainerBag> UserMergeData::GetContainerBag(int3
 
 std::string UserMergeData::ToJson() const { return engine::ToJsonText(*this); }
 
+namespace {
+struct ReadBoard {
+  std::shared_ptr<UserMergeData> data;
+  std::string error;
+};
+struct TextReadAhead {
+  std::string text;
+  std::shared_future<ReadBoard> answer;
+};
+std::vector<TextReadAhead>& TextsReadAhead() {
+  static std::vector<TextReadAhead> texts;
+  return texts;
+}
+thread_local uint64_t t_parses = 0;
+}  // namespace
+
+uint64_t UserMergeData::ParsesOnThisThread() { return t_parses; }
+
+void UserMergeData::ReadAhead() {
+  std::vector<std::string> texts;
+  // The stored text as it is: a damaged value is left to the load, which sets it aside and reads
+  // the backup.
+  engine::SaveFile& file = DB::File();
+  bool newBoard = !file.HasKey(kKey);
+  if (!newBoard && file.KindOf(kKey) == engine::SaveCodec<std::string>::Kind()) {
+    try {
+      std::string stored = file.Get<std::string>(kKey, "");
+      newBoard = IsBlank(stored);
+      if (!newBoard) texts.push_back(std::move(stored));
+    } catch (const engine::SaveFileError&) {
+    }
+  }
+  if (std::optional<std::string> area = AreaText(); area && !IsBlank(*area)) {
+    if (newBoard) texts.push_back(*area);
+    texts.push_back(std::move(*area));
+  }
+  auto& ahead = TextsReadAhead();
+  ahead.clear();
+  for (std::string& text : texts) {
+    auto answer = engine::Worker::Run([text]() {
+      ReadBoard read;
+      read.data = ParseText(text, &read.error);
+      return read;
+    });
+    ahead.push_back({std::move(text), std::move(answer)});
+  }
+}
+
 std::shared_ptr<UserMergeData> UserMergeData::Parse(std::string_view text, std::string* error) {
+  auto& ahead = TextsReadAhead();
+  for (auto it = ahead.begin(); it != ahead.end(); ++it) {
+    if (it->text != text) continue;
+    ReadBoard read = it->answer.get();
+    ahead.erase(it);
+    if (!read.data && error) *error = read.error;
+    return read.data;
+  }
+  return ParseText(text, error);
+}
+
+std::shared_ptr<UserMergeData> UserMergeData::ParseText(std::string_view text, std::string* error) {
+  ++t_parses;
   auto fail = [error](const char* why) {
     if (error) *error = why;
     return nullptr;
@@ -218,13 +282,14 @@ std::shared_ptr<UserMergeData> UserMergeData::Parse(std::string_view text, std::
   return data;
 }
 
+std::optional<std::string> UserMergeData::AreaText() {
+  if (AreaTextLoader) return AreaTextLoader(kAreaAsset);
+  if (auto asset = GameBundleManager::GetTextAsset(kAreaAsset)) return asset->text;
+  return std::nullopt;
+}
+
 std::shared_ptr<UserMergeData> UserMergeData::LoadAreaData() {
-  std::optional<std::string> text;
-  if (AreaTextLoader) {
-    text = AreaTextLoader(kAreaAsset);
-  } else if (auto asset = GameBundleManager::GetTextAsset(kAreaAsset)) {
-    text = asset->text;
-  }
+  std::optional<std::string> text = AreaText();
   // Without it a new player has no board: what is wrong goes to the loading error dialog too.
   if (!text || IsBlank(*text)) {
     GameDebug::LogError(TAG, "MergeAreaData, the starting board, is missing or blank");

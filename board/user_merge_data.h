@@ -169,8 +169,17 @@ class UserMergeData {
   static void QueueBeforeLoad(const RewardItem& entry);
 
   // Parses a stored board; none (with the reason in `error`) for text that is not a board of the
-  // main board's shape.
+  // main board's shape. A text ReadAhead handed to a worker is taken from there (waiting for it
+  // when it is late), once.
   static std::shared_ptr<UserMergeData> Parse(std::string_view text, std::string* error = nullptr);
+  // Hands the texts the board's first load will parse to workers: the stored board (the starting
+  // board for a new player) and the starting board the container recovery weighs against. They
+  // are big records, and the frame that builds the board has enough to do; a text that has
+  // changed by the time it is parsed is parsed then. Drops what an earlier call left untaken.
+  static void ReadAhead();
+  // Boards parsed from text on the calling thread so far (the frame thread should leave the big
+  // ones to ReadAhead).
+  static uint64_t ParsesOnThisThread();
   std::string ToJson() const;
 
   std::shared_ptr<ContainerBag> GetContainerBag(int32_t bagGroupId) const;
@@ -181,6 +190,9 @@ class UserMergeData {
  private:
   static constexpr const char* TAG = "UserMergeData";
   static std::shared_ptr<UserMergeData> LoadStoredBoard();
+  static std::optional<std::string> AreaText();
+  // Parse without the texts read ahead; touches nothing but its arguments (it runs on workers).
+  static std::shared_ptr<UserMergeData> ParseText(std::string_view text, std::string* error);
   void TakePendingRewards();
 };
 

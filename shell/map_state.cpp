@@ -110,7 +110,7 @@ StepTable& MapState::Steps() {
   static StepTable t(
       "MapState",
       {// loading
-       "FtueManager.SubscribeSave", "DancePartyManager.Init", "HudManager.PageTo2",
+       "FtueManager.SubscribeSave", "DancePartyManager.Init", "HudManager.PageTo2", "UserMergeData.ReadAhead",
        // completion: board
        "EnergyBoosterManager.Reload", "ChainManager.Create", "MergeLogic.Create", "MergeTaskManager.Create",
        "MergeLogic.InitGame", "SubTaskManager.InitRunningData", "ChainManager.CheckDisuse",
@@ -200,6 +200,8 @@ void MapState::SubscribeBundles() {
 void MapState::OnFirstLoadStart() {
   Steps().RunOne("FtueManager.SubscribeSave");
   SubscribeBundles();
+  // The board's records parse on workers while the map loads, not on the frame that builds the board.
+  Steps().RunOne("UserMergeData.ReadAhead");
   OnMapStateStart(true);
 }
 

@@ -315,6 +315,53 @@ TEST_F(UserMergeDataTest, WithTheCopyInThePreferencesDamagedTooTheBoardComesFrom
   }
 }
 
+// The board's first load takes the texts read ahead, parsed on workers, and loads what a plain
+// load would: the stored board or for a new player the starting board, then the starting board
+// for the container recovery, each its own copy. A text changed after it was read ahead, or a
+// damaged value, is parsed (and repaired) on the spot as before.
+TEST_F(UserMergeDataTest, TheFirstLoadTakesItsBoardsReadAheadOnWorkers) {
+  UserMergeData good, other, area;
+  good.mergeItems(2, 2) = std::make_shared<MI>(4, 3);
+  other.mergeItems(2, 2) = std::make_shared<MI>(4, 1);
+  area.mergeItems(5, 5) = std::make_shared<MI>(1, 2);
+  struct Case {
+    const char* name;
+    std::function<void()> before, after;  // the save before ReadAhead, and after it
+    int32_t loaded;                       // merge id at (2, 2) of the loaded board, 0 for none
+    uint64_t parsedHere;                  // parses left to this thread by the two loads
+  };
+  const Case cases[] = {
+      {"a stored board", [&] { DB::SetString("UserMergeData", good.ToJson()); }, [] {}, 403, 0},
+      {"a new player", [] { DB::DeleteKey("UserMergeData"); }, [] {}, 0, 0},
+      {"changed after", [&] { DB::SetString("UserMergeData", good.ToJson()); },
+       [&] { DB::SetString("UserMergeData", other.ToJson()); }, 401, 1},
+      {"stored as another kind", [] { DB::SetInt("UserMergeData", 5); }, [] {}, 403, 1},
+  };
+  areaText = area.ToJson();
+  for (const Case& c : cases) {
+    DB::SetString("UserMergeData", good.ToJson());
+    DB::Save();
+    DB::Save();  // the backup holds the good board
+    c.before();
+    UserMergeData::ReadAhead();
+    c.after();
+    const uint64_t parsesBefore = UserMergeData::ParsesOnThisThread();
+    auto board = UserMergeData::LoadUserData();
+    auto start = UserMergeData::LoadAreaData();
+    EXPECT_EQ(UserMergeData::ParsesOnThisThread() - parsesBefore, c.parsedHere) << c.name;
+    ASSERT_TRUE(board && start) << c.name;
+    EXPECT_EQ(board->mergeItems(2, 2) ? board->mergeItems(2, 2)->MergeId() : 0, c.loaded) << c.name;
+    ASSERT_TRUE(start->mergeItems(5, 5)) << c.name;
+    EXPECT_EQ(start->mergeItems(5, 5)->MergeId(), 102) << c.name;
+    EXPECT_NE(board.get(), start.get()) << c.name;
+    if (!board->mergeItems(2, 2)) {
+      ASSERT_TRUE(board->mergeItems(5, 5)) << c.name << ": the new player's board is the starting board";
+      EXPECT_NE(board->mergeItems(5, 5).get(), start->mergeItems(5, 5).get()) << c.name;
+    }
+  }
+  EXPECT_EQ(DB::GetString("UserMergeData_Corrupt"), "i32:5");
+}
+
 TEST_F(UserMergeDataTest, EngineStartsOnACorruptSave) {
   DB::SetString("UserMergeData", "[1,2");
   EXPECT_NO_THROW(Make());
