@@ -15,6 +15,16 @@
 // sprites, for sprites drawn on scaled-up world objects.
 // Shapes: circle, square, diamond, triangle, hexagon, star; for icons also the gift boxes gift,
 // giftopen (without its lid) and giftlid.
+//
+// Pictures: with "pictureFont" (a colour bitmap font, drawn at "pictureFontSize", default 109) a
+// chain's "pictures" (one per level) and an icon's "picture" replace the shape. A picture is one
+// glyph ("🧰") or a list of layers drawn in order: {"glyph", "size", "at", "hue", "alpha"} (size
+// a fraction of the sprite, default 0.96; at the centre in -1..1 with y down; hue a rotation in
+// degrees; alpha 0..1) or {"shape", "color", "size", "at", "ring"} (a backdrop with a darker rim,
+// or only a rim "ring" wide; size may be [w, h]; colours may carry alpha, "#rrggbbaa"). An icon's
+// "badge" is a short text in a small disc, as a chain's level is. When the picture font cannot be
+// opened every sprite keeps its shape and one warning says so: the build never fails for want of
+// the font. The same inputs give byte-identical atlases.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -175,6 +185,167 @@ class Fonts {
   std::vector<std::pair<int, TTF_Font*>> open_;
 };
 
+// The colour picture font: glyphs rendered once at the font's bitmap size and kept as RGBA,
+// cropped to what they cover, then scaled down into each sprite.
+class Pictures {
+ public:
+  struct Glyph {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+  };
+  Pictures(const std::string& path, int size) {
+    if (path.empty()) return;
+    font_ = TTF_OpenFont(path.c_str(), size);
+    if (!font_)
+      std::fprintf(stderr, "gen_art: warning: picture font %s cannot be opened (%s); drawing placeholder shapes\n",
+                   path.c_str(), TTF_GetError());
+  }
+  ~Pictures() {
+    if (font_) TTF_CloseFont(font_);
+  }
+  bool available() const { return font_ != nullptr; }
+  // The glyph of a code point, or null when the font has none (said once per code point).
+  const Glyph* Get(uint32_t cp) {
+    for (auto& [c, g] : cache_)
+      if (c == cp) return g.w > 0 ? &g : nullptr;
+    Glyph g = Render(cp);
+    if (g.w == 0) std::fprintf(stderr, "gen_art: warning: the picture font has no glyph U+%04X\n", cp);
+    cache_.emplace_back(cp, std::move(g));
+    return cache_.back().second.w > 0 ? &cache_.back().second : nullptr;
+  }
+
+ private:
+  Glyph Render(uint32_t cp) {
+    Glyph g;
+    if (!font_ || !TTF_GlyphIsProvided32(font_, cp)) return g;
+    SDL_Surface* s = TTF_RenderGlyph32_Blended(font_, cp, SDL_Color{255, 255, 255, 255});
+    if (!s) return g;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    if (!rgba) return g;
+    // Crop to the covered pixels, so every picture is fitted by what it shows.
+    int x0 = rgba->w, y0 = rgba->h, x1 = -1, y1 = -1;
+    auto at = [&](int x, int y) { return static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4; };
+    for (int y = 0; y < rgba->h; ++y)
+      for (int x = 0; x < rgba->w; ++x)
+        if (at(x, y)[3] > 8) {
+          x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+    if (x1 >= x0 && y1 >= y0) {
+      g.w = x1 - x0 + 1;
+      g.h = y1 - y0 + 1;
+      g.rgba.resize(static_cast<size_t>(g.w) * g.h * 4);
+      for (int y = 0; y < g.h; ++y) std::copy_n(at(x0, y0 + y), g.w * 4, &g.rgba[static_cast<size_t>(y) * g.w * 4]);
+    }
+    SDL_FreeSurface(rgba);
+    return g;
+  }
+  TTF_Font* font_ = nullptr;
+  std::vector<std::pair<uint32_t, Glyph>> cache_;
+};
+
+// The code points of a UTF-8 text, without variation selectors.
+std::vector<uint32_t> CodePoints(const std::string& s) {
+  std::vector<uint32_t> out;
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    uint32_t cp = n == 1 ? c : c & (0xFF >> (n + 1));
+    for (int k = 1; k < n && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    i += n;
+    if (cp != 0xFE0F && cp != 0xFE0E && cp != ' ') out.push_back(cp);
+  }
+  return out;
+}
+
+// Rotates a colour's hue by `degrees` around the grey axis.
+void RotateHue(uint8_t* p, float degrees) {
+  const float a = degrees * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
+  const float k = (1 - c) / 3, r = std::sqrt(1 / 3.0f) * s;
+  const float m[3][3] = {{c + k, k - r, k + r}, {k + r, c + k, k - r}, {k - r, k + r, c + k}};
+  float in[3] = {float(p[0]), float(p[1]), float(p[2])};
+  for (int i = 0; i < 3; ++i)
+    p[i] = static_cast<uint8_t>(std::clamp(std::lround(m[i][0] * in[0] + m[i][1] * in[1] + m[i][2] * in[2]), 0L, 255L));
+}
+
+// Draws `glyph` scaled to fit a box of `box` pixels centred on (cx, cy): every target pixel
+// averages the source area it covers (premultiplied), so the picture stays clean when shrunk.
+void DrawGlyph(Canvas& c, const Pictures::Glyph& glyph, float cx, float cy, float box, float hue, float alpha) {
+  const float scale = box / std::max(glyph.w, glyph.h);
+  const float dw = glyph.w * scale, dh = glyph.h * scale;
+  const float left = cx - dw / 2, top = cy - dh / 2;
+  const int tx0 = static_cast<int>(std::floor(left)), ty0 = static_cast<int>(std::floor(top));
+  const int tx1 = static_cast<int>(std::ceil(left + dw)), ty1 = static_cast<int>(std::ceil(top + dh));
+  for (int ty = ty0; ty < ty1; ++ty)
+    for (int tx = tx0; tx < tx1; ++tx) {
+      // The target pixel's footprint in source pixels.
+      const float sx0 = std::max(0.0f, (tx - left) / scale), sx1 = std::min(float(glyph.w), (tx + 1 - left) / scale);
+      const float sy0 = std::max(0.0f, (ty - top) / scale), sy1 = std::min(float(glyph.h), (ty + 1 - top) / scale);
+      if (sx1 <= sx0 || sy1 <= sy0) continue;
+      float acc[4] = {0, 0, 0, 0};
+      for (int sy = static_cast<int>(sy0); sy < sy1; ++sy) {
+        const float wy = std::min(sy + 1.0f, sy1) - std::max(float(sy), sy0);
+        for (int sx = static_cast<int>(sx0); sx < sx1; ++sx) {
+          const float wx = std::min(sx + 1.0f, sx1) - std::max(float(sx), sx0);
+          const uint8_t* p = &glyph.rgba[(static_cast<size_t>(sy) * glyph.w + sx) * 4];
+          const float w = wx * wy * p[3] / 255.0f;
+          acc[0] += p[0] * w, acc[1] += p[1] * w, acc[2] += p[2] * w, acc[3] += w;
+        }
+      }
+      const float area = 1 / (scale * scale);  // source pixels per target pixel
+      if (acc[3] <= 0) continue;
+      uint8_t px[4] = {static_cast<uint8_t>(std::lround(acc[0] / acc[3])),
+                       static_cast<uint8_t>(std::lround(acc[1] / acc[3])),
+                       static_cast<uint8_t>(std::lround(acc[2] / acc[3])), 255};
+      if (hue != 0) RotateHue(px, hue);
+      c.Blend(tx, ty, Rgba{px[0], px[1], px[2], 255}, acc[3] / area * alpha);
+    }
+}
+
+// A layer's [x, y] (or one number for both); `fallback` for anything else.
+std::pair<float, float> Pair(const json& j, float fallback) {
+  if (j.is_number()) return {j.get<float>(), j.get<float>()};
+  if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number())
+    return {j[0].get<float>(), j[1].get<float>()};
+  return {fallback, fallback};
+}
+
+// Draws a picture description (see the top of the file) over the whole canvas; false when a
+// glyph it names is missing, so the caller can keep the shape instead.
+bool DrawPicture(Canvas& c, Pictures& pictures, const json& picture) {
+  const json layers = picture.is_string() ? json::array({json{{"glyph", picture}}}) : picture;
+  if (!layers.is_array() || layers.empty()) return false;
+  const float size = static_cast<float>(c.w());
+  for (const auto& l : layers) {
+    if (!l.is_object()) return false;
+    const auto [ax, ay] = Pair(l.value("at", json()), 0.0f);
+    const float cx = size / 2 * (1 + ax), cy = size / 2 * (1 + ay);
+    if (l.contains("glyph")) {
+      const auto cps = CodePoints(l.value("glyph", std::string()));
+      if (cps.size() != 1) return false;
+      const Pictures::Glyph* g = pictures.Get(cps[0]);
+      if (!g) return false;
+      DrawGlyph(c, *g, cx, cy, size * l.value("size", 0.96f), l.value("hue", 0.0f), l.value("alpha", 1.0f));
+    } else if (l.contains("shape")) {
+      const auto [sw, sh] = Pair(l.value("size", json()), 0.9f);
+      const int bw = std::max(1, static_cast<int>(std::lround(size * sw))),
+                bh = std::max(1, static_cast<int>(std::lround(size * sh)));
+      const Rgba color = ParseColor(l.value("color", json()), Rgba{255, 255, 255, 255});
+      const std::string name = l.value("shape", std::string("circle"));
+      const int bx = static_cast<int>(std::lround(cx - bw / 2.0f)), by = static_cast<int>(std::lround(cy - bh / 2.0f));
+      if (l.value("ring", 0.0f) > 0) {
+        // Only a rim of that width (a fraction of the size): what lies under it shows through.
+        const auto outer = Shape(name, 1.0f), inner = Shape(name, 1.0f - l.value("ring", 0.0f));
+        c.Fill(bx, by, bw, bh, color, [&](float u, float v) { return outer(u, v) && !inner(u, v); });
+      } else {
+        c.Fill(bx, by, bw, bh, Shade(color, 0.7f), Shape(name, 1.0f));
+        c.Fill(bx, by, bw, bh, color, Shape(name, 0.88f));
+      }
+    }
+  }
+  return true;
+}
+
 // Draws `text` centred on (cx, cy).
 void DrawText(Canvas& c, Fonts& fonts, const std::string& text, int size, Rgba color, int cx, int cy) {
   if (text.empty()) return;
@@ -198,6 +369,14 @@ struct Art {
   int border = 0;  // nine-slice border in pixels on every side (panels and buttons), 0 for none
 };
 
+// A short text (a chain's level) in a dark disc in the lower right corner.
+void Badge(Canvas& c, Fonts& fonts, const std::string& text, int badge) {
+  if (text.empty()) return;
+  const int bx = c.w() - badge - 1, by = c.h() - badge - 1;
+  c.Fill(bx, by, badge, badge, Rgba{40, 40, 60, 230}, Shape("circle", 1.0f));
+  DrawText(c, fonts, text, badge * 2 / 3, Rgba{255, 255, 255, 255}, bx + badge / 2, by + badge / 2);
+}
+
 Art ItemSprite(Fonts& fonts, const std::string& shape, Rgba color, int size, int level, int levels) {
   Art a{"", Canvas(size, size)};
   // Higher levels are drawn larger and richer, so a chain reads as a progression at a glance.
@@ -210,12 +389,17 @@ Art ItemSprite(Fonts& fonts, const std::string& shape, Rgba color, int size, int
     const float x = (u + 0.25f) / 0.3f, y = (v + 0.35f) / 0.18f;
     return x * x + y * y <= scale * scale;
   });
-  // Level badge in the lower right corner.
-  const int badge = std::max(14, size / 3);
-  const int bx = size - badge - 1, by = size - badge - 1;
-  a.canvas.Fill(bx, by, badge, badge, Rgba{40, 40, 60, 230}, Shape("circle", 1.0f));
-  DrawText(a.canvas, fonts, std::to_string(level), badge * 2 / 3, Rgba{255, 255, 255, 255}, bx + badge / 2,
-           by + badge / 2);
+  Badge(a.canvas, fonts, std::to_string(level), std::max(14, size / 3));
+  return a;
+}
+
+// A chain's picture of one level, with its level as a small badge; the shape when it cannot be drawn.
+Art ItemPicture(Fonts& fonts, Pictures& pictures, const json& picture, const std::string& shape, Rgba color, int size,
+                int level, int levels) {
+  Art a{"", Canvas(size, size)};
+  if (!pictures.available() || !DrawPicture(a.canvas, pictures, picture))
+    return ItemSprite(fonts, shape, color, size, level, levels);
+  Badge(a.canvas, fonts, std::to_string(level), std::max(12, size / 4));
   return a;
 }
 
@@ -273,10 +457,17 @@ void GiftBox(Canvas& c, const std::string& shape, Rgba color) {
     });
 }
 
-Art Icon(const json& p, Fonts& fonts) {
+Art Icon(const json& p, Fonts& fonts, Pictures& pictures) {
   const int size = p.value("size", 64);
   const Rgba color = ParseColor(p.value("color", json()), Rgba{240, 190, 50, 255});
   Art a{p.value("name", std::string()), Canvas(size, size)};
+  if (p.contains("picture") && pictures.available()) {
+    if (DrawPicture(a.canvas, pictures, p["picture"])) {
+      Badge(a.canvas, fonts, p.value("badge", std::string()), std::max(12, size / 4));
+      return a;
+    }
+    a.canvas = Canvas(size, size);
+  }
   const std::string shape = p.value("shape", std::string("circle"));
   if (shape == "gift" || shape == "giftopen" || shape == "giftlid") {
     GiftBox(a.canvas, shape, color);
@@ -318,7 +509,7 @@ std::string EncodePng(Canvas& c) {
 
 std::vector<fs::path> g_written;
 
-int BuildAtlas(const json& a, Fonts& fonts, const fs::path& outDir) {
+int BuildAtlas(const json& a, Fonts& fonts, Pictures& pictures, const fs::path& outDir) {
   const std::string bundle = a.value("bundle", std::string());
   const std::string name = a.value("name", std::string());
   if (bundle.empty() || name.empty() || std::count(bundle.begin(), bundle.end(), '/') != 1) {
@@ -334,9 +525,13 @@ int BuildAtlas(const json& a, Fonts& fonts, const fs::path& outDir) {
       const int levels = chain.value("levels", 1);
       const int first = chain.value("first", 1);
       const Rgba color = ParseColor(chain.value("color", json()), Rgba{200, 120, 160, 255});
+      const json pics = chain.value("pictures", json::array());
       for (int level = first; level < first + levels; ++level) {
-        Art art =
-            ItemSprite(fonts, chain.value("shape", std::string("circle")), color, size, level - first + 1, levels);
+        const int index = level - first;
+        const std::string shape = chain.value("shape", std::string("circle"));
+        Art art = index < static_cast<int>(pics.size())
+                      ? ItemPicture(fonts, pictures, pics[index], shape, color, size, index + 1, levels)
+                      : ItemSprite(fonts, shape, color, size, index + 1, levels);
         art.name = cname + "_" + std::to_string(level);
         arts.push_back(std::move(art));
       }
@@ -344,7 +539,7 @@ int BuildAtlas(const json& a, Fonts& fonts, const fs::path& outDir) {
   }
   for (const auto& p : a.value("panels", json::array())) arts.push_back(Panel(p, false, fonts));
   for (const auto& p : a.value("buttons", json::array())) arts.push_back(Panel(p, true, fonts));
-  for (const auto& p : a.value("icons", json::array())) arts.push_back(Icon(p, fonts));
+  for (const auto& p : a.value("icons", json::array())) arts.push_back(Icon(p, fonts, pictures));
   if (arts.empty()) {
     std::fprintf(stderr, "gen_art: atlas %s has no sprites\n", name.c_str());
     return 1;
@@ -460,7 +655,8 @@ int main(int argc, char** argv) {
   int rc = 0;
   {
     Fonts fonts(desc.value("font", std::string("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")));
-    for (const auto& a : desc.value("atlases", json::array())) rc |= BuildAtlas(a, fonts, argv[2]);
+    Pictures pictures(desc.value("pictureFont", std::string()), desc.value("pictureFontSize", 109));
+    for (const auto& a : desc.value("atlases", json::array())) rc |= BuildAtlas(a, fonts, pictures, argv[2]);
   }
   TTF_Quit();
   // Atlases dropped from the description must not stay in their bundles.
