@@ -54,7 +54,7 @@ TEST_F(HomePlay, AFreshSaveGetsItsRoomOrderAndTheMapShowsTheFirstRoom) {
 
 TEST_F(HomePlay, AfterLoginTheMapDrawsTheFirstRoomWithItsBaseObject) {
   // Without a build yet the first room shows its background and the one base object (slot 2, a
-  // grey piece left of the centre); the rest of the room is its green picture.
+  // grey rock left of the centre); the rest of the room is its green picture.
   ASSERT_TRUE(Play(testsupport::kLoginToMap, 400));
   EXPECT_EQ(ErrorLines(), "");
   const auto room = Pixel(540, 1700);
@@ -62,7 +62,7 @@ TEST_F(HomePlay, AfterLoginTheMapDrawsTheFirstRoomWithItsBaseObject) {
   EXPECT_GT(room[1], room[2] + 30);
   // The base object sits at (-100, -80) in the room, fitted by 2400 / 2340 on this screen.
   const float s = 2400.0f / 2340;
-  const auto base = Pixel(540 - 100 * s - 60, 1200 - 80 * s - 60);
+  const auto base = Pixel(540 + (-100 + 10) * s, 1200 + (-80 + 10) * s);
   EXPECT_LT(std::abs(base[0] - base[1]), 25) << "the base object is grey";
   EXPECT_GT(base[0], base[1]);
 }
@@ -79,12 +79,14 @@ TEST_F(HomePlay, BuiltFurnitureIsDrawnInItsSlotWhenTheMapLoads) {
   EXPECT_EQ(ErrorLines(), "");
   const float s = 2400.0f / 2340;
   auto at = [&](float x, float y) { return Pixel(540 + x * s, 1200 + y * s); };
-  // Slot 1 (red) at (-200, -140) and slot 4 (purple) at (100, 40); slot 2 still shows its base.
-  const auto red = at(-200 - 60, -140 - 80);
-  EXPECT_GT(red[0], red[1] + 60) << "slot 1's furniture";
-  const auto purple = at(100 - 45, 40 - 20);
-  EXPECT_GT(purple[2], purple[1] + 30) << "slot 4's furniture";
-  const auto base = at(-100 - 60, -80 - 60);
+  // Slot 1 (a blue sofa) at (-200, -140) and slot 4 (an orange lamp) at (100, 40); slot 2 still
+  // shows its base.
+  const auto sofa = at(-200 - 60, -140 - 80);
+  EXPECT_GT(sofa[2], sofa[0] + 60) << "slot 1's furniture";
+  const auto lamp = at(100 - 45, 40 - 20);
+  EXPECT_GT(lamp[0], lamp[2] + 60) << "slot 4's furniture";
+  EXPECT_GT(lamp[0], lamp[1] + 30);
+  const auto base = at(-100 + 10, -80 + 10);
   EXPECT_LT(std::abs(base[0] - base[1]), 25) << "slot 2's base object";
   EXPECT_EQ(Saved("UserRoomData0").find("\"furnitureId\":4") != std::string::npos, true) << "the record was kept";
 }
