@@ -144,8 +144,11 @@ TEST_F(FirstMinutesPlay, LoginCalendarBuildBoardTutorialHandInItemBarAndBackToTh
   EXPECT_EQ(ErrorLines(), "");
   const Frame bag = At(11);
   const auto shares = bag.Colours(kBoardX0, kBoardX1, kBoardY0, kBoardY1);
-  const auto locked = shares.find({4, 3, 1});  // the locked slots' placeholder brown
-  EXPECT_TRUE(locked != shares.end() && locked->second > 0.3f) << "the bag's slots are on screen";
+  // The locked slots' crates: the cardboard's shadow, side and top browns.
+  float crates = 0;
+  for (const auto& brown : {std::tuple{4, 3, 1}, std::tuple{5, 4, 2}, std::tuple{6, 5, 3}})
+    if (const auto it = shares.find(brown); it != shares.end()) crates += it->second;
+  EXPECT_GT(crates, 0.3f) << "the bag's slots are on screen";
   EXPECT_LT(LargestNonBackdrop(bag), 0.5f);
 }
 
