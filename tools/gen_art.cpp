@@ -18,13 +18,13 @@
 //
 // Pictures: with "pictureFont" (a colour bitmap font, drawn at "pictureFontSize", default 109) a
 // chain's "pictures" (one per level) and an icon's "picture" replace the shape. A picture is one
-// glyph ("🧰") or a list of layers drawn in order: {"glyph", "size", "at", "hue", "alpha"} (size
-// a fraction of the sprite, default 0.96; at the centre in -1..1 with y down; hue a rotation in
-// degrees; alpha 0..1) or {"shape", "color", "size", "at", "ring"} (a backdrop with a darker rim,
-// or only a rim "ring" wide; size may be [w, h]; colours may carry alpha, "#rrggbbaa"). An icon's
-// "badge" is a short text in a small disc, as a chain's level is. When the picture font cannot be
-// opened every sprite keeps its shape and one warning says so: the build never fails for want of
-// the font. The same inputs give byte-identical atlases.
+// glyph ("🧰") or a list of layers drawn in order: {"glyph", "size", "at", "hue", "alpha",
+// "color"} (size a fraction of the sprite, default 0.96; at the centre in -1..1 with y down; hue a
+// rotation in degrees; alpha 0..1; color draws the glyph's outline filled with that colour) or {"shape", "color",
+// "size", "at", "ring"} (a backdrop with a darker rim, or only a rim "ring" wide; size may be [w, h]; colours may carry
+// alpha, "#rrggbbaa"). An icon's "badge" is a short text in a small disc, as a chain's level is. When the picture font
+// cannot be opened every sprite keeps its shape and one warning says so: the build never fails for want of the font.
+// The same inputs give byte-identical atlases.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -270,7 +270,8 @@ void RotateHue(uint8_t* p, float degrees) {
 
 // Draws `glyph` scaled to fit a box of `box` pixels centred on (cx, cy): every target pixel
 // averages the source area it covers (premultiplied), so the picture stays clean when shrunk.
-void DrawGlyph(Canvas& c, const Pictures::Glyph& glyph, float cx, float cy, float box, float hue, float alpha) {
+void DrawGlyph(Canvas& c, const Pictures::Glyph& glyph, float cx, float cy, float box, float hue, float alpha,
+               const Rgba* silhouette) {
   const float scale = box / std::max(glyph.w, glyph.h);
   const float dw = glyph.w * scale, dh = glyph.h * scale;
   const float left = cx - dw / 2, top = cy - dh / 2;
@@ -298,7 +299,9 @@ void DrawGlyph(Canvas& c, const Pictures::Glyph& glyph, float cx, float cy, floa
                        static_cast<uint8_t>(std::lround(acc[1] / acc[3])),
                        static_cast<uint8_t>(std::lround(acc[2] / acc[3])), 255};
       if (hue != 0) RotateHue(px, hue);
-      c.Blend(tx, ty, Rgba{px[0], px[1], px[2], 255}, acc[3] / area * alpha);
+      const Rgba colour =
+          silhouette ? Rgba{silhouette->r, silhouette->g, silhouette->b, 255} : Rgba{px[0], px[1], px[2], 255};
+      c.Blend(tx, ty, colour, acc[3] / area * alpha);
     }
 }
 
@@ -325,7 +328,9 @@ bool DrawPicture(Canvas& c, Pictures& pictures, const json& picture) {
       if (cps.size() != 1) return false;
       const Pictures::Glyph* g = pictures.Get(cps[0]);
       if (!g) return false;
-      DrawGlyph(c, *g, cx, cy, size * l.value("size", 0.96f), l.value("hue", 0.0f), l.value("alpha", 1.0f));
+      const Rgba flat = ParseColor(l.value("color", json()), Rgba{});
+      DrawGlyph(c, *g, cx, cy, size * l.value("size", 0.96f), l.value("hue", 0.0f), l.value("alpha", 1.0f),
+                l.contains("color") ? &flat : nullptr);
     } else if (l.contains("shape")) {
       const auto [sw, sh] = Pair(l.value("size", json()), 0.9f);
       const int bw = std::max(1, static_cast<int>(std::lround(size * sw))),
