@@ -44,7 +44,8 @@ class CalenderPlay : public testsupport::GameRunTest {
       for (float y = 1010; y < 1260; y += 6)
         for (float x = 150; x < 340; x += 6) {
           const auto c = PixelOf(shot, x, y);
-          green += std::abs(c[0] - 111) < 30 && std::abs(c[1] - 200) < 30 && std::abs(c[2] - 74) < 30;
+          // The sign's picture is a saturated green; the calendar under its path is cream, yellow and orange.
+          green += c[1] > c[0] + 60 && c[1] > c[2] + 60;
         }
       frames += green >= 10;
     }
