@@ -332,6 +332,34 @@ void SetUvFromTexRect(DrawItem& d, const TextureData* tex, Rect r, bool flipX = 
   d.uv[3] = {u0, v0};
 }
 
+// An emitter lays out the items of a grey rectangle copy in the source texture's coordinates, as
+// for the source itself; leaving the emitter, this moves those items' coordinates into the copy.
+class GreyUvScope {
+ public:
+  GreyUvScope(DrawList& out, const TextureData* source, const GreyCopy& copy)
+      : out_(out), from_(out.items.size()), source_(source), copy_(copy) {}
+  GreyUvScope(const GreyUvScope&) = delete;
+  GreyUvScope& operator=(const GreyUvScope&) = delete;
+  ~GreyUvScope() {
+    const TextureData* c = copy_.texture.get();
+    if (!c || !source_ || c->width <= 0 || c->height <= 0 || source_->width <= 0 || source_->height <= 0) return;
+    if (c->width == source_->width && c->height == source_->height) return;
+    const float sx = float(source_->width) / float(c->width), sy = float(source_->height) / float(c->height);
+    const float ox = float(copy_.x) / float(c->width), oy = float(copy_.y) / float(c->height);
+    for (size_t i = from_; i < out_.items.size(); ++i) {
+      DrawItem& d = out_.items[i];
+      if (d.texture != c) continue;
+      for (auto& uv : d.uv) uv = {uv.x * sx - ox, uv.y * sy - oy};
+    }
+  }
+
+ private:
+  DrawList& out_;
+  const size_t from_;
+  const TextureData* source_;
+  const GreyCopy& copy_;
+};
+
 DrawItem Base(DrawKind kind, const Entry& e, const GameObject* g) {
   DrawItem d;
   d.kind = kind;
@@ -451,8 +479,12 @@ void EmitImage(DrawList& out, const Entry& e, Image& img) {
   DrawItem proto = Base(sp ? DrawKind::Sprite : DrawKind::Rect, e, g);
   proto.color = col;
   if (sp) proto.texture = sp->texture.get();
-  if (sp && img.material && img.material->shader == Material::Shader::GreyImage)
-    proto.texture = GreyTextureOf(sp->texture, sp->rect).get();
+  GreyCopy grey;
+  if (sp && img.material && img.material->shader == Material::Shader::GreyImage) {
+    grey = GreyCopyOf(sp->texture, sp->rect);
+    proto.texture = grey.texture.get();
+  }
+  const GreyUvScope greyUv(out, sp ? sp->texture.get() : nullptr, grey);
   if (sp && img.preserveAspect && (img.type == Image::Type::Simple || img.type == Image::Type::Filled) &&
       sp->rect.width > 0 && sp->rect.height > 0 && r.width > 0 && r.height > 0) {
     float sa = sp->rect.width / sp->rect.height, ra = r.width / r.height;
@@ -471,7 +503,7 @@ void EmitImage(DrawList& out, const Entry& e, Image& img) {
     return;
   }
   if (sp)
-    SetUvFromTexRect(proto, proto.texture, sp->rect);
+    SetUvFromTexRect(proto, sp->texture.get(), sp->rect);
   else
     for (auto& uv : proto.uv) uv = {0, 0};
   if (img.type == Image::Type::Filled) {
@@ -598,6 +630,8 @@ void EmitSpriteRenderer(DrawList& out, const Entry& e, SpriteRenderer& sr) {
   DrawItem d = Base(DrawKind::Sprite, e, g);
   d.color = srColor;
   d.texture = sp->texture.get();
+  GreyCopy grey;
+  const GreyUvScope greyUv(out, sp->texture.get(), grey);
   if (sr.drawMode == SpriteRenderer::DrawMode::Simple) {
     float w = sp->rect.width / ppu, h = sp->rect.height / ppu;
     float x0 = -sp->pivot.x * w, y0 = -sp->pivot.y * h;
@@ -618,10 +652,11 @@ void EmitSpriteRenderer(DrawList& out, const Entry& e, SpriteRenderer& sr) {
       // The grey copy underneath at full opacity, the own colours over it by the tint's alpha.
       const float own = sr.color.a;
       if (own < 1) {
-        DrawItem grey = d;
-        grey.texture = GreyTextureOf(sp->texture, sp->rect).get();
-        grey.color.a = sr.materialColor.a;
-        out.items.push_back(grey);
+        grey = GreyCopyOf(sp->texture, sp->rect);
+        DrawItem under = d;
+        under.texture = grey.texture.get();
+        under.color.a = sr.materialColor.a;
+        out.items.push_back(under);
       }
       if (own > 0) {
         d.color.a = own * sr.materialColor.a;
@@ -634,7 +669,10 @@ void EmitSpriteRenderer(DrawList& out, const Entry& e, SpriteRenderer& sr) {
   }
   if (greyMat) {
     // Nine slices drawn once: grey while the own-colour share is below one half.
-    if (sr.color.a < 0.5f) d.texture = GreyTextureOf(sp->texture, sp->rect).get();
+    if (sr.color.a < 0.5f) {
+      grey = GreyCopyOf(sp->texture, sp->rect);
+      d.texture = grey.texture.get();
+    }
     d.color.a = sr.materialColor.a;
   }
   // Sliced and tiled renderers are drawn over `size`, nine-sliced; borders in world units.

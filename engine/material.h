@@ -27,12 +27,18 @@ class Material {
 };
 using MaterialPtr = std::shared_ptr<const Material>;
 
-// The luminance copy of a texture, one per texture, kept while the texture lives. The whole form
-// greys every pixel; the rectangle form greys only that rectangle (in texture pixels) the first
-// time it is asked for, so a grey sprite costs its own size and not its atlas's. Pixels outside
-// every greyed rectangle are clear.
+// The luminance copy of a texture, kept while the texture lives: every pixel greyed, alpha kept.
 std::shared_ptr<const TextureData> GreyTextureOf(const std::shared_ptr<const TextureData>& texture);
-std::shared_ptr<const TextureData> GreyTextureOf(const std::shared_ptr<const TextureData>& texture, const Rect& rect);
+// The grey copy of one rectangle of a texture (in texture pixels, widened to whole pixels and
+// clipped to the texture), made the first time it is asked for, so a grey sprite costs its own
+// size and not its atlas's. The copy has a clear pixel on each side where the texture goes on;
+// (x, y) is where its top-left pixel sits in the texture. A rectangle covering the whole texture
+// gets the whole copy.
+struct GreyCopy {
+  std::shared_ptr<const TextureData> texture;
+  int x = 0, y = 0;
+};
+GreyCopy GreyCopyOf(const std::shared_ptr<const TextureData>& texture, const Rect& rect);
 // Forgets the grey copies (tests).
 void ClearGreyTextures();
 size_t GreyTextureCount();
