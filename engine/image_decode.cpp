@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "engine/log.h"
 
@@ -20,6 +21,19 @@ void Report(std::string* error, std::string why) {
     *error = std::move(why);
   else
     Log::Error(why);
+}
+
+// SDL keeps its error text in storage of the calling thread, freed only when a thread SDL did not
+// start says it is done with it. A worker that decoded hands it back as it ends; the first thread
+// leaves its storage to SDL's own shutdown.
+const std::thread::id g_firstThread = std::this_thread::get_id();
+struct SdlThreadStorage {
+  ~SdlThreadStorage() { SDL_TLSCleanup(); }
+};
+void ReleaseSdlStorageAtThreadEnd() {
+  if (std::this_thread::get_id() == g_firstThread) return;
+  static thread_local SdlThreadStorage storage;
+  (void)storage;
 }
 
 // SDL_image sets its PNG support up at first use; done once under a lock so decodes on several
@@ -41,6 +55,7 @@ std::shared_ptr<TextureData> DecodeImage(std::span<const uint8_t> bytes, const s
     return nullptr;
   }
   EnsureImageLib();
+  ReleaseSdlStorageAtThreadEnd();
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
   if (!loaded) {

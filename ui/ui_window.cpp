@@ -22,6 +22,14 @@ engine::Transform* UIWindow::transform() const {
   return g ? g->transform() : nullptr;
 }
 
+// The template instance can outlive its window (the scene is cleared after the windows at a run's
+// end): its animation must not call back into a freed window when it stops then.
+UIWindow::~UIWindow() {
+  if (!AnimationAlive()) return;
+  m_windowAnimation->PlayOverEvent().Remove(m_playOverHandle);
+  m_windowAnimation->SetAllComplete(nullptr);
+}
+
 bool UIWindow::AnimationAlive() const { return m_windowAnimation && m_animationComponent.get(); }
 
 float UIWindow::ActiveDuration() const {
@@ -54,7 +62,7 @@ void UIWindow::Bind(engine::GameObject* windowObject, const std::string& windowN
   windowObject->SetActive(false);
   OnCreate();
   m_windowAnimation->BindWindow();
-  m_windowAnimation->PlayOverEvent().Add([this] { OnPlayOver(); });
+  m_playOverHandle = m_windowAnimation->PlayOverEvent().Add([this] { OnPlayOver(); });
   m_windowAnimation->SetAllComplete([this] { OnWindowAnimationOver(); });
   m_lockEvent = true;
 }

@@ -294,7 +294,7 @@ class UIWindowManager::UIWindow : public WindowObject {
   using WindowMode = UIWindowManager::WindowMode;
 
   UIWindow() = default;
-  ~UIWindow() override = default;
+  ~UIWindow() override;
 
   // The root of the bound template instance; none before binding or once destroyed.
   engine::Transform* transform() const;
@@ -462,6 +462,7 @@ class UIWindowManager::UIWindow : public WindowObject {
 
   engine::Ref<engine::GameObject> m_root;
   engine::Ref<engine::Component> m_animationComponent;
+  engine::Event<void()>::Handle m_playOverHandle{};
 };
 
 template <typename T>

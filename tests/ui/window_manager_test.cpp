@@ -453,5 +453,18 @@ TEST_F(WindowTest, LockAllEventLogsBothWays) {
   EXPECT_TRUE(HasLine(infos, "<UIWindowManager>---[1]---All UIWindow click event is unlock!"));
 }
 
+// At a run's end the windows go before the scene that holds their templates; an animation that
+// ends as the scene is cleared afterwards must not call into a freed window.
+TEST_F(WindowTest, ATemplateThatOutlivesItsWindowNoLongerCallsIt) {
+  WinW* w = mgr->Pop<WinW>();
+  ASSERT_NE(w, nullptr);
+  FakeWindowAnimation* anim = w->Anim();
+  ASSERT_TRUE(anim->pending);
+  mgr.reset();
+  anim->Finish();
+  EXPECT_FALSE(static_cast<bool>(anim->allComplete));
+  EXPECT_EQ(std::count(hooks.begin(), hooks.end(), "UIWinW.OnShowOver"), 0);
+}
+
 }  // namespace
 }  // namespace wintest
