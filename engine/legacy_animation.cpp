@@ -142,6 +142,8 @@ void LegacyAnimation::OnEnable() {
 
 void LegacyAnimation::OnDisable() {
   AnimationSystem::Unregister(this);
+  // An object taken away mid-clip comes back at its clip's end, not half-way.
+  for (size_t i = 0; i < states_.size(); ++i) FinishCutShort(*states_[i]);
   for (auto& s : states_) s->enabled = false;
 }
 
@@ -186,9 +188,17 @@ AnimationState* LegacyAnimation::FindOrAddDefault() {
   return GetState(defaultClip_->name);
 }
 
+void LegacyAnimation::FinishCutShort(AnimationState& s) {
+  if (!s.enabled || !s.clip_ || (s.wrapMode != WrapMode::Once && s.wrapMode != WrapMode::Default)) return;
+  s.time = s.speed >= 0 ? s.length() : 0;
+  SampleState(s);
+}
+
 bool LegacyAnimation::Play(std::string_view name) {
   AnimationState* st = GetState(name);
   if (!st) return false;
+  for (size_t i = 0; i < states_.size(); ++i)
+    if (states_[i].get() != st) FinishCutShort(*states_[i]);
   for (auto& s : states_)
     if (s.get() != st) s->enabled = false;
   st->time = 0;
@@ -202,6 +212,7 @@ bool LegacyAnimation::Play() {
 }
 
 void LegacyAnimation::Stop() {
+  for (size_t i = 0; i < states_.size(); ++i) FinishCutShort(*states_[i]);
   for (auto& s : states_) {
     s->enabled = false;
     s->time = 0;
@@ -210,6 +221,7 @@ void LegacyAnimation::Stop() {
 
 void LegacyAnimation::Stop(std::string_view name) {
   if (AnimationState* s = GetState(name)) {
+    FinishCutShort(*s);
     s->enabled = false;
     s->time = 0;
   }

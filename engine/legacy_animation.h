@@ -85,6 +85,9 @@ class LegacyAnimation : public Component {
   AnimationState* operator[](std::string_view name) { return GetState(name); }
 
   // Stops the other clips, rewinds and starts the named one; false when it has no such clip.
+  // A clip played once ends on its last pose however it ends: run out, cut short by another
+  // clip or a Stop, or by its object going inactive; so a pop or a shake that returns to rest
+  // never leaves its object half-way. Looping clips stay where they were.
   bool Play(std::string_view name);
   bool Play();  // the default clip
   void Stop();
@@ -101,6 +104,8 @@ class LegacyAnimation : public Component {
 
  private:
   void SampleState(AnimationState& s);
+  // Poses a playing once-clip at its end (the rest of the stopping is the caller's).
+  void FinishCutShort(AnimationState& s);
   AnimationState* FindOrAddDefault();
   std::vector<std::unique_ptr<AnimationState>> states_;
   AnimationClipPtr defaultClip_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/camera.h"
 #include "engine/input.h"
 #include "engine/layout.h"
@@ -172,6 +174,57 @@ TEST_F(UiTest, LegacyClipSamplesAndAdvances) {
   EXPECT_FALSE(anim->isPlaying());
   EXPECT_FLOAT_EQ(root->transform()->localScale().x, 1.0f);
   EXPECT_FLOAT_EQ(icon->transform()->localEulerAngles().z, 90.0f);
+}
+
+// A pop cut short ends at its last pose, whatever cuts it: another clip that animates something
+// else, a Stop, or its object going inactive (a card hidden mid-pop comes back at rest).
+TEST_F(UiTest, AOnceClipCutShortEndsOnItsLastPose) {
+  std::string err;
+  auto shake = AnimationClip::FromJson(nlohmann::json::parse(R"({"name": "shake", "length": 0.4, "curves": [
+        {"path": "", "property": "localEulerAngles.z", "keys": [[0, 0], [0.2, 10], [0.4, 0]]}]})"),
+                                       err);
+  ASSERT_TRUE(shake) << err;
+  auto loop = AnimationClip::FromJson(nlohmann::json::parse(R"({"name": "bob", "length": 1, "wrap": "Loop", "curves": [
+        {"path": "", "property": "localPosition.y", "keys": [[0, 0], [0.5, 4], [1, 0]]}]})"),
+                                      err);
+  ASSERT_TRUE(loop) << err;
+  GameObject* root = RectObj("Root", nullptr, {10, 10});
+  GameObject* icon = RectObj("Icon", root, {10, 10});
+  icon->AddComponent<Image>();
+  RectObj("Shine", root, {10, 10});
+  auto* anim = root->AddComponent<LegacyAnimation>();
+  anim->playAutomatically = false;
+  anim->AddClip(PopClip(), "pop");
+  anim->AddClip(shake, "shake");
+  anim->AddClip(loop, "bob");
+  auto midPop = [&] {
+    ASSERT_TRUE(anim->Play("pop"));
+    AnimationSystem::Tick(0.5f);
+    ASSERT_FLOAT_EQ(root->transform()->localScale().x, 2.0f);
+  };
+  struct Cut {
+    const char* what;
+    std::function<void()> cut;
+  } cuts[] = {
+      {"another clip", [&] { anim->Play("shake"); }},
+      {"Stop()", [&] { anim->Stop(); }},
+      {"Stop(name)", [&] { anim->Stop("pop"); }},
+      {"the object going inactive", [&] { root->SetActive(false); }},
+  };
+  for (const Cut& c : cuts) {
+    root->SetActive(true);
+    midPop();
+    c.cut();
+    EXPECT_FLOAT_EQ(root->transform()->localScale().x, 1.0f) << c.what;
+    EXPECT_FLOAT_EQ(icon->transform()->localEulerAngles().z, 90.0f) << c.what;
+    EXPECT_FALSE(anim->IsPlaying("pop")) << c.what;
+  }
+  // A loop has no last pose: it stays where it was stopped.
+  root->SetActive(true);
+  ASSERT_TRUE(anim->Play("bob"));
+  AnimationSystem::Tick(0.5f);
+  anim->Stop();
+  EXPECT_FLOAT_EQ(root->transform()->localPosition().y, 4.0f);
 }
 
 TEST_F(UiTest, LoopingDefaultClipPlaysOnEnable) {
