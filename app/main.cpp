@@ -26,14 +26,14 @@ namespace {
 
 // Kills the process, as a user or the system would, at one step of one write: what the disk then
 // holds is what the next start must cope with.
-bool KillAtWrite(const std::string& spec) {
-  const size_t a = spec.find(':');
+bool KillAtWrite(const std::string& point) {
+  const size_t a = point.find(':');
   if (a == std::string::npos || a == 0) return false;
-  const size_t b = spec.find(':', a + 1);
-  std::string name = spec.substr(0, a),
-              step = spec.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1);
+  const size_t b = point.find(':', a + 1);
+  std::string name = point.substr(0, a),
+              step = point.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1);
   int nth = 1;
-  if (b != std::string::npos && std::sscanf(spec.c_str() + b + 1, "%d", &nth) != 1) return false;
+  if (b != std::string::npos && std::sscanf(point.c_str() + b + 1, "%d", &nth) != 1) return false;
   if (nth < 1 || (step != "temp-written" && step != "backup-made" && step != "renamed")) return false;
   auto seen = std::make_shared<std::atomic<int>>(0);
   engine::DurableFile::SetStepWatch([name, step, nth, seen](const std::string& path, const char* at) {
