@@ -356,6 +356,9 @@ void UIBuild::ShowSelecter(std::function<void()> onFinishCb, std::function<void(
   } else if (expBoard) {
     expBoard->gameObject()->SetActive(false);
   }
+  // The player closed the window before its flow came to the choice (during the star flight):
+  // nobody is there to choose, so the choice ends as it would had the window gone with it open.
+  if (!Activite()) SettleFlowWaits();
 }
 
 const ViewData* UIBuild::StyleView(int32_t styleId) const {

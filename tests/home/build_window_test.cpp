@@ -202,9 +202,10 @@ TEST_F(BuildWindowTest, TheStyleChoiceOfAFreshBuildWaitsForThePlayerPastTheStepT
 }
 
 // The window goes while its flow still waits on it: the player closes it during the star flight
-// (the bar it would move has no tick then), or another popup takes the screen while the style
-// selector waits. The flow plays to its end without the window, well inside the step timeout; a
-// fresh build keeps the style on show and a restyle keeps the saved one.
+// (the bar it would move has no tick then, and the style selector opens with nobody to choose),
+// or another popup takes the screen while the selector waits. The flow plays to its end without
+// the window, well inside the step timeout; a fresh build keeps the style on show and a restyle
+// keeps the saved one.
 TEST_F(BuildWindowTest, AFlowWhoseWindowWentPlaysToItsEnd) {
   struct Case {
     const char* name;
@@ -216,6 +217,7 @@ TEST_F(BuildWindowTest, AFlowWhoseWindowWentPlaysToItsEnd) {
   const Case cases[] = {
       {"a single-style build closed at its tap", 1, {}, 0, 1},
       {"a fresh build whose selector waits", 3, {}, 2, 1},
+      {"a fresh build of several styles closed before its selector opens", 3, {}, 0, 1},
       {"a restyle whose selector waits", 3, {1}, 2, 2},
   };
   for (const Case& c : cases) {
@@ -236,7 +238,9 @@ TEST_F(BuildWindowTest, AFlowWhoseWindowWentPlaysToItsEnd) {
     UIBuild* w = Open();
     w->OnClickIcon(0);
     Play(c.closeAfter);
-    if (c.styles > 1) ASSERT_NE(w->CurState(), UIBuild::BuildState::Preview) << "the selector waits";
+    if (c.styles > 1 && c.closeAfter > 0) {
+      ASSERT_NE(w->CurState(), UIBuild::BuildState::Preview) << "the selector waits";
+    }
     lk::App::Instance->CurentState()->UI().ClosePop();
     Play(4);
     EXPECT_FALSE(Flows().IsRunning());
