@@ -63,6 +63,7 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"IHudRooms", K::Provided, "home/shell_bridge (UserRoomManager)"},
       {"IHudRoomDownload", K::Provided, "home/shell_bridge (UIDownloadingRoom)"},
       {"IHudWindows", K::Provided, "home/shell_bridge (UIBuild, UINoStar, UIFinishAllRoom)"},
+      {"IHudBuildFlow", K::Provided, "home/shell_bridge (UIBuild)"},
       // The timed merge.
       {"ITimeMerge", K::Provided, "timed_merge/shell_bridge (TimeMergeManager, TimeMergeLogic)"},
       {"ITimeMergeHost", K::Provided, "timed_merge/shell_bridge (UIResPanel, GameRewardManager, the plugin hub)"},

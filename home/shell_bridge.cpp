@@ -84,6 +84,16 @@ class HomeWindows : public IHudWindows {
     return nullptr;
   }
 };
+
+// Asks the build window of the current state, when one was made.
+class HudBuildFlow : public IHudBuildFlow {
+ public:
+  bool BuildFlowPlaying() override {
+    auto* build = UIWindowManager::Instance ? dynamic_cast<UIBuild*>(UIWindowManager::Instance->TryGetWindow("UIBuild"))
+                                            : nullptr;
+    return build && build->BuildFlowPlaying();
+  }
+};
 }  // namespace
 
 void RegisterHomeWithShell() {
@@ -98,6 +108,8 @@ void RegisterHomeWithShell() {
   Seam<IHudRoomDownload>::Install(roomDownload);
   static HomeWindows homeWindows;
   Seam<IHudWindows>::Install(homeWindows);
+  static HudBuildFlow buildFlow;
+  Seam<IHudBuildFlow>::Install(buildFlow);
 
   RegisterRoomSceneComponents();
 

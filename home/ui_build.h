@@ -117,6 +117,7 @@ class UIBuild : public UIWindow {
   bool BlockHud() const { return m_blockHUD; }
   bool EnterInGame() const { return m_enterInGame; }
   int32_t SelectId() const { return selectId; }
+  bool BuildFlowPlaying() const { return m_buildFlowPlaying; }
   static bool HasClickBuild() { return m_hasClickBuild; }
 
  protected:
@@ -187,6 +188,8 @@ class UIBuild : public UIWindow {
   uint64_t m_stepSerial = 0;
   // A build or restyle flow of this window plays: icon taps wait for its end.
   bool m_flowPlaying = false;
+  // Of these, a build's flow: its last step shows a level-up waiting by then, so nobody else may.
+  bool m_buildFlowPlaying = false;
 
   static inline bool m_hasClickBuild = false;
 };

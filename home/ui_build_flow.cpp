@@ -134,9 +134,9 @@ void UIBuild::PlayUnlockEffect(bool finishRoom) {
   auto token = AliveToken();
   auto alive = [this, token] { return StillAlive(token, this); };
 
-  m_flowPlaying = true;
+  m_flowPlaying = m_buildFlowPlaying = true;
   flows->Begin("Build_Flow", FlowManager::ContextPriority::High, [this, alive] {
-    if (alive()) m_flowPlaying = false;
+    if (alive()) m_flowPlaying = m_buildFlowPlaying = false;
   });
   flows->Charge("FlyCoin").Then([this, alive, cost] {
     auto end = StepEnd("FlyCoin", false);

@@ -169,6 +169,15 @@ class IHudWindows {
   virtual UIWindowManager::UIWindow* MakeWindow(std::string_view name) = 0;
 };
 
+// The build window's build flow, which shows a level-up waiting at its end as its last step,
+// after the room's reward popup and story when the build finished the room. Unprovided: no build
+// flow plays.
+class IHudBuildFlow {
+ public:
+  virtual ~IHudBuildFlow() = default;
+  virtual bool BuildFlowPlaying() = 0;
+};
+
 LK_SEAM(IHudHearts, "energy");
 LK_SEAM(IHudBoard, "main board");
 LK_SEAM(IHudScreen, "map HUD");
@@ -181,6 +190,7 @@ LK_SEAM(IHudRooms, "player rooms");
 LK_SEAM(IHudRoomDownload, "room download window");
 LK_SEAM(IHudBuildAnalytics, "event analytics");
 LK_SEAM(IHudWindows, "home windows");
+LK_SEAM(IHudBuildFlow, "build window");
 
 inline bool HudBoardIsPlaying() {
   IHudBoard* board = Seam<IHudBoard>::Find();

@@ -127,7 +127,11 @@ void UIResPanel::Land(MergeReward::RewardType type, engine::GameObject* particle
   SafeCall::Call(*onComplete);
   UIWindowManager::UIWindow* build = BuildWindow();
   const bool buildShown = build && build->Activite();
-  if (!buildShown && type == MergeReward::RewardType::Exp && GameRewardManager::Instance &&
+  // A build flow shows the level-up itself once the room's windows are through; opened now, with
+  // the build window already left, the room's reward popup and story would take its place.
+  IHudBuildFlow* buildFlow = Seam<IHudBuildFlow>::Find();
+  const bool buildFlowPlays = buildFlow && buildFlow->BuildFlowPlaying();
+  if (!buildShown && !buildFlowPlays && type == MergeReward::RewardType::Exp && GameRewardManager::Instance &&
       GameRewardManager::Instance->HasReward() && LocalUser::Current->WaittingShowLevelUp &&
       Seam<IHudTaskStrip>::Find())
     Seam<IHudTaskStrip>::Find()->ShowLevelUp(nullptr);

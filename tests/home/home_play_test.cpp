@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iomanip>
 #include <map>
 #include <sstream>
 #include <string>
@@ -218,6 +219,100 @@ TEST_F(HomePlay, TheRoomFinishingBuildEndsAndPaysOnceHoweverItsWindowIsLeft) {
     EXPECT_EQ(ErrorLines(), "");
     for (const char* key : kept) EXPECT_EQ(Saved(key), now[key]) << key << " after a restart";
     EXPECT_EQ(Count(Events(), "Resources:Get:Coins:FinishRoom"), 1) << "and is not paid again";
+  }
+}
+
+// The first room's sofa, a slot of three styles, is the last slot left in the player's last room
+// (the first room comes third in this order), and its build completes merge levels 2 to 4. The
+// player chooses its style, or closes the window during the star flight (the style on show is
+// then taken): either way the level-up window waits, with the level-up still waiting to be shown,
+// for the room's reward box, its story and the all-rooms window, and shows once they are through;
+// closed, it does not come back. The room and the levels pay once, the same either way.
+TEST_F(HomePlay, ALevelGainedByAFinishingBuildOfSeveralStylesShowsAfterTheRoomsWindows) {
+  const std::string clock = "--skip-intro --start-time 2027-03-01T09:00:00";
+  ASSERT_TRUE(Play(kLogin, 200, clock));
+  EditSave([](nlohmann::json& values) {
+    values["UserStar"] = {{"t", "i32"}, {"v", 100}};
+    values["MergeExp"] = {{"t", "i32"}, {"v", 9}};
+    values["UserLocalRoomOrder"] = {{"t", "str"}, {"v", R"({"orders":[2,3,1]})"}};
+    values["AvailableRoomIndex"] = {{"t", "i32"}, {"v", 2}};
+    values["UserRoomData0"] = RoomWith(2, {1, 2, 3, 4});
+    values["UserRoomData1"] = RoomWith(3, {1, 2, 3, 4, 5, 6});
+    values["UserRoomData2"] = RoomWith(1, {2, 3, 4, 5});
+    values["Key_DialogGroup"] = {{"t", "str"}, {"v", R"({"keys":[1,2,3],"values":[2,2,0]})"}};
+    // Chains at their hardest difficulty, 0.6, and the star tax it sets: the sofa costs 10
+    // stars, whose flight outlasts the fast-click guard, before and after the room is finished.
+    values["CurrentTaxPercent"] = {{"t", "f32"}, {"v", 0.6}};
+    auto chains = nlohmann::json::parse(values["NewUserChainData"]["v"].get<std::string>());
+    for (auto& chain : chains["userChains"]) chain["difficulty"] = 0.6;
+    values["NewUserChainData"]["v"] = chains.dump();
+  });
+  const fs::path prepared = dir_ / "prepared", samples = dir_ / "samples";
+  fs::copy(dir_ / "data", prepared, fs::copy_options::recursive);
+
+  // The beginner's offer the map opens on arrival closed, the HUD's build button, then the sofa.
+  // The room's reward box opens about 15.5 s into the run; then its gift box taken, its story
+  // read and closed and, once its countdown is over, the all-rooms window closed at 35 s; the
+  // level-up window closed at 40 s, and the map watched until 45 s.
+  const std::string build = std::string(kLogin) + "back 6.0\ntap 7.0 " + kBuildButton + "\ntap 9.0 335 1056\n";
+  const std::string after = "tap 18 540 850\ntap 20 540 850\nback 24\ntap 27 540 356\nback 35\ntap 40 540 900\n";
+  constexpr int kEvery = 30, kRoomWindowsDone = 35 * 60, kLevelUpClosed = 40 * 60, kEnd = 45 * 60;
+  struct Case {
+    const char* name;
+    std::string gestures;
+  };
+  const Case cases[] = {
+      {"the style chosen in the window", "tap 11.0 540 130\n"},
+      {"the window closed during the star flight", "tap 9.35 240 170\n"},
+  };
+  // The level-up window's green level star.
+  const auto levelUpShown = [](const engine::TextureData& shot) {
+    const auto star = PixelOf(shot, 470, 1414);
+    return star[1] > 220 && star[0] < 160 && star[2] < 170;
+  };
+  const char* kept[] = {"UserCoin", "UserDiamond", "UserStar", "MergeExp", "MergeLevel", "UserRoomData2"};
+  // What levels 2 to 4 give (coins, diamonds, energy) comes as four credits, paid at the tap.
+  constexpr int kLevelRewards = 4;
+  std::map<std::string, std::string> first;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_ / "data");
+    fs::copy(prepared, dir_ / "data", fs::copy_options::recursive);
+    fs::remove_all(samples);
+    fs::create_directories(samples);
+    ASSERT_TRUE(Play(build + c.gestures + after, kEnd,
+                     clock + " --sample-frames " + std::to_string(kEvery) + " --sample-dir " + samples.string()));
+    EXPECT_EQ(ErrorLines(), "");
+    EXPECT_EQ(SavedInt("MergeLevel"), 4);
+    EXPECT_EQ(SavedRecord("UserRoomData2")["furnitures"].size(), 5u);
+    int shownFrom = -1, shownTo = -1;
+    for (int frame = 9 * 60; frame < kEnd; frame += kEvery) {
+      std::ostringstream name;
+      name << "frame_" << std::setw(6) << std::setfill('0') << frame << ".png";
+      engine::TextureData shot;
+      ASSERT_TRUE(engine::LoadImageFile((samples / name.str()).string(), shot)) << name.str();
+      if (!levelUpShown(shot)) continue;
+      if (shownFrom < 0) shownFrom = frame;
+      shownTo = frame;
+    }
+    EXPECT_GT(shownFrom, kRoomWindowsDone) << "the level-up window waits for the room's windows";
+    EXPECT_GE(shownTo, kLevelUpClosed - kEvery) << "and shows until the player closes it";
+    EXPECT_LT(shownTo, kLevelUpClosed + 60) << "closed, it does not come back";
+
+    const std::string events = Events();
+    EXPECT_EQ(Count(events, "Resources:Get:Coins:FinishRoom"), 1) << "the room is paid once";
+    EXPECT_EQ(Count(events, "Resources:Get:Money:FinishRoom"), 1);
+    EXPECT_EQ(Count(events, ":LevelReward"), kLevelRewards) << "the levels are paid once";
+    std::map<std::string, std::string> now;
+    for (const char* key : kept) now[key] = Saved(key);
+    if (first.empty()) first = now;
+    EXPECT_EQ(now, first) << "both ways pay the same";
+
+    ASSERT_TRUE(Play(kLogin, 300, "--skip-intro --start-time 2027-03-01T10:00:00"));
+    EXPECT_EQ(ErrorLines(), "");
+    for (const char* key : kept) EXPECT_EQ(Saved(key), now[key]) << key << " after a restart";
+    EXPECT_EQ(Count(Events(), ":LevelReward"), kLevelRewards) << "and nothing is paid again";
+    EXPECT_EQ(Count(Events(), "Resources:Get:Coins:FinishRoom"), 1);
   }
 }
 

@@ -118,21 +118,31 @@ TEST_F(ResFlyTest, SimpleModeFliesStraightAndStaggersTheStarts) {
   }
 }
 
+// A build flow that plays shows the level-up as its last step, after the room's reward popup
+// and story: the landing leaves it waiting for that step.
 TEST_F(ResFlyTest, LastExperienceLandingOpensAWaitingLevelUpWhileRewardsArePending) {
+  struct BuildFlow : lk::IHudBuildFlow {
+    bool playing = false;
+    bool BuildFlowPlaying() override { return playing; }
+  } buildFlow;
+  lk::Seam<lk::IHudBuildFlow>::Replace(&buildFlow);
   auto* p = Panel();
   struct Case {
-    bool waiting, pending;
+    bool waiting, pending, buildFlowPlays;
     bool opens;
   };
-  for (const Case& c : {Case{true, true, true}, Case{false, true, false}, Case{true, false, false}}) {
+  for (const Case& c : {Case{true, true, false, true}, Case{false, true, false, false}, Case{true, false, false, false},
+                        Case{true, true, true, false}}) {
     n.journal.clear();
     fly.flights.clear();
     rewards->Finished();
     if (c.pending) rewards->Append(RT::Coin, 1, "Test");
     User().WaittingShowLevelUp = c.waiting;
+    buildFlow.playing = c.buildFlowPlays;
     p->PlayCollectEffect(Source(), RT::Exp, 2, nullptr, true, 0, false);
     fly.LandAll();
-    EXPECT_EQ(Journaled("ShowLevelUp"), c.opens) << c.waiting << c.pending;
+    EXPECT_EQ(Journaled("ShowLevelUp"), c.opens) << c.waiting << c.pending << c.buildFlowPlays;
+    EXPECT_EQ(User().WaittingShowLevelUp, c.waiting) << "the level-up window clears it when it shows";
     EXPECT_EQ(Count("Msg ON_EXP_CHANGE"), 1);
   }
 }
