@@ -178,6 +178,9 @@ class UIBuild : public UIWindow {
   std::array<BuildIcon, kIconCount> buildIcons;
   std::vector<int32_t> m_canBuildInt;
   engine::Vector3 m_coinToPos{0, 0, 0};
+  // What the tap of the build in play paid and credited. Its flow shows these rather than the
+  // slot's cost now: a build that finishes the room sets a new star tax before its flow plays.
+  int32_t m_unlockCost = 0, m_unlockExp = 0;
 
   bool m_startDoWidth = false;
   float m_startTime = 0, m_duration = 0, m_fromWidth = 0, m_toWidth = 0;

@@ -111,7 +111,9 @@ void UIBuild::OnClickIcon(int32_t index) {
   }
   // A slot of several styles flies its experience to the level badge when the style is chosen; a
   // single style flies none, so the badge follows the experience now.
-  user->AddMergeExp(RoomManager::GetBuildExp(cost), "BuildFurniture", slot.iconDatas.size() <= 1);
+  m_unlockCost = cost;
+  m_unlockExp = RoomManager::GetBuildExp(cost);
+  user->AddMergeExp(m_unlockExp, "BuildFurniture", slot.iconDatas.size() <= 1);
   m_coinToPos = icon.flag ? icon.flag->position() : icon.trans->position();
   PlayUnlockEffect(finishRoom);
   if (IRoomAnalytics* a = Seam<IRoomAnalytics>::Find()) a->Track_decor_room(cost);
@@ -129,7 +131,7 @@ void UIBuild::PlayUnlockEffect(bool finishRoom) {
   FlowManager* flows = Flows();
   if (!flows || !furnitureData) return;
   const FurnitureData* slot = furnitureData;
-  const int32_t cost = CostOf(*slot);
+  const int32_t cost = m_unlockCost, exp = m_unlockExp;
   const int32_t building = BuildingRoom();
   auto token = AliveToken();
   auto alive = [this, token] { return StillAlive(token, this); };
@@ -156,21 +158,20 @@ void UIBuild::PlayUnlockEffect(bool finishRoom) {
         },
         end);
   });
-  flows->Charge("BuildEffect").Then([this, alive, slot] {
+  flows->Charge("BuildEffect").Then([this, alive, slot, exp] {
     if (!alive()) return;
     SetActiveWithAlpha(furnitureIconsBoard, false);
     // The camera and the growth are timed; the style choice is the player's and is not.
     auto playerChooses = std::make_shared<bool>(false);
     auto end = StepEnd("BuildEffect", true, playerChooses);
-    FocusBuildingCamera::FocusFurniture(*slot, 0, [this, alive, slot, end, playerChooses] {
+    FocusBuildingCamera::FocusFurniture(*slot, 0, [this, alive, slot, exp, end, playerChooses] {
       if (!alive()) return end();
       if (slot->iconDatas.size() > 1) {
         *playerChooses = true;
         UnLockEvent();
-        ShowSelecter(end, [this, alive, slot] {
+        ShowSelecter(end, [this, exp] {
           if (UIResPanel* panel = ResPanel())
-            panel->PlayCollectEffect(expIcon, MergeReward::RewardType::Exp, RoomManager::GetBuildExp(CostOf(*slot)),
-                                     nullptr, true, -1, false);
+            panel->PlayCollectEffect(expIcon, MergeReward::RewardType::Exp, exp, nullptr, true, -1, false);
         });
         return;
       }
@@ -351,7 +352,7 @@ void UIBuild::ShowSelecter(std::function<void()> onFinishCb, std::function<void(
   onClickSelect = std::move(onClickSelectCb);
   ChangeState(m_isUnlock ? BuildState::BuildSelect : BuildState::Select);
   if (m_isUnlock && furnitureData) {
-    if (expText) expText->SetText("x" + std::to_string(RoomManager::GetBuildExp(CostOf(*furnitureData))));
+    if (expText) expText->SetText("x" + std::to_string(m_unlockExp));
     if (expBoard) expBoard->gameObject()->SetActive(true);
   } else if (expBoard) {
     expBoard->gameObject()->SetActive(false);

@@ -9,6 +9,10 @@
 #include "framework/flow_manager.h"
 #include "home/ui_build.h"
 #include "home/ui_no_star.h"
+#include "hud/res_fly_anim.h"
+#include "hud/ui_res_panel.h"
+#include "progression/chains/star_tax_manager.h"
+#include "shell/module_switch.h"
 #include "tests/home/room_scene_fixture.h"
 #include "ui/ui_window_animation.h"
 #include "ui/ui_window_manager.h"
@@ -41,6 +45,12 @@ class BuildWindowTest : public roomtest::RoomSceneTest {
     lk::UIBuild::stepTimeout = 10;
   }
   void TearDown() override {
+    lk::ResFlyAnim::SetPlayer(nullptr);
+    if (taxed) {
+      lk::ModuleSwitch::Instance.reset();
+      lk::StarTaxManager::OldRuleAverangeDifficult = nullptr;
+      lk::StarTaxManager::percent = 0;
+    }
     if (base) lk::MergeBaseSettingData::Instance.reset();
     base.reset();
     windows.reset();
@@ -78,8 +88,40 @@ class BuildWindowTest : public roomtest::RoomSceneTest {
     lk::MergeBaseSettingData::Instance = base;
   }
 
+  // The star tax on at `percent`; a finished room sets it to `next`.
+  void Tax(float percent, float next) {
+    taxed = true;
+    lk::ModuleSwitch::Instance = std::make_shared<lk::ModuleSwitch>();
+    lk::ModuleSwitch::Instance->TaxCoin.cloudKey = "TaxCoin";
+    lk::ModuleSwitch::Instance->TaxCoin.m_active = 1;
+    lk::StarTaxManager::percent = percent;
+    lk::StarTaxManager::OldRuleAverangeDifficult = [next] { return next; };
+  }
+  // The currency panel from the shipped template, its flights counted by animation and landed
+  // 0.1 s after they start.
+  void CountedFlights() {
+    lk::ResFlyAnim::SetPlayer(&flights);
+    PutTemplate(ReadText("content/ui/ui_hud/UIResPanel.prefab"));
+    for (const char* fly : {"Effect_StarFly", "Effect_Fly_Experience1", "Effect_Fly_Experience2",
+                            "Effect_Fly_Experience3", "Effect_Fly_Experience4"})
+      PutTemplate(std::string(R"({"name": ")") + fly + R"("})");
+    ASSERT_NE(windows->Get<lk::UIResPanel>(), nullptr);
+  }
+  struct CountingFlights : lk::IResFlyPlayer {
+    std::map<std::string, int> count;
+    void Play(lk::FlySpec spec) override {
+      ++count[spec.agile];
+      lk::Timer::AddDelayFunc(spec.delay + 0.1f, [spec] {
+        if (spec.onStart) spec.onStart();
+        if (spec.onComplete) spec.onComplete();
+      });
+    }
+  };
+
   engine::GameObject* ui = nullptr;
   std::unique_ptr<lk::UIWindowManager> windows;
+  CountingFlights flights;
+  bool taxed = false;
   std::shared_ptr<lk::MergeBaseSettingData> base;
 };
 
@@ -124,6 +166,42 @@ TEST_F(BuildWindowTest, AZeroCostBuildRunsItsWholeFlowAndTheWindowTakesInputAgai
   EXPECT_EQ(w->Icons()[0].state, IconState::Select) << "the icons came back with slot 1 built";
   EXPECT_TRUE(w->Icons()[0].trans->gameObject()->activeInHierarchy());
   EXPECT_FALSE(LogHas("did not end in time"));
+}
+
+// The build that finishes the room sets the star tax of the next room before its flow plays: the
+// flight and the selector still show what the tap paid and credited (8 stars and 40 experience,
+// where the slot under the new tax would cost 2 stars and give 10).
+TEST_F(BuildWindowTest, TheRoomFinishingBuildShowsWhatItsTapPaidAndCredited) {
+  CountedFlights();
+  Tax(0.5f, 2);
+  PricedSlots();
+  Room(1, {}, 20);
+  lk::RoomData r = lk::RoomManager::Rooms()[0];
+  for (int id : {2, 3}) {
+    lk::FurnitureData::Item style = r.furnitures[0].iconDatas[0];
+    style.id = id;
+    r.furnitures[0].iconDatas.push_back(style);
+  }
+  lk::RoomManager::SetCatalogue({r});
+  const int exp = lk::LocalUser::Current->MergeExp;
+  UIBuild* w = Open();
+  ASSERT_EQ(UIBuild::CostOf(Slot(1)), 8);
+  w->OnClickIcon(0);
+  ASSERT_TRUE(users->IsFinishedRoom(0));
+  ASSERT_EQ(UIBuild::CostOf(Slot(1)), 2) << "the next room's tax is in force";
+  EXPECT_EQ(lk::LocalUser::Current->Star, 12);
+  EXPECT_EQ(lk::LocalUser::Current->MergeExp, exp + 40);
+  Play(3);
+  ASSERT_EQ(w->CurState(), UIBuild::BuildState::BuildSelect);
+  EXPECT_EQ(flights.count["UIEffect_UseCoinFly"], 8) << "a star flies for each star paid";
+  EXPECT_EQ(w->ExpText()->text(), "x40");
+  w->OnClickSelect();
+  EXPECT_EQ(flights.count["UIEffect_DiamondFlyToPanel"], lk::UIResPanel::CapParticles(40));
+  Play(8);
+  EXPECT_FALSE(Flows().IsRunning());
+  EXPECT_FALSE(LogHas("did not end in time"));
+  EXPECT_EQ(lk::LocalUser::Current->Star, 12) << "nothing more is paid";
+  EXPECT_EQ(lk::LocalUser::Current->MergeExp, exp + 40) << "nor credited";
 }
 
 // A second tap while the build's flow plays (one that passed the window's fast-click guard, on the
