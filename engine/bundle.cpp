@@ -624,17 +624,31 @@ SpriteAtlasPtr AssetBundle::LoadAtlas(std::string_view name) {
   return built.atlas;
 }
 
+void AssetBundle::StartParse(const Entry& e) {
+  if (parseJobs_.count(e.path)) return;
+  auto b = Bytes(e);
+  // The job gets its own copy of the text: the bundle may be unloaded while it runs.
+  parseJobs_.emplace(e.path, Worker::Run([text = std::string(reinterpret_cast<const char*>(b.data()), b.size())] {
+                       auto doc = std::make_shared<nlohmann::json>(nlohmann::json::parse(text, nullptr, false));
+                       return doc->is_discarded() ? nullptr : std::shared_ptr<const nlohmann::json>(std::move(doc));
+                     }));
+}
+
+std::shared_ptr<const nlohmann::json> AssetBundle::TakeParsed(const Entry& e, bool* malformed) {
+  auto job = parseJobs_.find(e.path);
+  if (job == parseJobs_.end()) return nullptr;
+  if (FrameNotes::Enabled() && !Worker::IsReady(job->second)) FrameNotes::Add("wait", e.name);
+  std::shared_ptr<const nlohmann::json> parsed = job->second.get();
+  parseJobs_.erase(job);
+  if (!parsed && malformed) *malformed = true;
+  return parsed;
+}
+
 void AssetBundle::PrepareTemplates(size_t minBytes) {
   for (const auto& e : entries_) {
-    if (e.kind != AssetKind::Prefab || e.size < minBytes || templateJobs_.count(e.path)) continue;
+    if (e.kind != AssetKind::Prefab || e.size < minBytes) continue;
     if (auto it = prefabs_.find(e.path); it != prefabs_.end() && it->second.get()) continue;
-    auto b = Bytes(e);
-    // The job gets its own copy of the text: the bundle may be unloaded while it runs.
-    templateJobs_.emplace(e.path, Worker::Run([text = std::string(reinterpret_cast<const char*>(b.data()), b.size())] {
-                            auto doc = std::make_shared<nlohmann::json>(nlohmann::json::parse(text, nullptr, false));
-                            return doc->is_discarded() ? nullptr
-                                                       : std::shared_ptr<const nlohmann::json>(std::move(doc));
-                          }));
+    StartParse(e);
   }
 }
 
@@ -642,13 +656,19 @@ std::shared_ptr<const nlohmann::json> AssetBundle::TakeParsedTemplate(std::strin
   if (malformed) *malformed = false;
   const Entry* e = Find(name);
   if (!e || e->kind != AssetKind::Prefab) return nullptr;
-  auto job = templateJobs_.find(e->path);
-  if (job == templateJobs_.end()) return nullptr;
-  if (FrameNotes::Enabled() && !Worker::IsReady(job->second)) FrameNotes::Add("wait", e->name);
-  std::shared_ptr<const nlohmann::json> parsed = job->second.get();
-  templateJobs_.erase(job);
-  if (!parsed && malformed) *malformed = true;
-  return parsed;
+  return TakeParsed(*e, malformed);
+}
+
+void AssetBundle::PrepareTexts(const std::vector<std::string>& names) {
+  for (const std::string& name : names)
+    if (const Entry* e = Find(name); e && (e->kind == AssetKind::Text || e->kind == AssetKind::Bytes)) StartParse(*e);
+}
+
+std::shared_ptr<const nlohmann::json> AssetBundle::TakeParsedText(std::string_view name, bool* malformed) {
+  if (malformed) *malformed = false;
+  const Entry* e = Find(name);
+  if (!e || (e->kind != AssetKind::Text && e->kind != AssetKind::Bytes)) return nullptr;
+  return TakeParsed(*e, malformed);
 }
 
 GameObject* AssetBundle::LoadPrefab(std::string_view name) {
@@ -709,7 +729,7 @@ void AssetBundle::Unload() {
   sprites_.clear();
   atlases_.clear();
   atlasJobs_.clear();
-  templateJobs_.clear();
+  parseJobs_.clear();
   lookup_.clear();
   entries_.clear();
   std::string().swap(data_);

@@ -172,6 +172,11 @@ class AssetBundle {
   // is late), handed over once; nullptr when none was started, or when the text is not JSON (then
   // `malformed` is set).
   std::shared_ptr<const nlohmann::json> TakeParsedTemplate(std::string_view name, bool* malformed = nullptr);
+  // Starts parsing the text of each Text or Bytes asset `names` names (as Find takes them) on a
+  // worker, for a reader to come; names the bundle does not hold are skipped.
+  void PrepareTexts(const std::vector<std::string>& names);
+  // As TakeParsedTemplate, for a text PrepareTexts started on.
+  std::shared_ptr<const nlohmann::json> TakeParsedText(std::string_view name, bool* malformed = nullptr);
   // A Prefab asset as a template (engine/prefab.h), built once per bundle and named like the
   // asset ("UIDemo"). Sprite names in it resolve in this bundle first, then through the
   // installed Prefab sprite lookup. nullptr (with the loader's log line) when it does not build.
@@ -201,6 +206,8 @@ class AssetBundle {
     std::vector<std::pair<bool, std::string>> log;  // (is an error, line); warnings otherwise
   };
   static AtlasBuild BuildAtlas(std::string bytes, std::string path, std::string name, std::string bundle);
+  void StartParse(const Entry& e);
+  std::shared_ptr<const nlohmann::json> TakeParsed(const Entry& e, bool* malformed);
   std::string name_, hash_;
   size_t fileSize_ = 0;
   bool loaded_ = false;
@@ -215,8 +222,8 @@ class AssetBundle {
   std::unordered_map<std::string, SpritePtr> sprites_;
   std::unordered_map<std::string, SpriteAtlasPtr> atlases_;
   std::unordered_map<std::string, std::shared_future<AtlasBuild>> atlasJobs_;  // by path
-  // A template's text as a worker parsed it; null when it is not JSON.
-  std::unordered_map<std::string, std::shared_future<std::shared_ptr<const nlohmann::json>>> templateJobs_;
+  // A template's or text's JSON as a worker parsed it, by path; null when it is not JSON.
+  std::unordered_map<std::string, std::shared_future<std::shared_ptr<const nlohmann::json>>> parseJobs_;
   std::unordered_map<std::string, Ref<GameObject>> prefabs_;
 };
 

@@ -452,6 +452,7 @@ bool GameBundleManager::RegisterBundle(BundleRequest& request, std::shared_ptr<e
   // The big templates (a window of many parts) parse on a worker from now on: the frame that opens
   // the window then only builds it.
   bundle->PrepareTemplates(kTemplateParseAheadBytes);
+  if (!m_textsReadAhead.empty()) bundle->PrepareTexts(m_textsReadAhead);
   auto asset = std::make_unique<BundleAsset>(bundle, request.m_hash);
   GameDebug::DebugTrace(kTag, "bundle:" + bundle->name() + "  hash128:" + request.m_hash);
   // The atlases decode on workers from now on, are taken in at the pass the decode pace gives,
@@ -718,6 +719,14 @@ BundleAssetPtr<T> GameBundleManager::GetAsset(const std::string& bundleName, con
   return b->second->LoadAsset<T>(assetName);
 }
 
+std::shared_ptr<const nlohmann::json> GameBundleManager::TakeParsedText(const std::string& assetName) {
+  auto it = m_loadedBundleResNames.find(engine::ToLowerAscii(assetName));
+  if (it == m_loadedBundleResNames.end()) return nullptr;
+  auto b = m_loadedBundles.find(it->second.bundle);
+  if (b == m_loadedBundles.end() || !b->second->m_bundle) return nullptr;
+  return b->second->m_bundle->TakeParsedText(it->second.path);
+}
+
 #define LK_BUNDLE_ASSET_TYPE(T)                                                  \
   template BundleAssetPtr<T> GameBundleManager::GetAsset<T>(const std::string&); \
   template BundleAssetPtr<T> GameBundleManager::GetAsset<T>(const std::string&, const std::string&);
@@ -794,9 +803,12 @@ void GameBundleManager::InstallLookups() {
   if (m_lookupsInstalled) return;
   m_lookupsInstalled = true;
   TextAssetSource::Install([](std::string_view name) -> std::optional<TextAsset> {
-    auto t = GetTextAsset(std::string(name));
+    const std::string assetName(name);
+    auto t = GetTextAsset(assetName);
     if (!t) return std::nullopt;
-    return *t;
+    TextAsset out = *t;
+    out.parsed = TakeParsedText(assetName);
+    return out;
   });
   engine::Prefab::SetSpriteLookup([](const std::string& name) { return GetSprite(name); });
   engine::Prefab::SetClipLookup(
@@ -810,6 +822,7 @@ void GameBundleManager::ResetState() {
   m_pass = 0;
   m_decodeSlot = 0;
   m_loadedBundleResNames.clear();
+  m_textsReadAhead.clear();
   m_loadingRequests.clear();
   m_downloadingRequests.clear();
   m_errorRetryRequests.clear();

@@ -223,6 +223,10 @@ class GameBundleManager {
   template <typename T>
   static BundleAssetPtr<T> GetAsset(const std::string& bundleName, const std::string& assetName);
   static std::shared_ptr<const TextAsset> GetTextAsset(const std::string& name) { return GetAsset<TextAsset>(name); }
+  // The text assets (short names) read at start-up in one go: each is parsed on a worker from the
+  // moment a bundle holding it registers, and the first TextAssetSource lookup of it takes that
+  // parse, so the frame that reads them does not parse them itself. Set before the bundles load.
+  static void SetTextsReadAhead(std::vector<std::string> shortNames) { m_textsReadAhead = std::move(shortNames); }
   static engine::GameObject* GetPrefab(const std::string& name) { return GetAsset<engine::GameObject>(name); }
   static engine::AnimationClipPtr GetAnimationClip(const std::string& name) {
     return GetAsset<engine::AnimationClip>(name);
@@ -371,6 +375,8 @@ class GameBundleManager {
   static inline RequestList m_unqueued;
   static inline std::shared_ptr<engine::AssetBundle> m_upgradeManifestBundle;
   static inline bool m_lookupsInstalled = false;
+  static inline std::vector<std::string> m_textsReadAhead;
+  static std::shared_ptr<const nlohmann::json> TakeParsedText(const std::string& assetName);
 };
 
 }  // namespace lk

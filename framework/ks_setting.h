@@ -77,15 +77,31 @@ class KsSetting {
       }
       return KsJson::FromObjectModelJson<T>(text);
     };
+    // The asset's text as a worker parsed it ahead, when one did; the same fill as parse's.
+    auto parseAsset = [mode, &name, &asset, &parse]() -> std::shared_ptr<T> {
+      if (!asset->parsed) return parse(asset->text);
+      if constexpr (ObjectModelOnly<T>) {
+        if (mode == DataMode::Engine) throw std::logic_error(name + " reads only with the object model");
+      } else {
+        if (mode == DataMode::Engine) {
+          auto obj = std::make_shared<T>();
+          engine::FromRecordJson<engine::JsonMode::Engine>(*asset->parsed, *obj);
+          return obj;
+        }
+      }
+      std::shared_ptr<T> obj;
+      engine::FromRecordJson<engine::JsonMode::ObjectModel>(*asset->parsed, obj);
+      return obj;
+    };
     std::shared_ptr<T> record;
     if (remote.empty()) {
-      record = parse(asset->text);
+      record = parseAsset();
     } else {
       try {
         record = parse(remote);
-        if (!record) record = parse(asset->text);
+        if (!record) record = parseAsset();
       } catch (...) {
-        record = parse(asset->text);
+        record = parseAsset();
       }
     }
     // A blank asset text reads as no record: no hook can run on it and every caller would hold

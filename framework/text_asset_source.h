@@ -3,16 +3,21 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace lk {
 
-// A text asset: its short name and its whole text.
+// A text asset: its short name and its whole text, and the text already parsed when a worker was
+// asked to read it ahead (handed to the first lookup only; none otherwise, or when the text is not
+// JSON, so a reader keeps its own parse and its own error for that).
 struct TextAsset {
   std::string name;
   std::string text;
+  std::shared_ptr<const nlohmann::json> parsed;
 };
 
 class TextAssetSource {

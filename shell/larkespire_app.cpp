@@ -238,6 +238,10 @@ engine::Task LarkespireApp::StartGame() {
 }
 
 engine::Task LarkespireApp::InitGameBundleManager() {
+  // The records the app's start reads in one frame parse on workers while their bundle loads.
+  std::vector<std::string> readAhead(GameSettingLoader::LoadOrder().begin(), GameSettingLoader::LoadOrder().end());
+  readAhead.insert(readAhead.end(), AgileDB::TableNames().begin(), AgileDB::TableNames().end());
+  GameBundleManager::SetTextsReadAhead(std::move(readAhead));
   std::string best = ContentServerUrl;
   std::vector<std::string> backups;
   auto project = best.empty() ? MergeProjectSetting::GetCurrent() : nullptr;

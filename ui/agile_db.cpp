@@ -26,7 +26,9 @@ std::vector<std::shared_ptr<T>> ReadTable(const char* table) {
     GameDebug::LogError(kTag, std::string("table ") + table + " is missing");
     return out;
   }
-  engine::RecordInput j = engine::RecordInput::parse(asset->text, nullptr, false);
+  engine::RecordInput own;
+  if (!asset->parsed) own = engine::RecordInput::parse(asset->text, nullptr, false);
+  const engine::RecordInput& j = asset->parsed ? *asset->parsed : own;
   if (j.is_discarded() || !j.is_object()) {
     GameDebug::LogError(kTag, std::string("table ") + table + " is not valid JSON");
     return out;
@@ -197,6 +199,12 @@ void AgileDB::FillTweenerData(AnimationData& anim) const {
   Fill(m_scaleMap, anim.name, anim.scaleData);
   Fill(m_rotateMap, anim.name, anim.rotateData);
   Fill(m_colorMap, anim.name, anim.colorData);
+}
+
+const std::vector<std::string>& AgileDB::TableNames() {
+  static const std::vector<std::string> names = {"TweenerPos",   "TweenerScale", "TweenerRotate", "TweenerAlpha",
+                                                 "TweenerColor", "WindowSchema", "Agile"};
+  return names;
 }
 
 void AgileDBRuntime::Load() {

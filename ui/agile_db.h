@@ -289,6 +289,8 @@ class AgileDB {
 
   // Loads the database once; later calls do nothing.
   static void Load();
+  // The tables every Load reads (the optional complex table aside), for reading them ahead.
+  static const std::vector<std::string>& TableNames();
   // The loaded database; null before the first Load.
   static AgileDB* Instance();
 

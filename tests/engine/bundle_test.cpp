@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <functional>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/bundle.h"
 #include "engine/md5.h"
 #include "engine/web.h"
@@ -70,6 +72,42 @@ TEST_F(BundleTest, AtlasSpritesReadTheirNineSliceBorders) {
     EXPECT_EQ(s->border.left + s->border.right + s->border.top + s->border.bottom, 0) << name;
   }
   EXPECT_NE(log_.find("malformed border"), std::string::npos);
+}
+
+// Records read at start-up parse on workers; the reader takes each parse once, and a text that is
+// not JSON is told apart from one nobody asked for, so the reader can name the damage itself.
+TEST_F(BundleTest, TextsReadAheadAreParsedOnAWorkerAndHandedOverOnce) {
+  engine::BundleWriter w("data/records");
+  w.Add("data/records/good.json", "Good", AssetKind::Text, R"({"id": 7, "list": [1, 2]})");
+  w.Add("data/records/broken.json", "Broken", AssetKind::Text, R"({"id": )");
+  w.Add("data/records/unasked.json", "Unasked", AssetKind::Text, R"({"id": 1})");
+  w.Add("data/records/window.prefab", "Window", AssetKind::Prefab, R"({"name": "Window"})");
+  auto b = AssetBundle::LoadFromMemory(w.Build());
+  ASSERT_TRUE(b);
+  b->PrepareTexts({"GOOD", "broken", "missing", "Window"});
+
+  bool malformed = true;
+  auto good = b->TakeParsedText("good", &malformed);
+  ASSERT_TRUE(good);
+  EXPECT_FALSE(malformed);
+  EXPECT_EQ(*good, nlohmann::json::parse(R"({"id": 7, "list": [1, 2]})"));
+  EXPECT_FALSE(b->TakeParsedText("good")) << "handed over once";
+  EXPECT_EQ(b->LoadText("good").value_or("?"), R"({"id": 7, "list": [1, 2]})") << "the text stays";
+
+  EXPECT_FALSE(b->TakeParsedText("broken", &malformed));
+  EXPECT_TRUE(malformed);
+  for (const char* name : {"unasked", "missing", "window"}) {
+    EXPECT_FALSE(b->TakeParsedText(name, &malformed)) << name;
+    EXPECT_FALSE(malformed) << name;
+  }
+  EXPECT_FALSE(b->TakeParsedTemplate("window")) << "a template named among the texts is not parsed as one";
+
+  // A bundle unloaded while its texts parse: the workers read their own copies.
+  auto gone = AssetBundle::LoadFromMemory(w.Build());
+  ASSERT_TRUE(gone);
+  gone->PrepareTexts({"good", "broken", "unasked"});
+  gone->Unload();
+  EXPECT_FALSE(gone->TakeParsedText("good"));
 }
 
 TEST_F(BundleTest, LooseImageDecodesToRgbaSpriteAndIsCached) {
