@@ -9,6 +9,7 @@
 #include "app/board_screen_neighbours.h"
 #include "app/chain_info_neighbours.h"
 #include "app/cloud_account.h"
+#include "app/feature_open_levels.h"
 #include "app/hot_air_balloon.h"
 #include "app/item_bar_events.h"
 #include "app/item_bar_panels.h"
@@ -24,7 +25,6 @@
 #include "board/shell_bridge.h"
 #include "board/user_merge_data.h"
 #include "board_screen/view/merge_view_normal.h"
-#include "competition/shell_bridge.h"
 #include "economy/board_road_bridge.h"
 #include "economy/hud_bridge.h"
 #include "economy/hud_pages_bridge.h"
@@ -68,7 +68,6 @@ GameManagers::GameManagers(GameOptions options) : m_options(std::move(options)),
   lk::RegisterServicesWithShell();
   lk::RegisterCloudClient(m_options.cloudUrl, m_options.cloudAppId);
   lk::RegisterRoomLoading();
-  lk::RegisterCompetitionWithShell();
   lk::RegisterBoardWithShell();
   lk::RegisterEconomyWithShell();
   lk::RegisterLevelUpFeatures();
@@ -108,6 +107,7 @@ GameManagers::GameManagers(GameOptions options) : m_options(std::move(options)),
   m_providers.push_back(ProvideSeasonRanking(m_made));
   m_providers.push_back(ProvideMergeRace(m_made));
   m_providers.push_back(ProvideHotAirBalloon(m_made));
+  m_providers.push_back(ProvideFeatureOpenLevels());
   m_providers.push_back(ProvideItemBarPanels());
   lk::StartState::ServiceSteps().Register("SeamCheck", [] { ReportSeams(); });
   RegisterMainBoard();

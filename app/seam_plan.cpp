@@ -22,7 +22,7 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"IGameRewards", K::Provided,
        "hud/shell_bridge (MergeLogic, MergeTaskManager, MergeReward, GameRewardManager, HudManager)"},
       {"IGameEventAnalytics", K::Provided, "analytics/analytics_bridge (MergeEventAnalytics)"},
-      {"IFeatureOpenLevels", K::Provided, "competition/shell_bridge (RankingSettingData)"},
+      {"IFeatureOpenLevels", K::Provided, "app/feature_open_levels (the level-gated features' records)"},
       {"IShellAnalytics", K::Provided, "services/shell_bridge (the plugin hub's analytics)"},
       {"IHeartStore", K::Provided, "economy/shell_bridge (HeartManager)"},
       {"IBaseSettings", K::Provided, "board/shell_bridge (MergeBaseSettingData)"},

@@ -75,4 +75,13 @@ TEST_F(FirstHourPace, AFreePlayerPlaysTwentyMinutesBeforeTheEnergyRunsOutAndLeve
   EXPECT_TRUE(idle < 0 || idle >= 15) << "every generator recharged at " << idle << " minutes\n" << report_;
 }
 
+// The features that open as the player levels up on the board (the hot-air balloon at 6, the hat
+// lottery) fetch their windows two levels ahead: none of them finds its template missing.
+TEST_F(FirstHourPace, TwentyOneMinutesOfANewPlayersPlayLogNoError) {
+  ASSERT_FALSE(Run(21).empty()) << report_;
+  std::istringstream lines(report_);
+  std::string line;
+  while (std::getline(lines, line)) EXPECT_EQ(line.find("[error]"), std::string::npos) << line;
+}
+
 }  // namespace
