@@ -140,6 +140,7 @@ void UIMergeTask::OnPreShow() {
   RefreshPiggyBankBoard();
   RefreshCar();
   RefreshCarBoard();
+  RequestReveal(Reveal::ReadyCard);
 }
 
 void UIMergeTask::OnUpdate() {
@@ -153,6 +154,13 @@ void UIMergeTask::OnUpdate() {
   if (waittingSortItem && !processing()) {
     waittingSortItem = false;
     SortFinishedItem();
+  }
+  // After the re-sort, so that the card is measured where the order puts it; never under a
+  // flight, whose targets are the cards' positions.
+  if (m_reveal != Reveal::None && !waittingSortItem && !processing()) {
+    const bool orStart = m_reveal == Reveal::ReadyCardOrStart;
+    m_reveal = Reveal::None;
+    ShowReadyCard(orStart);
   }
   if (n.TaskDailyRewardIsActive()) {
     const std::string countdown = n.TaskDailyRewardCountdown();
@@ -344,6 +352,8 @@ void UIMergeTask::RefreshCarBoard() {
     if (SideTasksActive()) subTaskBoard->Refresh();
   }
   SetAllSiblingIndex();
+  // A held side task's board now stands before the cards and may push a ready one out of view.
+  if (SideTaskHeld()) RequestReveal(Reveal::ReadyCard);
 }
 
 void UIMergeTask::HideCar() {
@@ -355,10 +365,47 @@ void UIMergeTask::HideCar() {
 }
 
 void UIMergeTask::OnFinishTask() {
-  if (m_inited && m_scroll) m_scroll->SetNormalizedPosition({0, 0});
+  if (m_inited) RequestReveal(Reveal::ReadyCardOrStart);
 }
 
 // ---- scrolling ----
+
+void UIMergeTask::RequestReveal(Reveal reveal) {
+  if (reveal > m_reveal) m_reveal = reveal;
+}
+
+UIMergeTask::UITaskItem* UIMergeTask::FirstReadyCard() const {
+  UITaskItem* first = nullptr;
+  for (const auto& card : taskItems) {
+    engine::Transform* t = card->transform;
+    if (!card->finished || !t || t->parent() != m_content || !t->gameObject()->activeSelf()) continue;
+    if (!first || t->GetSiblingIndex() < first->transform->GetSiblingIndex()) first = card.get();
+  }
+  return first;
+}
+
+void UIMergeTask::ShowReadyCard(bool orStart) {
+  if (!m_scroll || !m_content) return;
+  UITaskItem* card = FirstReadyCard();
+  if (!card) {
+    if (orStart) m_scroll->SetNormalizedPosition({0, 0});
+    return;
+  }
+  // The layout of this frame's re-sort is otherwise only applied at the frame's end.
+  engine::LayoutRebuilder::ForceRebuildLayoutImmediate(m_content);
+  engine::Transform* view = m_scroll->viewport ? m_scroll->viewport->transform() : m_scroll->transform();
+  engine::Transform* t = card->transform;
+  const engine::Vector3 local = m_content->InverseTransformPoint(t->position());
+  const engine::Rect contentRect = m_content->GetLocalRect();
+  // The card's right edge from the content's start, with the row's end margin after it.
+  const float right = local.x + (1 - t->rect().pivot.x) * t->rectSize().x - contentRect.x +
+                      (contentLayout ? contentLayout->padding.right : 0);
+  const float viewWidth = view->GetLocalRect().width;
+  const float span = contentRect.width - viewWidth;
+  const float p = span > 0 ? std::clamp((right - viewWidth) / span, 0.0f, 1.0f) : 0.0f;
+  m_scroll->StopMovement();
+  m_scroll->SetHorizontalNormalizedPosition(p);
+}
 
 void UIMergeTask::MoveScroll(float normalizedPosition) {
   if (!m_scroll) return;

@@ -277,6 +277,9 @@ class UIMergeTask : public UIWindowManager::UIWindow, public IMergeTaskStrip {
   void MoveScroll(float normalizedPosition);
   void MoveScrollEnd();
   void SetScrollRectToObject(engine::Transform* trans);
+  // Scrolls the strip just far enough from its start to show the first ready card whole; with
+  // no ready card it goes to the start when `orStart`, else it stays.
+  void ShowReadyCard(bool orStart);
 
   // Hand-in and flights.
   bool FinishTask(const TaskItemPtr& taskItem);
@@ -330,6 +333,10 @@ class UIMergeTask : public UIWindowManager::UIWindow, public IMergeTaskStrip {
 
   void BuildSideParts();
   void ReleaseSideParts();
+  // What the next frame without a flow or a pending re-sort does to bring a ready card into view.
+  enum class Reveal { None, ReadyCard, ReadyCardOrStart };
+  void RequestReveal(Reveal reveal);
+  UITaskItem* FirstReadyCard() const;
 
   engine::Transform* m_content = nullptr;
   engine::Transform* m_giftIcon = nullptr;
@@ -344,6 +351,7 @@ class UIMergeTask : public UIWindowManager::UIWindow, public IMergeTaskStrip {
   // Removed cards, kept until the next frame: a removal may run inside one of the card's own
   // callbacks.
   std::vector<std::unique_ptr<UITaskItem>> m_released;
+  Reveal m_reveal = Reveal::None;
   MessageCenter::MessageNoParam m_onFinishTask;
   MessageCenter::MessageNoParam m_onDailyReward;
   bool m_listening = false;

@@ -26,8 +26,9 @@ class SideTaskPlay : public testsupport::GameRunTest {
   // The centre of the green hand-in button within the task strip's band of the last screenshot,
   // in design pixels (y up); x < 0 when no such button shows. An order card's experience reward
   // shows the same green on a much smaller picture: the button is the largest green patch of the
-  // band (within a button's width), and a patch smaller than half the button is none.
-  std::pair<float, float> HandInButton() const {
+  // band (within a button's width), and a patch smaller than half the button is none. Only the
+  // part of the band right of `fromX` is searched.
+  std::pair<float, float> HandInButton(float fromX = 0) const {
     engine::TextureData shot;
     if (!Screenshot(shot)) return {-1, -1};
     std::vector<std::pair<float, float>> green;
@@ -36,8 +37,9 @@ class SideTaskPlay : public testsupport::GameRunTest {
       if (y < 1800 || y > 2150) continue;
       for (int px = 0; px < shot.width; ++px) {
         const uint8_t* p = &shot.rgba[(static_cast<size_t>(py) * shot.width + px) * 4];
-        if (std::abs(p[0] - 111) < 12 && std::abs(p[1] - 200) < 12 && std::abs(p[2] - 74) < 12)
-          green.push_back({static_cast<float>(px) * 1080.0f / static_cast<float>(shot.width), y});
+        const float x = static_cast<float>(px) * 1080.0f / static_cast<float>(shot.width);
+        if (x >= fromX && std::abs(p[0] - 111) < 12 && std::abs(p[1] - 200) < 12 && std::abs(p[2] - 74) < 12)
+          green.push_back({x, y});
       }
     }
     const float pixelArea = (2400.0f / static_cast<float>(shot.height)) * (2400.0f / static_cast<float>(shot.height));
@@ -133,6 +135,65 @@ TEST_F(SideTaskPlay, AtChapterThreeTheCarDrivesInIsHandedInLeavesAndItsBoardCoun
   }
   EXPECT_TRUE(countdown);
   EXPECT_EQ(ErrorLines().find("SubTask"), std::string::npos) << ErrorLines();
+}
+
+TEST_F(SideTaskPlay, WithASideTaskHeldTheReadyOrdersOkIsOnScreenAndHandsItInOnce) {
+  const std::string login = "tap 1.0 540 620\n";
+  ASSERT_TRUE(Play(login, 300));
+  nlohmann::json save = ReadSave();
+  ASSERT_FALSE(save.is_discarded());
+  save["values"]["MergeLevel"] = {{"t", "i32"}, {"v", 7}};
+  SetRecord(save, "CurrentTasks",
+            nlohmann::json::parse(R"({"chapterId":3,"groups":[{"groupId":301,"preGroups":[],"tasks":[9,10]}],)"
+                                  R"("finishGroups":[101,102,201,202]})"));
+  WriteSave(save);
+  ASSERT_TRUE(Play(login, 400)) << Log();
+  save = ReadSave();
+  ASSERT_TRUE(Record(save, "SubTaskDataNew").is_object()) << "a side task is held";
+
+  // Between runs the player gathers what order 9 asks for (403 and 702; it pays 12 stars and 60
+  // coins). The strip's row: the side task's board, the gift button, then the cards, the ready one
+  // first, whose OK stands past the right edge of the screen until the strip scrolls.
+  nlohmann::json board = Record(save, "UserMergeData");
+  auto& cells = board["mergeItems"]["values"];
+  size_t next = 0;
+  for (const int id : {403, 702}) {
+    while (next < cells.size() && cells[next]["groupId"] != -1) ++next;
+    ASSERT_LT(next, cells.size());
+    cells[next]["groupId"] = id / 100;
+    cells[next]["mergeLevel"] = id % 100;
+    cells[next]["lockLevel"] = 0;
+  }
+  SetRecord(save, "UserMergeData", board);
+  WriteSave(save);
+
+  // Looked at before the idle hint's hand comes to lie on the OK.
+  ASSERT_TRUE(Play(login, 300)) << Log();
+  // Right of the side task's board (whose car may be ready too: it asks for items the player has).
+  const auto ok = HandInButton(700);
+  ASSERT_GE(ok.first, 0) << "the ready order's OK shows";
+  EXPECT_LT(ok.first + 60, 1080) << "whole on the screen";
+  save = ReadSave();
+  const int stars = Int(save, "UserStar"), coins = Int(save, "UserCoin");
+  const int finished = save["values"].contains("TotalFinishTask") ? Int(save, "TotalFinishTask") : 0;
+
+  // The tap hands the order in; a second tap while its flights play takes nothing more.
+  ASSERT_TRUE(Play(login + Tap(6.0, ok) + Tap(6.2, ok), 900)) << Log();
+  save = ReadSave();
+  EXPECT_EQ(Int(save, "UserStar"), stars + 12);
+  EXPECT_EQ(Int(save, "UserCoin"), coins + 60);
+  EXPECT_EQ(Int(save, "TotalFinishTask"), finished + 1);
+  const nlohmann::json tasks = Record(save, "CurrentTasks");
+  for (const auto& group : tasks["groups"])
+    for (const auto& id : group["tasks"]) EXPECT_NE(id, 9) << "order 9 is handed in";
+  auto asked = [](const nlohmann::json& b) {
+    int n = 0;
+    for (const auto& v : b["mergeItems"]["values"])
+      n += (v["groupId"] == 4 && v["mergeLevel"] == 3) || (v["groupId"] == 7 && v["mergeLevel"] == 2);
+    return n;
+  };
+  EXPECT_EQ(asked(Record(save, "UserMergeData")), asked(board) - 2) << "one of each asked item left the board";
+  EXPECT_EQ(ErrorLines(), "");
 }
 
 }  // namespace

@@ -166,5 +166,104 @@ TEST_F(SubTaskCarTest, LaterTasksPreviewTheirCoinsAndEachNewCountIsWritten) {
   EXPECT_EQ(TextOf(Board().coinCount), "30");
 }
 
+// The held side task's board stands before the order cards and pushes them to the right: a
+// ready card is scrolled into view, as little as it takes, whenever it could have gone out of it.
+enum class When { StripShown, CardBecomesReady, SideTaskArrives };
+
+class ReadyCardInViewTest : public SubTaskCarTest, public ::testing::WithParamInterface<When> {
+ protected:
+  // x of the left and right edges of `t` in the strip's view, and the view's own.
+  struct Edges {
+    float left, right, viewLeft, viewRight;
+  };
+  Edges EdgesOf(const engine::Transform* t) const {
+    engine::Transform* view = strip->m_scroll->viewport->transform();
+    engine::Vector3 c[4];
+    t->GetWorldCorners(c);
+    const engine::Rect v = view->GetLocalRect();
+    return {view->InverseTransformPoint(c[0]).x, view->InverseTransformPoint(c[2]).x, v.x, v.x + v.width};
+  }
+  float Scroll() const { return strip->m_scroll->horizontalNormalizedPosition(); }
+  // Card 3 (three requirements, the long card) is ready; card 4 is not.
+  void OwnCardThree() {
+    Put(0, 0, 1, 1);
+    Put(1, 0, 1, 2);
+    Put(2, 0, 1, 3);
+    Recount();
+  }
+};
+
+TEST_P(ReadyCardInViewTest, TheReadyCardIsScrolledJustIntoView) {
+  const When when = GetParam();
+  side.playedEnter = true;
+  if (when != When::SideTaskArrives) Hold({401});
+  if (when != When::CardBecomesReady) OwnCardThree();
+  Open({3, 4});
+  Frame();
+  if (when == When::CardBecomesReady) {
+    EXPECT_NEAR(Scroll(), 0, 1e-3) << "nothing ready yet";
+    OwnCardThree();
+    strip->TrySortFinishedItem();  // as the board does when its items change
+  } else if (when == When::SideTaskArrives) {
+    EXPECT_NEAR(Scroll(), 0, 1e-3) << "the ready card stands first";
+    Hold({401});
+    strip->RefreshCar();
+    strip->RefreshCarBoard();
+  }
+  Frame();
+  ASSERT_TRUE(Card(3)->finished);
+  EXPECT_EQ(strip->Content()->GetChild(UIMergeTask::kFixedChildren), strip->carBoard) << "the order is kept";
+  EXPECT_EQ(Row().front(), 3);
+  EXPECT_GT(Scroll(), 0);
+  const Edges card = EdgesOf(Card(3)->transform), ok = EdgesOf(Card(3)->buttonCollect->transform());
+  EXPECT_GE(ok.left, ok.viewLeft);
+  EXPECT_LE(ok.right, ok.viewRight);
+  // Just far enough: the card ends where the row's end margin begins.
+  EXPECT_NEAR(card.right + strip->contentLayout->padding.right, card.viewRight, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Triggers, ReadyCardInViewTest,
+                         ::testing::Values(When::StripShown, When::CardBecomesReady, When::SideTaskArrives),
+                         [](const ::testing::TestParamInfo<When>& info) {
+                           switch (info.param) {
+                             case When::StripShown:
+                               return "StripShown";
+                             case When::CardBecomesReady:
+                               return "CardBecomesReady";
+                             default:
+                               return "SideTaskArrives";
+                           }
+                         });
+
+TEST_F(ReadyCardInViewTest, TheScrollWaitsForTheFlightsAndGoesToTheStartWhenNoCardIsReadyAnyMore) {
+  Hold({401});
+  side.playedEnter = true;
+  Open({3, 4});
+  Frame();
+  Flows().Begin("Block", FlowManager::ContextPriority::High);
+  Flows().Charge("Wait").Then([] {});
+  Flows().End();
+  Frame();
+  ASSERT_TRUE(Flows().IsRunning());
+  OwnCardThree();
+  strip->TrySortFinishedItem();
+  strip->OnFinishTask();
+  Frames(3);
+  EXPECT_NEAR(Scroll(), 0, 1e-3) << "a flight's target does not move under it";
+  Flows().GoToNextFlow();
+  Frames(2);
+  EXPECT_GT(Scroll(), 0);
+
+  // A card that became ready and was unready again by the time the strip is free: the start.
+  strip->m_scroll->SetHorizontalNormalizedPosition(1);
+  Clear(0, 0);
+  Recount();
+  strip->OnFinishTask();
+  strip->TrySortFinishedItem();
+  Frame();
+  ASSERT_FALSE(Card(3)->finished);
+  EXPECT_NEAR(Scroll(), 0, 1e-3);
+}
+
 }  // namespace
 }  // namespace lk::test

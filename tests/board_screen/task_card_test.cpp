@@ -145,6 +145,11 @@ TEST_F(TaskCardTest, FinishingDuringPlayCompletesOnceAndScrollsToTheStart) {
   ASSERT_NE(fx, nullptr);
   EXPECT_EQ(fx->localScale(), engine::Vector3(100, 100, 1));
   EXPECT_EQ(journal.Count("ON_FINISH_TASK"), 1);
+  // The scroll waits for the re-sort the board asks for when items change, which puts the card at
+  // the start.
+  strip->TrySortFinishedItem();
+  Frame();
+  EXPECT_EQ(Row().front(), 1);
   EXPECT_NEAR(strip->m_scroll->horizontalNormalizedPosition(), 0, 1e-3);
 
   strip->RefreshAllUsingTaskItem();

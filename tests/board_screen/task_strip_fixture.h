@@ -132,6 +132,18 @@ class TaskStripFixture : public BoardViewFixture {
     Seam<ITaskStripPlayer>::Replace(&player);
     Seam<ITaskStripNeighbours>::Replace(&neighbours);
     windows = std::make_unique<UIWindowManager>();
+    // The windows' layers span the design screen, as in the game: the strip's view is as wide.
+    engine::GameObject* ui = engine::Scene::Main().Create("UI");
+    engine::RectData screen;
+    screen.sizeDelta = {1080, 2400};
+    ui->transform()->SetRect(screen);
+    engine::RectData stretch;
+    stretch.anchorMin = {0, 0};
+    stretch.anchorMax = {1, 1};
+    stretch.sizeDelta = {0, 0};
+    for (const char* layer : {"Normal", "PopUp"})
+      engine::Scene::Main().Create(layer, ui->transform())->transform()->SetRect(stretch);
+    windows->InitLayer(ui);
     app->onUpdate = [] {
       AgileManager::Update();
       if (EffectManager::Instance) EffectManager::Instance->Update();
