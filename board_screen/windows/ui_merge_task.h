@@ -278,7 +278,8 @@ class UIMergeTask : public UIWindowManager::UIWindow, public IMergeTaskStrip {
   void MoveScrollEnd();
   void SetScrollRectToObject(engine::Transform* trans);
   // Scrolls the strip just far enough from its start to show the first ready card whole; with
-  // no ready card it goes to the start when `orStart`, else it stays.
+  // no ready card it goes to the start when `orStart` (after a card's finishing or a hand-in),
+  // else it stays.
   void ShowReadyCard(bool orStart);
 
   // Hand-in and flights.

@@ -122,6 +122,9 @@ int32_t ITaskStripNeighbours::RequirementValue(int32_t mergeId) {
 bool UIMergeTask::FinishTask(const TaskItemPtr& taskItem) {
   if (processing() || !taskItem || !MergeLogic::Instance) return false;
   MergeLogic::Instance->FinishTask(taskItem);
+  // Once the hand-in has played, the strip shows the next ready card, or its start as before the
+  // order was ready.
+  RequestReveal(Reveal::ReadyCardOrStart);
   return true;
 }
 

@@ -184,6 +184,20 @@ class ReadyCardInViewTest : public SubTaskCarTest, public ::testing::WithParamIn
     return {view->InverseTransformPoint(c[0]).x, view->InverseTransformPoint(c[2]).x, v.x, v.x + v.width};
   }
   float Scroll() const { return strip->m_scroll->horizontalNormalizedPosition(); }
+  bool InView(const engine::Transform* t) const {
+    const Edges e = EdgesOf(t);
+    return e.left >= e.viewLeft - 0.5f && e.right <= e.viewRight + 0.5f;
+  }
+  // Lands every animation and runs frames until the global flow manager is idle.
+  void Settle() {
+    for (int i = 0; i < 90; ++i) {
+      player.LandAll();
+      Frame();
+      if (!Flows().IsRunning() && Flows().WaitingCount() == 0) break;
+    }
+    player.LandAll();
+    Frames(2);
+  }
   // Card 3 (three requirements, the long card) is ready; card 4 is not.
   void OwnCardThree() {
     Put(0, 0, 1, 1);
@@ -234,6 +248,35 @@ INSTANTIATE_TEST_SUITE_P(Triggers, ReadyCardInViewTest,
                                return "SideTaskArrives";
                            }
                          });
+
+TEST_F(ReadyCardInViewTest, AfterAHandInTheNextReadyCardIsShownAndWithoutOneTheStart) {
+  Hold({401});
+  side.playedEnter = true;
+  OwnCardThree();
+  Put(3, 0, 2, 1);
+  Put(4, 0, 2, 1);  // card 4 is ready too, and stands first
+  Recount();
+  Open({3, 4});
+  Frame();
+  ASSERT_EQ(Row(), (std::vector<int32_t>{4, 3}));
+  EXPECT_TRUE(InView(Card(4)->buttonCollect->transform()));
+  EXPECT_FALSE(InView(Card(3)->buttonCollect->transform()));
+
+  Card(4)->OnCollectClick();
+  Settle();
+  ASSERT_EQ(Card(4), nullptr);
+  ASSERT_TRUE(Card(3)->finished);
+  EXPECT_TRUE(InView(Card(3)->buttonCollect->transform()));
+  EXPECT_GT(Scroll(), 0);
+
+  Card(3)->OnCollectClick();
+  Settle();
+  ASSERT_EQ(Card(3), nullptr);
+  // The row is now shorter than the view: it springs back to rest at the start.
+  Frames(30);
+  const Edges row = EdgesOf(strip->Content());
+  EXPECT_NEAR(row.left, row.viewLeft, 1);
+}
 
 TEST_F(ReadyCardInViewTest, TheScrollWaitsForTheFlightsAndGoesToTheStartWhenNoCardIsReadyAnyMore) {
   Hold({401});
