@@ -189,7 +189,9 @@ void UISubTaskCar::CheckFinished() {
   }
   finished = true;
   if (!btn || Shown(btn)) return;
+  // The hide clip of the last side task's hand-in left the button faded and shrunk to nothing.
   if (auto* group = btn->gameObject()->GetComponent<engine::CanvasGroup>()) group->alpha = 1;
+  btn->transform()->SetLocalScale({1, 1, 1});
   SetShown(btn, true);
   GameAudioManager::PlaySound("sound_truckfinish");
   if (auto* body = ChildComponent<engine::LegacyAnimation>(trans, "Body")) body->Play("Ani_TaskBtnShow");

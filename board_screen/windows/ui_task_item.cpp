@@ -354,7 +354,10 @@ void UIMergeTask::UITaskItem::CheckFinished() {
   if (total > 0 && finishedCount == total) {
     finished = true;
     if (buttonCollect && !buttonCollect->gameObject()->activeSelf()) {
+      // The hide clip of the last hand-in on this pooled card left the button faded and shrunk
+      // to nothing.
       if (auto* group = buttonCollect->gameObject()->GetComponent<engine::CanvasGroup>()) group->alpha = 1;
+      buttonCollect->transform()->SetLocalScale({1, 1, 1});
       buttonCollect->gameObject()->SetActive(true);
     }
   } else {

@@ -1,6 +1,7 @@
 // The side task's car on the task strip: its slots on two lines, driving in and out, the
 // hand-in button once every item is owned, and the car board's preview and countdown.
 #include "board_screen/windows/ui_sub_task_car.h"
+#include "engine/ui_canvas.h"
 #include "framework/count_down_manager.h"
 #include "tests/board_screen/task_strip_fixture.h"
 #include "tests/common/recording_audio.h"
@@ -124,6 +125,24 @@ TEST_F(SubTaskCarTest, DrivesInOnceThenChecksOffAndShowsTheHandInButtonOnTheChan
   EXPECT_EQ(sounds, (std::vector<std::string>{"sound_truckfinish"}));
   strip->RefreshAllUsingTaskItem();
   EXPECT_EQ(sounds.size(), 1u);  // already shown: no second sound
+}
+
+TEST_F(SubTaskCarTest, TheNextSideTasksHandInButtonIsNotLeftShrunkByTheLastHandIn) {
+  Hold({101});
+  side.playedEnter = true;
+  Open({});
+  // What the hide clip of the last side task's hand-in left behind.
+  engine::GameObject* ok = Car().btn->gameObject();
+  ok->transform()->SetLocalScale({0, 0, 1});
+  ok->GetComponent<engine::CanvasGroup>()->alpha = 0;
+  ok->SetActive(false);
+  Put(0, 0, 1, 1);
+  Recount();
+  strip->RefreshAllUsingTaskItem();
+  ASSERT_TRUE(Car().finished);
+  EXPECT_TRUE(ok->activeSelf());
+  EXPECT_EQ(ok->transform()->localScale(), engine::Vector3(1, 1, 1));
+  EXPECT_FLOAT_EQ(ok->GetComponent<engine::CanvasGroup>()->alpha, 1);
 }
 
 TEST_F(SubTaskCarTest, LeavesAndTheBoardCountsDownToTheNext) {

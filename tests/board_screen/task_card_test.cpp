@@ -1,5 +1,6 @@
 // Task cards: size, character, requirement marks, reward texts, the race slot, sprites by task
 // type and the completion that plays once per finishing.
+#include "engine/ui_canvas.h"
 #include "tests/board_screen/task_strip_fixture.h"
 
 namespace lk::test {
@@ -155,6 +156,23 @@ TEST_F(TaskCardTest, FinishingDuringPlayCompletesOnceAndScrollsToTheStart) {
   strip->RefreshAllUsingTaskItem();
   EXPECT_EQ(player.Count("UIMergeTask_Complete"), 1u);
   EXPECT_EQ(journal.Count("ON_FINISH_TASK"), 1);
+}
+
+TEST_F(TaskCardTest, APooledCardsOkLeftShrunkByItsLastHandInComesBackWhole) {
+  Open({1});
+  auto* card = Card(1);
+  // What the hide clip of an earlier hand-in on this clone left behind.
+  engine::GameObject* ok = card->buttonCollect->gameObject();
+  ok->transform()->SetLocalScale({0, 0, 1});
+  ok->GetComponent<engine::CanvasGroup>()->alpha = 0;
+  ok->SetActive(false);
+  Put(0, 0, 1, 1);
+  Recount();
+  strip->RefreshAllUsingTaskItem();
+  ASSERT_TRUE(card->finished);
+  EXPECT_TRUE(ok->activeSelf());
+  EXPECT_EQ(ok->transform()->localScale(), engine::Vector3(1, 1, 1));
+  EXPECT_FLOAT_EQ(ok->GetComponent<engine::CanvasGroup>()->alpha, 1);
 }
 
 TEST_F(TaskCardTest, FinishedOffTheBoardShowsTheFinishBoardQuietly) {
