@@ -13,6 +13,7 @@
 
 #include "board/config/merge_reward.h"
 #include "engine/math.h"
+#include "engine/random.h"
 #include "framework/message_center.h"
 #include "ui/ui_window_manager.h"
 
@@ -160,7 +161,9 @@ class UIResPanel : public UIWindowManager::UIWindow {
   int32_t tmp_heartCount = 0;
   // The numbers the counters were last set or counting to.
   int64_t m_shownCoins = 0, m_shownDiamonds = 0, m_shownStars = 0;
-  std::mt19937 random{RandomSeed ? RandomSeed : std::random_device{}()};
+  // The flights' speeds decide when a reward's last particle lands and what follows it: drawn from
+  // the engine's stream, which a scripted run seeds, so that such a run repeats.
+  std::mt19937 random{RandomSeed ? RandomSeed : engine::Random::Generator()()};
   bool m_handlersOn = false;
   bool m_heartHandlerOn = false;
 };

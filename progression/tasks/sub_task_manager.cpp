@@ -1,7 +1,6 @@
 #include "progression/tasks/sub_task_manager.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <exception>
 #include <set>
@@ -14,6 +13,7 @@
 #include "board/merge_task_manager.h"
 #include "board_screen/windows/ui_merge_task.h"
 #include "board_screen/windows/ui_sub_task_car.h"
+#include "engine/random.h"
 #include "framework/app.h"
 #include "framework/cloud_flag.h"
 #include "framework/count_down_manager.h"
@@ -66,7 +66,8 @@ class CarSource : public ISideTaskSource {
 }  // namespace
 
 SubTaskManager::SubTaskManager()
-    : m_random(static_cast<std::mt19937::result_type>(std::chrono::system_clock::now().time_since_epoch().count())) {
+    // From the engine's stream, which a scripted run seeds, so that its side tasks repeat.
+    : m_random(engine::Random::Generator()()) {
   if (Instance) throw std::runtime_error(kDuplicate);
   Instance = this;
 }
