@@ -23,6 +23,25 @@ class SideTaskPlay : public testsupport::GameRunTest {
   bool Play(const std::string& gestures, int frames) {
     return GameRunTest::Play(gestures, frames, "--skip-intro --enter-board");
   }
+  // Puts one of each item `ids` names (merge ids) in the saved board's first empty cells; answers
+  // the board as saved.
+  static nlohmann::json GatherOnBoard(nlohmann::json& save, const std::vector<int>& ids) {
+    nlohmann::json board = Record(save, "UserMergeData");
+    auto& cells = board["mergeItems"]["values"];
+    size_t next = 0;
+    for (const int id : ids) {
+      while (next < cells.size() && cells[next]["groupId"] != -1) ++next;
+      if (next >= cells.size()) {
+        ADD_FAILURE() << "no empty cell is left for " << id;
+        break;
+      }
+      cells[next]["groupId"] = id / 100;
+      cells[next]["mergeLevel"] = id % 100;
+      cells[next]["lockLevel"] = 0;
+    }
+    SetRecord(save, "UserMergeData", board);
+    return board;
+  }
   // The centre of the green hand-in button within the task strip's band of the last screenshot,
   // in design pixels (y up); x < 0 when no such button shows. An order card's experience reward
   // shows the same green on a much smaller picture: the button is the largest green patch of the
@@ -84,18 +103,9 @@ TEST_F(SideTaskPlay, AtChapterThreeTheCarDrivesInIsHandedInLeavesAndItsBoardCoun
   EXPECT_EQ(side["taskItem"]["rewards"][0]["mergeId"], 2100) << "the day's first side task pays the first reward";
 
   // Between runs the player gathers one of each asked item in empty cells.
-  nlohmann::json board = Record(save, "UserMergeData");
-  auto& cells = board["mergeItems"]["values"];
-  size_t next = 0;
-  for (const auto& need : asks) {
-    const int id = need["mergeId"].get<int>();
-    while (next < cells.size() && cells[next]["groupId"] != -1) ++next;
-    ASSERT_LT(next, cells.size());
-    cells[next]["groupId"] = id / 100;
-    cells[next]["mergeLevel"] = id % 100;
-    cells[next]["lockLevel"] = 0;
-  }
-  SetRecord(save, "UserMergeData", board);
+  std::vector<int> asked;
+  for (const auto& need : asks) asked.push_back(need["mergeId"].get<int>());
+  const nlohmann::json board = GatherOnBoard(save, asked);
   WriteSave(save);
 
   // The car stands on the strip with its slots checked off and its hand-in button lit.
@@ -154,17 +164,7 @@ TEST_F(SideTaskPlay, WithASideTaskHeldTheReadyOrdersOkIsOnScreenAndHandsItInOnce
   // Between runs the player gathers what order 9 asks for (403 and 702; it pays 12 stars and 60
   // coins). The strip's row: the side task's board, the gift button, then the cards, the ready one
   // first, whose OK stands past the right edge of the screen until the strip scrolls.
-  nlohmann::json board = Record(save, "UserMergeData");
-  auto& cells = board["mergeItems"]["values"];
-  size_t next = 0;
-  for (const int id : {403, 702}) {
-    while (next < cells.size() && cells[next]["groupId"] != -1) ++next;
-    ASSERT_LT(next, cells.size());
-    cells[next]["groupId"] = id / 100;
-    cells[next]["mergeLevel"] = id % 100;
-    cells[next]["lockLevel"] = 0;
-  }
-  SetRecord(save, "UserMergeData", board);
+  const nlohmann::json board = GatherOnBoard(save, {403, 702});
   WriteSave(save);
 
   // Looked at before the idle hint's hand comes to lie on the OK.

@@ -131,18 +131,14 @@ TEST_F(SubTaskCarTest, TheNextSideTasksHandInButtonIsNotLeftShrunkByTheLastHandI
   Hold({101});
   side.playedEnter = true;
   Open({});
-  // What the hide clip of the last side task's hand-in left behind.
+  // The OK as the last side task's hand-in left it.
   engine::GameObject* ok = Car().btn->gameObject();
-  ok->transform()->SetLocalScale({0, 0, 1});
-  ok->GetComponent<engine::CanvasGroup>()->alpha = 0;
-  ok->SetActive(false);
+  LeaveAsHidden(ok);
   Put(0, 0, 1, 1);
   Recount();
   strip->RefreshAllUsingTaskItem();
   ASSERT_TRUE(Car().finished);
-  EXPECT_TRUE(ok->activeSelf());
-  EXPECT_EQ(ok->transform()->localScale(), engine::Vector3(1, 1, 1));
-  EXPECT_FLOAT_EQ(ok->GetComponent<engine::CanvasGroup>()->alpha, 1);
+  ExpectShownWhole(ok);
 }
 
 TEST_F(SubTaskCarTest, LeavesAndTheBoardCountsDownToTheNext) {

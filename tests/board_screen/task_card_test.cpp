@@ -161,18 +161,14 @@ TEST_F(TaskCardTest, FinishingDuringPlayCompletesOnceAndScrollsToTheStart) {
 TEST_F(TaskCardTest, APooledCardsOkLeftShrunkByItsLastHandInComesBackWhole) {
   Open({1});
   auto* card = Card(1);
-  // What the hide clip of an earlier hand-in on this clone left behind.
+  // The OK as an earlier hand-in on this clone left it.
   engine::GameObject* ok = card->buttonCollect->gameObject();
-  ok->transform()->SetLocalScale({0, 0, 1});
-  ok->GetComponent<engine::CanvasGroup>()->alpha = 0;
-  ok->SetActive(false);
+  LeaveAsHidden(ok);
   Put(0, 0, 1, 1);
   Recount();
   strip->RefreshAllUsingTaskItem();
   ASSERT_TRUE(card->finished);
-  EXPECT_TRUE(ok->activeSelf());
-  EXPECT_EQ(ok->transform()->localScale(), engine::Vector3(1, 1, 1));
-  EXPECT_FLOAT_EQ(ok->GetComponent<engine::CanvasGroup>()->alpha, 1);
+  ExpectShownWhole(ok);
 }
 
 TEST_F(TaskCardTest, FinishedOffTheBoardShowsTheFinishBoardQuietly) {

@@ -18,6 +18,7 @@
 #include "engine/layout.h"
 #include "engine/legacy_animation.h"
 #include "engine/ui_button.h"
+#include "engine/ui_canvas.h"
 #include "engine/ui_image.h"
 #include "engine/ui_scroll_rect.h"
 #include "engine/ui_text.h"
@@ -184,6 +185,17 @@ class TaskStripFixture : public BoardViewFixture {
     return strip;
   }
   void Recount() { logic->RefreshItemCount(); }
+  // What the hide clip of a hand-in leaves on its OK button: shrunk to nothing, clear and off.
+  static void LeaveAsHidden(engine::GameObject* ok) {
+    ok->transform()->SetLocalScale({0, 0, 1});
+    ok->GetComponent<engine::CanvasGroup>()->alpha = 0;
+    ok->SetActive(false);
+  }
+  static void ExpectShownWhole(engine::GameObject* ok) {
+    EXPECT_TRUE(ok->activeSelf());
+    EXPECT_EQ(ok->transform()->localScale(), engine::Vector3(1, 1, 1));
+    EXPECT_FLOAT_EQ(ok->GetComponent<engine::CanvasGroup>()->alpha, 1);
+  }
   UIMergeTask::UITaskItem* Card(int32_t id) const {
     for (auto& c : strip->taskItems)
       if (c->taskItem && c->taskItem->id == id) return c.get();

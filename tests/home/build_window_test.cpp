@@ -57,6 +57,16 @@ class BuildWindowTest : public roomtest::RoomSceneTest {
     lk::UIWindowAnimation::DefaultAnimation.clear();
     RoomSceneTest::TearDown();
   }
+  // The room's first slot offered in `styles` styles (ids 1 to `styles`, each like the first).
+  static void FirstSlotStyles(int styles) {
+    lk::RoomData r = lk::RoomManager::Rooms()[0];
+    for (int id = 2; id <= styles; ++id) {
+      lk::FurnitureData::Item style = r.furnitures[0].iconDatas[0];
+      style.id = id;
+      r.furnitures[0].iconDatas.push_back(style);
+    }
+    lk::RoomManager::SetCatalogue({r});
+  }
   // `n` slots of which `built` are built; every slot is offered in its own group.
   void Room(int n, std::vector<int> built, int stars) {
     Home(n, built);
@@ -176,13 +186,7 @@ TEST_F(BuildWindowTest, TheRoomFinishingBuildShowsWhatItsTapPaidAndCredited) {
   Tax(0.5f, 2);
   PricedSlots();
   Room(1, {}, 20);
-  lk::RoomData r = lk::RoomManager::Rooms()[0];
-  for (int id : {2, 3}) {
-    lk::FurnitureData::Item style = r.furnitures[0].iconDatas[0];
-    style.id = id;
-    r.furnitures[0].iconDatas.push_back(style);
-  }
-  lk::RoomManager::SetCatalogue({r});
+  FirstSlotStyles(3);
   const int exp = lk::LocalUser::Current->MergeExp;
   UIBuild* w = Open();
   ASSERT_EQ(UIBuild::CostOf(Slot(1)), 8);
@@ -257,13 +261,7 @@ TEST_F(BuildWindowTest, BuildingTheLastSlotGoesOnToTheAllRoomsWindowWhenTheRoomB
 
 TEST_F(BuildWindowTest, TheStyleChoiceOfAFreshBuildWaitsForThePlayerPastTheStepTimeout) {
   Room(2, {}, 0);
-  lk::RoomData r = lk::RoomManager::Rooms()[0];
-  for (int id : {2, 3}) {
-    lk::FurnitureData::Item style = r.furnitures[0].iconDatas[0];
-    style.id = id;
-    r.furnitures[0].iconDatas.push_back(style);
-  }
-  lk::RoomManager::SetCatalogue({r});
+  FirstSlotStyles(3);
   lk::UIBuild::stepTimeout = 2;
   UIBuild* w = Open();
   w->OnClickIcon(0);
@@ -305,13 +303,7 @@ TEST_F(BuildWindowTest, AFlowWhoseWindowWentPlaysToItsEnd) {
       SetUp();
     }
     Room(2, c.built, 0);
-    lk::RoomData r = lk::RoomManager::Rooms()[0];
-    for (int id = 2; id <= c.styles; ++id) {
-      lk::FurnitureData::Item style = r.furnitures[0].iconDatas[0];
-      style.id = id;
-      r.furnitures[0].iconDatas.push_back(style);
-    }
-    lk::RoomManager::SetCatalogue({r});
+    FirstSlotStyles(c.styles);
     if (!c.built.empty()) users->ChangeFurniture(0, 1, 2);
     UIBuild* w = Open();
     w->OnClickIcon(0);
