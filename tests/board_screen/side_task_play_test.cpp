@@ -23,6 +23,14 @@ class SideTaskPlay : public testsupport::GameRunTest {
   bool Play(const std::string& gestures, int frames) {
     return GameRunTest::Play(gestures, frames, "--skip-intro --enter-board");
   }
+  // The player has reached merge level 7 and main chapter 3, whose first group asks for Flowers,
+  // Pastry and Tools: a side task comes with it.
+  static void ReachChapterThree(nlohmann::json& save) {
+    save["values"]["MergeLevel"] = {{"t", "i32"}, {"v", 7}};
+    SetRecord(save, "CurrentTasks",
+              nlohmann::json::parse(R"({"chapterId":3,"groups":[{"groupId":301,"preGroups":[],"tasks":[9,10]}],)"
+                                    R"("finishGroups":[101,102,201,202]})"));
+  }
   // Puts one of each item `ids` names (merge ids) in the saved board's first empty cells; answers
   // the board as saved.
   static nlohmann::json GatherOnBoard(nlohmann::json& save, const std::vector<int>& ids) {
@@ -83,12 +91,7 @@ TEST_F(SideTaskPlay, AtChapterThreeTheCarDrivesInIsHandedInLeavesAndItsBoardCoun
   ASSERT_FALSE(save.is_discarded());
   EXPECT_FALSE(save["values"].contains("SubTaskDataNew")) << "no side task in chapter 1";
 
-  // The player has reached merge level 7 and main chapter 3, whose first group asks for Flowers,
-  // Pastry and Tools.
-  save["values"]["MergeLevel"] = {{"t", "i32"}, {"v", 7}};
-  SetRecord(save, "CurrentTasks",
-            nlohmann::json::parse(R"({"chapterId":3,"groups":[{"groupId":301,"preGroups":[],"tasks":[9,10]}],)"
-                                  R"("finishGroups":[101,102,201,202]})"));
+  ReachChapterThree(save);
   WriteSave(save);
   ASSERT_TRUE(Play(login, 400)) << Log();
   save = ReadSave();
@@ -152,10 +155,7 @@ TEST_F(SideTaskPlay, WithASideTaskHeldTheReadyOrdersOkIsOnScreenAndHandsItInOnce
   ASSERT_TRUE(Play(login, 300));
   nlohmann::json save = ReadSave();
   ASSERT_FALSE(save.is_discarded());
-  save["values"]["MergeLevel"] = {{"t", "i32"}, {"v", 7}};
-  SetRecord(save, "CurrentTasks",
-            nlohmann::json::parse(R"({"chapterId":3,"groups":[{"groupId":301,"preGroups":[],"tasks":[9,10]}],)"
-                                  R"("finishGroups":[101,102,201,202]})"));
+  ReachChapterThree(save);
   WriteSave(save);
   ASSERT_TRUE(Play(login, 400)) << Log();
   save = ReadSave();
