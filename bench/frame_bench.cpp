@@ -109,13 +109,16 @@ void BM_HeadlessFrame(benchmark::State& state) {
     engine::RenderDrawList(r, frame.list, engine::Camera::Main());
     r.EndFrame();
   };
-  // The first frame uploads the textures and renders the labels; a steady frame does neither.
+  // The first frames upload the textures, render the labels and copy the sprites drawn again at
+  // one size to that size; a steady frame does none of it.
+  draw();
   draw();
   const engine::RenderStats first = r.Stats();
   for (auto _ : state) draw();
   state.counters["items"] = static_cast<double>(frame.list.items.size());
   state.counters["textRenders"] = r.Stats().textRenders - first.textRenders;
   state.counters["uploads"] = r.Stats().textureUploads - first.textureUploads;
+  state.counters["scaledCopies"] = r.Stats().scaledCopies - first.scaledCopies;
   engine::Clock::Get().Reset();
   engine::Clock::Get().UseReal();
 }

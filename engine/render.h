@@ -36,9 +36,11 @@ struct TextDraw {
 // What a renderer did so far: lets tests and benchmarks see that unchanged text and textures are
 // not rendered or uploaded again.
 struct RenderStats {
-  int textRenders = 0;     // text layouts rendered into a texture (cache misses)
-  int textureUploads = 0;  // textures uploaded from TextureData
-  size_t cachedTexts = 0;  // text textures currently kept
+  int textRenders = 0;         // text layouts rendered into a texture (cache misses)
+  int textureUploads = 0;      // textures uploaded from TextureData
+  size_t cachedTexts = 0;      // text textures currently kept
+  int scaledCopies = 0;        // sprite copies made at the size they are drawn at (software renderer)
+  size_t scaledCopyBytes = 0;  // the pixels of those kept
 };
 
 class Renderer {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "engine/log.h"
 
@@ -15,8 +15,8 @@ namespace {
 
 // Renderer ids are never reused, so a texture cached for a renderer that is gone is recognised
 // and left alone: SDL freed it together with its renderer.
-std::unordered_set<uint64_t>& LiveRenderers() {
-  static std::unordered_set<uint64_t> live;
+std::unordered_map<uint64_t, SdlRenderer*>& LiveRenderers() {
+  static std::unordered_map<uint64_t, SdlRenderer*> live;
   return live;
 }
 uint64_t g_nextRendererId = 1;
@@ -31,8 +31,12 @@ struct TextureHandle {
   };
   std::vector<Entry> entries;
   ~TextureHandle() {
-    for (auto& e : entries)
-      if (LiveRenderers().count(e.renderer)) SDL_DestroyTexture(e.texture);
+    for (auto& e : entries) {
+      auto live = LiveRenderers().find(e.renderer);
+      if (live == LiveRenderers().end()) continue;
+      live->second->DropScaledCopies(this);
+      SDL_DestroyTexture(e.texture);
+    }
   }
 };
 
@@ -86,7 +90,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, int designW, int designH, std::
       designW_(designW),
       designH_(designH),
       fontPath_(std::move(fontPath)) {
-  LiveRenderers().insert(id_);
+  LiveRenderers()[id_] = this;
+  SDL_RendererInfo info{};
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   SDL_RenderSetLogicalSize(renderer_, designW_, designH_);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   if (!TTF_WasInit() && TTF_Init() != 0) Log::Error(std::string("TTF_Init failed: ") + TTF_GetError());
@@ -114,6 +120,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int outW, int outH, in
 SdlRenderer::~SdlRenderer() {
   LiveRenderers().erase(id_);
   for (auto& [key, t] : textCache_) SDL_DestroyTexture(t.texture);
+  for (auto& [source, copies] : scaled_)
+    for (auto& c : copies)
+      if (c.texture) SDL_DestroyTexture(c.texture);
   for (auto& [size, f] : fonts_) TTF_CloseFont(f);
   if (ownsRenderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
@@ -186,7 +195,8 @@ void SdlRenderer::Geometry(SDL_Texture* tex, const Quad& q, const float uv[8], C
   SDL_RenderGeometry(renderer_, tex, v, 4, kIndices, 6);
 }
 
-bool SdlRenderer::CopyQuad(SDL_Texture* tex, int texW, int texH, const Vector2 uv[4], const Quad& q, Color tint) {
+bool SdlRenderer::CopyQuad(SDL_Texture* tex, int texW, int texH, const Vector2 uv[4], const Quad& q, Color tint,
+                           const TextureData* source) {
   // A quad that is a (possibly rotated or mirrored) rectangle showing an axis-aligned part of the
   // texture is drawn as a plain copy: the software renderer samples triangles wrongly, and copies
   // are what nearly every sprite and text is.
@@ -214,14 +224,130 @@ bool SdlRenderer::CopyQuad(SDL_Texture* tex, int texW, int texH, const Vector2 u
   float cx = (q[0].x + q[2].x) * 0.5f, cy = designH_ - (q[0].y + q[2].y) * 0.5f;
   double angle = std::atan2(-e1.y, e1.x) * 180.0 / 3.14159265358979323846;
   SDL_FRect dst{cx - w * 0.5f, cy - h * 0.5f, w, h};
+  const bool upright = std::fabs(angle) < 1e-3 && flip == SDL_FLIP_NONE;
+  if (upright && source && software_) {
+    // The target pixels SDL will cover, worked out as it does (scaled, then truncated).
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    const int tw = static_cast<int>(dst.w * sx), th = static_cast<int>(dst.h * sy);
+    const bool onScreen = dst.x < designW_ && dst.y < designH_ && dst.x + dst.w > 0 && dst.y + dst.h > 0;
+    if (onScreen && tw > 0 && th > 0 && (tw != src.w || th != src.h))
+      if (SDL_Texture* scaled = ScaledCopyFor(*source, src, tw, th)) {
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        SDL_GetTextureBlendMode(tex, &mode);
+        SDL_SetTextureBlendMode(scaled, mode);
+        tex = scaled;
+        src = {0, 0, tw, th};
+      }
+  }
   SDL_Color c = ToSdl(tint);
   SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(tex, c.a);
-  if (std::fabs(angle) < 1e-3 && flip == SDL_FLIP_NONE)
+  if (upright)
     SDL_RenderCopyF(renderer_, tex, &src, &dst);
   else
     SDL_RenderCopyExF(renderer_, tex, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
   return true;
+}
+
+SDL_Texture* SdlRenderer::ScaledCopyFor(const TextureData& data, const SDL_Rect& src, int w, int h) {
+  const void* key = data.backendHandle.get();
+  if (!key) return nullptr;
+  auto& copies = scaled_[key];
+  for (auto& c : copies) {
+    if (c.w != w || c.h != h || !SDL_RectEquals(&c.src, &src)) continue;
+    // Asked for again: the size is one the sprite stays at, worth a copy.
+    c.lastUsed = frame_;
+    if (!c.texture && RoomForScaledCopy(static_cast<size_t>(w) * h * 4)) {
+      c.texture = MakeScaledCopy(data, src, w, h);
+      if (c.texture) scaledBytes_ += static_cast<size_t>(w) * h * 4;
+    }
+    return c.texture;
+  }
+  // A size seen once may be a step of an animation: noted, not copied. A sprite whose size keeps
+  // changing keeps only its latest few sizes noted.
+  constexpr size_t kNotedSizes = 8;
+  if (copies.size() >= kNotedSizes) {
+    auto oldest = copies.end();
+    for (auto it = copies.begin(); it != copies.end(); ++it)
+      if (!it->texture && (oldest == copies.end() || it->lastUsed < oldest->lastUsed)) oldest = it;
+    if (oldest == copies.end()) return nullptr;
+    copies.erase(oldest);
+  }
+  copies.push_back({src, w, h, nullptr, frame_});
+  return nullptr;
+}
+
+SDL_Texture* SdlRenderer::MakeScaledCopy(const TextureData& data, const SDL_Rect& src, int w, int h) {
+  if (data.rgba.size() < static_cast<size_t>(data.width) * data.height * 4) return nullptr;
+  SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+  if (!tex) return nullptr;
+  void* pixels = nullptr;
+  int pitch = 0;
+  SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(data.rgba.data()), data.width,
+                                                         data.height, 32, data.width * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* to = nullptr;
+  if (from && SDL_LockTexture(tex, nullptr, &pixels, &pitch) == 0) {
+    to = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, SDL_PIXELFORMAT_RGBA32);
+    // The same filter SDL scales with when it draws, so the copy has the pixels a scaled draw has.
+    const bool ok = to && SDL_SoftStretchLinear(from, &src, to, nullptr) == 0;
+    SDL_UnlockTexture(tex);
+    if (!ok) {
+      SDL_FreeSurface(to);
+      to = nullptr;
+    }
+  }
+  SDL_FreeSurface(from);
+  if (!to) {
+    SDL_DestroyTexture(tex);
+    return nullptr;
+  }
+  SDL_FreeSurface(to);
+  ++scaledCopiesMade_;
+  return tex;
+}
+
+bool SdlRenderer::RoomForScaledCopy(size_t bytes) {
+  if (bytes > kScaledBudget) return false;
+  while (scaledBytes_ + bytes > kScaledBudget) {
+    ScaledCopy* oldest = nullptr;
+    for (auto& [source, copies] : scaled_)
+      for (auto& c : copies)
+        if (c.texture && c.lastUsed < frame_ && (!oldest || c.lastUsed < oldest->lastUsed)) oldest = &c;
+    if (!oldest) return false;  // all drawn this frame: the rest is scaled as it is drawn
+    SDL_DestroyTexture(oldest->texture);
+    oldest->texture = nullptr;
+    scaledBytes_ -= static_cast<size_t>(oldest->w) * oldest->h * 4;
+  }
+  return true;
+}
+
+void SdlRenderer::DropScaledCopies(const void* source) {
+  auto it = scaled_.find(source);
+  if (it == scaled_.end()) return;
+  for (auto& c : it->second)
+    if (c.texture) {
+      SDL_DestroyTexture(c.texture);
+      scaledBytes_ -= static_cast<size_t>(c.w) * c.h * 4;
+    }
+  scaled_.erase(it);
+}
+
+void SdlRenderer::SweepScaledCopies() {
+  for (auto it = scaled_.begin(); it != scaled_.end();) {
+    auto& copies = it->second;
+    copies.erase(std::remove_if(copies.begin(), copies.end(),
+                                [&](ScaledCopy& c) {
+                                  if (frame_ - c.lastUsed <= 180) return false;
+                                  if (c.texture) {
+                                    SDL_DestroyTexture(c.texture);
+                                    scaledBytes_ -= static_cast<size_t>(c.w) * c.h * 4;
+                                  }
+                                  return true;
+                                }),
+                 copies.end());
+    it = copies.empty() ? scaled_.erase(it) : std::next(it);
+  }
 }
 
 void SdlRenderer::DrawTexture(const TextureData& texture, const Vector2 uv[4], const Quad& quad, Color tint) {
@@ -230,7 +356,7 @@ void SdlRenderer::DrawTexture(const TextureData& texture, const Vector2 uv[4], c
   // blending would, at a fraction of the software renderer's cost.
   SDL_Texture* tex = TextureFor(texture, !texture.opaque || ToByte(tint.a) != 255);
   if (!tex) return;
-  if (CopyQuad(tex, texture.width, texture.height, uv, quad, tint)) return;
+  if (CopyQuad(tex, texture.width, texture.height, uv, quad, tint, &texture)) return;
   const float flat[8] = {uv[0].x, uv[0].y, uv[1].x, uv[1].y, uv[2].x, uv[2].y, uv[3].x, uv[3].y};
   Geometry(tex, quad, flat, tint);
 }
@@ -476,8 +602,9 @@ void SdlRenderer::SetClip(const Rect* r) {
 void SdlRenderer::EndFrame() {
   FlushFills();
   SDL_RenderFlush(renderer_);
-  // Texts not drawn for a few seconds give their textures back.
+  // Texts and scaled copies not drawn for a few seconds give their textures back.
   if (frame_ % 60 != 0) return;
+  SweepScaledCopies();
   for (auto it = textCache_.begin(); it != textCache_.end();) {
     if (frame_ - it->second.lastUsed > 180) {
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);

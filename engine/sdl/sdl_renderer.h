@@ -37,7 +37,13 @@ class SdlRenderer final : public Renderer {
   bool SavePng(const std::string& path) const;
   bool ReadPixel(int x, int y, uint8_t rgba[4]) const;
 
-  RenderStats Stats() const override { return {textRenders_, textureUploads_, textCache_.size()}; }
+  RenderStats Stats() const override {
+    return {textRenders_, textureUploads_, textCache_.size(), scaledCopiesMade_, scaledBytes_};
+  }
+
+  // The software renderer's copies of sprites at the size they are drawn at; `source` is the
+  // texture's upload record, whose copies go with it.
+  void DropScaledCopies(const void* source);
 
  private:
   struct CachedText {
@@ -46,13 +52,30 @@ class SdlRenderer final : public Renderer {
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // the texture's extent in box-normalised units
     int64_t lastUsed = 0;
   };
+  // A copy of part of a texture made at one size (software only): scaling is the software
+  // renderer's slow path, so a sprite drawn again and again at one size is copied from this.
+  struct ScaledCopy {
+    SDL_Rect src;                    // the part of the texture
+    int w, h;                        // target pixels
+    SDL_Texture* texture = nullptr;  // none while the size has been asked for only once
+    int64_t lastUsed = 0;
+  };
+
   // The texture's upload for this renderer (made at first use), set to blend or to copy.
   SDL_Texture* TextureFor(const TextureData& data, bool blend);
+  // The copy of `src` of `data` at `w` x `h` target pixels, or nullptr to scale as it is drawn.
+  SDL_Texture* ScaledCopyFor(const TextureData& data, const SDL_Rect& src, int w, int h);
+  SDL_Texture* MakeScaledCopy(const TextureData& data, const SDL_Rect& src, int w, int h);
+  // Makes room for `bytes` of copies by dropping those not drawn this frame, oldest first.
+  bool RoomForScaledCopy(size_t bytes);
+  void SweepScaledCopies();
   // Draws the upright fills collected since the last other drawing.
   void FlushFills();
   TTF_Font* FontFor(int pixelSize, FontStyle style);
   bool RenderText(const TextDraw& t, float scale, float maxAlpha, CachedText& out);
-  bool CopyQuad(SDL_Texture* tex, int texW, int texH, const Vector2 uv[4], const Quad& quad, Color tint);
+  // `source` (sprites only) lets the software renderer copy from a copy made at the drawn size.
+  bool CopyQuad(SDL_Texture* tex, int texW, int texH, const Vector2 uv[4], const Quad& quad, Color tint,
+                const TextureData* source = nullptr);
   void Geometry(SDL_Texture* tex, const Quad& quad, const float uv[8], Color tint);
   float OutputScale() const;
 
@@ -72,6 +95,13 @@ class SdlRenderer final : public Renderer {
   SDL_Color fillColor_{};
   int64_t frame_ = 0;
   int textRenders_ = 0, textureUploads_ = 0;
+  bool software_ = false;
+  // Scaled copies by the source's upload record, their pixels at most kScaledBudget bytes (some
+  // eighteen full copies of a 540 x 1200 target).
+  static constexpr size_t kScaledBudget = size_t{48} << 20;
+  std::unordered_map<const void*, std::vector<ScaledCopy>> scaled_;
+  size_t scaledBytes_ = 0;
+  int scaledCopiesMade_ = 0;
 };
 
 }  // namespace engine::sdl

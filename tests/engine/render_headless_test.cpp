@@ -150,6 +150,118 @@ TEST_F(RenderHeadless, OpaqueTexturesCopyAtFullAlphaAndBlendWhenFaded) {
   EXPECT_EQ(Px(img, 200, 1180), (std::array<int, 4>{255, 255, 255, 255}));
 }
 
+// A texture with something to scale: gradients across, a checker of 4-texel squares, and on a
+// cut-out one a soft rim.
+std::shared_ptr<engine::TextureData> Pattern(int w, int h, bool cutOut) {
+  auto t = std::make_shared<engine::TextureData>();
+  t->width = w;
+  t->height = h;
+  t->rgba.resize(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &t->rgba[(static_cast<size_t>(y) * w + x) * 4];
+      p[0] = static_cast<uint8_t>(x * 255 / w);
+      p[1] = static_cast<uint8_t>(y * 255 / h);
+      p[2] = (x / 4 + y / 4) % 2 ? 220 : 30;
+      const int rim = std::min({x, y, w - 1 - x, h - 1 - y});
+      p[3] = cutOut ? static_cast<uint8_t>(std::min(255, rim * 60)) : 255;
+    }
+  t->opaque = !cutOut;
+  return t;
+}
+
+// The software target copies a sprite drawn again at one size from a copy made at that size; the
+// frame looks exactly as when SDL scaled each draw (the first frame, before any copy is made):
+// scaled down and up, faded, tinted, part of an atlas, hanging off the screen. Under a clip the
+// copy shows the pixels the whole sprite has there.
+TEST_F(RenderHeadless, SpritesCopiedAtTheirDrawnSizeLookAsWhenScaled) {
+  auto background = Pattern(37, 53, false);
+  auto item = Pattern(128, 128, true);
+  auto atlas = Pattern(64, 32, true);
+  DrawList list;
+  auto sprite = [&](const engine::TextureData& t, float x0, float y0, float x1, float y1, Color tint) {
+    DrawItem d = Box(DrawKind::Sprite, x0, y0, x1, y1, tint);
+    d.texture = &t;
+    list.items.push_back(d);
+  };
+  sprite(*background, -540, -1200, 540, 1200, Color(1, 1, 1));
+  sprite(*item, -500, -1000, -261, -761, Color(1, 1, 1));            // 119.5 target pixels
+  sprite(*item, -200, -1000, 300, -500, Color(1, 1, 1, 0.5f));       // faded
+  sprite(*item, 100, 0, 700, 600, Color(1, 0.5f, 0.25f));            // tinted, off the right edge
+  sprite(*background, -300, 300, -100, 450, Color(1, 1, 1, 0.75f));  // an opaque texture faded
+  sprite(*atlas, -500, 700, -300, 900, Color(1, 1, 1));              // the atlas's right half
+  list.items.back().uv[0] = {0.5f, 1};
+  list.items.back().uv[1] = {1, 1};
+  list.items.back().uv[2] = {1, 0};
+  list.items.back().uv[3] = {0.5f, 0};
+  sprite(*item, -100, 700, 350, 1150, Color(1, 1, 1));
+  auto& r = platform->renderer();
+  Draw(list);
+  EXPECT_EQ(r.Stats().scaledCopies, 0);
+  auto scaled = Shot();
+  Draw(list);
+  const int copies = r.Stats().scaledCopies;
+  EXPECT_EQ(copies, 7);
+  auto copied = Shot();
+  EXPECT_EQ(copied.rgba, scaled.rgba);
+
+  // The last sprite cut to a 100-pixel square of the target: the same pixels inside, none out.
+  list.items.back().clipped = true;
+  list.items.back().clipRect = {0, 800, 200, 200};
+  Draw(list);
+  EXPECT_EQ(r.Stats().scaledCopies, copies) << "a steady frame makes no copies";
+  EXPECT_EQ(r.Stats().textureUploads, 3);
+  auto cut = Shot();
+  int inside = 0;
+  for (int y = 100; y < 200; ++y)
+    for (int x = 270; x < 370; ++x) inside += Px(cut, x, y) == Px(copied, x, y);
+  EXPECT_EQ(inside, 100 * 100);
+  EXPECT_NE(Px(cut, 400, 150), Px(copied, 400, 150));
+}
+
+// Copies are made only of sizes a sprite stays at, their memory has a bound, and they go when
+// their texture goes.
+TEST_F(RenderHeadless, ScaledCopiesAreBoundedAndGoWithTheirTexture) {
+  auto& r = platform->renderer();
+  auto item = Pattern(16, 16, true);
+  for (int f = 0; f < 10; ++f) {  // growing every frame, as a tween would
+    DrawList list;
+    DrawItem d = Box(DrawKind::Sprite, 0, 0, 100 + 10.0f * f, 100 + 10.0f * f, Color(1, 1, 1));
+    d.texture = item.get();
+    list.items.push_back(d);
+    Draw(list);
+  }
+  EXPECT_EQ(r.Stats().scaledCopies, 0);
+
+  // More full-screen sprites than the copies' memory holds.
+  constexpr int kSprites = 24;
+  constexpr size_t kScreenBytes = size_t{540} * 1200 * 4;
+  std::vector<std::shared_ptr<engine::TextureData>> textures;
+  DrawList list;
+  for (int i = 0; i < kSprites; ++i) {
+    textures.push_back(Pattern(8 + i, 8, true));
+    DrawItem d = Box(DrawKind::Sprite, -540, -1200, 540, 1200, Color(1, 1, 1));
+    d.texture = textures.back().get();
+    list.items.push_back(d);
+  }
+  Draw(list);
+  auto scaled = Shot();
+  Draw(list);
+  Draw(list);
+  const auto full = r.Stats();
+  EXPECT_GT(full.scaledCopyBytes, 4 * kScreenBytes);
+  EXPECT_LT(full.scaledCopyBytes, kSprites * kScreenBytes);
+  EXPECT_EQ(full.scaledCopyBytes % kScreenBytes, 0u);
+  // Those left without a copy are scaled as they are drawn, to the same pixels.
+  EXPECT_EQ(Shot().rgba, scaled.rgba);
+
+  list.items.clear();
+  textures.clear();
+  EXPECT_EQ(r.Stats().scaledCopyBytes, 0u);
+  Draw(list);
+  EXPECT_EQ(r.Stats().scaledCopies, full.scaledCopies);
+}
+
 TEST_F(RenderHeadless, RotatedAndMirroredSpritesKeepTheirOrientation) {
   auto tex = std::make_shared<engine::TextureData>();
   tex->width = tex->height = 2;
