@@ -2,7 +2,6 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "engine/draw_list.h"
@@ -103,11 +102,11 @@ void RenderAll(Scene& scene) {
     DrawList list;
     BuildDrawList(scene, cam->camera, list);
     RenderDrawList(*r, list, cam->camera);
+    r->EndFrame();  // the fills still waiting
     SDL_Surface* s = r->surface();
     TextureData& px = target.mutablePixels();
-    for (int y = 0; y < px.height && y < s->h; ++y)
-      std::memcpy(px.rgba.data() + size_t(y) * px.width * 4, static_cast<const uint8_t*>(s->pixels) + y * s->pitch,
-                  size_t(std::min(px.width, s->w)) * 4);
+    SDL_ConvertPixels(std::min(px.width, s->w), std::min(px.height, s->h), s->format->format, s->pixels, s->pitch,
+                      SDL_PIXELFORMAT_RGBA32, px.rgba.data(), px.width * 4);
     cam->onPostRender.Invoke();
   }
 }

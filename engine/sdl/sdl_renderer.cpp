@@ -93,6 +93,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, int designW, int designH, std::
   LiveRenderers()[id_] = this;
   SDL_RendererInfo info{};
   software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  // The software renderer blits between surfaces of one layout without converting each pixel.
+  if (software_) textureFormat_ = SDL_PIXELFORMAT_ARGB8888;
   SDL_RenderSetLogicalSize(renderer_, designW_, designH_);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   if (!TTF_WasInit() && TTF_Init() != 0) Log::Error(std::string("TTF_Init failed: ") + TTF_GetError());
@@ -100,7 +102,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, int designW, int designH, std::
 
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int outW, int outH, int designW, int designH,
                                                           std::string fontPath) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_RGBA32);
+  // The software renderer's own layout: its blended fills and copies have fast paths for it alone.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) {
     Log::Error(std::string("offscreen surface: ") + SDL_GetError());
     return nullptr;
@@ -165,13 +168,12 @@ SDL_Texture* SdlRenderer::TextureFor(const TextureData& data, bool blend) {
       }
   if (data.width <= 0 || data.height <= 0 || data.rgba.size() < static_cast<size_t>(data.width) * data.height * 4)
     return nullptr;
-  SDL_Texture* tex =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, data.width, data.height);
+  SDL_Texture* tex = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STATIC, data.width, data.height);
   if (!tex) {
     Log::Error("texture upload failed for \"" + data.name + "\": " + SDL_GetError());
     return nullptr;
   }
-  SDL_UpdateTexture(tex, nullptr, data.rgba.data(), data.width * 4);
+  SDL_UpdateTexture(tex, nullptr, InTextureFormat(data.rgba.data(), data.width, data.height), data.width * 4);
   SDL_SetTextureBlendMode(tex, mode);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   ++textureUploads_;
@@ -280,31 +282,28 @@ SDL_Texture* SdlRenderer::ScaledCopyFor(const TextureData& data, const SDL_Rect&
 
 SDL_Texture* SdlRenderer::MakeScaledCopy(const TextureData& data, const SDL_Rect& src, int w, int h) {
   if (data.rgba.size() < static_cast<size_t>(data.width) * data.height * 4) return nullptr;
-  SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
-  if (!tex) return nullptr;
-  void* pixels = nullptr;
-  int pitch = 0;
+  // The same filter SDL scales with when it draws, so the copy has the pixels a scaled draw has.
+  // It weighs each byte of a pixel alike, so scaling before the change of layout is the same.
+  scaledScratch_.resize(static_cast<size_t>(w) * h * 4);
   SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(data.rgba.data()), data.width,
                                                          data.height, 32, data.width * 4, SDL_PIXELFORMAT_RGBA32);
-  SDL_Surface* to = nullptr;
-  if (from && SDL_LockTexture(tex, nullptr, &pixels, &pitch) == 0) {
-    to = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, SDL_PIXELFORMAT_RGBA32);
-    // The same filter SDL scales with when it draws, so the copy has the pixels a scaled draw has.
-    const bool ok = to && SDL_SoftStretchLinear(from, &src, to, nullptr) == 0;
-    SDL_UnlockTexture(tex);
-    if (!ok) {
-      SDL_FreeSurface(to);
-      to = nullptr;
-    }
-  }
+  SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(scaledScratch_.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+  const bool scaled = from && to && SDL_SoftStretchLinear(from, &src, to, nullptr) == 0;
   SDL_FreeSurface(from);
-  if (!to) {
-    SDL_DestroyTexture(tex);
-    return nullptr;
-  }
   SDL_FreeSurface(to);
+  if (!scaled) return nullptr;
+  SDL_Texture* tex = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (!tex) return nullptr;
+  SDL_UpdateTexture(tex, nullptr, InTextureFormat(scaledScratch_.data(), w, h), w * 4);
   ++scaledCopiesMade_;
   return tex;
+}
+
+const void* SdlRenderer::InTextureFormat(const uint8_t* rgba, int w, int h) {
+  if (textureFormat_ == SDL_PIXELFORMAT_RGBA32) return rgba;
+  convertScratch_.resize(static_cast<size_t>(w) * h * 4);
+  SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, w * 4, textureFormat_, convertScratch_.data(), w * 4);
+  return convertScratch_.data();
 }
 
 bool SdlRenderer::RoomForScaledCopy(size_t bytes) {
@@ -500,7 +499,7 @@ bool SdlRenderer::RenderText(const TextDraw& t, float scale, float maxAlpha, Cac
   bx0 = std::floor(bx0);
   float by0 = std::floor(yOff);
   int sw = static_cast<int>(std::ceil(bx1 - bx0)) + 2, sh = totalH;
-  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, textureFormat_);
   if (!target) return false;
   SDL_FillRect(target, nullptr, SDL_MapRGBA(target->format, 255, 255, 255, 0));
   for (size_t l = 0; l < lines.size(); ++l) {
@@ -626,8 +625,9 @@ bool SdlRenderer::SavePng(const std::string& path) const {
 
 bool SdlRenderer::ReadPixel(int x, int y, uint8_t rgba[4]) const {
   if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return false;
-  const uint8_t* p = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
-  std::memcpy(rgba, p, 4);
+  Uint32 pixel;
+  std::memcpy(&pixel, static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4, 4);
+  SDL_GetRGBA(pixel, surface_->format, &rgba[0], &rgba[1], &rgba[2], &rgba[3]);
   return true;
 }
 

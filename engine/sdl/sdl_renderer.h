@@ -32,7 +32,8 @@ class SdlRenderer final : public Renderer {
   void EndFrame() override;
   Vector2 ScreenSize() const override { return {static_cast<float>(designW_), static_cast<float>(designH_)}; }
 
-  // Offscreen only: the pixels drawn so far (RGBA rows top to bottom) and saving them as PNG.
+  // Offscreen only: the pixels drawn so far (rows top to bottom, in the surface's own format) and
+  // saving them as PNG.
   SDL_Surface* surface() const { return surface_; }
   bool SavePng(const std::string& path) const;
   bool ReadPixel(int x, int y, uint8_t rgba[4]) const;
@@ -66,6 +67,8 @@ class SdlRenderer final : public Renderer {
   // The copy of `src` of `data` at `w` x `h` target pixels, or nullptr to scale as it is drawn.
   SDL_Texture* ScaledCopyFor(const TextureData& data, const SDL_Rect& src, int w, int h);
   SDL_Texture* MakeScaledCopy(const TextureData& data, const SDL_Rect& src, int w, int h);
+  // `rgba` rows in textureFormat_ (converted into a scratch buffer when that differs).
+  const void* InTextureFormat(const uint8_t* rgba, int w, int h);
   // Makes room for `bytes` of copies by dropping those not drawn this frame, oldest first.
   bool RoomForScaledCopy(size_t bytes);
   void SweepScaledCopies();
@@ -96,6 +99,8 @@ class SdlRenderer final : public Renderer {
   int64_t frame_ = 0;
   int textRenders_ = 0, textureUploads_ = 0;
   bool software_ = false;
+  Uint32 textureFormat_ = SDL_PIXELFORMAT_RGBA32;
+  std::vector<uint8_t> convertScratch_, scaledScratch_;
   // Scaled copies by the source's upload record, their pixels at most kScaledBudget bytes (some
   // eighteen full copies of a 540 x 1200 target).
   static constexpr size_t kScaledBudget = size_t{48} << 20;

@@ -12,6 +12,7 @@
 #include "engine/launch.h"
 #include "engine/object.h"
 #include "engine/platform.h"
+#include "engine/render_target.h"
 #include "engine/screen.h"
 #include "engine/ui_button.h"
 #include "engine/ui_canvas.h"
@@ -85,6 +86,25 @@ TEST_F(RenderScene, DrawFrameShowsTheMainScene) {
   right->SetActive(false);
   DrawFrame(platform->renderer());
   EXPECT_EQ(Pixel(400, 600), (std::array<int, 3>{0, 0, 0}));
+}
+
+// A camera with a target texture draws into it: RGBA rows top to bottom, nothing drawn left
+// transparent, and the last item drawn (a plain image, a fill) is there too.
+TEST_F(RenderScene, CaptureCameraDrawsIntoItsTextureAsRgba) {
+  Img("Left", {-270, 0}, {540, 400}, Color(1, 0, 0));
+  Img("Right", {270, 0}, {540, 400}, Color(0, 0.5f, 1));
+  GameObject* eye = Scene::Main().Create("Eye");
+  auto* cam = eye->AddComponent<RenderCamera>();
+  cam->targetTexture = std::make_shared<RenderTexture>(1080, 2400);  // the screen, pixel for pixel
+  RenderTargets::RenderAll(Scene::Main());
+  const TextureData& px = cam->targetTexture->pixels();
+  auto at = [&](int x, int y) {
+    const uint8_t* p = &px.rgba[(static_cast<size_t>(y) * px.width + x) * 4];
+    return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+  };
+  EXPECT_EQ(at(200, 1200), (std::array<int, 4>{255, 0, 0, 255}));
+  EXPECT_EQ(at(900, 1200), (std::array<int, 4>{0, 128, 255, 255}));
+  EXPECT_EQ(at(540, 100), (std::array<int, 4>{0, 0, 0, 0}));
 }
 
 TEST_F(RenderScene, TapOnAButtonClicksItAndIsOverTheUI) {
