@@ -141,17 +141,42 @@ void SdlRenderer::BeginFrame(Color clear) {
   ++frame_;
   clipped_ = false;
   SDL_RenderSetClipRect(renderer_, nullptr);
-  // Letterbox bars are black; the design area gets the clear colour.
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_Color c = ToSdl(clear);
-  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
-  SDL_Rect all{0, 0, designW_, designH_};
-  // Nothing is under the background: an opaque fill writes the pixels instead of blending each one
-  // (the software renderer's blend of a full screen costs about as much as the rest of a frame).
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_RenderFillRect(renderer_, &all);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  // Letterbox bars are black; the design area gets the clear colour. Where the design area fills
+  // the software target there are no bars, and each full-target write costs the software renderer
+  // about as much as drawing a board's items.
+  if (!software_ || !DesignAreaFillsOutput()) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
+  // The clear colour waits with the fills (opaque: written, not blended), so a first sprite that
+  // hides the whole screen spares it.
+  fills_.clear();
+  fillColor_ = ToSdl(clear);
+  fillColor_.a = 255;
+  fills_.push_back({0, 0, static_cast<float>(designW_), static_cast<float>(designH_)});
+}
+
+bool SdlRenderer::DesignAreaFillsOutput() const {
+  int ow = 0, oh = 0;
+  float sx = 1, sy = 1;
+  SDL_Rect viewport{};
+  if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0) return false;
+  SDL_RenderGetScale(renderer_, &sx, &sy);
+  SDL_RenderGetViewport(renderer_, &viewport);
+  return viewport.x == 0 && viewport.y == 0 && static_cast<int>(designW_ * sx) >= ow &&
+         static_cast<int>(designH_ * sy) >= oh;
+}
+
+bool SdlRenderer::HidesScreen(const TextureData& texture, const Vector2 uv[4], const Quad& q, Color tint) const {
+  if (!texture.opaque || ToByte(tint.a) != 255 || clipped_) return false;
+  const bool upright = q[0].y == q[1].y && q[1].x == q[2].x && q[2].y == q[3].y && q[3].x == q[0].x;
+  // At least a texel across, so the copy draws.
+  const bool wholeTexels = std::fabs(uv[1].x - uv[0].x) * texture.width >= 1 &&
+                           std::fabs(uv[3].y - uv[0].y) * texture.height >= 1 && uv[0].y == uv[1].y &&
+                           uv[0].x == uv[3].x && uv[2].x == uv[1].x && uv[2].y == uv[3].y;
+  // SDL cuts target pixels toward zero: a quad from at most 0 to at least the far edge covers it all.
+  return upright && wholeTexels && std::min(q[0].x, q[2].x) <= 0 && std::min(q[0].y, q[2].y) <= 0 &&
+         std::max(q[0].x, q[2].x) >= designW_ && std::max(q[0].y, q[2].y) >= designH_;
 }
 
 SDL_Texture* SdlRenderer::TextureFor(const TextureData& data, bool blend) {
@@ -350,10 +375,12 @@ void SdlRenderer::SweepScaledCopies() {
 }
 
 void SdlRenderer::DrawTexture(const TextureData& texture, const Vector2 uv[4], const Quad& quad, Color tint) {
-  FlushFills();
   // An opaque texture drawn at full alpha covers what is under it: copying its pixels gives what
   // blending would, at a fraction of the software renderer's cost.
   SDL_Texture* tex = TextureFor(texture, !texture.opaque || ToByte(tint.a) != 255);
+  // Drawing is cut to the screen, so the fills waiting under one that hides it all are not drawn.
+  if (tex && HidesScreen(texture, uv, quad, tint)) fills_.clear();
+  FlushFills();
   if (!tex) return;
   if (CopyQuad(tex, texture.width, texture.height, uv, quad, tint, &texture)) return;
   const float flat[8] = {uv[0].x, uv[0].y, uv[1].x, uv[1].y, uv[2].x, uv[2].y, uv[3].x, uv[3].y};

@@ -72,8 +72,12 @@ class SdlRenderer final : public Renderer {
   // Makes room for `bytes` of copies by dropping those not drawn this frame, oldest first.
   bool RoomForScaledCopy(size_t bytes);
   void SweepScaledCopies();
-  // Draws the upright fills collected since the last other drawing.
+  // Draws the upright fills collected since the last other drawing (the frame's clear colour first).
   void FlushFills();
+  // No letterbox bars: the design area covers every output pixel.
+  bool DesignAreaFillsOutput() const;
+  // `texture` drawn so replaces every pixel of the screen.
+  bool HidesScreen(const TextureData& texture, const Vector2 uv[4], const Quad& quad, Color tint) const;
   TTF_Font* FontFor(int pixelSize, FontStyle style);
   bool RenderText(const TextDraw& t, float scale, float maxAlpha, CachedText& out);
   // `source` (sprites only) lets the software renderer copy from a copy made at the drawn size.

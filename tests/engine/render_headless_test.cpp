@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "engine/camera.h"
 #include "engine/draw_list.h"
@@ -260,6 +261,44 @@ TEST_F(RenderHeadless, ScaledCopiesAreBoundedAndGoWithTheirTexture) {
   EXPECT_EQ(r.Stats().scaledCopyBytes, 0u);
   Draw(list);
   EXPECT_EQ(r.Stats().scaledCopies, full.scaledCopies);
+}
+
+// A first sprite that hides the whole screen spares the clear and the fills under it; one that
+// leaves anything showing keeps them.
+TEST_F(RenderHeadless, OnlyASpriteHidingTheWholeScreenSparesWhatIsUnderIt) {
+  auto red = std::make_shared<engine::TextureData>();
+  red->width = red->height = 2;
+  red->rgba = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+  red->opaque = true;
+  using Px4 = std::array<int, 4>;
+  const Px4 kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255};
+  struct Case {
+    const char* name;
+    float left, alpha;
+    bool clipped;
+    Px4 edge, fill, clear;  // target (0, 600) and (35, 600) under the green fill, (270, 100)
+  };
+  const Case cases[] = {
+      {"whole screen", -540, 1, false, kRed, kRed, kRed},
+      {"faded", -540, 0.5f, false, {128, 127, 0, 255}, {128, 127, 0, 255}, {128, 0, 127, 255}},
+      {"clipped", -540, 1, true, kGreen, kGreen, kBlue},
+      {"a pixel short", -538, 1, false, kGreen, kRed, kRed},
+  };
+  for (const auto& c : cases) {
+    DrawList list;
+    list.items.push_back(Box(DrawKind::Rect, -540, -100, -400, 100, Color(0, 1, 0)));
+    DrawItem d = Box(DrawKind::Sprite, c.left, -1200, 540, 1200, Color(1, 1, 1, c.alpha));
+    d.texture = red.get();
+    d.clipped = c.clipped;
+    d.clipRect = {-200, -200, 400, 400};
+    list.items.push_back(d);
+    Draw(list);
+    auto img = Shot();
+    for (auto [x, y, want] : {std::tuple{0, 600, c.edge}, {35, 600, c.fill}, {270, 100, c.clear}}) {
+      const Px4 got = Px(img, x, y);
+      for (int k = 0; k < 4; ++k) EXPECT_NEAR(got[k], want[k], 2) << c.name << " at " << x << "," << y;
+    }
+  }
 }
 
 TEST_F(RenderHeadless, RotatedAndMirroredSpritesKeepTheirOrientation) {
