@@ -34,6 +34,7 @@ struct HudTemplateScene {
     lk::SceneObjectPool::ResetInstance();
     lk::BundleAssets::SetSource({}, {}, {});
     if (tmpl) engine::Prefab::Unload(tmpl);
+    engine::Prefab::SetSpriteLookup({});
     lk::ScreenAdaption::ResetInstance();
     engine::Scene::Main().Clear();
   }
@@ -46,6 +47,17 @@ struct HudTemplateScene {
     lk::PageView::RegisterComponent();
     // The widgets the shipped template uses (page dragger, number texts and the like).
     lk::RegisterWidgetComponents();
+    // The HUD's logic is measured, not its pictures: every sprite it names is one blank pixel, so
+    // the template builds without the atlases' bundles (and without a line per missing sprite).
+    engine::Prefab::SetSpriteLookup([](const std::string& name) -> engine::SpritePtr {
+      static const auto pixel = std::make_shared<const engine::TextureData>(
+          engine::TextureData{"blank", 1, 1, {255, 255, 255, 255}, true, nullptr});
+      auto sprite = std::make_shared<engine::Sprite>();
+      sprite->name = name;
+      sprite->texture = pixel;
+      sprite->rect = {0, 0, 1, 1};
+      return sprite;
+    });
     std::ifstream in(std::string(LK_SOURCE_DIR) + "/content/ui/ui_hud/UIHud.prefab");
     std::stringstream ss;
     ss << in.rdbuf();
