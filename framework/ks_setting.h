@@ -69,21 +69,21 @@ class KsSetting {
     const std::string remote = CloudFlag::GetString(name);
     const DataMode mode = hooks.GetMode();
     if (mode != DataMode::Engine && mode != DataMode::ObjectModel) return nullptr;
-    auto parse = [mode, &name](std::string_view text) -> std::shared_ptr<T> {
-      if constexpr (ObjectModelOnly<T>) {
-        if (mode == DataMode::Engine) throw std::logic_error(name + " reads only with the object model");
-      } else {
-        if (mode == DataMode::Engine) return KsJson::FromEngineJson<T>(text);
+    if constexpr (ObjectModelOnly<T>) {
+      if (mode == DataMode::Engine) throw std::logic_error(name + " reads only with the object model");
+    }
+    const bool engineMode = mode == DataMode::Engine;
+    auto parse = [engineMode](std::string_view text) -> std::shared_ptr<T> {
+      if constexpr (!ObjectModelOnly<T>) {
+        if (engineMode) return KsJson::FromEngineJson<T>(text);
       }
       return KsJson::FromObjectModelJson<T>(text);
     };
-    // The asset's text as a worker parsed it ahead, when one did; the same fill as parse's.
-    auto parseAsset = [mode, &name, &asset, &parse]() -> std::shared_ptr<T> {
+    // The asset's text as a worker parsed it ahead, when one did, filled as parse fills.
+    auto parseAsset = [engineMode, &asset, &parse]() -> std::shared_ptr<T> {
       if (!asset->parsed) return parse(asset->text);
-      if constexpr (ObjectModelOnly<T>) {
-        if (mode == DataMode::Engine) throw std::logic_error(name + " reads only with the object model");
-      } else {
-        if (mode == DataMode::Engine) {
+      if constexpr (!ObjectModelOnly<T>) {
+        if (engineMode) {
           auto obj = std::make_shared<T>();
           engine::FromRecordJson<engine::JsonMode::Engine>(*asset->parsed, *obj);
           return obj;

@@ -285,9 +285,9 @@ SDL_Texture* SdlRenderer::ScaledCopyFor(const TextureData& data, const SDL_Rect&
     if (c.w != w || c.h != h || !SDL_RectEquals(&c.src, &src)) continue;
     // Asked for again: the size is one the sprite stays at, worth a copy.
     c.lastUsed = frame_;
-    if (!c.texture && RoomForScaledCopy(static_cast<size_t>(w) * h * 4)) {
+    if (!c.texture && RoomForScaledCopy(c.Bytes())) {
       c.texture = MakeScaledCopy(data, src, w, h);
-      if (c.texture) scaledBytes_ += static_cast<size_t>(w) * h * 4;
+      if (c.texture) scaledBytes_ += c.Bytes();
     }
     return c.texture;
   }
@@ -339,21 +339,22 @@ bool SdlRenderer::RoomForScaledCopy(size_t bytes) {
       for (auto& c : copies)
         if (c.texture && c.lastUsed < frame_ && (!oldest || c.lastUsed < oldest->lastUsed)) oldest = &c;
     if (!oldest) return false;  // all drawn this frame: the rest is scaled as it is drawn
-    SDL_DestroyTexture(oldest->texture);
-    oldest->texture = nullptr;
-    scaledBytes_ -= static_cast<size_t>(oldest->w) * oldest->h * 4;
+    FreeScaledTexture(*oldest);
   }
   return true;
+}
+
+void SdlRenderer::FreeScaledTexture(ScaledCopy& copy) {
+  if (!copy.texture) return;
+  SDL_DestroyTexture(copy.texture);
+  copy.texture = nullptr;
+  scaledBytes_ -= copy.Bytes();
 }
 
 void SdlRenderer::DropScaledCopies(const void* source) {
   auto it = scaled_.find(source);
   if (it == scaled_.end()) return;
-  for (auto& c : it->second)
-    if (c.texture) {
-      SDL_DestroyTexture(c.texture);
-      scaledBytes_ -= static_cast<size_t>(c.w) * c.h * 4;
-    }
+  for (auto& c : it->second) FreeScaledTexture(c);
   scaled_.erase(it);
 }
 
@@ -363,10 +364,7 @@ void SdlRenderer::SweepScaledCopies() {
     copies.erase(std::remove_if(copies.begin(), copies.end(),
                                 [&](ScaledCopy& c) {
                                   if (frame_ - c.lastUsed <= 180) return false;
-                                  if (c.texture) {
-                                    SDL_DestroyTexture(c.texture);
-                                    scaledBytes_ -= static_cast<size_t>(c.w) * c.h * 4;
-                                  }
+                                  FreeScaledTexture(c);
                                   return true;
                                 }),
                  copies.end());

@@ -60,6 +60,7 @@ class SdlRenderer final : public Renderer {
     int w, h;                        // target pixels
     SDL_Texture* texture = nullptr;  // none while the size has been asked for only once
     int64_t lastUsed = 0;
+    size_t Bytes() const { return static_cast<size_t>(w) * h * 4; }
   };
 
   // The texture's upload for this renderer (made at first use), set to blend or to copy.
@@ -71,6 +72,8 @@ class SdlRenderer final : public Renderer {
   const void* InTextureFormat(const uint8_t* rgba, int w, int h);
   // Makes room for `bytes` of copies by dropping those not drawn this frame, oldest first.
   bool RoomForScaledCopy(size_t bytes);
+  // Gives a copy's texture back (the size stays noted).
+  void FreeScaledTexture(ScaledCopy& copy);
   void SweepScaledCopies();
   // Draws the upright fills collected since the last other drawing (the frame's clear colour first).
   void FlushFills();

@@ -119,11 +119,11 @@ class BuildWindowTest : public roomtest::RoomSceneTest {
   }
   struct CountingFlights : lk::IResFlyPlayer {
     std::map<std::string, int> count;
-    void Play(lk::FlySpec spec) override {
-      ++count[spec.agile];
-      lk::Timer::AddDelayFunc(spec.delay + 0.1f, [spec] {
-        if (spec.onStart) spec.onStart();
-        if (spec.onComplete) spec.onComplete();
+    void Play(lk::FlySpec flight) override {
+      ++count[flight.agile];
+      lk::Timer::AddDelayFunc(flight.delay + 0.1f, [flight] {
+        if (flight.onStart) flight.onStart();
+        if (flight.onComplete) flight.onComplete();
       });
     }
   };
