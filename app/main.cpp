@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "engine/paths.h"
 #include "engine/platform.h"
 #include "engine/play_games.h"
+#include "engine/random.h"
 #include "engine/url_opener.h"
 
 namespace {
@@ -88,6 +90,11 @@ int main(int argc, char** argv) {
   cli.add_option("--start-time", startTime,
                  "developer option for scripted runs: the calendar starts at this UTC time (YYYY-MM-DDTHH:MM:SS, local "
                  "time = UTC) and moves with the frames");
+  uint32_t randomSeed = 0;
+  auto* seedOption =
+      cli.add_option("--random-seed", randomSeed,
+                     "developer option for scripted runs: the game's random draws start from this seed, so a "
+                     "run repeats them");
   std::string killAtWrite;
   cli.add_option("--kill-at-write", killAtWrite,
                  "developer option for kill tests: NAME:STEP[:N] kills the process when the N-th write (1 unless "
@@ -107,6 +114,7 @@ int main(int argc, char** argv) {
     engine::Clock::Get().StartCalendarAt(engine::DateTime(y, mo, d, h, mi, se, 0, engine::DateTimeKind::Utc));
   }
 
+  if (seedOption->count() > 0) engine::Random::InitState(randomSeed);
   if (!contentServer.empty()) app::UseContentServer(contentServer);
   engine::PlayGames::SetStandInIdentity(socialId, socialName);
   if (!dataDir.empty()) engine::Paths::SetDataDir(dataDir);

@@ -30,6 +30,16 @@ engine::Transform* Clone(const std::string& name, engine::Transform* parent) {
   return obj->transform();
 }
 
+// Board pictures have a hundred pixels per unit and cells and slots stand at the board's scale; a
+// picture from a window atlas (one pixel per unit) is drawn at the size a board picture of its
+// pixels would have, not a hundred times larger.
+constexpr float kBoardPixelsPerUnit = 100;
+void DrawAtBoardScale(engine::SpriteRenderer* renderer) {
+  if (!renderer || !renderer->sprite) return;
+  const float f = renderer->sprite->pixelsPerUnit / kBoardPixelsPerUnit;
+  renderer->transform()->SetLocalScale({f, f, 1});
+}
+
 void Release(engine::Transform* t) {
   if (!t) return;
   if (auto* pool = Pool())
@@ -50,7 +60,9 @@ GridView::GridView(int32_t, int32_t, engine::Transform* parent, engine::Vector3 
 
 void GridView::Destroy() { Release(transform); }
 void GridView::SetSprite(const std::string& spriteName) {
-  if (floor) AppExtensions::SetSprite(floor, spriteName);
+  if (!floor) return;
+  AppExtensions::SetSprite(floor, spriteName);
+  DrawAtBoardScale(floor);
 }
 void GridView::SetActive(bool active) { AppExtensions::SetActive(floor, active); }
 engine::Vector3 GridView::GetPos() const { return transform->position(); }
@@ -69,18 +81,6 @@ BagGridView::BagGridView(int32_t x, int32_t y, engine::Transform* parent) : x(x)
   price = AppExtensions::FindComponent<engine::TextMeshWorld>(transform, "Price");
   Refresh();
 }
-
-namespace {
-// Board pictures have a hundred pixels per unit and the slot stands at the board's scale; a price
-// picture from a window atlas (one pixel per unit) is drawn at the size a board picture of its
-// pixels would have, not a hundred times larger.
-constexpr float kBoardPixelsPerUnit = 100;
-void DrawAtBoardScale(engine::SpriteRenderer* renderer) {
-  if (!renderer || !renderer->sprite) return;
-  const float f = renderer->sprite->pixelsPerUnit / kBoardPixelsPerUnit;
-  renderer->transform()->SetLocalScale({f, f, 1});
-}
-}  // namespace
 
 int32_t BagGridView::GetBagLockLevel(int32_t x, int32_t y) {
   auto* logic = MergeLogic::Instance;

@@ -1,3 +1,4 @@
+#include "board_screen/view/grid_view.h"
 #include "board_view_fixture.h"
 #include "framework/db.h"
 #include "shell/global_vars.h"
@@ -64,6 +65,34 @@ TEST_F(BagSlotTest, APricePictureFromAWindowAtlasIsDrawnAtTheBoardsScale) {
     const engine::Sprite& sp = *slot->icon->sprite;
     const float drawn = slot->icon->transform()->lossyScale().x * sp.rect.width / sp.pixelsPerUnit;
     EXPECT_NEAR(drawn, 96, 0.5f);
+  }
+}
+
+// A floor cell stands at its board's scale too: the timed board's floor picture, from a window
+// atlas, covers one cell as a board picture of its pixels would, not the whole screen.
+TEST_F(BagSlotTest, AFloorPictureFromAWindowAtlasIsDrawnAtTheBoardsScale) {
+  BundleAssets::SetSource(
+      [this](const std::string& n) -> engine::GameObject* {
+        auto it = templates.find(n);
+        return it == templates.end() ? nullptr : it->second;
+      },
+      [](const std::string& n) {
+        auto sp = std::make_shared<engine::Sprite>();
+        sp->name = n;
+        sp->rect = {0, 0, 135, 135};
+        sp->pixelsPerUnit = n.rfind("a_", 0) == 0 ? 1.0f : 100.0f;
+        return sp;
+      },
+      {});
+  engine::Transform* panel = engine::Scene::Main().Create("GridPanel")->transform();
+  for (const char* sprite : {"a_timegameboard_grid0", "grid_floor", "a_timegameboard_grid0"}) {
+    SCOPED_TRACE(sprite);
+    GridView grid(0, 0, panel, {0, 0, 0}, {100, 100, 1});
+    grid.SetSprite(sprite);
+    ASSERT_TRUE(grid.floor && grid.floor->sprite);
+    const engine::Sprite& sp = *grid.floor->sprite;
+    EXPECT_NEAR(grid.floor->transform()->lossyScale().x * sp.rect.width / sp.pixelsPerUnit, 135, 0.5f);
+    grid.Destroy();
   }
 }
 

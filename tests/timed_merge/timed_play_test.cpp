@@ -4,6 +4,8 @@
 // brings the HUD back; the next free play waits for the next window.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -93,6 +95,7 @@ TEST_F(TimedPlay, TheSideGamePageStartsAFreeTimedRunThatRunsItsNinetySecondsAndS
   EXPECT_EQ(Count(Events(), "JoinTimeMergeNormal"), 1);
   EXPECT_EQ(Count(Events(), "TimeMergeScore"), 0);
   EXPECT_EQ(ErrorLines(), "");
+  EXPECT_EQ(TimeTextPoints(1450, 1780), 0) << "the time stays under the start window's title";
   // 85 s into a started run it is still going, its board on screen in the place of the HUD.
   SetSavedInt("TimeMergePlayTime", 0);
   ASSERT_TRUE(Play(kToTimedRun + kStart, 60 * 100));
@@ -122,6 +125,99 @@ TEST_F(TimedPlay, TheSideGamePageStartsAFreeTimedRunThatRunsItsNinetySecondsAndS
   // The free play is spent for this window: the entry's play button is gone and nothing opens.
   ASSERT_TRUE(Play(kToTimedRun, 60 * 16));
   EXPECT_EQ(Count(Events(), "JoinTimeMergeNormal"), 3);
+  EXPECT_EQ(ErrorLines(), "");
+}
+
+// Twelve generator taps fill most of the board; then pairs of neighbours are dragged together less
+// than a second apart. With the run's draws seeded, enough of them are equal to bring the fever on.
+std::string MergeIntoFever() {
+  auto cell = [](int x, int y) { return TimedCell(static_cast<float>(x), static_cast<float>(y)); };
+  std::ostringstream s;
+  double t = 16.0;
+  for (int i = 0; i < 12; ++i, t += 0.6)
+    s << "tap " << t << ' ' << TimedCell(2.5f, 3.5f).first << ' ' << TimedCell(2.5f, 3.5f).second << '\n';
+  const std::pair<std::pair<int, int>, std::pair<int, int>> merges[] = {
+      {{1, 0}, {2, 0}}, {{3, 0}, {3, 1}}, {{0, 1}, {0, 2}}, {{2, 1}, {2, 2}}, {{4, 1}, {4, 2}}, {{1, 5}, {2, 5}},
+      {{1, 1}, {1, 2}}, {{0, 3}, {1, 3}}, {{3, 2}, {4, 2}}, {{5, 2}, {5, 3}}, {{2, 5}, {3, 5}}};
+  t = 24.0;
+  for (const auto& [a, b] : merges) {
+    const auto from = cell(a.first, a.second), to = cell(b.first, b.second);
+    s << "drag " << t << ' ' << from.first << ' ' << from.second << ' ' << to.first << ' ' << to.second << " 0.3 10\n";
+    t += 0.8;
+  }
+  return s.str();
+}
+
+// The board as its template lays it out, sampled before the first tap and in the fever: the area's
+// background around the floor, the floor's two kinds of cells, the two fever gauges at the board's
+// sides, the cool-down bar under it and, once the fever comes, the banner over the board, the
+// gauges filled and the bar counting the fever down.
+TEST_F(TimedPlay, TheTimedBoardDrawsItsBackgroundFloorGaugesCoolDownBarAndFeverBanner) {
+  PrepareOpeningLevel();
+  const std::filesystem::path samples = dir_ / "samples";
+  ASSERT_TRUE(Play(kToTimedRun + kStart + MergeIntoFever(), 60 * 32,
+                   "--skip-intro --random-seed 7 --sample-frames 15 --sample-dir " + samples.string()));
+  EXPECT_EQ(ErrorLines(), "");
+  auto frame = [&](int n, engine::TextureData& out) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%06d.png", n);
+    return engine::LoadImageFile((samples / name).string(), out);
+  };
+  auto apart = [](std::array<int, 3> a, std::array<int, 3> b) {
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+  };
+  // Where the parts stand on the design screen: the gauges 470 units either side of the board's
+  // centre line, the cool-down bar 630 units under the area's centre, the banner 300 above it.
+  const float ppu = 2400.0f / 2311.111f;
+  const float areaY = 1200 - 330 * ppu;
+  const std::pair<float, float> leftGauge{540 - 470 * ppu, areaY - 300 * ppu},
+      rightGauge{540 + 470 * ppu, leftGauge.second}, bar{540 - 130 * ppu, areaY - 631 * ppu},
+      banner{540 + 80 * ppu, areaY + 300 * ppu}, around{540, areaY - 720 * ppu};
+
+  // Before the first tap: the board is empty but for its generator.
+  engine::TextureData before;
+  ASSERT_TRUE(frame(945, before));
+  const auto background = PixelOf(before, around.first, around.second);
+  const auto lit = PixelOf(before, TimedCell(1, 0).first, TimedCell(1, 0).second);
+  const auto unlit = PixelOf(before, TimedCell(0, 0).first, TimedCell(0, 0).second);
+  EXPECT_GT(apart(lit, unlit), 60) << "the floor's two kinds of cells are told apart";
+  EXPECT_GT(apart(unlit, background), 60) << "the floor stands out of the area around it";
+  EXPECT_GT(apart(lit, background), 60);
+  EXPECT_EQ(PixelOf(before, TimedCell(4, 1).first, TimedCell(4, 1).second), lit) << "every other cell is lit";
+  EXPECT_EQ(PixelOf(before, TimedCell(3, 1).first, TimedCell(3, 1).second), unlit);
+  for (auto gauge : {leftGauge, rightGauge})
+    EXPECT_GT(apart(PixelOf(before, gauge.first, gauge.second), background), 60) << "a fever gauge at the side";
+  const auto barBefore = PixelOf(before, bar.first, bar.second);
+  EXPECT_GT(apart(barBefore, background), 60) << "the cool-down bar under the board";
+  EXPECT_LT(apart(PixelOf(before, banner.first, banner.second), unlit), 30) << "no banner before the fever";
+
+  // In the fever: its banner, orange over the board, shows for two seconds.
+  auto orange = [](std::array<int, 3> c) { return c[0] > 220 && c[1] > 100 && c[1] < 180 && c[2] < 90; };
+  int fever = -1;
+  engine::TextureData during;
+  for (int n = 60 * 24; n < 60 * 32 && fever < 0; n += 15)
+    if (frame(n, during) && orange(PixelOf(during, banner.first, banner.second))) fever = n;
+  ASSERT_GE(fever, 0) << "the merges brought the fever and its banner";
+  for (auto gauge : {leftGauge, rightGauge}) {
+    const auto filled = PixelOf(during, gauge.first, gauge.second);
+    EXPECT_GT(filled[0], filled[2] + 80) << "a gauge filled to the fever";
+    EXPECT_GT(apart(filled, PixelOf(before, gauge.first, gauge.second)), 120);
+  }
+  const auto barDuring = PixelOf(during, bar.first, bar.second);
+  EXPECT_GT(apart(barDuring, barBefore), 120) << "the bar counts the fever down from full";
+  EXPECT_GT(barDuring[1], barDuring[2] + 80) << "in its yellow";
+}
+
+// The pause window and the give-up window it leads to cover the time as they cover the board.
+TEST_F(TimedPlay, TheTimeStaysUnderThePauseAndGiveUpWindows) {
+  PrepareOpeningLevel();
+  const std::string pause = kToTimedRun + kStart + "tap 20.0 980 2180\n";
+  ASSERT_TRUE(Play(pause, 60 * 21));
+  // Where the time shows (the give-up window's golden coin lies just below).
+  EXPECT_EQ(TimeTextPoints(1560, 1720), 0) << "the pause window's title is not overwritten";
+  SetSavedInt("TimeMergePlayTime", 0);
+  ASSERT_TRUE(Play(pause + "tap 21.0 540 902\n", 60 * 22));
+  EXPECT_EQ(TimeTextPoints(1560, 1720), 0) << "nor the give-up window's";
   EXPECT_EQ(ErrorLines(), "");
 }
 
