@@ -24,6 +24,7 @@
 #include "home/user_room_manager.h"
 #include "hud/game_reward_manager.h"
 #include "hud/map_pop_manager.h"
+#include "progression/chains/chain_manager.h"
 #include "progression/chains/new_chain_manager.h"
 #include "progression/store/container_store_manager.h"
 #include "shell/game_services.h"
@@ -367,8 +368,13 @@ void MergeSyncAdapter::ReloadRuntimeData() {
     MergeLogic::Instance->LoadUserData();
     MergeLogic::Instance->RestartGame(false);
   }
-  if (ChainSettingData::Instance && ChainSettingData::Instance->isNewRule && NewChainManager::Instance)
-    NewChainManager::Instance->ReloadOnSyncToClient();
+  // Only the manager of the rule in force reads the chain record; the other one's record in
+  // memory would otherwise be saved back over the restored one.
+  if (ChainSettingData::Instance && ChainSettingData::Instance->isNewRule) {
+    if (NewChainManager::Instance) NewChainManager::Instance->ReloadOnSyncToClient();
+  } else if (ChainManager::Instance) {
+    ChainManager::Instance->ReloadOnSyncToClient();
+  }
   if (MergeTaskManager::Instance) MergeTaskManager::Instance->Reload();
   if (DialogManager::Instance) DialogManager::Instance->ReloadOnSyncToClient();
 }

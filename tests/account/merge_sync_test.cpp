@@ -16,9 +16,11 @@
 #include "hud/game_reward_manager.h"
 #include "hud/hud_seams.h"
 #include "hud/map_pop_manager.h"
+#include "progression/chains/chain_manager.h"
 #include "shell/global_vars.h"
 #include "shell/level_up_seams.h"
 #include "shell/local_user.h"
+#include "shell/setting_records.h"
 #include "tests/account/account_fixture.h"
 
 namespace lk_test {
@@ -447,6 +449,30 @@ TEST_F(MergeSyncTest, TheReloadKeepsThePreviousFileUntilTheReloadedMapLetsWrites
 
 namespace lk_test {
 namespace {
+
+// Under the old chain rule the restored chain record is the one the chain manager holds after
+// the reload; the record it held before is not written back.
+TEST_F(MergeSyncTest, TheReloadUnderTheOldChainRuleTakesTheRestoredChainRecord) {
+  auto chains = std::make_shared<lk::ChainSettingData>();
+  chains->isNewRule = false;
+  lk::ChainSettingData::Instance = chains;
+  lk::ChainManager manager;
+  ASSERT_EQ(lk::ChainManager::Instance, &manager);
+  manager.userData.curTaskIndex = 2;
+  manager.SaveData();
+  lk::DB::SetString(lk::ChainManager::DATA_STRING, R"({"chains":[0,3],"curTaskIndex":2})");
+  engine::SaveFile image;
+  image.Set<int32_t>("MergeLevel", 12);
+  image.Set<std::string>(lk::ChainManager::DATA_STRING, R"({"chains":[0,3,6,9],"curTaskIndex":7})");
+  const std::string text = image.RawText();
+  CheckWith(Bytes(text.begin(), text.end()));
+  sync_->Update();
+  ASSERT_EQ(prompts_, 1);
+  sync_->SyncDataToClient();
+  EXPECT_EQ(manager.userData.curTaskIndex, 7);
+  EXPECT_EQ(manager.userData.chains, (std::vector<int32_t>{0, 3, 6, 9}));
+  lk::ChainSettingData::Instance.reset();
+}
 
 TEST_F(MergeSyncTest, AnUploadWaitsWhileTheSaveIsRefusedAndAForcedOneComesOnTheNextAllowedFrame) {
   CheckWith(Blob(11, 40));
