@@ -14,6 +14,7 @@
 #include "framework/timer.h"
 #include "nlohmann/json.hpp"
 #include "services/kestrova_plugin.h"
+#include "shell/local_user.h"
 
 namespace lk {
 
@@ -250,6 +251,7 @@ std::optional<std::vector<SocialUser>> FBLoginAdapter::GetFriends(const std::str
 // ---- Google Play Games
 
 GoogleLoginAdapter::GoogleLoginAdapter() {
+  if (App::DevelopMode()) engine::PlayGames::Get().SetDebugLog(true);
   m_isAuthenticated = Prefs().GetInt(KEY_Authenticated, 0) == 1;
   m_userId = Prefs().GetString(KEY_UserId);
 }
@@ -321,5 +323,68 @@ void GoogleLoginAdapter::SaveAuthorizeState() {
 }
 
 bool GoogleLoginAdapter::HasCheckSilentLogin() { return Prefs().HasKey(KEY_HasCheckSilentLogin); }
+
+namespace {
+
+using Status = engine::PlayGames::SignInStatus;
+using Level = engine::PlayGames::Interactivity;
+
+// A player without a name takes the one of the signed-in player.
+void FillBlankNickName() {
+  LocalUser* user = LocalUser::Current;
+  if (user && Blank(user->NickName)) user->SetNickName(engine::PlayGames::Get().UserDisplayName());
+}
+
+}  // namespace
+
+void GoogleLoginAdapter::AuthorizeSilent(std::function<void(bool)> onAuthorizeSilent) {
+  m_silentAuthorizeState = SilentAuthorizeState::Loading;
+  GameDebug::Log("GoogleLoginAdapter", "AuthorizeSilentStart");
+  GAEvent("SocialLogin:GPSilentStart");
+  auto done = std::make_shared<std::function<void(bool)>>(std::move(onAuthorizeSilent));
+  engine::PlayGames::Get().Authenticate(Level::NoPrompt, [done](Status status) {
+    GameDebug::Log("GoogleLoginAdapter", std::string("AuthorizeSilent:") + engine::PlayGames::StatusName(status));
+    m_silentAuthorizeState = SilentAuthorizeState::Finished;
+    if (!Prefs().HasKey(KEY_HasCheckSilentLogin)) {
+      Prefs().SetInt(KEY_HasCheckSilentLogin, 1);
+      Prefs().Save();
+    }
+    if (status == Status::Success) {
+      GAEvent("SocialLogin:GPSilentSuccess");
+      if (*done) (*done)(true);
+      FillBlankNickName();
+      return;
+    }
+    GAEvent("SocialLogin:GPSilentFailed");
+    GAEvent("SocialLogin:GPSilentRetry");
+    engine::PlayGames::Get().Authenticate(Level::CanPromptAlways, [done](Status retry) {
+      const std::string name = engine::PlayGames::StatusName(retry);
+      GameDebug::Log("GoogleLoginAdapter", "First Authenticate:" + name);
+      if (*done) (*done)(retry == Status::Success);
+      if (retry == Status::Success) FillBlankNickName();
+      GAEvent("SocialLogin:GPSilentRetry:" + name);
+    });
+  });
+}
+
+void GoogleLoginAdapter::RefreshUserData() {
+  engine::PlayGames::Get().Authenticate(Level::NoPrompt, [](Status status) {
+    if (status != Status::Success) return;
+    engine::PlayGames& games = engine::PlayGames::Get();
+    if (Manager()) Manager()->FillUserData(games.UserDisplayName(), games.UserId(), games.UserImageUrl());
+    FillBlankNickName();
+  });
+}
+
+void GoogleLoginAdapter::AuthorizeState(std::function<void(bool)> onComplete) {
+  engine::PlayGames::Get().Authenticate(Level::NoPrompt, [onComplete = std::move(onComplete)](Status status) {
+    if (onComplete) onComplete(status == Status::Success);
+  });
+}
+
+bool GoogleLoginAdapter::IsAuthorized() {
+  const engine::PlayGames& games = engine::PlayGames::Get();
+  return m_silentAuthorizeState == SilentAuthorizeState::Finished && games.IsAuthenticated() && !Blank(games.UserId());
+}
 
 }  // namespace lk

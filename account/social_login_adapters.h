@@ -88,7 +88,20 @@ class GoogleLoginAdapter : public SocialLoginAdapter {
   void UserIdValue(std::string value);
   static bool HasCheckSilentLogin();
 
+  enum class SilentAuthorizeState : uint8_t { None = 0, Loading = 1, Finished = 2 };
+  static SilentAuthorizeState SilentState() { return m_silentAuthorizeState; }
+  // A sign-in without a prompt; when it fails, one more with a prompt. `onAuthorizeSilent` gets
+  // whether the player ended signed in.
+  static void AuthorizeSilent(std::function<void(bool)> onAuthorizeSilent);
+  // Reads the signed-in player's name, id and picture again into the social login.
+  static void RefreshUserData();
+  // Whether a sign-in without a prompt succeeds now.
+  static void AuthorizeState(std::function<void(bool)> onComplete);
+  // A silent sign-in has finished and the service reports a signed-in player with an id.
+  static bool IsAuthorized();
+
  private:
+  static inline SilentAuthorizeState m_silentAuthorizeState = SilentAuthorizeState::None;
   bool m_isAuthenticated = false;
   std::string m_userId;
   bool m_isLogging = false;

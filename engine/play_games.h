@@ -4,6 +4,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -11,12 +12,33 @@ class PlayGames {
  public:
   // The answer of an interactive sign-in: whether it succeeded and the service's message.
   using SignInDone = std::function<void(bool success, const std::string& message)>;
+  // How far a sign-in may go: without a prompt (it succeeds only for a player already signed
+  // in on this device) or with one whenever it is needed.
+  enum class Interactivity { NoPrompt = 0, CanPromptAlways = 1 };
+  // The outcome of a sign-in with an interactivity level.
+  enum class SignInStatus {
+    Success = 0,
+    UiSignInRequired,
+    DeveloperError,
+    NetworkError,
+    InternalError,
+    Canceled,
+    AlreadyInProgress,
+    Failed,
+    NotAuthenticated,
+  };
+  using StatusDone = std::function<void(SignInStatus status)>;
+  static const char* StatusName(SignInStatus status);
 
   virtual ~PlayGames() = default;
   virtual bool IsAuthenticated() const = 0;
   // Starts an interactive sign-in; `done` runs once on the main thread, perhaps never when the
   // service does not answer.
   virtual void Authenticate(SignInDone done) = 0;
+  // Starts a sign-in at `level`; `done` runs once on the main thread, perhaps never.
+  virtual void Authenticate(Interactivity level, StatusDone done) = 0;
+  // Developer builds ask the service for its own log lines.
+  virtual void SetDebugLog(bool on) = 0;
   virtual std::string UserId() const = 0;
   virtual std::string UserDisplayName() const = 0;
   virtual std::string UserImageUrl() const = 0;
@@ -37,6 +59,11 @@ class FakePlayGames : public PlayGames {
     ++authenticateCalls;
     pending = std::move(done);
   }
+  void Authenticate(Interactivity level, StatusDone done) override {
+    levels.push_back(level);
+    pendingStatus = std::move(done);
+  }
+  void SetDebugLog(bool on) override { debugLog = on; }
   std::string UserId() const override { return id; }
   std::string UserDisplayName() const override { return name; }
   std::string UserImageUrl() const override { return imageUrl; }
@@ -49,9 +76,21 @@ class FakePlayGames : public PlayGames {
     }
   }
 
+  // Answers the pending sign-in of an interactivity level (if any); a success authenticates.
+  void AnswerStatus(SignInStatus status) {
+    if (status == SignInStatus::Success) authenticated = true;
+    if (auto done = std::move(pendingStatus)) {
+      pendingStatus = nullptr;
+      done(status);
+    }
+  }
+
   bool authenticated = false;
+  bool debugLog = false;
   std::string id, name, imageUrl;
   SignInDone pending;
+  StatusDone pendingStatus;
+  std::vector<Interactivity> levels;  // of every sign-in with a level, in order
   int authenticateCalls = 0;
 };
 

@@ -5,10 +5,13 @@
 
 #include "account/social_login_adapters.h"
 #include "account/social_login_manager.h"
+#include "engine/clock.h"
 #include "engine/credential_store.h"
 #include "engine/facebook_sdk.h"
 #include "engine/play_games.h"
 #include "framework/timer.h"
+#include "services/analytics.h"
+#include "shell/local_user.h"
 #include "tests/account/account_fixture.h"
 
 namespace lk_test {
@@ -210,6 +213,135 @@ TEST_F(SocialLoginTest, AGoogleSignInAnsweredAtOnceIsNotUndoneByItsTimeout) {
   ASSERT_TRUE(PumpUntil([&] { return Social().CurrentLoginState() == SocialLoginState::Success; }));
   Later(61.0f);
   EXPECT_EQ(Social().CurrentLoginState(), SocialLoginState::Success);
+}
+
+// The design events queued so far, in order (the queue's pace is run through).
+class RecordingDesign : public lk::AnalyticsProvider {
+ public:
+  explicit RecordingDesign(std::vector<std::string>* out) : out_(out) {}
+  void Send(std::string_view kind, std::string_view name, const nlohmann::ordered_json&) override {
+    if (kind == "design") out_->emplace_back(name);
+  }
+
+ private:
+  std::vector<std::string>* out_;
+};
+std::vector<std::string> DesignEvents() {
+  std::vector<std::string> names;
+  auto previous = std::move(lk::AnalyticsProvider::Current);
+  lk::AnalyticsProvider::Current = std::make_unique<RecordingDesign>(&names);
+  for (int i = 0; i < 100 && lk::KestrovaPlugin::GA->QueueCount() > 0; ++i) {
+    engine::Clock::Get().Advance(1.0);
+    lk::KestrovaPlugin::GA->Update();
+  }
+  lk::AnalyticsProvider::Current = std::move(previous);
+  return names;
+}
+
+// A silent sign-in that the service answers: at once on success; with a prompt after a failure,
+// whose status decides. Either way the check is recorded once and a blank nickname is filled.
+TEST_F(SocialLoginTest, TheSilentGoogleSignInRetriesWithAPromptAfterAFailure) {
+  using Status = engine::PlayGames::SignInStatus;
+  using Level = engine::PlayGames::Interactivity;
+  using A = lk::GoogleLoginAdapter;
+  struct Case {
+    Status first;
+    std::optional<Status> retry;
+    bool signedIn;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {Status::Success, std::nullopt, true, {"SocialLogin:GPSilentStart", "SocialLogin:GPSilentSuccess"}},
+      {Status::UiSignInRequired,
+       Status::Success,
+       true,
+       {"SocialLogin:GPSilentStart", "SocialLogin:GPSilentFailed", "SocialLogin:GPSilentRetry",
+        "SocialLogin:GPSilentRetry:Success"}},
+      {Status::NetworkError,
+       Status::Canceled,
+       false,
+       {"SocialLogin:GPSilentStart", "SocialLogin:GPSilentFailed", "SocialLogin:GPSilentRetry",
+        "SocialLogin:GPSilentRetry:Canceled"}},
+  };
+  for (const Case& c : cases) {
+    engine::Prefs::Get().DeleteKey(A::KEY_HasCheckSilentLogin);
+    DesignEvents();
+    games_ = engine::FakePlayGames();
+    games_.id = "g-silent";
+    games_.name = "Wren";
+    lk::LocalUser::Current->NickName = "";
+    std::vector<bool> answers;
+    A::AuthorizeSilent([&](bool ok) { answers.push_back(ok); });
+    EXPECT_EQ(A::SilentState(), A::SilentAuthorizeState::Loading);
+    EXPECT_FALSE(A::HasCheckSilentLogin());
+    games_.AnswerStatus(c.first);
+    EXPECT_EQ(A::SilentState(), A::SilentAuthorizeState::Finished);
+    EXPECT_TRUE(A::HasCheckSilentLogin());
+    if (c.retry) {
+      EXPECT_TRUE(answers.empty()) << "the prompt decides";
+      games_.AnswerStatus(*c.retry);
+    }
+    EXPECT_EQ(answers, std::vector<bool>{c.signedIn});
+    EXPECT_EQ(games_.levels.size(), c.retry ? 2u : 1u);
+    EXPECT_EQ(games_.levels.front(), Level::NoPrompt);
+    if (c.retry) EXPECT_EQ(games_.levels.back(), Level::CanPromptAlways);
+    EXPECT_EQ(lk::LocalUser::Current->NickName, c.signedIn ? "Wren" : "");
+    EXPECT_EQ(A::IsAuthorized(), c.signedIn);
+    EXPECT_EQ(DesignEvents(), c.events);
+  }
+  // A nickname the player has is kept.
+  games_ = engine::FakePlayGames();
+  games_.id = "g-silent";
+  games_.name = "Wren";
+  lk::LocalUser::Current->NickName = "Marigold";
+  A::AuthorizeSilent(nullptr);
+  games_.AnswerStatus(Status::Success);
+  EXPECT_EQ(lk::LocalUser::Current->NickName, "Marigold");
+}
+
+TEST_F(SocialLoginTest, TheGoogleStateQueriesSignInWithoutAPrompt) {
+  using Status = engine::PlayGames::SignInStatus;
+  using Level = engine::PlayGames::Interactivity;
+  using A = lk::GoogleLoginAdapter;
+  Make();
+  games_.id = "g-refresh";
+  games_.name = "Heron";
+  games_.imageUrl = "https://pics/heron";
+  lk::LocalUser::Current->NickName = " ";
+  A::RefreshUserData();
+  games_.AnswerStatus(Status::UiSignInRequired);
+  EXPECT_TRUE(Social().MyInfo.Id.empty()) << "nothing read without a signed-in player";
+  A::RefreshUserData();
+  games_.AnswerStatus(Status::Success);
+  EXPECT_EQ(Social().MyInfo.Id, "g-refresh");
+  EXPECT_EQ(Social().MyInfo.NickName, "Heron");
+  EXPECT_EQ(lk::LocalUser::Current->NickName, "Heron");
+  std::vector<bool> states;
+  A::AuthorizeState([&](bool ok) { states.push_back(ok); });
+  games_.AnswerStatus(Status::Success);
+  A::AuthorizeState([&](bool ok) { states.push_back(ok); });
+  games_.AnswerStatus(Status::NotAuthenticated);
+  EXPECT_EQ(states, (std::vector<bool>{true, false}));
+  for (Level l : games_.levels) EXPECT_EQ(l, Level::NoPrompt);
+}
+
+// The desktop's stand-in: without a prompt only a player already signed in this run comes back;
+// the silent sign-in's prompt signs in the settings' player.
+TEST_F(SocialLoginTest, TheDesktopStandInSignsInSilentlyOnlyAfterAPrompt) {
+  using A = lk::GoogleLoginAdapter;
+  engine::PlayGames::Install(nullptr);
+  engine::PlayGames::SetStandInIdentity("g-desk", "Desk");
+  std::vector<bool> answers;
+  A::AuthorizeState([&](bool ok) { answers.push_back(ok); });
+  A::AuthorizeSilent([&](bool ok) { answers.push_back(ok); });
+  A::AuthorizeState([&](bool ok) { answers.push_back(ok); });
+  EXPECT_EQ(answers, (std::vector<bool>{false, true, true}));
+  EXPECT_TRUE(A::IsAuthorized());
+  engine::PlayGames::SetStandInIdentity("", "");
+  A::AuthorizeSilent([&](bool ok) { answers.push_back(ok); });
+  EXPECT_FALSE(answers.back());
+  EXPECT_FALSE(A::IsAuthorized());
+  engine::PlayGames::Install(&games_);
 }
 
 TEST_F(SocialLoginTest, AFacebookProfileFillsTheIdentityAndThePictureTravelsWithABearerToken) {
