@@ -1077,7 +1077,8 @@ void MergeRaceManager::TryAnalyticsStart() {
 
 void MergeRaceManager::AnalyticsFinish() {
   const int64_t start = DB::GetLong(kKeyStartTicks, 0);
-  const int32_t time = start ? TAAnalytics::GetAnalyticsTime(start) : 0;
+  // The race's length: now minus the start stored when it began.
+  const int32_t time = start ? TAAnalytics::GetAnalyticsTime(GlobalVars::TimeNow().Ticks() - start) : 0;
   const int32_t rank = GetPlayerRank(0);
   if (KestrovaPlugin::TAAnalytics)
     KestrovaPlugin::TAAnalytics->TrackActicityFinish("MergeRace", 0, 0, 0, DB::GetInt(kKeyAnalyticsWinTimes, 0),

@@ -1,6 +1,7 @@
 #include "competition/ui_merge_race.h"
 
 #include "board/config/merge_reward.h"
+#include "board_screen/windows/ui_merge_item_bar.h"
 #include "competition/merge_race_manager.h"
 #include "engine/clock.h"
 #include "engine/legacy_animation.h"
@@ -33,6 +34,11 @@ using window_parts::SetText;
 MergeRaceManager* Race() { return MergeRaceManager::Instance; }
 
 }  // namespace
+
+void RefreshItemBarRaceTab() {
+  auto* ui = UIWindowManager::Instance;
+  if (ui && ui->HasLoad<UIMergeItemBar>()) ui->Get<UIMergeItemBar>()->RefreshRaceTab();
+}
 
 // The templates' fixed labels name their text keys.
 void LocalizeRaceLabels(engine::GameObject* root) {
@@ -135,6 +141,7 @@ void UIMergeRace::OnShowOver() {
 void UIMergeRace::OnPreHide() {
   m_uiRewardTip.Hide();
   m_uiChangeName.Hide();
+  RefreshItemBarRaceTab();
 }
 
 void UIMergeRace::OnHideOver() {

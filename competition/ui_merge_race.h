@@ -23,6 +23,10 @@ class Transform;
 
 namespace lk {
 
+// The item bar's race tab shows a dot while a race is open to join; the race windows redraw it
+// when the player may have joined or raced, since no race event reaches the bar then.
+void RefreshItemBarRaceTab();
+
 class MergeRewards;
 
 class UIMergeRace : public UIWindow {

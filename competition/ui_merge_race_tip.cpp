@@ -69,6 +69,7 @@ void UIMergeRaceTip::OnClickPlay() {
     return;
   }
   Race()->JoinToRace();
+  RefreshItemBarRaceTab();
 }
 
 void UIMergeRaceTip::OnRaceStateChange(int32_t state) {

@@ -7,6 +7,8 @@
 #include "engine/prefs.h"
 #include "framework/db.h"
 #include "framework/ks_json.h"
+#include "services/analytics.h"
+#include "services/kestrova_plugin.h"
 #include "tests/competition/race_fixture.h"
 
 namespace lk_test {
@@ -411,6 +413,30 @@ TEST_F(MergeRaceTest, ResultTextsAndFinishLabels) {
   EXPECT_EQ(race->GetWinTimesStr(), "999");
   race->m_winTimes = 1000;
   EXPECT_EQ(race->GetWinTimesStr(), "999+");
+}
+
+// The end-of-race trace reports how long the race ran: from the stored start to now.
+TEST_F(MergeRaceTest, TheFinishTraceReportsTheRacesLength) {
+  struct Traces : lk::AnalyticsProvider {
+    std::vector<nlohmann::ordered_json> finishes;
+    void Send(std::string_view kind, std::string_view name, const nlohmann::ordered_json& data) override {
+      if (kind == "trace" && name == "T07_F") finishes.push_back(data);
+    }
+  };
+  auto traces = std::make_unique<Traces>();
+  Traces* seen = traces.get();
+  auto previous = std::move(lk::AnalyticsProvider::Current);
+  lk::AnalyticsProvider::Current = std::move(traces);
+  lk::KestrovaPlugin::TAAnalytics = std::make_unique<lk::TAAnalytics>();
+  lk::KestrovaPlugin::TAAnalytics->Init();
+  StartClient();
+  lk::DB::SetLong(Mgr::kKeyStartTicks, now.Ticks() - 90 * engine::TimeSpan::kTicksPerMinute);
+  race->AnalyticsFinish();
+  lk::KestrovaPlugin::TAAnalytics->Update();
+  ASSERT_EQ(seen->finishes.size(), 1u);
+  EXPECT_EQ(seen->finishes[0]["T"], "5400");
+  lk::KestrovaPlugin::TAAnalytics.reset();
+  lk::AnalyticsProvider::Current = std::move(previous);
 }
 
 TEST_F(MergeRaceTest, RewardLevelsFollowTheRaceCountAndStopAtTheLast) {

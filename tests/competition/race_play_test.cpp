@@ -1,8 +1,11 @@
 // The merge race in the running game against the local cloud server: on a race day a player at
 // the race's open level finds the race button on the HUD, its invitation joins a room, and the
-// race board opens with its lanes; a player without a racing name gets the name panel first.
+// race board opens with its lanes; a player without a racing name gets the name panel first. On
+// the main board the item bar's race tab leads to the invitation and loses its dot once the
+// player races.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -72,6 +75,36 @@ TEST_F(RacePlay, TheInvitationJoinsARoomAndTheBoardShowsTheLanes) {
   EXPECT_EQ(ErrorLines().find("MergeRace"), std::string::npos) << ErrorLines();
   const auto top = Pixel(240, 1990);
   EXPECT_GT(top[0] + top[1] + top[2], 3 * 0xc0);
+}
+
+// From the main board: the race tab (its dot up while the race waits for the player) opens the
+// invitation, whose play button joins; the race board opens, and once it is closed the tab has no
+// dot left, the board having stayed in play under both windows.
+TEST_F(RacePlay, OnTheBoardTheRaceTabsDotGoesOnceThePlayerRaces) {
+  PrepareRacer();
+  SetSavedString("DisplayName", "Racer");
+  SetSavedString("HeadUrl", "portrait7");
+  // Login, the back key for the sign-in calendar, the starter offer and the race's invitation the
+  // popup queue brings, the two offers after them, the map's start button; on the board the race
+  // tab, the invitation's play button, and the race board's close button once it is up.
+  const std::string script =
+      "tap 1.0 540 620\nback 5.0\nback 6.0\nback 8.0\nback 9.0\ntap 10.5 540 346\n"
+      "tap 13.0 580 584\ntap 14.5 540 1080\ntap 80.0 1008 2092\n";
+  const std::filesystem::path samples = dir_ / "samples";
+  ASSERT_TRUE(PlayOnline(script, 60 * 85, "--skip-intro --sample-frames 750 --sample-dir " + samples.string()));
+  const std::string log = Log();
+  ASSERT_NE(log.find("Merge race: state 6"), std::string::npos) << log;
+  // The tab's red dot: at 12.5 s on the board before the tap, and in the last frame.
+  auto dot = [](const engine::TextureData& shot) {
+    const auto c = PixelOf(shot, 652, 596);
+    return c[0] > 180 && c[1] < 90 && c[2] < 90;
+  };
+  engine::TextureData before, after;
+  ASSERT_TRUE(engine::LoadImageFile((samples / "frame_000750.png").string(), before));
+  EXPECT_TRUE(dot(before)) << "the race waits for the player";
+  ASSERT_TRUE(Screenshot(after));
+  EXPECT_FALSE(dot(after)) << "the player races: no dot";
+  EXPECT_EQ(ErrorLines().find("MergeRace"), std::string::npos) << ErrorLines();
 }
 
 TEST_F(RacePlay, APlayerWithoutARacingHeadChoosesOneFirst) {
