@@ -4,6 +4,8 @@
 
 #include "board/game_utils.h"
 #include "board/merge_logic.h"
+#include "board_screen/windows/ui_item_bar_flows.h"
+#include "board_screen/windows/ui_merge_item_bar.h"
 #include "board_screen/windows/ui_merge_task.h"
 #include "engine/clock.h"
 #include "engine/layout.h"
@@ -434,11 +436,16 @@ void UIRanking::OnBackKey() {
     TryAutoClaimAllRewards([this] { Close(); });
     return;
   }
-  // Claims made here change the task strip's gift button of a board being played.
-  if (MergeLogic::Instance && MergeLogic::Instance->IsPlaying() && UIWindowManager::Instance &&
-      UIWindowManager::Instance->HasLoad<UIMergeTask>())
-    if (auto* strip = UIWindowManager::Instance->Get<UIMergeTask>(UIWindowManager::GetWindowName<UIMergeTask>()))
-      strip->RefreshGiftBtn(false);
+  // Claims made here change the item bar's ranking tab and panel and the task strip's gift
+  // button of a board being played.
+  if (MergeLogic::Instance && MergeLogic::Instance->IsPlaying() && UIWindowManager::Instance) {
+    UIWindowManager& ui = *UIWindowManager::Instance;
+    if (ui.HasLoad<UIMergeItemBar>())
+      if (ItemBarEvents* bar = ui.Get<UIMergeItemBar>()->events.get()) bar->RankingChange();
+    if (ui.HasLoad<UIMergeTask>())
+      if (auto* strip = ui.Get<UIMergeTask>(UIWindowManager::GetWindowName<UIMergeTask>()))
+        strip->RefreshGiftBtn(false);
+  }
   Close();
 }
 
