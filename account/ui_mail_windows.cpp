@@ -263,8 +263,10 @@ void UIMailDetail::InitBoxReward() {
     engine::GameObject* e = m_boxEntries[i];
     if (!rewards->mergeRewards[i]) continue;
     const MergeReward& r = *rewards->mergeRewards[i];
-    if (auto* image = e->GetComponentInChildren<engine::Image>()) AppExtensions::SetSprite(image, r.GetRewardIcon());
-    if (auto* text = e->GetComponentInChildren<engine::Text>()) text->SetText(r.GetCountStr());
+    // The tip is filled while it is hidden: its entries' parts are found inactive too.
+    if (auto* image = e->GetComponentInChildren<engine::Image>(true))
+      AppExtensions::SetSprite(image, r.GetRewardIcon());
+    if (auto* text = e->GetComponentInChildren<engine::Text>(true)) text->SetText(r.GetCountStr());
     e->SetActive(true);
   }
 }

@@ -1,9 +1,11 @@
 // Server mail in the running game against the local cloud server: a seeded mail shows in the mail
 // box opened from the HUD's mail button, its claim pays once, and neither a second claim nor a
-// restart pays again.
+// restart pays again. A mail of three rewards shows them in its cell; one of five shows a box whose
+// tip lists the five with their counts.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "tests/common/online_game_run.h"
@@ -60,6 +62,57 @@ TEST_F(MailPlay, ASeededMailOpensFromTheHudAndItsRewardIsClaimedOnce) {
   ASSERT_TRUE(PlayOnline(kOpenAndClaim, 13000));
   EXPECT_EQ(Coins(), before + 100) << Log();
   EXPECT_EQ(AcceptList(), "") << "nothing more is saved";
+}
+
+// The seeded gift mail has five rewards (coins, diamonds, hearts, experience, stars); a second mail
+// brings three. Frames: the box (every second frame kept), then the gift's detail with its box
+// tip opened by a tap on the box.
+TEST_F(MailPlay, ThreeRewardsShowInTheirCellAndTheBoxTipOfFiveShowsEachWithItsCount) {
+  PrepareLevel4();
+  lkcloud::Json seed;
+  seed["buckets"]["GameMailTable"] = lkcloud::Json::array(
+      {{{"_id", "6a4f2e000000000000000103"},
+        {"Account", "0"},
+        {"StartVersion", 0},
+        {"EndVersion", 0},
+        {"MailType", 1},
+        {"ExtraData", R"({"mailSetting":{"$type":"CloudMailSettingData_NormalReward","rewards":{"mergeRewards":[)"
+                      R"({"type":5,"count":30},{"type":1,"count":3},{"type":2,"count":6}]}}})"}}});
+  seed["buckets"]["LocalizationMailTable"] = lkcloud::Json::array({{{"MailID", "6a4f2e000000000000000103"},
+                                                                    {"Language", "English"},
+                                                                    {"Title", "Three gifts"},
+                                                                    {"Content", "Three small things."}}});
+  ASSERT_TRUE(server_.Seed(seed));
+  const std::filesystem::path samples = dir_ / "samples";
+  ASSERT_TRUE(
+      PlayOnline("tap 1.0 540 620\nback 150.0\nback 170.0\ntap 200.0 960 1825\ntap 202.0 540 1660\n"
+                 "tap 204.0 540 910\n",
+                 12300, "--skip-intro --sample-frames 48 --sample-dir " + samples.string()));
+  // Pixels of a design rectangle that are neither the panel's cream nor its brown text.
+  auto colourful = [](const engine::TextureData& shot, float x0, float y0, float x1, float y1, auto test) {
+    int n = 0;
+    for (float y = y0; y < y1; y += 2)
+      for (float x = x0; x < x1; x += 2) n += test(PixelOf(shot, x, y));
+    return n;
+  };
+  auto blue = [](std::array<int, 3> c) { return c[2] > 180 && c[0] < 140; };
+  auto gold = [](std::array<int, 3> c) { return c[0] > 200 && c[1] > 150 && c[2] < 90; };
+  auto text = [](std::array<int, 3> c) { return c[0] < 110 && c[1] < 90 && c[2] < 70; };
+  engine::TextureData box;
+  ASSERT_TRUE(engine::LoadImageFile((samples / "frame_012096.png").string(), box));
+  // The box: the gift's cell shows its box picture; the three-reward cell its coins, diamonds and
+  // hearts with their counts.
+  EXPECT_GT(colourful(box, 440, 1560, 800, 1700, [](std::array<int, 3> c) { return c[0] > 200 && c[1] < 80; }), 20)
+      << "the gift box's red ribbon";
+  EXPECT_GT(colourful(box, 440, 1000, 800, 1160, gold), 20) << Log();
+  EXPECT_GT(colourful(box, 440, 1000, 800, 1160, blue), 20);
+  EXPECT_GT(colourful(box, 440, 1000, 800, 1060, text), 10) << "their counts";
+  // The gift's box tip: its five pictures (more than the template's coin) and their counts.
+  engine::TextureData tip;
+  ASSERT_TRUE(Screenshot(tip));
+  EXPECT_GT(colourful(tip, 150, 1000, 930, 1180, blue), 20) << "the diamonds, not only a coin";
+  EXPECT_GT(colourful(tip, 150, 1000, 930, 1060, text), 10) << "the counts";
+  EXPECT_EQ(AcceptList(), "") << "looking claims nothing";
 }
 
 // The mail box's title stands on its panel, below the panel's top edge, not across it.
