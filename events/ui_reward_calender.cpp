@@ -82,6 +82,10 @@ void UIRewardCalender::OnCreate() {
   signImage = Part<engine::Image>(monthBoard, "SignImage");
   claimTip = PartObject(root, "TextClaimTip");
   tipsRoot = PartObject(root, "TipsRoot");
+  tipsReward = PartObject(Part(root, "TipsRoot"), "TipsReward");
+  tipsAdd = PartObject(Part(root, "TipsRoot"), "TipsAdd");
+  SetActive(tipsReward, false);
+  SetActive(tipsAdd, false);
   SetActive(tipsRoot, false);
   if (auto* tipsButton = Part<engine::Button>(root, "TipsButton"))
     AddClickEvent(tipsButton, [this] { SetActive(tipsRoot, false); });
@@ -371,5 +375,53 @@ void UIRewardCalender::OnBackKey() {
 }
 
 void UIRewardCalender::OnPreHide() { HudFeatureButtons::RefreshDailyRewardBtn(); }
+
+void UIRewardCalender::ShowTips_Box(const MergeRewards& rewards, engine::Transform* trans) {
+  if (!tipsRoot) return;
+  engine::Transform* tips = tipsRoot->transform();
+  if (trans) tips->SetPosition(trans->position());
+  SetActive(Part(tips, "B"), false);
+  engine::Transform* top = Part(tips, "T");
+  SetActive(top, true);
+  engine::Transform* lines = Part(top, "Root");
+  engine::Transform* oneLine = Part(lines, "ItemsRoot_OneLine");
+  engine::Transform* twoLines = Part(lines, "ItemsRoot_TwoLine");
+  const int count = static_cast<int>(rewards.mergeRewards.size());
+  const bool one = count < 5;
+  SetActive(oneLine, one);
+  SetActive(twoLines, !one);
+  if (one) {
+    AddRewardAndPlus(Part(oneLine, "LineOne"), rewards, 0, count - 1);
+  } else {
+    AddRewardAndPlus(Part(twoLines, "LineOne"), rewards, 0, 2);
+    AddRewardAndPlus(Part(twoLines, "LineTwo"), rewards, 3, count - 1);
+  }
+  SetActive(tipsRoot, true);
+}
+
+void UIRewardCalender::AddRewardAndPlus(engine::Transform* root, const MergeRewards& rewards, int from, int to) {
+  if (!root) return;
+  AppExtensions::DestroyChildren(root);
+  const int last = std::min(to, static_cast<int>(rewards.mergeRewards.size()) - 1);
+  auto add = [root](engine::GameObject* tmpl) -> engine::GameObject* {
+    if (!tmpl) return nullptr;
+    engine::GameObject* copy = engine::Scene::Main().Instantiate(tmpl, root);
+    copy->transform()->SetLocalScale({1, 1, 1});
+    copy->SetActive(true);
+    return copy;
+  };
+  bool first = true;
+  for (int i = std::max(from, 0); i <= last; ++i) {
+    const MergeReward* r = rewards.mergeRewards[static_cast<size_t>(i)].get();
+    if (!r) continue;
+    if (!first) add(tipsAdd);
+    first = false;
+    engine::GameObject* entry = add(tipsReward);
+    if (!entry) continue;
+    if (auto* icon = Part<engine::Image>(entry->transform(), "RewardIcon"))
+      AppExtensions::SetSprite(icon, r->GetRewardIcon());
+    if (auto* count = Part<engine::Text>(entry->transform(), "RewardCount")) count->SetText(r->GetCountStr());
+  }
+}
 
 }  // namespace lk

@@ -65,6 +65,11 @@ class UIRewardCalender : public UIWindow {
   void RefreshView();
   void GetRewardAfter(bool fly);
   void TipBoardActive(int index);
+  // The tips panel at `trans`, above it: up to four rewards on one line, more on two (three on
+  // the first).
+  void ShowTips_Box(const MergeRewards& rewards, engine::Transform* trans);
+  // Empties `root`, then puts rewards `from` to `to` (both included) into it, a plus between two.
+  void AddRewardAndPlus(engine::Transform* root, const MergeRewards& rewards, int from, int to);
 
   static DayLook LookOf(bool signedDay, bool current, bool adsTaken);
 
@@ -89,6 +94,8 @@ class UIRewardCalender : public UIWindow {
   engine::Image* signImage = nullptr;
   engine::GameObject* claimTip = nullptr;
   engine::GameObject* tipsRoot = nullptr;
+  engine::GameObject* tipsReward = nullptr;  // templates of a tip's reward and of its plus
+  engine::GameObject* tipsAdd = nullptr;
 };
 
 }  // namespace lk

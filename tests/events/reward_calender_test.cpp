@@ -6,15 +6,24 @@
 #include <sstream>
 
 #include "board/config/reward_pipeline.h"
+#include "engine/bundle.h"
 #include "engine/clock.h"
+#include "engine/object.h"
+#include "engine/ui_image.h"
+#include "engine/ui_text.h"
 #include "events/reward_calender_manager.h"
+#include "events/ui_reward_calender.h"
 #include "framework/db.h"
 #include "framework/ks_json.h"
+#include "framework/scene_object_pool.h"
 #include "services/ads_adapter.h"
 #include "services/kestrova_plugin.h"
 #include "shell/local_user.h"
 #include "shell/module_switch.h"
 #include "tests/framework/db_test_support.h"
+#include "ui/ui_window_animation.h"
+#include "ui/ui_window_manager.h"
+#include "ui/window_parts.h"
 
 namespace {
 
@@ -183,6 +192,119 @@ TEST_F(CalenderTest, ADamagedRecordIsKeptAsideAndANewOneStarts) {
   for (const char* key :
        {"m_totalSignDays", "m_sustainSignDays", "m_getRewardReocrd", "m_signDate", "claimAdsReward", "SignDate"})
     EXPECT_TRUE(stored.contains(key)) << key;
+}
+
+// The window, headless, from the shipped template: its tips panel, which nothing in the game
+// opens, lays the rewards it is given on one line or two with a plus between two rewards.
+class CalenderWindowTest : public CalenderTest {
+ protected:
+  void SetUp() override {
+    CalenderTest::SetUp();
+    engine::Scene::Main().Clear();
+    lk::UIWindowAnimation::RegisterComponent();
+    bundle = engine::AssetBundle::LoadFromFile(std::string(LK_BUILD_DIR) + "/content/ui/ui_rewardcalender.bundle");
+    ASSERT_TRUE(bundle);
+    // Every sprite a blank picture of its name: the item atlases are not loaded here.
+    lk::BundleAssets::SetSource([this](const std::string& name) { return bundle->LoadPrefab(name); },
+                                [](const std::string& name) {
+                                  auto sprite = std::make_shared<engine::Sprite>();
+                                  sprite->name = name;
+                                  return sprite;
+                                },
+                                {});
+    engine::GameObject* ui = engine::Scene::Main().Create("UI");
+    ui->transform()->SetIsRect(true);
+    for (const char* l : {"Normal", "PopUp"})
+      engine::Scene::Main().Create(l, ui->transform())->transform()->SetIsRect(true);
+    mgr = std::make_unique<lk::UIWindowManager>();
+    mgr->InitLayer(ui);
+  }
+  void TearDown() override {
+    mgr.reset();
+    lk::SceneObjectPool::ResetInstance();
+    lk::BundleAssets::SetSource({}, {}, {});
+    bundle.reset();
+    engine::Scene::Main().Clear();
+    CalenderTest::TearDown();
+  }
+  static lk::MergeRewards Rewards(int n) {
+    lk::MergeRewards out;
+    for (int i = 0; i < n; ++i) {
+      auto r = std::make_shared<lk::MergeReward>();
+      r->type = i % 2 ? RT::Diamond : RT::Coin;
+      r->count = 10 + i;
+      out.mergeRewards.push_back(r);
+    }
+    return out;
+  }
+  // What a line shows, in order: "+" for a plus, else the count of a reward.
+  static std::string Line(engine::Transform* line) {
+    std::string out;
+    if (!line) return "none";
+    for (engine::Transform* c : line->children()) {
+      if (!c->gameObject()->activeSelf()) continue;
+      if (!out.empty()) out += ' ';
+      if (c->gameObject()->name().rfind("TipsAdd", 0) == 0) {
+        out += '+';
+        continue;
+      }
+      auto* count = lk::window_parts::Part<engine::Text>(c, "RewardCount");
+      auto* icon = lk::window_parts::Part<engine::Image>(c, "RewardIcon");
+      out += (icon && icon->sprite ? icon->sprite->name : std::string("?")) + ":" + (count ? count->text() : "?");
+    }
+    return out;
+  }
+  static bool Shown(engine::Transform* t) { return t && t->gameObject()->activeInHierarchy(); }
+
+  std::shared_ptr<engine::AssetBundle> bundle;
+  std::unique_ptr<lk::UIWindowManager> mgr;
+};
+
+TEST_F(CalenderWindowTest, TheTipsPanelPutsUpToFourRewardsOnOneLineAndMoreOnTwo) {
+  using lk::window_parts::Part;
+  Make();
+  auto* w = mgr->Pop<lk::UIRewardCalender>();
+  ASSERT_NE(w, nullptr);
+  for (int i = 0; i < 2 && w->State == lk::UIWindowManager::UIWindowState::Showing; ++i) w->OnPlayOver();
+  engine::Transform* tips = Part(w->transform(), "TipsRoot");
+  ASSERT_NE(tips, nullptr);
+  EXPECT_FALSE(tips->gameObject()->activeSelf()) << "hidden until asked for";
+  engine::Transform* lines = Part(Part(tips, "T"), "Root");
+  engine::Transform* one = Part(Part(lines, "ItemsRoot_OneLine"), "LineOne");
+  engine::Transform* twoFirst = Part(Part(lines, "ItemsRoot_TwoLine"), "LineOne");
+  engine::Transform* twoSecond = Part(Part(lines, "ItemsRoot_TwoLine"), "LineTwo");
+  engine::Transform* at = Part(w->transform(), "Image_2");
+  ASSERT_NE(at, nullptr);
+
+  w->ShowTips_Box(Rewards(3), at);
+  EXPECT_TRUE(tips->gameObject()->activeSelf());
+  EXPECT_FALSE(Part(tips, "B")->gameObject()->activeSelf());
+  EXPECT_TRUE(Shown(one));
+  EXPECT_FALSE(Shown(twoFirst));
+  const std::string coin = Rewards(1).mergeRewards[0]->GetRewardIcon(),
+                    gem = Rewards(2).mergeRewards[1]->GetRewardIcon();
+  EXPECT_EQ(Line(one), coin + ":x10 + " + gem + ":x11 + " + coin + ":x12");
+  EXPECT_FLOAT_EQ(tips->position().x, at->position().x);
+  EXPECT_FLOAT_EQ(tips->position().y, at->position().y);
+
+  // Five: three on the first line, the rest on the second; the one-line list is left alone.
+  w->ShowTips_Box(Rewards(5), at);
+  EXPECT_FALSE(Shown(one));
+  EXPECT_TRUE(Shown(twoFirst));
+  EXPECT_EQ(Line(twoFirst), coin + ":x10 + " + gem + ":x11 + " + coin + ":x12");
+  EXPECT_EQ(Line(twoSecond), gem + ":x13 + " + coin + ":x14");
+
+  // A refill replaces what a line held; a single reward has no plus.
+  w->AddRewardAndPlus(twoSecond, Rewards(5), 4, 4);
+  EXPECT_EQ(Line(twoSecond), coin + ":x14");
+  w->AddRewardAndPlus(twoSecond, Rewards(2), 0, 7);
+  EXPECT_EQ(Line(twoSecond), coin + ":x10 + " + gem + ":x11") << "a range beyond the rewards stops at the last";
+
+  // Its button hides it.
+  auto* button = Part<engine::Button>(tips, "TipsButton");
+  ASSERT_NE(button, nullptr);
+  button->Press();
+  EXPECT_FALSE(tips->gameObject()->activeSelf());
 }
 
 }  // namespace
