@@ -22,6 +22,7 @@
 #include "engine/launch.h"
 #include "engine/object.h"
 #include "engine/ui_button.h"
+#include "engine/ui_image.h"
 #include "engine/ui_input_field.h"
 #include "engine/ui_text.h"
 #include "engine/ui_toggle.h"
@@ -53,6 +54,7 @@
 #include "timed_merge/time_merge_manager.h"
 #include "ui/clipboard_helper.h"
 #include "ui/notification_tool.h"
+#include "ui/window_parts.h"
 
 namespace lk {
 
@@ -85,6 +87,8 @@ bool StillDeveloper(std::string_view operation) {
 
 // ---- Drop-down ------------------------------------------------------------------------------
 
+using window_parts::SetActive;
+
 void UIDevelop::Dropdown::SetOptions(std::vector<std::string> o) {
   options = std::move(o);
   SetValueWithoutNotify(options.empty() ? -1 : 0);
@@ -95,9 +99,75 @@ void UIDevelop::Dropdown::SetValueWithoutNotify(int v) {
   if (label) label->SetText(value >= 0 ? options[value] : std::string());
 }
 
-void UIDevelop::Dropdown::Next() {
-  if (options.empty()) return;
-  SetValueWithoutNotify((value + 1) % static_cast<int>(options.size()));
+void UIDevelop::Dropdown::Bind(UIDevelop& panel, engine::Button* dropdownButton) {
+  panel_ = &panel;
+  button = dropdownButton;
+  if (!button) return;
+  engine::Transform* t = button->gameObject()->transform();
+  label = panel.GetChildComponent<engine::Text>("Label", t);
+  if (engine::Transform* tmpl = t->Find("Template")) {
+    list = tmpl->gameObject();
+    if (engine::Transform* it = tmpl->Find("Item")) item = it->gameObject();
+  }
+  if (!list || !item)
+    GameDebug::LogError(kTag, "the drop-down " + button->gameObject()->name() + " has no list template");
+  SetActive(item, false);
+  SetActive(list, false);
+  panel.AddClickEvent(button, [this] { Shown() ? Hide() : Show(); });
+}
+
+bool UIDevelop::Dropdown::Shown() const { return list && list->activeSelf(); }
+
+void UIDevelop::Dropdown::Show() {
+  if (!panel_ || !list || !item || options.empty()) return;
+  engine::Transform* root = panel_->transform();
+  engine::Transform* self = button->gameObject()->transform();
+  // The list opens over the controls after the drop-down: the drop-down is drawn last, and a
+  // blocker over the rest of the panel, just under it, closes the list when tapped.
+  if (!blocker) {
+    blocker = engine::Scene::Main().Create("Blocker", root);
+    engine::Transform* b = blocker->transform();
+    b->SetIsRect(true);
+    b->SetAnchorMin({0, 0});
+    b->SetAnchorMax({1, 1});
+    b->SetSizeDelta({0, 0});
+    b->SetAnchoredPosition({0, 0});
+    blocker->AddComponent<engine::Image>()->SetColor({0, 0, 0, 0});
+    panel_->AddClickEvent(blocker->AddComponent<engine::Button>(), [this] { Hide(); });
+  }
+  blocker->transform()->SetAsLastSibling();
+  self->SetAsLastSibling();
+  blocker->SetActive(true);
+  const engine::Transform* tmpl = item->transform();
+  const float height = tmpl->sizeDelta().y;
+  for (size_t i = 0; i < options.size(); ++i) {
+    if (i >= items.size()) {
+      engine::GameObject* copy = engine::Scene::Main().Instantiate(item, list->transform());
+      const int index = static_cast<int>(i);
+      if (auto* b = copy->GetComponent<engine::Button>()) panel_->AddClickEvent(b, [this, index] { Select(index); });
+      items.push_back(copy);
+    }
+    engine::GameObject* row = items[i];
+    row->transform()->SetAnchoredPosition({tmpl->anchoredPosition().x, tmpl->anchoredPosition().y - height * i});
+    if (auto* text = panel_->GetChildComponent<engine::Text>("Label", row->transform())) text->SetText(options[i]);
+    SetActive(panel_->GetChildComponent<engine::Image>("Checkmark", row->transform()), static_cast<int>(i) == value);
+    row->SetActive(true);
+  }
+  for (size_t i = options.size(); i < items.size(); ++i) items[i]->SetActive(false);
+  engine::Transform* l = list->transform();
+  l->SetSizeDelta({l->sizeDelta().x, height * static_cast<float>(options.size())});
+  list->SetActive(true);
+}
+
+void UIDevelop::Dropdown::Hide() {
+  SetActive(list, false);
+  SetActive(blocker, false);
+}
+
+void UIDevelop::Dropdown::Select(int index) {
+  Hide();
+  if (index < 0 || index >= static_cast<int>(options.size()) || index == value) return;
+  SetValueWithoutNotify(index);
   if (onValueChanged) onValueChanged(value);
 }
 
@@ -425,15 +495,13 @@ void UIDevelop::OnCreate() {
       DB::DeleteKey("BundleServerType");
       Quit();
     });
-  bundleServer.button = Bind<engine::Button>("DropdownBundleServer");
-  if (bundleServer.button) {
-    bundleServer.label = GetChildComponent<engine::Text>("Label", bundleServer.button->gameObject()->transform());
+  if (engine::Button* drop = Bind<engine::Button>("DropdownBundleServer")) {
+    bundleServer.Bind(*this, drop);
     bundleServer.SetOptions({"Local", "Test", "Release"});
     bundleServer.onValueChanged = [](int v) {
       App::SetBundleServerType(static_cast<RemoteServerType>(v));
       Quit();
     };
-    AddClickEvent(bundleServer.button, [this] { bundleServer.Next(); });
   }
   if (engine::Button* ab = Bind<engine::Button>("ButtonSwitchABUser")) {
     abUserText = GetChildComponent<engine::Text>("Text", ab->gameObject()->transform());
@@ -521,15 +589,13 @@ void UIDevelop::OnCreate() {
   });
   auto section = [this](Dropdown& d, std::string_view drop, std::string_view input, std::string_view button,
                         engine::InputField*& field, std::vector<std::string>& tests) {
-    d.button = Bind<engine::Button>(drop);
     field = Input(input);
-    if (d.button) {
-      d.label = GetChildComponent<engine::Text>("Label", d.button->gameObject()->transform());
-      d.onValueChanged = [&d, field, &tests](int v) {
+    if (engine::Button* b = Bind<engine::Button>(drop)) {
+      d.Bind(*this, b);
+      d.onValueChanged = [field, &tests](int v) {
         if (field && v >= 0 && v < static_cast<int>(tests.size()))
           field->SetText(std::to_string(ABTestManager::GetABTestGroup(tests[v])));
       };
-      AddClickEvent(d.button, [&d] { d.Next(); });
     }
     OnButton(button, [this, &d, field, &tests] { SetAB(d, field, tests); });
   };

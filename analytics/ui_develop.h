@@ -12,6 +12,7 @@
 
 namespace engine {
 class Button;
+class GameObject;
 class InputField;
 class Text;
 class Toggle;
@@ -29,17 +30,31 @@ class UIDevelop : public UIWindow {
   static constexpr const char* kToA = "切换为A用户";
   static constexpr const char* kToB = "切换为B用户";
 
-  // A drop-down of this panel: a button whose "Label" shows the chosen option; each press moves
-  // to the next option and reports it.
+  // A drop-down of this panel: a button whose "Label" shows the chosen option. A press opens its
+  // list over the panel (its hidden "Template", one copy of the template's "Item" per option); a
+  // tap on an item takes that option and reports it when it is another one, a tap beside the
+  // list closes it.
   struct Dropdown {
     engine::Button* button = nullptr;
     engine::Text* label = nullptr;
+    engine::GameObject* list = nullptr;  // "Template"
+    engine::GameObject* item = nullptr;  // "Item", kept hidden
+    engine::GameObject* blocker = nullptr;
+    std::vector<engine::GameObject*> items;  // one a option shown, reused
     std::vector<std::string> options;
     int value = -1;
     std::function<void(int)> onValueChanged;
     void SetOptions(std::vector<std::string> o);
     void SetValueWithoutNotify(int v);
-    void Next();
+    // Binds the button and the list's parts; `panel` owns the click events.
+    void Bind(UIDevelop& panel, engine::Button* dropdownButton);
+    void Show();
+    void Hide();
+    bool Shown() const;
+    void Select(int index);
+
+   private:
+    UIDevelop* panel_ = nullptr;
   };
 
   std::string GetUIName() override { return "UIDevelop"; }

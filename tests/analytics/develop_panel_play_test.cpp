@@ -1,6 +1,7 @@
 // The game binary played headless in developer mode: the developer panel opens and closes with
 // Tab on the map and opens from the setting page's version line; a coin amount typed into it is
-// kept in the save. Without developer mode Tab opens nothing.
+// kept in the save; its content-server drop-down opens a list and takes the option tapped. Without
+// developer mode Tab opens nothing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -65,6 +66,18 @@ TEST_F(DevelopPanelPlay, CoinsTypedIntoThePanelAreKeptAndTheVersionLineOpensIt) 
   ASSERT_TRUE(Play(kLogin + toSettings + Tap(11.5, kVersionLine), 780));
   EXPECT_TRUE(PanelShown()) << "the version line opens the panel in developer mode";
   EXPECT_EQ(Saved("UserCoin"), std::to_string(before + 500)) << "kept across a restart";
+  EXPECT_EQ(ErrorLines(), "");
+}
+
+// The server drop-down (the build's server, Release, chosen): a press opens its list; a tap beside
+// it (where the close button is) only closes the list; a tap on Test stores Test and quits.
+TEST_F(DevelopPanelPlay, TheServerDropDownOpensItsListAndTakesTheTappedOption) {
+  DeveloperMode();
+  const std::pair<float, float> drop{138, 1524}, test{138, 1410}, closeButton{672, 1836};
+  const std::string script =
+      kLogin + "tab 6.0\n" + Tap(6.5, drop) + Tap(7.0, closeButton) + Tap(7.5, drop) + Tap(8.0, test);
+  ASSERT_TRUE(Play(script, 60 * 12));
+  EXPECT_EQ(Saved("BundleServerType"), "1") << Log();
   EXPECT_EQ(ErrorLines(), "");
 }
 
