@@ -235,12 +235,19 @@ void HatLotteryManager::ProcessHalfRewards() {
 void HatLotteryManager::OnFinsh(bool success) {
   const HatLotterySettingData* s = Setting();
   int32_t quitState = 0;
-  auto pay = [](const MergeReward& r) {
+  auto text = [](const MergeReward& r) {
+    return std::to_string(static_cast<int>(r.type)) + ":" + std::to_string(r.mergeId) + "x" + std::to_string(r.count);
+  };
+  auto pay = [&text](const MergeReward& r) {
     // Always written: what a play paid is what a player's complaint is checked against.
-    engine::Log::Info(std::string(kTag) + " paid " + std::to_string(static_cast<int>(r.type)) + ":" +
-                      std::to_string(r.mergeId) + "x" + std::to_string(r.count));
+    engine::Log::Info(std::string(kTag) + " paid " + text(r));
     r.Accept(kTag);
   };
+  std::string won;
+  for (const auto& r : keepRewards)
+    if (r) won += " " + text(*r);
+  engine::Log::Info(std::string(kTag) + (success ? " claimed" : " given up") + " in round " +
+                    std::to_string(m_currentRound) + ", won:" + won);
   if (success) {
     for (const auto& r : keepRewards)
       if (r) pay(*r);

@@ -23,6 +23,8 @@
 #include "shell/local_user.h"
 #include "shell/merge_project_setting.h"
 #include "shell/windows/state_ui_access.h"
+#include "ui/effect_base.h"
+#include "ui/effect_manager.h"
 #include "ui/game_audio_manager.h"
 #include "ui/window_parts.h"
 
@@ -101,6 +103,11 @@ void UIHatLottery::ItemBoard::Refresh(const MergeRewardList& rewards, bool show)
       it.obj->SetActive(false);
     else if (show || it.obj->GetComponent<engine::CanvasGroup>())
       it.obj->SetActive(true);
+  }
+  // A list that got shorter (a give-up split whose single rewards moved over) leaves no old entry.
+  for (size_t i = rewards.size(); i < items.size(); ++i) {
+    items[i].reward = nullptr;
+    items[i].obj->SetActive(false);
   }
 }
 
@@ -205,7 +212,7 @@ void UIHatLottery::OnCreate() {
     h.count = Part<engine::Text>(Tr(h.obj), "Count");
     if (h.button) AddClickEvent(h.button, [this, k] { OnClickHat(static_cast<int>(k)); });
   }
-  if (quitBtn) AddClickEvent(quitBtn, [this] { ChangeOtherBoardType(BoardType::Quit); });
+  if (quitBtn) AddClickEvent(quitBtn, [this] { OnClickQuit(); });
   if (auto* b = Part<engine::Button>(Tr(quitBoard), "ClaimBtn")) AddClickEvent(b, [this] { QuitConfirm(); });
   if (auto* b = Part<engine::Button>(Tr(quitBoard), "ContinueBtn"))
     AddClickEvent(b, [this] { ChangeOtherBoardType(BoardType::Hide); });
@@ -287,9 +294,16 @@ void UIHatLottery::RefreshNormal() {
 
 void UIHatLottery::RefreshDoubleLine() {
   M::ProcessHalfRewards();
-  // What a give-up keeps and what it loses.
-  getItemBoard.Refresh(M::halfGetRewards, true);
+  // What was won so far, and the part of it a give-up loses.
+  getItemBoard.Refresh(M::keepRewards, true);
   lossItemBoard.Refresh(M::halfRewards, true);
+}
+
+void UIHatLottery::OnClickQuit() {
+  // Stopping claims every kept reward: only a play whose hats can be tapped may stop. After a
+  // lost round the play either buys a retry or gives up for the smaller half.
+  if (currentType != BoardType::Hide) return;
+  ChangeOtherBoardType(BoardType::Quit);
 }
 
 void UIHatLottery::SetView(bool isNormal) {
@@ -460,6 +474,15 @@ void UIHatLottery::ShowKeptItem() {
   if (!item) return;
   item->SetActive(true);
   if (auto* group = item->GetComponent<engine::CanvasGroup>()) group->alpha = 1;
+  for (Item& it : itemBoard.items)
+    if (it.obj == item) it.PlayEffect();
+}
+
+void UIHatLottery::Item::PlayEffect() {
+  if (!EffectManager::Instance || !icon) return;
+  auto effect = EffectManager::Instance->CreateEffect<ParticleEffect>(kCollectEffect);
+  effect->SetTarget(icon->gameObject(), true, false).SetLocalPosition({0, 0, 0}).SetScale({130, 130, 1});
+  effect->Play();
 }
 
 void UIHatLottery::FlyToKept(Hat& hat, std::function<void()> landed) {

@@ -39,10 +39,13 @@ class UIHatLottery : public UIWindow {
     void Reveal();
   };
   struct Item {
+    static constexpr const char* kCollectEffect = "Effect_CollectItem";
     engine::GameObject* obj = nullptr;
     engine::Image* icon = nullptr;
     engine::Text* count = nullptr;
     std::shared_ptr<MergeReward> reward;
+    // The burst over the icon as a won reward lands in the kept list.
+    void PlayEffect();
   };
   // A list of rewards drawn by cloning its hidden "DefaultItem"; the lists only grow in a play.
   struct ItemBoard {
@@ -75,6 +78,8 @@ class UIHatLottery : public UIWindow {
   void OnBackKey() override {}
 
   void OnClickHat(int k);
+  // The middle panel's quit button: taken only while the hats can be tapped.
+  void OnClickQuit();
   void ChangeOtherBoardType(BoardType type);
   void OnRetry();
   void OnAdsRetry();

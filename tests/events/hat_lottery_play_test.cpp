@@ -1,12 +1,16 @@
 // The hat lottery in the running game: a player at the opening level opens the entry window from
 // the HUD's hat button, pays the day's second entry, wins the first round and claims it. The entry
 // is charged once, the kept reward paid once, and the day's count and popup flag survive a restart.
+// A first play lost at its scripted round cannot be claimed in full: only its give-up half is paid.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include <map>
+#include <regex>
 
 #include <nlohmann/json.hpp>
 
@@ -77,6 +81,66 @@ TEST_F(HatLotteryPlay, APaidPlayFromTheHudIsChargedOncePaidOnceAndKeptAcrossARes
   EXPECT_EQ(Count(Log(), "paid "), 0);
   EXPECT_EQ(Count(Events(), "StartHatLottery"), 1);
   EXPECT_EQ(Count(Events(), "HatLottery:QuitSelf:"), 1);
+}
+
+// Rewards in a log line's "type:id xcount" words, summed by kind.
+std::map<std::string, int> Rewards(const std::string& words) {
+  std::map<std::string, int> out;
+  static const std::regex kWord(R"((\d+:\d+)x(\d+))");
+  for (std::sregex_iterator it(words.begin(), words.end(), kWord), end; it != end; ++it)
+    out[(*it)[1]] += std::stoi((*it)[2]);
+  return out;
+}
+
+// The player's very first play loses round 14 by script. On the retry board the quit button, which
+// would claim everything won, is gone: a tap where it stood does nothing, and giving up pays the
+// smaller half of each multiple and the first half of the single rewards, once.
+TEST_F(HatLotteryPlay, AFirstPlayLostAtRoundFourteenPaysOnlyTheGiveUpHalf) {
+  ASSERT_TRUE(Play(testsupport::kLoginToMap, 300));
+  PrepareSecondPlayOfTheDay();
+  SetSavedInt("HatLotteryPlayCount", 0);
+  SetSavedInt("FirstTimeHatLottery", 0);
+  std::string g = testsupport::kLoginToMap + "tap 9.5 800 1560\ntap 11.0 960 1690\ntap 12.5 540 950\n";
+  // Thirteen rounds won, then the lost one: the first hat every 2.5 s, once the table is back.
+  for (int round = 1; round <= 14; ++round) g += Tap(15.0 + 2.5 * (round - 1), {180, 860});
+  // The retry board (from 48.5 s): where the quit button stood over it and over the hats, then
+  // its give-up button and the confirmation's.
+  g += Tap(49.5, {540, 1450}) + Tap(50.0, {540, 1530}) + Tap(51.5, {340, 750}) + Tap(53.0, {340, 800});
+  // The design events go out one a second: the run goes on until the give-up's is out.
+  ASSERT_TRUE(Play(g, 60 * 64));
+  const std::string log = Log();
+  EXPECT_EQ(ErrorLines(), "");
+  EXPECT_EQ(Count(log, "HatLotteryManager claimed"), 0) << log;
+  ASSERT_EQ(Count(log, "HatLotteryManager given up in round 14, won:"), 1) << log;
+  EXPECT_EQ(Count(Events(), "HatLottery:Fail:2"), 1);
+  EXPECT_EQ(Count(Events(), "HatLottery:QuitSelf"), 0);
+  // What was won, in its order, against what was paid.
+  const size_t at = log.find("given up in round 14, won:");
+  const std::string wonLine = log.substr(at, log.find('\n', at) - at);
+  std::vector<std::pair<std::string, int>> won;
+  static const std::regex kWord(R"((\d+:\d+)x(\d+))");
+  for (std::sregex_iterator it(wonLine.begin(), wonLine.end(), kWord), end; it != end; ++it)
+    won.emplace_back((*it)[1], std::stoi((*it)[2]));
+  ASSERT_GE(won.size(), 2u) << wonLine;
+  std::map<std::string, int> half;
+  std::vector<std::string> singles;
+  for (const auto& [kind, count] : won)
+    if (count >= 2)
+      half[kind] += count / 2;
+    else
+      singles.push_back(kind);
+  for (size_t i = 0; i < singles.size() / 2; ++i) half[singles[i]] += 1;
+  std::string paid;
+  for (size_t p = log.find("HatLotteryManager paid "); p != std::string::npos;
+       p = log.find("HatLotteryManager paid ", p + 1))
+    paid += log.substr(p, log.find('\n', p) - p) + "\n";
+  EXPECT_EQ(Rewards(paid), half) << wonLine << "\n" << paid;
+  const int coins = std::stoi(Saved("UserCoin"));
+
+  // A restart pays nothing again.
+  ASSERT_TRUE(Play(testsupport::kLoginToMap, 300));
+  EXPECT_EQ(Count(Log(), "HatLotteryManager paid "), 0);
+  EXPECT_EQ(std::stoi(Saved("UserCoin")), coins);
 }
 
 // The play window opens with the preview of the lucky round that ends the first block of five,
