@@ -18,9 +18,12 @@
 #include "framework/message_center.h"
 #include "framework/message_name.h"
 #include "framework/state.h"
+#include "framework/window_service.h"
 #include "hud/hud_manager.h"
 #include "hud/ui_res_panel.h"
 #include "shell/global_vars.h"
+#include "shell/windows/state_ui_access.h"
+#include "shell/windows/ui_game_tips.h"
 #include "side_boards/board_border.h"
 #include "side_boards/side_board_core.h"
 #include "tutorial/finger_manager.h"
@@ -133,6 +136,10 @@ void SideBoardViewBase::LoadGameArea() {
     piece->gameObject()->SetActive(false);
     m_angle4DirInstances[n - 1] = piece->gameObject();
   }
+  m_underMask = nullptr;
+  if (m_setup.underMask && root)
+    if (engine::Transform* mask = AppExtensions::FindTransform(root, "MergeUnderMask"))
+      m_underMask = mask->gameObject();
   // The background stays put while the grid moves by the kind's offset.
   bgTrans = AppExtensions::FindTransform(m_gameArea, "Bg");
   if (bgTrans) {
@@ -257,9 +264,13 @@ engine::Vector3 SideBoardViewBase::GetGridPos(int32_t x, int32_t y) {
 
 // ---- showing and hiding ----
 
-void SideBoardViewBase::ShowView(std::function<void()> onComplete) {
+void SideBoardViewBase::HideHud() {
   // The board lies under the map's HUD, which would cover it and take its taps.
   if (HudManager::IsAcitve()) HudManager::HideWithoutAnim();
+}
+
+void SideBoardViewBase::ShowView(std::function<void()> onComplete) {
+  HideHud();
   ShowWindows();
   for (auto& column : m_blocks)
     for (BlockView* view : column)
@@ -347,6 +358,7 @@ void SideBoardViewBase::SetGameAreaActive(bool show, std::function<void()> actio
       item.Play();
     }
   }
+  if (engine::GameObject* under = m_underMask.get()) under->SetActive(false);
   if (!show) {
     // From here the pool owns the area and the frame: the view no longer hands them back.
     m_gameArea = m_blockPanel = m_gridPanel = bgTrans = m_selectFrame = nullptr;
@@ -620,7 +632,49 @@ void SideBoardViewBase::PlayCollectResEffect(Position cell, CollectRewardType ty
                              true);
 }
 
+void SideBoardViewBase::ShowTips(const std::string& content) {
+  if (!IWindowService::Current()) return;
+  if (UIGameTips* tips = CurrentStateUI().Get<UIGameTips>()) tips->ShowLocalizationTips(content, 2);
+}
+
+void SideBoardViewBase::ShowImgTips(const std::string& imgName, engine::Transform* parent) {
+  if (!EffectManager::Instance) return;
+  auto effect = EffectManager::Instance->CreateEffect<AnimationEffect>("Effect_BlockText");
+  engine::GameObject* obj = effect->EffectObj();
+  if (!obj) return;
+  if (auto* iconPart = AppExtensions::FindComponent<engine::SpriteRenderer>(obj->transform(), "Icon"))
+    AppExtensions::SetSprite(iconPart, imgName);
+  effect->SetTarget(parent ? parent->gameObject() : nullptr, true, false);
+  effect->SetScale({100, 100, 1});
+  effect->SetLocalPosition({0, 0, 0});
+  effect->Play();
+}
+
+void SideBoardViewBase::StopBlockAgile(int32_t x, int32_t y) {
+  if (BlockView* view = GetBlock(x, y)) view->StopAgile();
+}
+
 // ---- hints ----
+
+void SideBoardViewBase::PlayClickFinger(Position pos, bool doubleClick) {
+  m_playingHelp = true;
+  // The hand may end after the view has gone.
+  auto done = SafeCall::Once([this, alive = std::weak_ptr<char>(m_life)] {
+    if (alive.expired()) return;
+    m_HelpTime = 0;
+    m_playingHelp = false;
+  });
+  FingerManager* fingers = FingerManager::Instance();
+  GridView* floor = GetGrid(pos.x, pos.y);
+  if (!fingers || !floor) {
+    done();
+    return;
+  }
+  if (doubleClick)
+    fingers->PlayDoubleClickFinger(floor->GetPos(), done);
+  else
+    fingers->PlayClickFinger(floor->GetPos(), done);
+}
 
 void SideBoardViewBase::HideHelp() {
   if (FingerManager* fingers = FingerManager::Instance()) fingers->HideAllFinger();

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "board/config/merge_task.h"
+#include "engine/object.h"
 #include "side_boards/board_geometry.h"
 #include "side_boards/side_board_view.h"
 #include "side_boards/sub_game_data.h"
@@ -38,6 +40,7 @@ struct SideBoardViewSetup {
   std::string gridTemplate;         // a floor cell
   std::string blockTemplate;        // an item view
   int32_t layer = -1;               // the render layer of the item views; -1 their own
+  bool underMask = false;           // the mask under the boards' anchor is hidden with the area
   bool activityFlights = false;     // currency fly-ins take the activity boards' form
   const char* tag = "SideBoardView";
 };
@@ -85,7 +88,21 @@ class SideBoardViewBase : public SideBoardView {
   engine::Transform* GetMergeTransform() override { return m_blockPanel; }
   engine::Vector3 GetGridPos(int32_t x, int32_t y) override;
   void ResetHelpTime() override { m_HelpTime = 0; }
+  void ResetHelpPos() override { m_checked = false; }
   void HideHelp() override;
+
+  // Tips, hints and effects the rules of these boards do not ask for yet.
+  // A toast of the localised text of `content`, for two seconds.
+  void ShowTips(const std::string& content);
+  // The block text effect with the picture `imgName`, on `parent`.
+  void ShowImgTips(const std::string& imgName, engine::Transform* parent);
+  // The tap (or double-tap) hint hand on a cell; the idle hint time starts again when it ends.
+  void PlayClickFinger(Position pos, bool doubleClick);
+  void StopBlockAgile(int32_t x, int32_t y);
+  // A task's reward shows nothing on these boards, and `onComplete` is not called.
+  void PlayTaskReward(int32_t taskIndex, std::function<void()> onComplete, const MergeTask::TaskItem& taskItem) {}
+  bool PlayingHelp() const { return m_playingHelp; }
+  float HelpTime() const { return m_HelpTime; }
 
   BlockView* GetBlock(int32_t x, int32_t y) const;
   BlockView* GetBlockView(int32_t x, int32_t y) const { return GetBlock(x, y); }
@@ -117,6 +134,11 @@ class SideBoardViewBase : public SideBoardView {
   engine::Transform* m_gridPanel = nullptr;
   engine::Transform* m_selectFrame = nullptr;
   engine::Transform* bgTrans = nullptr;
+  // Lives under the boards' anchor, not with the area: held weakly.
+  engine::Ref<engine::GameObject> m_underMask;
+
+  // Takes the map's HUD off the board before the board comes.
+  virtual void HideHud();
 
  private:
   void LoadGameArea();
@@ -140,11 +162,15 @@ class SideBoardViewBase : public SideBoardView {
   std::array<engine::GameObject*, 20> m_angle4DirInstances{};
   std::vector<engine::Transform*> m_gridAngles;
   float m_HelpTime = 0;
+  bool m_checked = false;
+  bool m_playingHelp = false;
   // Real time of the last block tip; tips closer than half a second apart are dropped.
   float m_lastTextTime = 0;
   bool m_anyTipShown = false;
   // Shared with the hide animation's completions, which may outlive a hide that a show overtook.
   std::shared_ptr<uint64_t> m_hideGeneration = std::make_shared<uint64_t>(0);
+  // Held only by the view: hint hands that end after it has gone see it expired.
+  std::shared_ptr<char> m_life = std::make_shared<char>();
 };
 
 }  // namespace lk::sideboards

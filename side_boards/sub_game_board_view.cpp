@@ -25,6 +25,7 @@ SideBoardViewSetup SetupOf(int32_t subGame) {
   SideBoardViewSetup setup{kind, SubGameName(kind) + "MergeArea", "SelectFrame", GridView::kTemplate,
                            BlockView::kTemplate};
   setup.tag = "MergeViewSubGame";
+  setup.underMask = true;
   return setup;
 }
 
@@ -69,9 +70,16 @@ void SubGameBoardView::InitMergeMask() {
 
 // ---- the windows that come with the board ----
 
+// The HUD leaves and comes back with its animations: the side-game page fades out as the board
+// comes in and fades in over the board's exit.
+void SubGameBoardView::HideHud() { HudManager::Hide(nullptr); }
+
 void SubGameBoardView::ShowWindows() {
   if (!HasWindows()) return;
   CurrentStateUI().Show<UIMergeItemBarSubGame>();
+  // The bar was not up when the board told it its first selection.
+  if (UIMergeItemBarSubGame* bar = ShownItemBar(); bar && SubGameLogic::Instance)
+    bar->SetSelectPos(SubGameLogic::Instance->SelectPos(), false);
   ShowPanel(m_setup.kind);
 }
 
@@ -80,8 +88,9 @@ void SubGameBoardView::HideWindows(bool showHud) {
     HidePanel(m_setup.kind);
     CurrentStateUI().Hide<UIMergeItemBarSubGame>();
   }
-  SetMergeMaskActive(false);
-  if (showHud && !HudManager::IsAcitve()) HudManager::ShowWithoutAnim();
+  if (m_mergeMask) m_mergeMask->SetActive(false);
+  *m_maskShown = false;
+  if (showHud) HudManager::Show(nullptr);
 }
 
 void SubGameBoardView::HideView(bool showHud, std::function<void()> onComplete) {
@@ -116,6 +125,10 @@ void SubGameBoardView::PlayContainerCdStart(Position pos) {
   if (BlockView* view = GetBlock(pos.x, pos.y)) view->PlayContainerCdStart();
   GameAudioManager::PlaySound("sound_entercd");
   if (SubGameLogic::Instance && SubGameLogic::Instance->IsSelectPos(pos.x, pos.y)) TellItemBar(pos, false);
+}
+
+void SubGameBoardView::PlayContainerHelp(int32_t x, int32_t y, bool loop) {
+  if (BlockView* view = GetBlock(x, y)) view->PlayHelpContainer(loop);
 }
 
 void SubGameBoardView::OnItemCountChange() {

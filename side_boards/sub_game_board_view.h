@@ -24,6 +24,8 @@ class SubGameBoardView : public SideBoardViewBase {
   void PlayContainerCdStart(Position pos) override;
   void OnItemCountChange() override;
   void SetMergeMaskActive(bool active) override;
+  // The generator's hint animation on a cell (looping or once).
+  void PlayContainerHelp(int32_t x, int32_t y, bool loop);
 
   // The floor sprite of a cell: the dark one where x + y is even.
   static std::string FloorSprite(int32_t subGame, int32_t x, int32_t y);
@@ -33,6 +35,7 @@ class SubGameBoardView : public SideBoardViewBase {
   void ShowWindows() override;
   void HideWindows(bool showHud) override;
   engine::GameObject* LandingWindow() const override;
+  void HideHud() override;
 
  private:
   void InitMergeMask();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "board/board_seams.h"
 #include "board/config/merge_data_manager.h"
 #include "board/config/merge_settings.h"
 #include "board_screen/windows/item_bar_seams.h"
@@ -13,8 +14,10 @@
 #include "engine/ui_text.h"
 #include "framework/app_extensions.h"
 #include "framework/localization_manager.h"
+#include "framework/window_service.h"
 #include "shell/global_vars.h"
 #include "shell/windows/state_ui_access.h"
+#include "shell/windows/ui_second_confirmation.h"
 #include "side_boards/sub_game_logic.h"
 #include "side_boards/window_parts.h"
 
@@ -137,6 +140,10 @@ void UIMergeItemBarSubGame::OnCreate() {
   wire(buttonSkipCd, &UIMergeItemBarSubGame::SkipCd);
   wire(buttonWatchAd, &UIMergeItemBarSubGame::OnClickWatchAd);
   wire(buttonInfoBig, &UIMergeItemBarSubGame::OnClickInfoBig);
+  wire(buttonRemove, &UIMergeItemBarSubGame::RemoveSelectItem);
+  wire(buttonSell, &UIMergeItemBarSubGame::RemoveSelectItem);
+  wire(buttonUndo, &UIMergeItemBarSubGame::GetRemovedItemBack);
+  wire(buttonUnlockBag, &UIMergeItemBarSubGame::UnlockBag);
 
   engine::Transform* tip = m_blockTipBoard;
   m_rotationItem = Part(tip, "RotationItem");
@@ -167,6 +174,11 @@ void UIMergeItemBarSubGame::OnCreate() {
   wire(lockedTreasureBtn, &UIMergeItemBarSubGame::UnlockGift);
   wire(treasureFreeBtn, &UIMergeItemBarSubGame::OpenGiftNow);
   wire(treasureAdsBtn, &UIMergeItemBarSubGame::OnClickWatchAd);
+  wire(containerItemBtn, &UIMergeItemBarSubGame::OnClickUseItem);
+  // The board reports its first selection before this window exists: until the next one the bar
+  // tells how to choose an item, without the template's empty picture.
+  SetMidText("", Loc("UIMergeItemBar_Empty"), false, 0);
+  SetButton(BtnType::Empty, "", "");
 }
 
 void UIMergeItemBarSubGame::OnUpdate() {
@@ -190,15 +202,7 @@ void UIMergeItemBarSubGame::SetSelectPos(Position selectPos, bool hideBoard) {
     SetButton(BtnType::Empty, "", "");
   } else {
     m_item = item;
-    std::string levelText;
-    if (const MergeDataManager* config = Config()) {
-      const int32_t top = config->GetGroupMaxLevel(item->groupId);
-      levelText =
-          item->mergeLevel == top
-              ? Loc("UIMergeItemBar_MaxLevel")
-              : LocFormat("UIMergeItemBar_Level", std::to_string(item->mergeLevel + 1) + "/" + std::to_string(top + 1));
-    }
-    tip = ShowItem(changed, levelText);
+    tip = ShowItem(changed, LevelText(item->groupId, item->mergeLevel));
   }
   time = RealNow() + refreshCd;
   if (m_itemId >= 0) m_itemId = -1;
@@ -206,6 +210,33 @@ void UIMergeItemBarSubGame::SetSelectPos(Position selectPos, bool hideBoard) {
     ShowBlockTipBoard(m_curType, tip);
   else
     HideBlockTipBoard();
+}
+
+std::string UIMergeItemBarSubGame::LevelText(int32_t groupId, int32_t mergeLevel) {
+  const MergeDataManager* config = Config();
+  if (!config) return std::string();
+  const int32_t top = config->GetGroupMaxLevel(groupId);
+  if (mergeLevel == top) return Loc("UIMergeItemBar_MaxLevel");
+  return LocFormat("UIMergeItemBar_Level", std::to_string(mergeLevel + 1) + "/" + std::to_string(top + 1));
+}
+
+void UIMergeItemBarSubGame::ShowFrontIcon(const std::string& icon) {
+  RevealC(frontItemBtn, true);
+  if (imageFrontItem) AppExtensions::SetSprite(imageFrontItem, icon);
+}
+
+void UIMergeItemBarSubGame::SetSelectItem(int32_t mergeId) {
+  const MergeDataManager* config = Config();
+  if (!config || !config->IsAvailableItem(mergeId)) return;
+  SetSelectPos(Position::UnAvailablePos, false);
+  if (SubGameLogic* board = Board()) board->ShowSelectFrame(Position::UnAvailablePos);
+  m_item = nullptr;
+  m_itemId = mergeId;
+  const int32_t group = mergeId / 100, level = mergeId % 100;
+  const bool top = level == config->GetGroupMaxLevel(group);
+  SetMidText(LevelText(group, level), Loc(top ? "UIMergeItemBar_ItemTipMax" : "UIMergeItemBar_ItemTip"), false, 0);
+  ShowFrontIcon(config->GetItemIcon(mergeId));
+  SetButton(BtnType::Empty, "", "");
 }
 
 std::string UIMergeItemBarSubGame::GeneratorAdPoint() const {
@@ -450,6 +481,39 @@ void UIMergeItemBarSubGame::OnClickCell() {
 void UIMergeItemBarSubGame::OnCollectReward() {
   if (SubGameLogic* board = Board()) board->CollectItem(m_selectPos);
   SetSelectPos(m_selectPos, false);
+}
+
+void UIMergeItemBarSubGame::RemoveSelectItem() {
+  if (!m_item) return;
+  const MergeDataManager* config = Config();
+  const int32_t value = config ? config->GetItemSellValue(m_item->MergeId()) : 0;
+  const int32_t confirmAbove = Base() ? Base()->secondConfirmValue : 0;
+  if (!BoardShell::IsBaseContainer(m_item->groupId) && confirmAbove >= value) {
+    RemoveItem();
+    return;
+  }
+  auto* confirm = IWindowService::Current() ? CurrentStateUI().Get<UISecondConfirmation>() : nullptr;
+  if (!confirm) return;
+  const std::string icon = config ? config->GetItemIcon(m_item->groupId, m_item->mergeLevel) : std::string();
+  // The answer comes later: it sells what is selected then, and only while the bar lives.
+  confirm->PopConfirm(icon, [this, alive = AliveToken()] {
+    if (!alive.expired()) RemoveItem();
+  });
+}
+
+void UIMergeItemBarSubGame::RemoveItem() {
+  SubGameLogic* board = Board();
+  if (!board || !m_item) return;
+  const MergeDataManager* config = Config();
+  const std::string icon = config ? config->GetItemIcon(m_item->groupId, m_item->mergeLevel) : std::string();
+  board->RemoveSelectItem();
+  SetMidText("", Loc("UIMergeItemBar_Undo"), false, 0);
+  ShowFrontIcon(icon);
+  SetButton(BtnType::Undo, "", "");
+}
+
+void UIMergeItemBarSubGame::GetRemovedItemBack() {
+  if (SubGameLogic* board = Board()) board->GetRemovedItemBack();
 }
 
 void UIMergeItemBarSubGame::OnClickInfoBig() {

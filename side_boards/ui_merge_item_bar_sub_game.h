@@ -50,6 +50,8 @@ class UIMergeItemBarSubGame : public UIWindow {
   void SetSelectPos(Position selectPos, bool hideBoard);
   void SetButton(BtnType t, const std::string& btnContent, const std::string& subBtnContent);
   void SetMidText(const std::string& levelText, const std::string& content, bool showItem, int64_t timeTick);
+  // Shows an item that stands on no cell (by its merge id), with no action offered.
+  void SetSelectItem(int32_t mergeId);
 
   // Actions of the buttons.
   void OpenItemInfo();
@@ -60,6 +62,13 @@ class UIMergeItemBarSubGame : public UIWindow {
   void OnCollectReward();
   void OnClickWatchAd();
   void OnClickInfoBig();
+  // The sale of the selected item (asked first for a generator or a dear item), and its undo.
+  void RemoveSelectItem();
+  void RemoveItem();
+  void GetRemovedItemBack();
+  // No bag and no generator items on these boards: the bar's buttons for them do nothing.
+  void UnlockBag() {}
+  void OnClickUseItem() {}
 
   // The tip board over the selected cell.
   void ShowBlockTipBoard(BtnType type, const std::string& content);
@@ -146,6 +155,9 @@ class UIMergeItemBarSubGame : public UIWindow {
   bool CooldownPrice(int64_t tick, const std::string& adPoint, BtnType adType, bool changed, bool trace);
   std::string AdText() const;
   std::string GeneratorAdPoint() const;
+  // The level text of an item of `groupId` at `mergeLevel`: "3/8", or the top level's text.
+  static std::string LevelText(int32_t groupId, int32_t mergeLevel);
+  void ShowFrontIcon(const std::string& icon);
 };
 
 // The bar of the open board while it is shown, else none.

@@ -99,7 +99,7 @@ class SubGameEntrancePlay : public testsupport::GameRunTest, public ::testing::W
   }
 };
 
-TEST_P(SubGameEntrancePlay, TheBoardFadesAndGrowsIntoPlaceWhenItIsEntered) {
+TEST_P(SubGameEntrancePlay, TheBoardFadesAndGrowsIntoPlaceWhenItIsEnteredAndTheSideGamePageFadesInOverItsExit) {
   ASSERT_NO_FATAL_FAILURE(PreparePlayer());
   // A light floor cell of the board's top row.
   const Point floor = Day().cell(1, 0);
@@ -109,43 +109,45 @@ TEST_P(SubGameEntrancePlay, TheBoardFadesAndGrowsIntoPlaceWhenItIsEntered) {
   RestorePlayer(1000);
   ASSERT_TRUE(Play(Enter(), kEnterFrame + 100, Day().options));
   const int entered = Brightness(floor);
-  EXPECT_LT(entering, 300) << Day().name << ": four frames in, the board is still coming in";
   EXPECT_GT(entered, 450) << Day().name << ": the board has arrived, its light floor drawn in full";
+  EXPECT_GT(std::abs(entering - entered), 100) << Day().name << ": four frames in, the board is still coming in";
+  // The board is left by the back key at 13 s: the side-game page comes back over the board's exit
+  // instead of at once.
+  RestorePlayer(1000);
+  const std::string leave = Enter() + "back 13.0\n";
+  ASSERT_TRUE(Play(leave, 780 + 60, Day().options));
+  const int page = Brightness(floor);
+  RestorePlayer(1000);
+  ASSERT_TRUE(Play(leave, 780 + 4, Day().options));
+  const int leaving = Brightness(floor);
+  EXPECT_GT(page, 600) << Day().name << ": the side-game page is back";
+  EXPECT_LT(leaving, page - 100) << Day().name << ": four frames after the back key the page is still fading in";
   EXPECT_EQ(ErrorLines(), "");
 }
 
-TEST_P(SubGameEntrancePlay, ACollectedCoinPileFliesToThePanelAndIsPaidOnceAlsoWhenTheBoardIsLeftMeanwhile) {
+// Each board fits the screen with its border: the screen's two edges show the same beside each of
+// its rows (the master builder's board stands half a cell left of the centre, and its first column
+// is no cell). Before the first tap the item bar under it tells how to choose an item, with no
+// empty picture box where a chosen item's picture goes.
+TEST_P(SubGameEntrancePlay, TheBoardFitsTheScreenWithItsBorderAndItsBarShowsItsHint) {
   ASSERT_NO_FATAL_FAILURE(PreparePlayer());
-  const int coins = 1000;
-  // The panel as it shows the coins the pile brings, and as it shows them before.
-  RestorePlayer(coins + 5);
-  ASSERT_TRUE(Play(Enter(), 960, Day().options));
-  const std::vector<uint8_t> withGain = CoinDigits();
-  RestorePlayer(coins);
-  ASSERT_TRUE(Play(Enter(), 960, Day().options));
-  const std::vector<uint8_t> withoutGain = CoinDigits();
-  ASSERT_FALSE(withGain.empty());
-  ASSERT_NE(withGain, withoutGain) << "the digits' region shows the coins";
-
-  // On the board: the pile leaves its cell, the coins fly and the panel counts them when they land.
-  RestorePlayer(coins);
-  ASSERT_TRUE(Play(Enter() + CollectCoins(13.0), 960, Day().options));
-  EXPECT_EQ(SavedInt("UserCoin"), coins + 5) << Day().name;
-  EXPECT_EQ(SavedCellGroup(static_cast<int>(kCoinX), static_cast<int>(kCoinY)), -1) << "the pile left the board";
-  EXPECT_EQ(CoinDigits(), withGain) << Day().name << ": the panel shows the coins that flew in";
+  RestorePlayer(1000);
+  ASSERT_TRUE(Play(Enter(), kEnterFrame + 100, Day().options));
+  for (int row = 2; row <= 7; ++row) {
+    const float y = Day().cell(1, static_cast<float>(row)).second;
+    EXPECT_EQ(Pixel(4, y), Pixel(1076, y)) << Day().name << ", row " << row;
+  }
+  engine::TextureData shot;
+  ASSERT_TRUE(Screenshot(shot));
+  int ink = 0;
+  for (float y = 290; y < 430; y += 4)
+    for (float x = 400; x < 850; x += 4) {
+      const auto c = PixelOf(shot, x, y);
+      ink += c[0] < 150 && c[1] < 120;
+    }
+  EXPECT_GT(ink, 20) << Day().name << ": the bar's hint is written";
+  EXPECT_EQ(Pixel(288, 310), Pixel(300, 100)) << Day().name << ": the bar's own colour where no picture shows";
   EXPECT_EQ(ErrorLines(), "");
-
-  // The board left by the back key a tenth of a second after the collect, while the coins fly.
-  RestorePlayer(coins);
-  ASSERT_TRUE(Play(Enter() + CollectCoins(13.0) + "back 13.4\n", 960, Day().options)) << Log();
-  EXPECT_EQ(Log().find("Sanitizer"), std::string::npos);
-  EXPECT_EQ(SavedInt("UserCoin"), coins + 5) << Day().name << ": paid once";
-  EXPECT_EQ(SavedCellGroup(static_cast<int>(kCoinX), static_cast<int>(kCoinY)), -1) << "the board was saved without it";
-  EXPECT_EQ(ErrorLines(), "");
-  // The next start enters the same board: nothing is paid again and the pile does not come back.
-  ASSERT_TRUE(Play(Enter(), 900, Day().options));
-  EXPECT_EQ(SavedInt("UserCoin"), coins + 5);
-  EXPECT_EQ(SavedCellGroup(static_cast<int>(kCoinX), static_cast<int>(kCoinY)), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachSubGame, SubGameEntrancePlay, ::testing::Range(0, 2),

@@ -9,6 +9,7 @@
 #include "engine/ui_image.h"
 #include "engine/ui_text.h"
 #include "framework/localization_manager.h"
+#include "framework/scene_object_pool.h"
 #include "side_boards/ui_merge_item_bar_sub_game.h"
 
 namespace sbtest {
@@ -79,8 +80,22 @@ class ItemBar : public SideBoardTest {
     bar.m_containerText30m = scene.Create("Text30m", bar.containerItem)->AddComponent<engine::Text>();
     bar.containerFreeBtn = button("ContainerFreeBtn");
     bar.containerAdsBtn = button("ContainerAdsBtn");
+    bar.buttonInfo = button("ButtonInfo");
+    bar.buttonUndo = button("ButtonUndo");
+    bar.buttonSell = button("ButtonSell");
+    bar.frontItemBtn = button("FrontImageBg");
+    bar.imageFrontItem = scene.Create("FrontImage")->AddComponent<engine::Image>();
+    // Every picture is there, named as asked.
+    lk::BundleAssets::SetSource({},
+                                [](const std::string& n) {
+                                  auto sp = std::make_shared<engine::Sprite>();
+                                  sp->name = n;
+                                  return sp;
+                                },
+                                {});
   }
   void TearDown() override {
+    lk::BundleAssets::SetSource({}, {}, {});
     engine::Scene::Main().Clear();
     lk::MergeBaseSettingData::Instance.reset();
     SideBoardTest::TearDown();
@@ -215,6 +230,62 @@ TEST_F(ItemBar, TextsOfTheSelectedItem) {
   EXPECT_EQ(bar.m_curType, Btn::Empty);
   EXPECT_EQ(bar.midText->text(), Loc("UIMergeItemBar_Empty"));
   EXPECT_FALSE(bar.m_blockTipBoard->gameObject()->activeSelf()) << "an empty cell shows no tip board";
+}
+
+// An item shown without a cell: its level and text and its picture, and no action; an item that
+// is no item shows nothing new.
+TEST_F(ItemBar, AnItemWithoutACellShowsItsLevelTextAndPicture) {
+  Put(1, 0, 43, 1);
+  Open();
+  board->SetSelectPos(Position(1, 0));
+  bar.SetSelectPos(Position(1, 0), false);
+  bar.SetSelectItem(4302);
+  EXPECT_EQ(bar.m_itemId, 4302);
+  EXPECT_EQ(bar.m_item, nullptr);
+  EXPECT_EQ(bar.m_selectPos, Position::UnAvailablePos);
+  EXPECT_EQ(bar.m_curType, Btn::Empty);
+  std::string level = Loc("UIMergeItemBar_Level");
+  if (size_t at = level.find("{0}"); at != std::string::npos) level.replace(at, 3, "3/4");
+  EXPECT_EQ(bar.textLevel->text(), level);
+  EXPECT_EQ(bar.midText->text(), Loc("UIMergeItemBar_ItemTip"));
+  EXPECT_TRUE(Shown(bar.frontItemBtn));
+  ASSERT_TRUE(bar.imageFrontItem->sprite);
+  EXPECT_EQ(bar.imageFrontItem->sprite->name, data->GetItemIcon(4302));
+  bar.SetSelectItem(4303);
+  EXPECT_EQ(bar.midText->text(), Loc("UIMergeItemBar_ItemTipMax")) << "at the chain's top";
+  bar.SetSelectItem(9999);
+  EXPECT_EQ(bar.m_itemId, 4303) << "no item: nothing changes";
+}
+
+// A cheap item sells at once and the bar offers its undo; the undo puts it back for its coins. A
+// dear one is asked about first, and without the question nothing is sold.
+TEST_F(ItemBar, ACheapItemSellsAtOnceAndItsUndoBuysItBack) {
+  base->secondConfirmValue = 10;
+  Put(1, 0, 43, 1);  // worth 10
+  Put(2, 0, 43, 2);  // worth 20
+  Open();
+  const int coins = lk::LocalUser::Current->Coins;
+  board->SetSelectPos(Position(1, 0));
+  bar.SetSelectPos(Position(1, 0), false);
+  bar.RemoveSelectItem();
+  EXPECT_EQ(Cell(1, 0), nullptr) << "sold";
+  EXPECT_EQ(lk::LocalUser::Current->Coins, coins + data->GetSellPrice(43, 1));
+  EXPECT_EQ(bar.m_curType, Btn::Undo);
+  EXPECT_TRUE(Shown(bar.buttonUndo));
+  EXPECT_EQ(bar.midText->text(), Loc("UIMergeItemBar_Undo"));
+  EXPECT_FALSE(Shown(bar.textLevel));
+  ASSERT_TRUE(bar.imageFrontItem->sprite);
+  EXPECT_EQ(bar.imageFrontItem->sprite->name, data->GetItemIcon(43, 1)) << "the sold item's picture";
+  bar.GetRemovedItemBack();
+  ASSERT_NE(Cell(1, 0), nullptr) << "back on its cell";
+  EXPECT_EQ(Cell(1, 0)->mergeLevel, 1);
+  EXPECT_EQ(lk::LocalUser::Current->Coins, coins);
+
+  board->SetSelectPos(Position(2, 0));
+  bar.SetSelectPos(Position(2, 0), false);
+  bar.RemoveSelectItem();
+  EXPECT_NE(Cell(2, 0), nullptr) << "a dear item waits for the question";
+  EXPECT_EQ(lk::LocalUser::Current->Coins, coins);
 }
 
 TEST(ItemBarTexts, CountdownsAndLockTimes) {

@@ -4,11 +4,15 @@
 // board left during its entrance starts nothing when the entrance ends.
 #include <gtest/gtest.h>
 
+#include "board_screen/view/block_view.h"
 #include "board_screen/view/grid_view.h"
+#include "framework/app_extensions.h"
 #include "side_boards/sub_game_board_view.h"
 #include "side_boards/sub_game_logic.h"
 #include "tests/side_boards/board_view_fixture.h"
 #include "tests/side_boards/side_board_fixture.h"
+#include "tutorial/finger_manager.h"
+#include "ui/ui_agile_object.h"
 
 namespace {
 
@@ -20,7 +24,9 @@ class SubGameView : public sbviewtest::BoardViewTest {
  protected:
   void SetUp() override {
     Start({"ui/ui_jewelminer/JewelMinerMergeArea.prefab", "ui/ui_gameelement/SelectFrame.prefab",
-           "ui/ui_gameelement/MergeGrid.prefab", "ui/ui_gameelement/MergeBlock.prefab"},
+           "ui/ui_gameelement/MergeGrid.prefab", "ui/ui_gameelement/MergeBlock.prefab",
+           "effect/effects/Effect_BlockText.prefab", "ui/ui_ftue/FingerClick.prefab",
+           "ui/ui_ftue/FingerDoubleClick.prefab"},
           sbtest::kMergeData, sbtest::kSettings);
     SubGameBoardView::Register();
     // The top corners are no cells; a gem and a generator.
@@ -30,7 +36,10 @@ class SubGameView : public sbviewtest::BoardViewTest {
     Put(3, 4, 42, 1);
   }
   void TearDown() override {
-    Stop([] { SubGameLogic::ReleaseAll(); });
+    Stop([this] {
+      SubGameLogic::ReleaseAll();
+      fingers.reset();
+    });
   }
   std::string Record() const override {
     lk::sideboards::JewelMinerGameData record;
@@ -42,6 +51,14 @@ class SubGameView : public sbviewtest::BoardViewTest {
     SubGameLogic::Open(SubGame::JewelMiner);
     return *static_cast<SubGameBoardView*>(SubGameLogic::Instance->View());
   }
+  // The board entered and its entrance played.
+  SubGameBoardView& Entered() {
+    SubGameBoardView& view = Open();
+    SubGameLogic::Instance->ShowMergeArea();
+    Run(1.0f);
+    return view;
+  }
+  std::unique_ptr<lk::FingerManager> fingers;
 };
 
 TEST_F(SubGameView, TheFloorAlternatesTheJewelMinersTwoSpritesAndIsFramedAroundTheMissingCorners) {
@@ -88,6 +105,67 @@ TEST_F(SubGameView, ABoardLeftDuringItsEntranceStartsNothingAndTheNextBoardPlays
   ASSERT_TRUE(SubGameLogic::Instance);
   EXPECT_TRUE(SubGameLogic::Instance->IsPlaying()) << "the board entered next has arrived";
   EXPECT_TRUE(next.GameArea()->gameObject()->activeSelf());
+}
+
+// The mask under the boards' anchor stays hidden while the board comes and goes.
+TEST_F(SubGameView, TheMaskUnderTheBoardsIsHiddenWhenTheBoardComesAndWhenItGoes) {
+  engine::GameObject* under = engine::Scene::Main().Create("MergeUnderMask", lk::GlobalVars::mergeRoot->transform());
+  Entered();
+  EXPECT_FALSE(under->activeSelf()) << "hidden as the board comes";
+  under->SetActive(true);
+  SubGameLogic::Instance->UnloadGame();
+  SubGameLogic::ReleaseLeft();
+  EXPECT_FALSE(under->activeSelf()) << "and as it goes";
+}
+
+// Tips, hints and item animations the rules do not ask for yet, on the board's cells.
+TEST_F(SubGameView, ItsPictureTipHintHandsAndGeneratorHintWorkOnItsCells) {
+  fingers = std::make_unique<lk::FingerManager>();
+  SubGameBoardView& view = Entered();
+  // A picture tip on a part: the block text effect as its child, at its origin, a hundred times
+  // larger, showing the picture.
+  engine::Transform* cell = view.GetGrid(1, 1)->GetTrans();
+  view.ShowImgTips("tip_boardisfull", cell);
+  engine::Transform* tip = nullptr;
+  for (int i = 0; i < cell->childCount(); ++i)
+    if (cell->GetChild(i)->gameObject()->name().rfind("Effect_BlockText", 0) == 0) tip = cell->GetChild(i);
+  ASSERT_NE(tip, nullptr);
+  EXPECT_FLOAT_EQ(tip->localScale().x, 100);
+  EXPECT_FLOAT_EQ(tip->localPosition().x, 0);
+  auto* icon = lk::AppExtensions::FindComponent<engine::SpriteRenderer>(tip, "Icon");
+  ASSERT_TRUE(icon && icon->sprite);
+  EXPECT_EQ(icon->sprite->name, "tip_boardisfull");
+
+  // The tap and double-tap hands stand on the cell's floor; the hint time restarts when they end.
+  for (bool twice : {false, true}) {
+    SCOPED_TRACE(twice);
+    view.PlayClickFinger(lk::Position(1, 1), twice);
+    EXPECT_TRUE(view.PlayingHelp());
+    engine::GameObject* hand = twice ? fingers->DoubleClickHand() : fingers->ClickHand();
+    ASSERT_NE(hand, nullptr);
+    EXPECT_TRUE(hand->activeInHierarchy());
+    EXPECT_NEAR(hand->transform()->position().x, view.GetGridPos(1, 1).x, 0.5f);
+    Run(4.0f);
+    EXPECT_FALSE(view.PlayingHelp()) << "the hand has ended";
+    EXPECT_FLOAT_EQ(view.HelpTime(), 0);
+  }
+
+  // The generator's looping hint plays on its item until the item's animation is stopped.
+  lk::BlockView* generator = view.GetBlock(3, 4);
+  ASSERT_TRUE(generator && generator->agileObj);
+  using AnimState = lk::UIAgileObject::AnimState;
+  view.PlayContainerHelp(3, 4, true);
+  Run(0.1f);
+  EXPECT_NE(generator->agileObj->State, AnimState::Stoped);
+  EXPECT_NE(generator->agileObj->State, AnimState::None);
+  view.StopBlockAgile(3, 4);
+  EXPECT_EQ(generator->agileObj->State, AnimState::Stoped);
+  // A task's reward shows nothing and completes nothing.
+  bool completed = false;
+  view.PlayTaskReward(
+      0, [&completed] { completed = true; }, lk::MergeTask::TaskItem{});
+  Run(0.5f);
+  EXPECT_FALSE(completed);
 }
 
 }  // namespace
