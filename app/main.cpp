@@ -6,11 +6,15 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <thread>
 
 #include "app/boot.h"
 #include "engine/clock.h"
@@ -26,9 +30,11 @@
 
 namespace {
 
+using StepWatch = std::function<void(const std::string& path, const char* step)>;
+
 // Kills the process, as a user or the system would, at one step of one write: what the disk then
 // holds is what the next start must cope with.
-bool KillAtWrite(const std::string& point) {
+bool KillAtWrite(const std::string& point, StepWatch& watch) {
   const size_t a = point.find(':');
   if (a == std::string::npos || a == 0) return false;
   const size_t b = point.find(':', a + 1);
@@ -38,13 +44,23 @@ bool KillAtWrite(const std::string& point) {
   if (b != std::string::npos && std::sscanf(point.c_str() + b + 1, "%d", &nth) != 1) return false;
   if (nth < 1 || (step != "temp-written" && step != "backup-made" && step != "renamed")) return false;
   auto seen = std::make_shared<std::atomic<int>>(0);
-  engine::DurableFile::SetStepWatch([name, step, nth, seen](const std::string& path, const char* at) {
+  watch = [name, step, nth, seen](const std::string& path, const char* at) {
     if (at != step || std::filesystem::path(path).filename() != name || ++*seen != nth) return;
     std::fprintf(stderr, "larkespire: killed at %s of write %d of %s\n", at, nth, name.c_str());
     std::fflush(stderr);
     ::kill(::getpid(), SIGKILL);
-  });
+  };
   return true;
+}
+
+// A slow disk: every data file written waits this long before it replaces the old one, so what
+// the game does meanwhile happens before its write is on the disk (saves are written beside the
+// frame, which goes on).
+StepWatch SlowDisk(double seconds) {
+  const auto wait = std::chrono::duration<double>(seconds);
+  return [wait](const std::string&, const char* at) {
+    if (std::string_view(at) == "temp-written") std::this_thread::sleep_for(wait);
+  };
 }
 
 }  // namespace
@@ -99,11 +115,23 @@ int main(int argc, char** argv) {
   cli.add_option("--kill-at-write", killAtWrite,
                  "developer option for kill tests: NAME:STEP[:N] kills the process when the N-th write (1 unless "
                  "given) of the data file NAME reaches STEP (temp-written, backup-made or renamed)");
+  double slowDisk = 0;
+  cli.add_option("--slow-disk", slowDisk,
+                 "developer option for kill tests: every data file written waits SECONDS before it replaces the old "
+                 "one, as on a slow disk")
+      ->check(CLI::Range(0.0, 60.0));
   CLI11_PARSE(cli, argc, argv);
-  if (!killAtWrite.empty() && !KillAtWrite(killAtWrite)) {
+  StepWatch kill, slow;
+  if (!killAtWrite.empty() && !KillAtWrite(killAtWrite, kill)) {
     std::fprintf(stderr, "larkespire: --kill-at-write wants NAME:STEP[:N]\n");
     return 2;
   }
+  if (slowDisk > 0) slow = SlowDisk(slowDisk);
+  if (kill || slow)
+    engine::DurableFile::SetStepWatch([kill, slow](const std::string& path, const char* step) {
+      if (slow) slow(path, step);
+      if (kill) kill(path, step);
+    });
   if (!startTime.empty()) {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
     if (std::sscanf(startTime.c_str(), "%d-%d-%dT%d:%d:%d", &y, &mo, &d, &h, &mi, &se) != 6 || y < 1 || mo < 1 ||

@@ -565,7 +565,7 @@ void MergeRaceManager::Update() {
       }
       break;
     case RaceState::Processing:
-      if (!m_needClaimReward && m_needFinish) {
+      if (!m_needClaimReward && m_needFinish && !m_claimSaving) {
         m_needFinish = false;
         Start(FinishRaceRoutine());
       }
@@ -642,6 +642,10 @@ engine::Task MergeRaceManager::InitData() {
                       " ended on this device; its end is written again");
     m_needClaimReward = false;
     m_needFinish = false;
+    // A claim of this run whose save has not reached the disk yet holds the end back here too.
+    engine::WaitUntil claimSaved{[this, alive] { return !Alive(alive) || !m_claimSaving; }};
+    co_await claimSaved;
+    if (!Alive(alive)) co_return;
     co_await FinishRaceRoutine();
     co_return;
   }
@@ -989,10 +993,32 @@ void MergeRaceManager::ClaimReward() {
   DB::SetInt(kKeyTotalReward, total);
   if (auto* a = Seam<IRaceEventAnalytics>::Find()) a->SetUser_total_complete_race(total);
   // The payout, the win and the claimed room go to disk in one image: a run that ends before the
-  // race's end reaches the server finds the room claimed at its next start.
+  // race's end reaches the server finds the room claimed at its next start. The end waits for
+  // that image: told first, the server would close a race whose payout a kill could still lose.
   DB::SetInt(kKeyWinTimes, m_winTimes);
   DB::SetString(kKeyClaimedRoom, roomId);
+  m_claimSaving = true;
+  SaveClaim(roomId);
+}
+
+void MergeRaceManager::SaveClaim(std::string roomId) {
   DB::Save();
+  DB::WhenSaved([this, alive = m_alive, roomId](bool saved) {
+    if (!Alive(alive)) return;
+    if (saved) {
+      m_claimSaving = false;
+      return;
+    }
+    GameDebug::LogError(kTag, "the claim of room " + roomId +
+                                  " did not reach the disk; the race's end waits and the save is tried again");
+    Start(SaveClaimLater(roomId));
+  });
+}
+
+engine::Task MergeRaceManager::SaveClaimLater(std::string roomId) {
+  auto alive = m_alive;
+  co_await engine::Seconds{kClaimSaveRetrySeconds};
+  if (Alive(alive)) SaveClaim(std::move(roomId));
 }
 
 std::string MergeRaceManager::FinishLabel(engine::TimeSpan duration) {

@@ -65,6 +65,7 @@ class MergeRaceManager {
   static constexpr const char* kTipWindow = "UIMergeRaceTip";
   static constexpr const char* kRaceWindow = "UIMergeRace";
   static constexpr float kInitRetrySeconds = 300;
+  static constexpr float kClaimSaveRetrySeconds = 5;
   static constexpr int32_t kHeadCount = 44;
   static constexpr size_t kNameGroups = 31;
   static constexpr size_t kNamesPerGroup = 4;
@@ -232,8 +233,11 @@ class MergeRaceManager {
   std::string GetWinTimesStr() const;
   bool NeedClaimReward() const { return m_needClaimReward; }
   // Pays a pending claim once: the claimed room is recorded in the save with the payout, and a
-  // room recorded there is never paid again, nor resumed at a later start.
+  // room recorded there is never paid again, nor resumed at a later start. The race's end goes to
+  // the server only once that save is on the disk.
   void ClaimReward();
+  // A claim's save handed to the writer and not yet known to be on the disk.
+  bool ClaimSaving() const { return m_claimSaving; }
   void SetFinishRace(bool value) { m_needFinish = value; }
   void TryPopJoinTip();
   void TryPopFinish();
@@ -303,6 +307,9 @@ class MergeRaceManager {
   engine::Task AddRobots();
   engine::Task InitRobots();
   engine::Task FinishRaceRoutine();
+  // Hands the save holding a claim to the writer and clears m_claimSaving once it is on the disk.
+  void SaveClaim(std::string roomId);
+  engine::Task SaveClaimLater(std::string roomId);
   // Whether this device already ended the race of `roomId` (claimed it or counted its end).
   bool EndedHere(const std::string& roomId) const;
   void CheckFinish();
@@ -331,6 +338,9 @@ class MergeRaceManager {
   bool m_needRefreshDataByUI = false;
   bool m_needClaimReward = false;
   bool m_needFinish = false;
+  // The end waits while the claim's save is not known to be on the disk (one the disk refused is
+  // tried again).
+  bool m_claimSaving = false;
   bool m_hasPopJoinTip = false;
   std::set<int32_t> m_refreshedScores;
   std::optional<PlayerCacheData> m_cacheData;

@@ -13,6 +13,7 @@
 #include "cloud/cloud_request_state.h"
 #include "cloud/head_loader.h"
 #include "engine/clock.h"
+#include "engine/durable_file.h"
 #include "engine/log.h"
 #include "engine/task.h"
 #include "engine/web.h"
@@ -61,6 +62,8 @@ class CloudFixture : public ::testing::Test {
 
   // One frame: the clock moves, transfers advance, tasks whose wait is over resume.
   void Frame() {
+    // As the host starts every frame: what waited for a save on the disk hears of it.
+    engine::DurableFile::RunFinished();
     engine::Clock::Get().Advance(1.0 / 60);
     engine::web::PollWait(5);
     runner_.Tick();

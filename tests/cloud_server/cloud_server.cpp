@@ -466,6 +466,7 @@ void CloudServer::Routes() {
           if (rule.fault.times == 0) continue;
           if (!rule.method.empty() && rule.method != req.method) continue;
           if (!std::regex_match(req.path, rule.pattern)) continue;
+          if (!rule.fault.bodyHas.empty() && req.body.find(rule.fault.bodyHas) == std::string::npos) continue;
           fault = rule.fault;
           if (rule.fault.times > 0) --rule.fault.times;
           break;
@@ -490,7 +491,7 @@ void CloudServer::Routes() {
         call.Error(fault.status, "FAULT", "Injected fault");
         return;
       }
-      std::lock_guard lock(s.mu);
+      std::unique_lock lock(s.mu);
       // The application of the path and of the header must be this one.
       if (req.path.starts_with("/api/apps/") && call.Match(1) != appId_) {
         call.Error(404, "APP_NOT_FOUND", "Application not found");
@@ -515,7 +516,18 @@ void CloudServer::Routes() {
         call.Error(401, "WRONG_TOKEN", "The access token is missing, unknown or revoked");
         return;
       }
+      if (fault.resend) {
+        // The second arrival is a request of its own in the log.
+        LoggedRequest again{req.method, req.path, {}, req.body};
+        for (const auto& [k, v] : req.headers) again.headers.emplace(k, v);
+        s.log.push_back(std::move(again));
+        Res lost;
+        Call first{req, lost, &s, call.user, bson};
+        fn(first);
+      }
       fn(call);
+      lock.unlock();
+      if (fault.afterRoute) fault.afterRoute();
       if (fault.loseReply) {
         // What the route did stays done; its answer never arrives.
         res.body.clear();

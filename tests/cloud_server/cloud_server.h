@@ -2,10 +2,11 @@
 // at a free port. Tests start one per fixture; the cloud_test_server binary runs one to play
 // against. Test controls: a settable clock, JSON seeding, a log of every request, and faults per
 // route (status, dropped connection, delay, raw reply, revoked token, a reply lost after the route
-// ran).
+// ran, a request that reaches its route twice, a hook between the route and its reply).
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -44,6 +45,13 @@ struct Fault {
   std::optional<std::string> raw;  // answer 200 with exactly this text
   bool revokedToken = false;       // the route sees the token as revoked: 401
   int times = -1;                  // how many requests it hits; -1 every one
+  // The route runs, its reply is lost, and the same request reaches the route once more, as when
+  // a layer below the client sends it again: the client gets the second answer.
+  bool resend = false;
+  std::string bodyHas;  // only requests whose body holds this text; any when empty
+  // Runs on the server's thread once the route ran, before its reply goes (a play test ends the
+  // game there: the server has what the request did, the game never hears of it).
+  std::function<void()> afterRoute;
 };
 
 class CloudServer {

@@ -283,4 +283,31 @@ TEST_F(CloudServerTest, FaultsAndRequestLog) {
   EXPECT_EQ(server_.ObjectCount("B"), before + 1);
 }
 
+// A request sent again below the client reaches its route twice and the client gets the second
+// answer; a fault can be limited to bodies holding a text, and its hook runs once the route ran.
+TEST_F(CloudServerTest, ResentRequestsBodyMatchesAndTheHookAfterTheRoute) {
+  const std::string token = Login("r");
+  auto created = Send("POST", App("/buckets/B/objects"), token, R"({"a":1})");
+  const std::string id = Json::parse(created->body).value("objectID", "");
+  ASSERT_FALSE(id.empty()) << created->body;
+  server_.ClearRequests();
+  server_.SetFault("DELETE", ".*/objects/.*", lkcloud::Fault{.times = 1, .resend = true});
+  EXPECT_EQ(Send("DELETE", App("/buckets/B/objects/" + id), token)->status, 404);
+  EXPECT_FALSE(server_.Object("B", id));
+  EXPECT_EQ(server_.Requests().size(), 2u);
+
+  int hooked = 0;
+  size_t objectsSeen = 0;
+  server_.SetFault("POST", ".*/objects", lkcloud::Fault{.bodyHas = R"("b":2)", .afterRoute = [&] {
+                                                          ++hooked;
+                                                          objectsSeen = server_.ObjectCount("B");
+                                                        }});
+  Send("POST", App("/buckets/B/objects"), token, R"({"a":1})");
+  EXPECT_EQ(hooked, 0);
+  const size_t before = server_.ObjectCount("B");
+  Send("POST", App("/buckets/B/objects"), token, R"({"b":2})");
+  EXPECT_EQ(hooked, 1);
+  EXPECT_EQ(objectsSeen, before + 1) << "the route ran before the hook";
+}
+
 }  // namespace

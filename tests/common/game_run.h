@@ -3,9 +3,11 @@
 // screenshot. Skips when the binary or its content is not built.
 #pragma once
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -127,11 +129,33 @@ class GameRunTest : public ::testing::Test {
   bool Play(const std::string& gestures, int frames, const std::string& options = "--skip-intro") {
     const std::filesystem::path script = dir_ / "gestures.txt";
     std::ofstream(script) << gestures;
-    const std::string cmd = GameCommand(binary_, content_, dir_ / "data", frames,
+    // The shell becomes the game (exec), so the process id it writes first is the game's.
+    const std::string cmd = "echo $$ > " + PidFile().string() + " && exec " +
+                            GameCommand(binary_, content_, dir_ / "data", frames,
                                         options + (tutorials_ ? "" : " --skip-tutorial"), startTime_) +
                             " --gestures " + script.string() + " --screenshot " + (dir_ / "shot.png").string() + " > " +
                             (dir_ / "log.txt").string() + " 2>&1";
-    return std::system(cmd.c_str()) == 0;
+    const bool ok = std::system(cmd.c_str()) == 0;
+    std::filesystem::remove(PidFile());
+    return ok;
+  }
+  // Ends the running game at once, as a user or the system would (SIGKILL), and returns once it
+  // is gone: a server's route hook calls it while the game waits for that route's reply. Counted
+  // in kills_.
+  void KillGame() {
+    pid_t pid = 0;
+    std::ifstream(PidFile()) >> pid;
+    if (pid <= 0 || ::kill(pid, SIGKILL) != 0) return;
+    ++kills_;
+    // Gone once only its exit status is left (or it was collected).
+    for (int i = 0; i < 1000; ++i) {
+      std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+      std::string line;
+      if (!std::getline(stat, line)) return;
+      const size_t end = line.rfind(')');
+      if (end == std::string::npos || end + 2 >= line.size() || line[end + 2] == 'Z' || line[end + 2] == 'X') return;
+      ::usleep(5000);
+    }
   }
   // The start time of runs whose options name none.
   StartTime Start() const { return StartTime::Parse(startTime_); }
@@ -248,7 +272,10 @@ class GameRunTest : public ::testing::Test {
     return p[0] + p[1] + p[2];
   }
 
+  std::filesystem::path PidFile() const { return dir_ / "game.pid"; }
+
   std::filesystem::path binary_, content_, dir_;
+  std::atomic<int> kills_{0};
   // Scripted runs skip the tutorials unless a test is about them.
   bool tutorials_ = false;
   // The calendar of runs whose options name no day; a test that needs its own day passes

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
 #include <set>
 
 #include "board/config/reward_pipeline.h"
+#include "engine/durable_file.h"
 #include "engine/prefs.h"
+#include "engine/save_file.h"
 #include "framework/db.h"
 #include "framework/ks_json.h"
 #include "services/analytics.h"
@@ -528,6 +533,78 @@ TEST_F(MergeRaceTest, AClaimedRaceIsPaidAndCountedOnceWhenItsEndNeverReachedTheS
     ASSERT_TRUE(
         server_.Seed(lkcloud::Json{{"buckets", {{"RaceRoomTable", {{{"_id", roomId}, {"count", 5}, {"state", 1}}}}}}}));
   }
+}
+
+// The race's end reaches the server only once the save holding the claim is on the disk: while
+// the writer is held before the save replaces the old one, frames go by and nothing is sent; a
+// process killed then finds the race still open and the claim due, never a closed race unpaid.
+TEST_F(MergeRaceTest, TheEndIsSentOnlyOnceTheClaimIsOnTheDisk) {
+  StartClient();
+  Join();
+  race->AddPlayerScore(50);
+  ASSERT_TRUE(Reach(State::Processing));
+  ASSERT_TRUE(SavesSettled());
+  const std::string id = race->Player()->Id();
+  std::mutex m;
+  std::condition_variable cv;
+  bool hold = true;
+  engine::DurableFile::SetCrashHook([&](const char* step) {
+    if (std::string_view(step) != "temp-written") return;
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return !hold; });
+  });
+  auto release = [&] {
+    {
+      std::lock_guard lock(m);
+      hold = false;
+    }
+    cv.notify_all();
+  };
+  race->ClaimReward();
+  race->SetFinishRace(true);
+  const bool sentEarly = StepUntil([&] { return ServerRecord("RacePlayerTable", id)->value("finish", false); }, 1.0);
+  const State early = race->GetState();
+  release();
+  lk::DB::Flush();
+  engine::DurableFile::SetCrashHook({});
+  EXPECT_FALSE(sentEarly) << "the end reached the server before the claim's save";
+  EXPECT_EQ(early, State::Processing);
+  ASSERT_TRUE(Reach(State::WaitingJoin));
+  EXPECT_TRUE(ServerRecord("RacePlayerTable", id)->value("finish", false));
+  EXPECT_EQ(rewards.paid, (std::vector<std::string>{"101 MergeRace"}));
+}
+
+// A claim whose save the disk refuses: the end waits and the save is tried again until it goes
+// through, then the end is sent.
+TEST_F(MergeRaceTest, AClaimWhoseSaveTheDiskRefusedHoldsTheEndUntilASaveGoesThrough) {
+  StartClient();
+  Join();
+  race->AddPlayerScore(50);
+  ASSERT_TRUE(Reach(State::Processing));
+  ASSERT_TRUE(SavesSettled());
+  const std::string id = race->Player()->Id();
+  const std::string room = race->Player()->roomId();
+  lk::DB::Flush();
+  // The file's place is taken by a folder, as on a device whose storage went bad.
+  const std::string save = engine::SaveFile::DefaultPath();
+  std::filesystem::remove(save);
+  std::filesystem::create_directories(save + "/x");
+  race->ClaimReward();
+  race->SetFinishRace(true);
+  lk::DB::Flush();
+  // Two refusals: the first save and its retry five seconds later.
+  for (int i = 0; i < 60 * 6; ++i) Step();
+  lk::DB::Flush();
+  for (int i = 0; i < 3; ++i) Step();
+  EXPECT_EQ(race->GetState(), State::Processing);
+  EXPECT_FALSE(ServerRecord("RacePlayerTable", id)->value("finish", false));
+  EXPECT_EQ(CountLogged({"MergeRaceManager", "did not reach the disk"}), 2);
+  std::filesystem::remove_all(save);
+  ASSERT_TRUE(Reach(State::WaitingJoin));
+  EXPECT_TRUE(ServerRecord("RacePlayerTable", id)->value("finish", false));
+  EXPECT_EQ(lk::DB::ReadFromRaw<std::string>(engine::DurableFile::Read(save).value_or(""), Mgr::kKeyClaimedRoom,
+                                             std::string()),
+            room);
 }
 
 // A reload whose reply is late: no second reload starts while it waits, and when its reply comes

@@ -47,6 +47,13 @@ class RacePlay : public testsupport::OnlineGameRunTest {
       "back 8.0\n"
       "tap 9.0 960 1150\n"
       "tap 10.0 540 1080\n";
+  // Login; the back key for the sign-in calendar and for the starter offer; the result window's
+  // claim button.
+  static constexpr const char* kClaim =
+      "tap 1.0 540 620\n"
+      "back 5.0\n"
+      "back 6.0\n"
+      "tap 10.0 540 500\n";
 };
 
 TEST_F(RacePlay, TheInvitationJoinsARoomAndTheBoardShowsTheLanes) {
@@ -115,6 +122,52 @@ TEST_F(RacePlay, APlayerWithoutARacingHeadChoosesOneFirst) {
   // The name panel is up: its dark veil over the board's top, which shows bright without it.
   const auto veil = Pixel(240, 1990);
   EXPECT_LT(veil[0] + veil[1] + veil[2], 3 * 0x80) << Log();
+}
+
+// A race won and claimed on a slow disk, the game killed the moment the server takes the race's
+// end: the end goes only once the payout is on the disk, so the next start finds the 300 coins
+// and 20 diamonds there, once, and a race that has ended on the server.
+TEST_F(RacePlay, AClaimKilledWhenItsEndReachesTheServerIsPaidOnce) {
+  PrepareRacer();
+  SetSavedString("DisplayName", "Racer");
+  SetSavedString("HeadUrl", "portrait7");
+  // The player's race, resumed at the start, is at the goal: its result opens with the claim.
+  std::string login;
+  for (const auto& r : server_.Requests())
+    if (r.method == "POST" && r.path == "/api/apps/larkapp/users")
+      login = nlohmann::json::parse(r.body, nullptr, false).value("loginName", "");
+  const auto user = server_.UserByLogin(login);
+  ASSERT_TRUE(user) << "the device account";
+  const std::string userId = (*user)["_id"].get<std::string>();
+  const std::string room = "6a4f2e0000000000000003c1", player = "6a4f2e0000000000000003b1";
+  ASSERT_TRUE(
+      server_.Seed({{"buckets",
+                     {{"RaceUserTable", {{{"_id", "6a4f2e0000000000000003a1"}, {"userId", userId}, {"roomId", room}}}},
+                      {"RacePlayerTable",
+                       {{{"_id", player},
+                         {"userId", userId},
+                         {"roomId", room},
+                         {"score", 30},
+                         {"finish", false},
+                         {"name", "Racer"},
+                         {"head", "portrait7"}}}},
+                      {"RaceRoomTable", {{{"_id", room}, {"count", 5}, {"state", 1}}}}}}}));
+  const int coins = SavedInt("UserCoin"), diamonds = SavedInt("UserDiamond");
+  server_.SetFault("POST", ".*/buckets/RacePlayerTable/objects/" + player,
+                   lkcloud::Fault{.bodyHas = R"("finish": true)", .afterRoute = [this] { KillGame(); }});
+  // Frames run back to back while each file written takes its half second: the run ends with
+  // the kill, long before its last frame.
+  EXPECT_FALSE(PlayOnline(kClaim, 400000, "--skip-intro --slow-disk 0.5")) << Log();
+  ASSERT_EQ(kills_, 1) << "the end never reached the server\n" << Log();
+  EXPECT_TRUE(server_.Object("RacePlayerTable", player)->value("finish", false));
+
+  server_.ClearFaults();
+  ASSERT_TRUE(PlayOnRaceDay(kLogin, 900));
+  EXPECT_EQ(SavedInt("UserCoin"), coins + 300) << Log();
+  EXPECT_EQ(SavedInt("UserDiamond"), diamonds + 20);
+  EXPECT_EQ(SavedInt("TotalRaceReward"), 1);
+  EXPECT_EQ(Saved("Key_RaceClaimedRoom"), room);
+  EXPECT_EQ(Log().find("Merge race: state 7"), std::string::npos) << "no result again";
 }
 
 }  // namespace
