@@ -113,7 +113,7 @@ int32_t AdsAdapter::GetResult(std::string_view point) {
   return Success;
 }
 
-void AdsAdapter::OnShown(const AdsPlaySetting::LogicUnit& unit) {
+void AdsAdapter::OnShown(const AdsPlaySetting::LogicUnit& unit, bool paid) {
   auto& prefs = engine::Prefs::Get();
   auto counts = DayCounts();
   counts[unit.logicPoint] = (counts.contains(unit.logicPoint) && counts[unit.logicPoint].is_number_integer()
@@ -125,8 +125,12 @@ void AdsAdapter::OnShown(const AdsPlaySetting::LogicUnit& unit) {
   if (unit.cd > 0 && CountDownManager::Instance)
     CountDownManager::Instance->StartCountDown(kCdPrefix + unit.logicPoint, unit.cd,
                                                CountDownManager::CountDownType::LocalUTC);
-  // Through the writer, after the save a paying show handed to it: files are written in the order
-  // they were handed over, so a kill never leaves the count without its reward.
+  // The count is in the preference store before the reward's save runs: that save writes the store
+  // first, with the backup copy of the save that holds the reward, and a start takes that copy when
+  // it is newer than the file. The reward and the count reach the disk in one write, so a kill
+  // leaves both or neither (a count alone would spend the day's advert, a reward alone would pay it
+  // twice).
+  if (paid && SaveRewards) SaveRewards();
   prefs.SaveLater();
 }
 
@@ -145,14 +149,12 @@ bool AdsAdapter::ShowAds(std::function<void()> onComplete, const std::vector<std
                       }
                       // A rewarded ad pays only when watched to the end; an interstitial's
                       // callback runs when it closes.
-                      if (type != AdType::Video || outcome == AdShowOutcome::Completed) {
+                      const bool paid = type != AdType::Video || outcome == AdShowOutcome::Completed;
+                      if (paid) {
                         if (onComplete) onComplete();
                         OnCompleteShowAds.Invoke(type, unit.logicPoint, revenue, media);
-                        // The reward is saved before the show is counted: a count saved alone
-                        // would spend the day's advert and lose what it paid.
-                        if (SaveRewards) SaveRewards();
                       }
-                      OnShown(unit);
+                      OnShown(unit, paid);
                     });
     return true;
   }

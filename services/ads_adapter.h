@@ -130,7 +130,8 @@ class AdsAdapter {
   // Runs in UnTagPurchase when set.
   std::function<void()> unTagHook;
   // Writes the game's save (the profile with what an advert paid); the game sets it. It runs after
-  // a paying show's callbacks and before the show is counted, so the reward reaches the disk first.
+  // a paying show's callbacks, once the show is counted in the preference store, so the save's
+  // write of the store carries the count and the reward together.
   static inline std::function<void()> SaveRewards;
 
   engine::Event<void(AdType, const std::string&, double, const std::string&)> OnCompleteShowAds;
@@ -138,7 +139,7 @@ class AdsAdapter {
   engine::Event<void(AdType, const std::string&)> OnShowAdsFailed;
 
  private:
-  void OnShown(const AdsPlaySetting::LogicUnit& unit);
+  void OnShown(const AdsPlaySetting::LogicUnit& unit, bool paid);
   std::unique_ptr<AdsProvider> provider_;
   bool inited_ = false;
   bool tagged_ = false;

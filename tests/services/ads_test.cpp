@@ -193,10 +193,11 @@ TEST_F(AdsTest, AClockSetBackAndForwardKeepsTodaysCounts) {
   EXPECT_EQ(KestrovaPlugin::Ads->DayCount("Cnt"), 0);
 }
 
-// A watched advert's reward is saved before the show is counted, through the one writer that keeps
-// the order files were handed over: whatever step of the writes a kill cuts, a count on the disk
-// has its reward beside it. A skipped video pays nothing and saves nothing, and is counted.
-TEST_F(AdsTest, AWatchedAdvertsRewardReachesTheDiskBeforeItsCount) {
+// A watched advert's reward and its count reach the disk in one write: the count is in the
+// preference store when the reward's save runs, and that save writes the store first with the
+// backup copy of the save. Whatever step of the writes a kill cuts, the next start finds both or
+// neither. A skipped video pays nothing and saves nothing, and is counted.
+TEST_F(AdsTest, AWatchedAdvertsRewardAndItsCountReachTheDiskTogether) {
   std::vector<std::string> order;
   lk::AdsAdapter::SaveRewards = [&] {
     order.push_back("save paid=" + std::to_string(lk::DB::GetInt("AdPaid", 0)) +
@@ -210,7 +211,7 @@ TEST_F(AdsTest, AWatchedAdvertsRewardReachesTheDiskBeforeItsCount) {
       },
       {"Vid"}));
   Frame();
-  EXPECT_EQ(order, (std::vector<std::string>{"paid", "save paid=5 count=0"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"paid", "save paid=5 count=1"}));
   EXPECT_EQ(KestrovaPlugin::Ads->DayCount("Vid"), 1);
 
   order.clear();
@@ -243,7 +244,7 @@ TEST_F(AdsTest, AWatchedAdvertsRewardReachesTheDiskBeforeItsCount) {
     engine::DurableFile::SetCrashHook({});
     const auto after = restart();
     const int paidShows = (after.first - start.first) / 5, countedShows = after.second - start.second;
-    EXPECT_GE(paidShows, countedShows) << "a count reached the disk without its reward";
+    EXPECT_EQ(paidShows, countedShows) << "a reward or a count reached the disk without the other";
   }
   lk::AdsAdapter::SaveRewards = nullptr;
 }
