@@ -223,6 +223,7 @@ void HeartManager::Update() {
       StartNextHeartCountdown();
     }
   }
+  BoundInfiniteEnergy();
   if (m_dirty && engine::Clock::Get().UnscaledTime() - m_changeTime >= kSaveDelay) {
     Save();
     // The profile's save writes the board with the energy: the items made with it are never
@@ -248,10 +249,12 @@ void HeartManager::StartInfiniteEnergy() {
   CountDownManager* cd = Cd();
   const int32_t duration = MergeBaseSettingData::Instance ? MergeBaseSettingData::Instance->infiniteEnergyDuration : 0;
   if (cd && duration > 0) {
+    BoundInfiniteEnergy();
     const double left = Remaining(kInfiniteEnergy);
     const double total = (left > 0 ? left : 0.0) + duration;
     cd->StartCountDown(kInfiniteEnergy, total, kLocal);
     DB::SetLong(kInfiniteEnergyEndKey, engine::Clock::Get().Now().AddSeconds(total).Ticks());
+    DB::SetInt(kInfiniteEnergyLeftKey, static_cast<int32_t>(std::min(std::ceil(total), 2147483647.0)));
   } else {
     GameDebug::LogError(kTag, "infinite energy not started: no countdowns or no duration");
   }
@@ -274,10 +277,36 @@ void HeartManager::RestoreInfiniteEnergy() {
   const double left = engine::TimeSpan(end - engine::Clock::Get().Now().Ticks()).TotalSeconds();
   if (left <= 0) {
     DB::DeleteKey(kInfiniteEnergyEndKey);
+    DB::DeleteKey(kInfiniteEnergyLeftKey);
     return;
   }
   // The countdown store holds an older state than the save (its write was cut short).
   if (Remaining(kInfiniteEnergy) < left - 1) cd->StartCountDown(kInfiniteEnergy, left, kLocal);
+  BoundInfiniteEnergy();
+}
+
+void HeartManager::BoundInfiniteEnergy() {
+  CountDownManager* cd = Cd();
+  if (!cd) return;
+  const double left = Remaining(kInfiniteEnergy);
+  if (left <= 0) return;
+  // A save from before the bound was kept: one item's worth.
+  const int32_t duration = MergeBaseSettingData::Instance ? MergeBaseSettingData::Instance->infiniteEnergyDuration : 0;
+  const int32_t stored = DB::GetInt(kInfiniteEnergyLeftKey, 0);
+  const double bound = stored > 0 ? stored : duration;
+  if (bound <= 0) return;
+  if (left > bound + 1) {
+    // Both end times are on the device's clock, which was set back since the energy started.
+    GameDebug::Log(kTag, "infinite energy had " + std::to_string(static_cast<int64_t>(left)) + " s left, more than " +
+                             std::to_string(static_cast<int64_t>(bound)) + " s granted: the clock was set back");
+    cd->StartCountDown(kInfiniteEnergy, bound, kLocal);
+    DB::SetLong(kInfiniteEnergyEndKey, engine::Clock::Get().Now().AddSeconds(bound).Ticks());
+    if (stored <= 0) DB::SetInt(kInfiniteEnergyLeftKey, static_cast<int32_t>(bound));
+    return;
+  }
+  // The bound follows the time left down a minute at a time: a clock set back later gives back at
+  // most that minute.
+  if (stored <= 0 || left < stored - 60) DB::SetInt(kInfiniteEnergyLeftKey, static_cast<int32_t>(std::ceil(left)));
 }
 
 bool HeartManager::IsNewHeartRuleUser() {

@@ -33,6 +33,10 @@ class HeartManager {
   // The save's copy of the infinite energy's end (local ticks): written with the board that used
   // the item, it brings the countdown back when the countdown store missed the last change.
   static constexpr const char* kInfiniteEnergyEndKey = "InfiniteEnergyEnd";
+  // The most the infinite energy may still have left, in whole seconds: what the items that
+  // started it granted, lowered as it runs. The time left is kept under it, so a device clock set
+  // back gives no free energy beyond what was paid for.
+  static constexpr const char* kInfiniteEnergyLeftKey = "InfiniteEnergyLeft";
   // Remote flag.
   static constexpr const char* kForceNewHeartRuleFlag = "ForceNewHeartRule";
   static constexpr const char* kPerDayFlag = "PerDayAnalyticsStartState";
@@ -82,6 +86,8 @@ class HeartManager {
   static void OnHeartCountdownEnd();
   static void ArmNotification();
   static void RestoreInfiniteEnergy();
+  // Holds the running infinite energy's time left under its bound (see kInfiniteEnergyLeftKey).
+  static void BoundInfiniteEnergy();
 
   static inline int32_t m_perDayUseHeart = 0;
   static inline bool m_dirty = false;

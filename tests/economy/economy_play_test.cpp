@@ -47,6 +47,34 @@ TEST_F(EconomyPlay, AHandInAtTheLargestStarBalanceKeepsItInsteadOfWrappingRound)
   EXPECT_EQ(ErrorLines(), "");
 }
 
+// One 15-minute infinite-energy item used on the board, then a start with the device's clock set a
+// day back: the free energy left is what the item granted, not a day more.
+TEST_F(EconomyPlay, AClockSetBackDoesNotStretchTheInfiniteEnergy) {
+  ASSERT_TRUE(PlayBoard(kLogin, 300));
+  EditSave([](nlohmann::json& values) {
+    auto board = nlohmann::json::parse(values["UserMergeData"]["v"].get<std::string>());
+    auto& cell = board["mergeItems"]["values"][1 * 9 + 6];
+    ASSERT_EQ(cell.value("groupId", -1), -1) << "an empty cell of the starting board";
+    cell["groupId"] = 50;
+    cell["mergeLevel"] = 1;
+    values["UserMergeData"]["v"] = board.dump();
+  });
+  const auto item = CellOnScreen(1, 6);
+  ASSERT_TRUE(PlayBoard(kLogin + Tap(6.0, item) + Tap(6.5, item), 480)) << Log();
+  const auto start = testsupport::StartTime::Parse(kMorning);
+  const int64_t end = std::stoll(Saved("InfiniteEnergyEnd"));
+  ASSERT_NEAR(static_cast<double>(end - start.Ticks()) / 1e7, 6.5 + 900, 2) << "the item started 15 minutes";
+
+  const char* dayBefore = "2026-05-31T10:00:00";
+  ASSERT_TRUE(PlayBoard(kLogin, 300, dayBefore)) << Log();
+  const double left =
+      static_cast<double>(std::stoll(Saved("InfiniteEnergyEnd")) - testsupport::StartTime::Parse(dayBefore).Ticks()) /
+      1e7;
+  EXPECT_LE(left, 900 + 6) << "no more than the item granted";
+  EXPECT_GT(left, 800) << "and what it granted stays";
+  EXPECT_EQ(ErrorLines(), "");
+}
+
 // A player at level 5, whose starter gift is on offer.
 class OfferPlay : public EconomyPlay {
  protected:

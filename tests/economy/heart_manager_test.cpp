@@ -287,6 +287,39 @@ TEST_F(HeartTest, InfiniteEnergyIsSavedWithTheStepThatStartedIt) {
   EXPECT_FALSE(lk::DB::HasKey(HeartManager::kInfiniteEnergyEndKey));
 }
 
+// The device clock set back never stretches the free energy past what its item granted: not at
+// the next start, not while the game runs, and not after part of it has run (the bound follows
+// the time left down a minute at a time).
+TEST_F(HeartTest, AClockSetBackNeverGivesMoreInfiniteEnergyThanTheItemGranted) {
+  FreshLoad();
+  HeartManager::StartInfiniteEnergy();
+  Frame(1);
+  Restart(-24 * 60);
+  EXPECT_LE(CdLeft(HeartManager::kInfiniteEnergy), 900);
+  EXPECT_GT(CdLeft(HeartManager::kInfiniteEnergy), 800) << "what the item granted stays";
+  EXPECT_LE(lk::DB::GetLong(HeartManager::kInfiniteEnergyEndKey, 0), engine::Clock::Get().Now().AddSeconds(900).Ticks())
+      << "the save's end follows, so the next start keeps the bound";
+
+  auto& clock = engine::Clock::Get();
+  clock.SetUtcNow(clock.UtcNow().AddHours(-5));
+  Frame();
+  EXPECT_LE(CdLeft(HeartManager::kInfiniteEnergy), 900) << "set back while the game runs";
+
+  Run(600, 1.0);
+  clock.SetUtcNow(clock.UtcNow().AddHours(-5));
+  Frame();
+  EXPECT_LE(CdLeft(HeartManager::kInfiniteEnergy), 900 - 600 + 61) << "what ran stays spent";
+  Restart(-60);
+  EXPECT_LE(CdLeft(HeartManager::kInfiniteEnergy), 900 - 600 + 61);
+
+  // A second item adds its whole duration to what is left, and the bound with it.
+  const double left = CdLeft(HeartManager::kInfiniteEnergy);
+  HeartManager::StartInfiniteEnergy();
+  EXPECT_NEAR(CdLeft(HeartManager::kInfiniteEnergy), left + 900, 0.5);
+  Restart(-24 * 60);
+  EXPECT_NEAR(CdLeft(HeartManager::kInfiniteEnergy), left + 900, 1.5);
+}
+
 TEST_F(HeartTest, TheNewHeartRule) {
   struct Case {
     const char* force;  // nullptr: flag absent (default 0)
