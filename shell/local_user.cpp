@@ -1,7 +1,5 @@
 #include "shell/local_user.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/clock.h"
 #include "engine/prefs.h"
 #include "framework/app.h"
@@ -15,45 +13,20 @@
 namespace lk {
 namespace {
 
-constexpr std::string_view kTag = "LocalUser";
-constexpr std::string_view kIntKind = "i32";
-constexpr std::string_view kStringKind = "str";
-
 bool IsBlank(std::string_view s) {
   for (char c : s)
     if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') return false;
   return true;
 }
 
-// A key written with another kind than the profile reads would read as nothing useful; its value
-// is copied aside under key + "_Corrupt" so nothing of the player's is lost, and the field takes
-// its load default. False when the key holds another kind.
-bool CheckKind(std::string_view key, std::string_view kind) {
-  auto& file = DB::File();
-  if (!file.HasKey(key)) return true;
-  const std::string found = file.KindOf(key);
-  if (found == kind) return true;
-  const std::string aside = std::string(key) + std::string(LocalUser::kCorruptSuffix);
-  GameDebug::LogError(kTag, "The save key \"" + std::string(key) + "\" holds a " + found + " where a " +
-                                std::string(kind) + " belongs: kept as \"" + aside + "\", read as its default");
-  if (DB::GetLockState()) return false;
-  // The save file has no typed copy of an entry, so the entry is copied in the raw image.
-  auto raw = nlohmann::json::parse(file.RawText(), nullptr, false);
-  if (raw.is_discarded() || !raw.contains("values") || !raw["values"].is_object()) return false;
-  auto& values = raw["values"];
-  values[aside] = values[std::string(key)];
-  std::string why;
-  if (!file.ReplaceRaw(raw.dump(), &why)) GameDebug::LogError(kTag, "Could not keep \"" + aside + "\": " + why);
-  return false;
-}
+// A key written with another kind than the profile reads is damage, not absence: the save store
+// keeps the value aside under key + "_Corrupt", logs it and reads the key from the save backup
+// (the copy in the preference store, else the file the last write replaced), writing what it
+// found back to the key; only when neither backup has it does the field take its load default.
+// So a damaged balance is restored, and the next save does not write a zero over the good copies.
+int32_t LoadInt(std::string_view key, int32_t defaultValue) { return DB::GetInt(key, defaultValue); }
 
-int32_t LoadInt(std::string_view key, int32_t defaultValue) {
-  return CheckKind(key, kIntKind) ? DB::GetInt(key, defaultValue) : defaultValue;
-}
-
-std::string LoadString(std::string_view key, std::string_view defaultValue) {
-  return CheckKind(key, kStringKind) ? DB::GetString(key, defaultValue) : std::string(defaultValue);
-}
+std::string LoadString(std::string_view key, std::string_view defaultValue) { return DB::GetString(key, defaultValue); }
 
 }  // namespace
 
@@ -155,8 +128,8 @@ void LocalUser::LoadUserDatas() {
 
   const BaseSettingValues base = ShellBaseSettings();
   // The starting balances go through the ordinary add path, so they are counted and reported
-  // like any other grant. A key of the wrong kind counts as present: its value is kept aside and
-  // the balance is not granted a second time.
+  // like any other grant. A key of the wrong kind counts as present: it is restored from the
+  // backup (or read as 0 when no backup has it) and the balance is not granted a second time.
   if (DB::HasKey(kUserCoin))
     Coins = LoadInt(kUserCoin, 0);
   else

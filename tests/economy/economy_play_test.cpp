@@ -75,6 +75,47 @@ TEST_F(EconomyPlay, AClockSetBackDoesNotStretchTheInfiniteEnergy) {
   EXPECT_EQ(ErrorLines(), "");
 }
 
+// A balance saved as another kind (a text, a 64-bit number, a float) is damage: the next start
+// restores it from the backup copy the preference store holds and keeps the damaged value aside;
+// the save is not left at zero, and the backup still holds the good balance after the run.
+TEST_F(EconomyPlay, ABalanceStoredWithTheWrongKindIsRestoredNotZeroed) {
+  ASSERT_TRUE(PlayBoard(kLogin, 300));
+  SetSavedInt("MergeLevel", 4);
+  ASSERT_TRUE(PlayBoard(kLogin, 300));  // its save's backup holds the level too
+  const std::string coins = Saved("UserCoin"), diamonds = Saved("UserDiamond"), stars = Saved("UserStar"),
+                    level = Saved("MergeLevel");
+  ASSERT_NE(coins, "0");
+  EditSave([&](nlohmann::json& values) {
+    values["UserCoin"] = {{"t", "str"}, {"v", coins}};
+    values["UserDiamond"] = {{"t", "i64"}, {"v", std::stoll(diamonds)}};
+    values["UserStar"] = {{"t", "f32"}, {"v", std::stod(stars)}};
+    values["MergeLevel"] = {{"t", "str"}, {"v", "level " + level}};
+  });
+  ASSERT_TRUE(PlayBoard(kLogin, 300)) << Log();
+  EXPECT_EQ(Saved("UserCoin"), coins);
+  EXPECT_EQ(Saved("UserDiamond"), diamonds);
+  EXPECT_EQ(Saved("UserStar"), stars);
+  EXPECT_EQ(Saved("MergeLevel"), level);
+  EXPECT_EQ(Saved("UserCoin_Corrupt"), "str:\"" + coins + "\"");
+  EXPECT_EQ(Saved("UserDiamond_Corrupt"), "i64:" + diamonds);
+  EXPECT_EQ(Saved("MergeLevel_Corrupt"), "str:\"level " + level + "\"");
+  EXPECT_NE(Saved("UserStar_Corrupt"), "");
+  // The backup copy the run left in the preference store holds the good balance too.
+  std::ifstream prefsFile(dir_ / "data" / "prefs.json");
+  const auto prefs = nlohmann::json::parse(prefsFile, nullptr, false);
+  ASSERT_TRUE(prefs.is_object() && prefs.contains("SaveBackUpData"));
+  const auto backup = nlohmann::json::parse(prefs["SaveBackUpData"].get<std::string>(), nullptr, false);
+  ASSERT_TRUE(backup.is_object()) << "the backup copy reads";
+  EXPECT_EQ(backup["values"]["UserCoin"], (nlohmann::json{{"t", "i32"}, {"v", std::stoi(coins)}}));
+  // The damage is named, once for each key.
+  for (const char* key : {"UserCoin", "UserDiamond", "UserStar", "MergeLevel"})
+    EXPECT_EQ(Count(ErrorLines(), std::string("\"") + key + "\" holds a"), 1) << key << "\n" << ErrorLines();
+  // A later start meets a sound save.
+  ASSERT_TRUE(PlayBoard(kLogin, 300));
+  EXPECT_EQ(Saved("UserCoin"), coins);
+  EXPECT_EQ(ErrorLines(), "");
+}
+
 // A player at level 5, whose starter gift is on offer.
 class OfferPlay : public EconomyPlay {
  protected:

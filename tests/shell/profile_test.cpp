@@ -159,24 +159,55 @@ TEST_F(ShellTest, FlagsAndTotalsLoadFromTheirKeys) {
   EXPECT_EQ(User().lastPurchaseTime, "638000000000000000");
 }
 
-TEST_F(ShellTest, AKeyOfTheWrongKindIsKeptAsideAndReadAsItsDefault) {
+// A profile key of the wrong kind (a text, a 64-bit number, a float where a 32-bit number belongs)
+// is restored from the save backup, its value kept aside; without a backup that holds it the field
+// takes its default, and a balance is not granted again.
+TEST_F(ShellTest, AKeyOfTheWrongKindIsRestoredFromTheBackupAndKeptAside) {
+  lk::DB::SetInt("MergeLevel", 12);
+  lk::DB::SetInt("UserCoin", 40);
+  lk::DB::SetInt("UserDiamond", 1300);
+  lk::DB::SetInt("UserStar", 25);
+  lk::DB::SetString("DisplayName", "Ann");
+  ASSERT_TRUE(lk::DB::Save());  // the backup copy in the preference store holds these
   lk::DB::SetString("MergeLevel", "twelve");
+  lk::DB::SetLong("UserCoin", 40);
+  lk::DB::SetFloat("UserDiamond", 1300.0f);
+  lk::DB::SetString("UserStar", "lots");
   lk::DB::SetInt("DisplayName", 5);
+  Snapshot();
+  User().LoadUserDatas();
+  EXPECT_EQ(User().MergeLevel, 12);
+  EXPECT_EQ(User().Coins, 40);
+  EXPECT_EQ(User().Diamond, 1300);
+  EXPECT_EQ(User().Star, 25);
+  EXPECT_EQ(User().NickName, "Ann");
+  EXPECT_EQ(lk::DB::GetString("MergeLevel_Corrupt"), "str:\"twelve\"");
+  EXPECT_EQ(lk::DB::GetString("UserCoin_Corrupt"), "i64:40");
+  EXPECT_EQ(lk::DB::GetString("UserDiamond_Corrupt").rfind("f32:", 0), 0u) << lk::DB::GetString("UserDiamond_Corrupt");
+  EXPECT_EQ(lk::DB::GetString("UserStar_Corrupt"), "str:\"lots\"");
+  EXPECT_EQ(lk::DB::GetString("DisplayName_Corrupt"), "i32:5");
+  // Written back with the right kind: the next save repairs the file instead of writing a zero
+  // over the good copies.
+  for (const char* key : {"MergeLevel", "UserCoin", "UserDiamond", "UserStar"})
+    EXPECT_EQ(lk::DB::File().KindOf(key), "i32") << key;
+  EXPECT_EQ(lk::DB::GetInt("UserDiamond"), 1300);
+  EXPECT_GE(CountErrors("\"MergeLevel\" holds a str where a i32 belongs"), 1);
+  EXPECT_FALSE(Logged("earn_virtual_currency"));
+}
+
+TEST_F(ShellTest, AKeyOfTheWrongKindThatNoBackupHoldsIsKeptAsideAndReadAsItsDefault) {
+  lk::DB::SetString("MergeLevel", "twelve");
   lk::DB::SetInt("UserCoin", 40);
   lk::DB::SetString("UserDiamond", "lots");
   lk::DB::SetInt("UserStar", 2);
   Snapshot();
   User().LoadUserDatas();
   EXPECT_EQ(User().MergeLevel, 1);
-  EXPECT_EQ(User().NickName, "");
   EXPECT_EQ(User().Coins, 40);
   EXPECT_EQ(User().Diamond, 0);  // present, so not granted again; its text is kept aside
-  auto w = Written();
-  EXPECT_EQ(w["MergeLevel_Corrupt"], "\"twelve\"");
-  EXPECT_EQ(w["DisplayName_Corrupt"], "5");
-  EXPECT_EQ(w["UserDiamond_Corrupt"], "\"lots\"");
-  EXPECT_EQ(lk::DB::GetString("MergeLevel"), "twelve");  // the original stays until written anew
-  EXPECT_GE(CountErrors("\"MergeLevel\" holds a str where a i32 belongs"), 1);
+  EXPECT_EQ(lk::DB::GetString("MergeLevel_Corrupt"), "str:\"twelve\"");
+  EXPECT_EQ(lk::DB::GetString("UserDiamond_Corrupt"), "str:\"lots\"");
+  EXPECT_GE(CountErrors("the save backup holds no \"UserDiamond\""), 1);
   EXPECT_FALSE(Logged("earn_virtual_currency virtual_currency_name=Money"));
 }
 
