@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "economy/economy_seams.h"
 #include "economy/economy_settings.h"
 #include "engine/clock.h"
@@ -41,12 +43,24 @@ void PiggyBankManager::Load() {
   CurrentData.reset();
   if (!DB::HasKey(kDataKey)) return;
   const std::string text = DB::GetString(kDataKey);
+  std::string damage;
   try {
-    CurrentData = KsJson::FromEngineJson<PiggyBankData>(text);
+    // Every bank this game stores names its level, its diamonds and its end: a record without them
+    // ({} or null) is damage, not an empty bank.
+    const auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded())
+      damage = "the text is not JSON";
+    else if (!j.is_object() || !j.contains("level") || !j.contains("diamonds") || !j.contains("endTime"))
+      damage = "no level, diamonds and end: not a bank record";
+    else
+      CurrentData = KsJson::FromEngineJson<PiggyBankData>(text);
   } catch (const std::exception& e) {
+    damage = e.what();
+  }
+  if (!damage.empty()) {
     GameDebug::LogError(kTag, std::string("unreadable ") + kDataKey +
                                   " replaced by a fresh record (the old one kept as " + kDataKey +
-                                  "_Corrupt): " + e.what());
+                                  "_Corrupt): " + damage);
     DB::SetString(std::string(kDataKey) + "_Corrupt", text);
     CurrentData.reset();
   }

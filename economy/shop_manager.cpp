@@ -1,6 +1,8 @@
 #include "economy/shop_manager.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 #include "economy/battle_pass_manager.h"
@@ -8,8 +10,10 @@
 #include "economy/economy_settings.h"
 #include "economy/offer_managers.h"
 #include "economy/piggy_bank_manager.h"
+#include "engine/log.h"
 #include "framework/db.h"
 #include "framework/game_debug.h"
+#include "framework/localization_manager.h"
 #include "framework/message_center.h"
 #include "framework/message_name.h"
 #include "services/kestrova_plugin.h"
@@ -32,6 +36,26 @@ bool EndBeforeTheStore(std::string_view productId, std::string_view source, Purc
   ended.state = state;
   if (onResult) onResult(ended);
   return false;
+}
+
+// The tip's text key when the player's diamonds or coins cannot take the whole of what the product
+// credits of them; nullptr when they can.
+const char* BalanceFull(const ShopSettingData::ShopProduct& product) {
+  const IEconomyProfile* profile = Seam<IEconomyProfile>::Find();
+  if (!profile) return nullptr;
+  int64_t diamonds = 0, coins = 0;
+  for (const auto& r : product.goods) {
+    if (!r || r->count <= 0) continue;
+    if (r->type == MergeReward::RewardType::Diamond) diamonds += r->count;
+    if (r->type == MergeReward::RewardType::Coin) coins += r->count;
+  }
+  // The piggy bank pays what it holds.
+  if (product.section == "PiggyBank" && PiggyBankManager::Instance && PiggyBankManager::Instance->CurrentData)
+    diamonds += std::max(PiggyBankManager::Instance->CurrentData->diamonds, 0);
+  constexpr int64_t kMost = std::numeric_limits<int32_t>::max();
+  if (diamonds > 0 && profile->Diamond() + diamonds > kMost) return "UIShopView_FullDiamondTip";
+  if (coins > 0 && profile->Coin() + coins > kMost) return "UIShopView_FullCoinTip";
+  return nullptr;
 }
 }  // namespace
 
@@ -114,6 +138,13 @@ bool ShopManager::Buy(std::string_view productId, std::string_view source,
     GameDebug::LogError(kTag, std::string("order of ") + std::string(productId) +
                                   (product ? " refused: no purchase service" : " refused: not a shop product"));
     return EndBeforeTheStore(productId, source, OrderState::Error, onResult);
+  }
+  if (const char* full = BalanceFull(*product)) {
+    // The balance stops at its largest value: the store would charge for goods nothing credits.
+    engine::Log::Warning(GameDebug::Format(kTag, std::string("order of ") + std::string(productId) +
+                                                     " refused before the store: the balance cannot hold its goods"));
+    if (IGameTips* tips = Seam<IGameTips>::Find()) tips->ShowTips(LocalizationManager::GetLocalizationStr(full));
+    return EndBeforeTheStore(productId, source, OrderState::Cancel, onResult);
   }
   if (Seam<IEconomyProfile>::Find()) Seam<IEconomyProfile>::Find()->SetPurchaseSource(source);
   auto order = PurchaseManager::MakeOrder(productId, source);

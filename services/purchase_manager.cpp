@@ -420,7 +420,12 @@ void PurchaseManager::End(OrderPtr order, const StoreReceipt* receipt, OrderStat
   switch (state) {
     case OrderState::Complete:
       order->transactionId = receipt->transactionId;
-      if (!order->counted) Complete(*order, *receipt);
+      if (!order->counted)
+        Complete(*order, *receipt);
+      else if (DB::GetFloat(kTotalPurchaseKey, 0) < totalPurchase_)
+        // Counted by an earlier process whose save did not follow its preference store: the save
+        // gets the total too, written with the order's goods.
+        DB::SetFloat(kTotalPurchaseKey, totalPurchase_);
       order->counted = true;
       // Kept, as validated, until its goods are granted and saved (a restart hands it out again).
       StorePending(*order);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "engine/log.h"
 #include "framework/app.h"
 #include "framework/db.h"
 #include "framework/game_debug.h"
@@ -80,16 +81,17 @@ int32_t SaturatingSum(int32_t a, int32_t b) {
 
 // Adds a gain of at least 1 to a balance, stopping at the most the balance can hold rather than
 // wrapping round to a negative one; answers what was really added. The first stop of each kind
-// in a run is logged.
+// in a run is logged, as a warning: a gain lost is what a player's log is read for, and the game
+// log is closed outside developer mode.
 int32_t AddToBalance(int32_t& balance, int32_t count, const char* what, bool& logged) {
   const int32_t before = balance;
   balance = SaturatingSum(balance, count);
   const int32_t added = balance - before;
   if (added < count && !logged) {
     logged = true;
-    GameDebug::Log("LocalUser", std::string(what) + " stop at " + std::to_string(kMaxCount) + "; " +
-                                    std::to_string(count - added) + " of a gain of " + std::to_string(count) +
-                                    " not added");
+    engine::Log::Warning(GameDebug::Format("LocalUser", std::string(what) + " stop at " + std::to_string(kMaxCount) +
+                                                            "; " + std::to_string(count - added) + " of a gain of " +
+                                                            std::to_string(count) + " not added"));
   }
   return added;
 }

@@ -116,6 +116,24 @@ TEST_F(EconomyPlay, ABalanceStoredWithTheWrongKindIsRestoredNotZeroed) {
   EXPECT_EQ(ErrorLines(), "");
 }
 
+// A piggy-bank record of {} or null is damage: kept aside, named in one error line, and a new bank
+// with its level, diamonds and end takes its place in the save.
+TEST_F(EconomyPlay, AnEmptyOrNullPiggyBankRecordIsDamageNotAnEmptyBank) {
+  for (const char* damaged : {"{}", "null"}) {
+    SCOPED_TRACE(damaged);
+    ASSERT_TRUE(PlayBoard(kLogin, 300));
+    SetSavedString("UserPiggyBankData", damaged);
+    ASSERT_TRUE(PlayBoard(kLogin, 300)) << Log();
+    EXPECT_EQ(Saved("UserPiggyBankData_Corrupt"), damaged);
+    const auto bank = SavedRecord("UserPiggyBankData");
+    ASSERT_TRUE(bank.is_object()) << Saved("UserPiggyBankData");
+    EXPECT_TRUE(bank.contains("level") && bank.contains("diamonds"));
+    EXPECT_GT(bank.value("endTime", int64_t{0}), testsupport::StartTime::Parse(kMorning).Ticks()) << "a running bank";
+    EXPECT_EQ(Count(ErrorLines(), "\n"), 1) << ErrorLines();
+    EXPECT_NE(ErrorLines().find("unreadable UserPiggyBankData"), std::string::npos);
+  }
+}
+
 // A player at level 5, whose starter gift is on offer.
 class OfferPlay : public EconomyPlay {
  protected:

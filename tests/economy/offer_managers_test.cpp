@@ -191,21 +191,26 @@ TEST_F(OfferTest, PiggyBankFillsCapsDropsAndOffersALastChance) {
 }
 
 // A damaged offer record is replaced in the save as well as in memory (the next start would meet
-// the damage again otherwise), the damaged text set aside beside it.
+// the damage again otherwise), the damaged text set aside beside it; a piggy bank of {} or null is
+// damage too, not an empty bank. A record only mended into range is not damage.
 TEST_F(OfferTest, DamagedOfferRecordsAreReplacedInTheSave) {
   n.activities["B001"] = n.activities["F005"] = true;
   struct Case {
     const char* key;
     std::string damaged;
+    bool setAside;
     std::function<void()> load;
   };
+  const auto bank = [] { PiggyBankManager bank; };
   const Case cases[] = {
-      {BattlePassManager::kDataKey, R"({"level":"x"})", [] { BattlePassManager pass; }},
-      {BattlePassManager::kDataKey, R"({"level":99,"exp":-5})", [] { BattlePassManager pass; }},
-      {PiggyBankManager::kDataKey, R"({"level":"x"})", [] { PiggyBankManager bank; }},
-      {PiggyBankManager::kDataKey, R"({"level":40,"diamonds":-3,"endTime":0,"lastChance":false})",
-       [] { PiggyBankManager bank; }},
-      {FlashSalesManager::kDataKey, R"({"slots":"x"})",
+      {BattlePassManager::kDataKey, R"({"level":"x"})", true, [] { BattlePassManager pass; }},
+      {BattlePassManager::kDataKey, R"({"level":99,"exp":-5})", false, [] { BattlePassManager pass; }},
+      {PiggyBankManager::kDataKey, R"({"level":"x"})", true, bank},
+      {PiggyBankManager::kDataKey, "{}", true, bank},
+      {PiggyBankManager::kDataKey, "null", true, bank},
+      {PiggyBankManager::kDataKey, "[1]", true, bank},
+      {PiggyBankManager::kDataKey, R"({"level":40,"diamonds":-3,"endTime":0,"lastChance":false})", false, bank},
+      {FlashSalesManager::kDataKey, R"({"slots":"x"})", true,
        [] {
          FlashSalesManager::Reset();
          FlashSalesManager::Init();
@@ -215,6 +220,7 @@ TEST_F(OfferTest, DamagedOfferRecordsAreReplacedInTheSave) {
     SCOPED_TRACE(c.damaged);
     const std::string corrupt = std::string(c.key) + "_Corrupt";
     lk::DB::DeleteKey(corrupt);
+    errors.clear();
     lk::DB::SetString(c.key, c.damaged);
     c.load();
     const std::string saved = lk::DB::GetString(c.key);
@@ -222,11 +228,12 @@ TEST_F(OfferTest, DamagedOfferRecordsAreReplacedInTheSave) {
     const auto record = nlohmann::json::parse(saved, nullptr, false);
     ASSERT_TRUE(record.is_object()) << saved;
     if (record.contains("level")) EXPECT_TRUE(record["level"].is_number_integer()) << saved;
-    // Only what did not read is set aside; a record mended in range is not damage.
-    if (c.damaged.find("\"x\"") != std::string::npos)
+    if (c.setAside) {
       EXPECT_EQ(lk::DB::GetString(corrupt), c.damaged);
-    else
+      EXPECT_TRUE(HasError(std::string("unreadable ") + c.key)) << "the damage is logged";
+    } else {
       EXPECT_FALSE(lk::DB::HasKey(corrupt));
+    }
   }
 }
 

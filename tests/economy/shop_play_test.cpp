@@ -50,6 +50,30 @@ TEST_F(ShopPlay, TheShopPageRowsShowTheirNameBesideThePictureAndThePriceAtTheRig
   EXPECT_GT(glyphs(840, 960), 30) << "the price, at the right end";
 }
 
+// At the most diamonds a balance holds, a diamond pack is refused before the store: nothing is
+// charged or counted, the balance stays, and the player is told why in a tip over the shop.
+TEST_F(ShopPlay, APackBoughtAtTheDiamondCapIsRefusedBeforeTheStoreCharges) {
+  ASSERT_TRUE(Play(testsupport::kLoginToMap, 300, At("2027-03-01T09:00:00")));
+  SetSavedInt("UserDiamond", 2147483647);
+  ASSERT_TRUE(Play(testsupport::kLoginToMap + kShopAndBuy, 560, At("2027-03-01T09:05:00"))) << Log();
+  EXPECT_EQ(Count(Log(), "Purchase "), 0) << Log();
+  EXPECT_EQ(Count(Log(), "refused before the store: the balance cannot hold its goods"), 1) << Log();
+  EXPECT_EQ(Saved("UserDiamond"), "2147483647");
+  EXPECT_EQ(Saved("TotalPurchase"), "");
+  EXPECT_EQ(Unconfirmed(), "") << "the store never took the order";
+  EXPECT_EQ(ErrorLines(), "");
+  // The tip's light panel over the middle of the shop page, where a green row shows without it.
+  engine::TextureData shot;
+  ASSERT_TRUE(Screenshot(shot));
+  int panel = 0, samples = 0;
+  for (float y = 1350; y < 1410; y += 4)
+    for (float x = 240; x < 840; x += 4, ++samples) {
+      const auto c = PixelOf(shot, x, y);
+      panel += c[0] > 230 && c[1] > 215 && c[2] > 180 && c[2] < 235;  // cream: neither the green nor white text
+    }
+  EXPECT_GT(panel, samples / 2) << "the tip is up";
+}
+
 TEST_F(ShopPlay, KilledAsTheStoreHearsOfTheOrderTheDiamondsAreKeptOnce) {
   // The store's first write is the receipt, its second the confirmation. The confirmation waits
   // for the save, which may still be with the writer when this short run quits: the next start

@@ -373,6 +373,36 @@ TEST_F(PurchaseTest, AKillAtAnyWriteOfAPurchaseCountsItOnce) {
   }
 }
 
+// An order counted by a process whose save never reached the disk (the preference store holds the
+// count, the total and the order marked counted; the save holds no total): the next start grants
+// it without counting it again, and writes the total into the save too, which goes to the cloud.
+TEST_F(PurchaseTest, ARecoveredCountedOrderWritesTheTotalIntoTheSave) {
+  Start("");
+  auto order = PurchaseManager::MakeOrder(Product().productId, "Shop_Test");
+  KestrovaPlugin::purchase->BuyProduct(order, [](PurchaseManager::PurchaseOrder&) {});  // not granted
+  FramesUntil([&] { return order->state != State::Waiting; });
+  ASSERT_EQ(order->state, State::Complete);
+  lk::DB::DeleteKey(PurchaseManager::kTotalPurchaseKey);
+  lk::DB::Save();
+  lk::DB::Flush();
+  ASSERT_FLOAT_EQ(engine::Prefs::Get().GetFloat(PurchaseManager::kTotalPurchaseKey, 0), Product().price);
+
+  engine::Prefs::UseFile(data_.PrefsPath());
+  lk::DB::Init();
+  ASSERT_FALSE(lk::DB::HasKey(PurchaseManager::kTotalPurchaseKey));
+  Start("");
+  int grants = 0;
+  KestrovaPlugin::purchase->OnSupplement.Add([&](PurchaseManager::PurchaseOrder& o) {
+    ++grants;
+    o.granted = true;
+  });
+  FramesUntil([&] { return grants > 0; });
+  Settle();
+  EXPECT_EQ(grants, 1);
+  EXPECT_EQ(KestrovaPlugin::purchase->PurchaseCount(), 1) << "counted once";
+  EXPECT_FLOAT_EQ(lk::DB::GetFloat(PurchaseManager::kTotalPurchaseKey, 0), Product().price);
+}
+
 TEST_F(PurchaseTest, PaidOrderWhoseValidationGotNoAnswerIsRetriedAtTheNextStart) {
   reply_ = "500";
   Start(Url());

@@ -1,5 +1,8 @@
 // The six currency operations: balances, messages, the four analytics services, totals and the
 // star ladder.
+#include <algorithm>
+
+#include "framework/game_debug.h"
 #include "shell_fixture.h"
 
 namespace shelltest {
@@ -121,10 +124,19 @@ TEST_F(CurrencyTest, AddsBelowOneChangeNothing) {
 
 // A gain stops at the most a balance holds instead of wrapping round to a negative balance: the
 // part that fits is added, saved and reported; a full balance takes nothing; spending still works.
+// The lost part is logged even with the game log closed (a player's build).
 TEST_F(CurrencyTest, GainsStopAtTheLargestBalance) {
   constexpr int32_t kMax = 2147483647;
+  lk::GameDebug::CloseLog = true;
   User().Diamond = 2147483600;
   User().AddMoney(100, "Shop_Diamond_100");
+  lk::GameDebug::CloseLog = false;
+  EXPECT_EQ(std::count_if(infos_.begin(), infos_.end(),
+                          [](const std::string& l) {
+                            return l.find("Diamonds stop at 2147483647; 53 of a gain of 100 not added") !=
+                                   std::string::npos;
+                          }),
+            1);
   EXPECT_EQ(User().Diamond, kMax);
   EXPECT_EQ(Written()["UserDiamond"], std::to_string(kMax));
   EXPECT_TRUE(Logged("Res Diamond Shop_Diamond_100 Add 47 2147483647")) << ::testing::PrintToString(journal);
