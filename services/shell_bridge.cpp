@@ -136,7 +136,12 @@ class PluginHub : public IPluginHub {
   void TagPurchaseForAds() override {
     if (P::Ads) P::Ads->TagPurchase();
   }
-  void PluginUpdate() override { P::Update(); }
+  // The frame's step for the services: the hub, then the traces, which send one queued event at
+  // a time from here.
+  void PluginUpdate() override {
+    P::Update();
+    if (P::TAAnalytics) P::TAAnalytics->Update();
+  }
   void OpenURL(std::string_view url) override { engine::Url::Open(url); }
   void SendAcceptGdpr() override {
     if (P::Ads) P::Ads->SendAcceptGdpr();

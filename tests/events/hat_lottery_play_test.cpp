@@ -65,7 +65,7 @@ TEST_F(HatLotteryPlay, APaidPlayFromTheHudIsChargedOncePaidOnceAndKeptAcrossARes
   EXPECT_EQ(Saved("UIHatLottery_Poped"), "1");
   const std::string events = Events();
   EXPECT_EQ(Count(events, "\"HatLottery:Play\""), 1);
-  EXPECT_EQ(Count(events, "StartHatLottery"), 1) << "the entry is charged once";
+  EXPECT_EQ(Count(events, "Resources:Cost:Money:StartHatLottery"), 1) << "the entry is charged once";
   EXPECT_EQ(Count(events, "HatLottery:QuitSelf:0"), 1);
   // One round won: one reward paid, and the claim pays it once.
   EXPECT_EQ(Count(Log(), "paid "), 1) << Log();
@@ -79,7 +79,7 @@ TEST_F(HatLotteryPlay, APaidPlayFromTheHudIsChargedOncePaidOnceAndKeptAcrossARes
   EXPECT_EQ(Saved("UIHatLottery_Poped"), "1");
   EXPECT_EQ(std::stoi(Saved("UserDiamond")), diamonds);
   EXPECT_EQ(Count(Log(), "paid "), 0);
-  EXPECT_EQ(Count(Events(), "StartHatLottery"), 1);
+  EXPECT_EQ(Count(Events(), "Resources:Cost:Money:StartHatLottery"), 1);
   EXPECT_EQ(Count(Events(), "HatLottery:QuitSelf:"), 1);
 }
 

@@ -51,7 +51,7 @@ TEST_F(WeekChallengePlay, TheWindowOpensFromTheMapAndAMergePaysItsGoalOnce) {
   EXPECT_EQ(day["mergeCount"], 1);
   EXPECT_EQ(day["finishIndex"], nlohmann::json::array({0}));
   EXPECT_EQ(std::stoi(Saved("UserDiamond")), diamonds + 3) << "the merge goal pays 3 diamonds";
-  EXPECT_EQ(Count(Events(), "ChallengeDayTask"), 1);
+  EXPECT_EQ(Count(Events(), "Resources:Get:Money:ChallengeDayTask"), 1);
 
   // A restart the same day keeps the progress and pays nothing again; the window does not come back.
   ASSERT_TRUE(Play(testsupport::kLoginToMap + "tap 9.5 800 1560\n", 720, kMonday));
@@ -61,7 +61,7 @@ TEST_F(WeekChallengePlay, TheWindowOpensFromTheMapAndAMergePaysItsGoalOnce) {
   EXPECT_EQ(day["mergeCount"], 1);
   EXPECT_EQ(day["finishIndex"], nlohmann::json::array({0}));
   EXPECT_EQ(std::stoi(Saved("UserDiamond")), diamonds + 3);
-  EXPECT_EQ(Count(Events(), "ChallengeDayTask"), 1);
+  EXPECT_EQ(Count(Events(), "Resources:Get:Money:ChallengeDayTask"), 1);
 }
 
 }  // namespace

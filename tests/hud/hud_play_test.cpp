@@ -54,6 +54,9 @@ TEST_F(HudPlay, TheStartButtonOpensThePlayableBoardFromTheMap) {
   EXPECT_GT(Brightness(CellOnScreen(0, 3)), Brightness(CellOnScreen(1, 3)) + 300);
   EXPECT_NE(Brightness(kStart), startOnMap);
   EXPECT_EQ(ErrorLines(), "");
+  // The tap's trace left the queue for the event log during the run.
+  EXPECT_EQ(Count(Events(), R"("kind":"trace","name":"T06","params":{"U":)"), 1) << Events();
+  EXPECT_EQ(Count(Events(), R"("UI":"5"})"), 1) << "the start button's trace";
 }
 
 TEST_F(HudPlay, ASwipeTurnsToTheNextPageAndTheHomeTabBringsTheMainPageBack) {
