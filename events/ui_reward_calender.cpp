@@ -369,10 +369,9 @@ void UIRewardCalender::AfterClaim(bool milestonePaid) {
   RefreshView();
 }
 
-void UIRewardCalender::OnBackKey() {
-  UIWindow::OnBackKey();
-  CurrentStateUI().ClosePop();
-}
+// Closes without signing in. The base's hook is left out: all it does is write its reminder to
+// override it, on every press.
+void UIRewardCalender::OnBackKey() { CurrentStateUI().ClosePop(); }
 
 void UIRewardCalender::OnPreHide() { HudFeatureButtons::RefreshDailyRewardBtn(); }
 

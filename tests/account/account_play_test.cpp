@@ -29,11 +29,9 @@ TEST_F(AccountPlay, TheGameLogsInAtStartAndASecondStartUsesItsToken) {
   std::string log = PlayAndLog();
   EXPECT_NE(log.find("Cloud login: Logining"), std::string::npos) << log;
   EXPECT_NE(log.find("Cloud login: LoginSuccess"), std::string::npos) << log;
-  // The only error is the client's note that the seeded server names no separate file server.
+  // No error: the seeded server's file-server record names the server itself.
   std::istringstream lines(log);
-  for (std::string line; std::getline(lines, line);)
-    if (line.find("[error]") != std::string::npos)
-      EXPECT_NE(line.find("didn't config file server"), std::string::npos) << line;
+  for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.find("[error]"), std::string::npos) << line;
   // The device account's user record was created with its game fields.
   std::string account;
   for (const auto& r : server_.Requests())

@@ -102,11 +102,9 @@ TEST_F(BackupPlay, ASecondDeviceBehindTheCloudCopyReloadsItBeforeUploadingItsOwn
   EXPECT_EQ(BlobWrites(), 0) << "nothing of device B went over the cloud copy";
   EXPECT_EQ(SavedInt("b", "MergeLevel"), 12) << "the reloaded save is device A's";
   EXPECT_EQ(SavedInt("b", "LoginReward"), 1) << "device A's save, which had the reward";
-  // The only error is the client's note that the seeded server names no separate file server.
+  // No error: the seeded server's file-server record names the server itself.
   std::istringstream lines(logB);
-  for (std::string line; std::getline(lines, line);)
-    if (line.find("[error]") != std::string::npos)
-      EXPECT_NE(line.find("didn't config file server"), std::string::npos) << line;
+  for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.find("[error]"), std::string::npos) << line;
 }
 
 }  // namespace

@@ -269,6 +269,7 @@ bool CloudServer::Start(int port) {
     port_ = http_->bind_to_port("127.0.0.1", port) ? port : -1;
   }
   if (port_ <= 0) return false;
+  NameItselfInFileServers();
   thread_ = std::thread([this] { http_->listen_after_bind(); });
   while (!http_->is_running()) std::this_thread::yield();
   return true;
@@ -276,7 +277,19 @@ bool CloudServer::Start(int port) {
 
 bool CloudServer::Listen(int port) {
   port_ = port;
+  NameItselfInFileServers();
   return http_->listen("127.0.0.1", port);
+}
+
+void CloudServer::NameItselfInFileServers() {
+  if (port_ <= 0) return;
+  std::lock_guard lock(state_->mu);
+  auto b = state_->buckets.find("FileServerBucket");
+  if (b == state_->buckets.end()) return;
+  for (auto& [id, record] : b->second) {
+    if (record.value("Url", "").empty()) record["Url"] = BaseUrl();
+    if (record.value("AppId", "").empty()) record["AppId"] = appId_;
+  }
 }
 
 void CloudServer::Stop() {
@@ -309,7 +322,7 @@ int64_t CloudServer::NowMs() const {
 
 bool CloudServer::Seed(const Json& seed) {
   if (!seed.is_object()) return false;
-  std::lock_guard lock(state_->mu);
+  std::unique_lock lock(state_->mu);
   auto& s = *state_;
   if (seed.contains("users") && seed["users"].is_array()) {
     for (const auto& u : seed["users"]) {
@@ -357,6 +370,8 @@ bool CloudServer::Seed(const Json& seed) {
       s.bodies[key] = body;
     }
   }
+  lock.unlock();
+  NameItselfInFileServers();
   return true;
 }
 

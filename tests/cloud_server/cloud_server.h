@@ -80,6 +80,8 @@ class CloudServer {
 
   // Seeds buckets ({"buckets":{"B":[{...}, ...]}}), users ({"users":[{"loginName","password",...}]})
   // and object bodies ({"bodies":{"B/id":{"contentType","text"|"base64"}}}). False on bad JSON.
+  // A file-server record (bucket "FileServerBucket") whose "Url" or "AppId" is empty names this
+  // server there once its port is known: the client's file buckets then talk to it.
   bool Seed(const Json& seed);
   bool SeedFile(const std::string& path);
 
@@ -101,6 +103,7 @@ class CloudServer {
 
  private:
   void Routes();
+  void NameItselfInFileServers();
   std::string appId_;
   std::unique_ptr<httplib::Server> http_;
   std::unique_ptr<State> state_;

@@ -217,6 +217,18 @@ TEST_F(CloudServerTest, BodiesServerCodeAndSeed) {
   const std::string infoId = info["results"][0]["_id"];
   EXPECT_EQ(Send("GET", App("/buckets/GameInfoBucket/objects/" + infoId + "/body"), token)->body.substr(0, 4), "H4sI");
 
+  // The seeded file server is this server, under its own address and application, with a token
+  // that signs its requests in.
+  auto files = Json::parse(
+      Send("POST", App("/buckets/FileServerBucket/query"), token, R"({"bucketQuery":{"clause":{"type":"all"}}})")
+          ->body);
+  ASSERT_EQ(files["results"].size(), 1u);
+  const Json fileServer = files["results"][0];
+  EXPECT_EQ(fileServer["Url"], server_.BaseUrl());
+  EXPECT_EQ(fileServer["AppId"], "larkapp");
+  EXPECT_EQ(Send("POST", App("/buckets/HeadBucket/objects"), fileServer["Token"].get<std::string>(), "{}")->status,
+            201);
+
   EXPECT_EQ(Send("GET", App("/buckets/HeadBucket/objects/6a4f2e000000000000000002/body"), token)->body, "head body");
   auto made = Json::parse(Send("POST", App("/buckets/HeadBucket/objects"), token, "{}")->body);
   const std::string body = App("/buckets/HeadBucket/objects/" + std::string(made["objectID"]) + "/body");
@@ -237,7 +249,7 @@ TEST_F(CloudServerTest, BodiesServerCodeAndSeed) {
   EXPECT_EQ(Json::parse(cleared->body)["returnedValue"], true);
   EXPECT_FALSE(server_.UserByLogin("b")->contains("nick"));
   EXPECT_FALSE(server_.Object("HeadBucket", made["objectID"]).has_value());
-  EXPECT_EQ(server_.ObjectCount("HeadBucket"), 1u);  // the seeded head picture, nobody's own
+  EXPECT_EQ(server_.ObjectCount("HeadBucket"), 2u);  // the seeded head picture and the file server's
   EXPECT_EQ(Send("POST", App("/server-code/versions/current/del_friend"), token, "{}")->status, 200);
   EXPECT_EQ(Send("POST", App("/server-code/versions/current/nothing"), token, "{}")->status, 404);
 }

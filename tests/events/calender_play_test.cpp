@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -70,6 +71,18 @@ TEST_F(CalenderPlay, ANewPlayerSignsInForDayOneOnceADay) {
   EXPECT_FALSE(Dimmed());
   EXPECT_EQ(SignIn()["m_totalSignDays"], 1);
   EXPECT_EQ(Saved("UserCoin"), "1050");
+}
+
+// The back key closes the calendar without signing in, and writes no reminder to override it, even
+// with the developer's log open.
+TEST_F(CalenderPlay, TheBackKeyClosesTheCalendarWithoutSigningInOrALogLine) {
+  std::ofstream(dir_ / "data" / "prefs.json") << R"({"DevelopMode": 1})";
+  ASSERT_TRUE(Play(std::string(kLogin) + "back 4.5\n", 400)) << Log();
+  EXPECT_FALSE(Dimmed()) << "the calendar closed";
+  EXPECT_EQ(SignIn()["m_totalSignDays"], 0);
+  EXPECT_NE(Log().find("<KestrovaApp>"), std::string::npos) << "the game's log is open";
+  EXPECT_EQ(Count(Log(), "Please overide OnBackKey() in UIRewardCalender"), 0) << Log();
+  EXPECT_EQ(ErrorLines(), "");
 }
 
 // Five days signed in a row, one start a day: the fifth sign-in's reward is followed by the sign

@@ -258,6 +258,9 @@ class AppFixture : public ::testing::Test {
     g_journal = nullptr;
     engine::TaskRunner::Main().Clear();
     loader.reset();
+    // The application keeps the loader it was booted by; a later test must not read the dead one
+    // (its editor flag would mark every bundle loaded).
+    lk::App::m_loader = nullptr;
     lk::IStateBundleLoader::SetCurrent(nullptr);
     engine::Host::Get().Reset();
     engine::Clock::Get().Reset();
