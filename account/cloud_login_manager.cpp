@@ -114,11 +114,13 @@ void ForgetRedeeming(const std::string& code) {
 }
 
 // Deletes the code's record; the code is this player's when the delete went through, and also
-// when a delete repeated after a lost reply finds the record gone: the first one took it.
+// when a delete of the record this device's lookup found answers that the record is gone: a
+// delete of its own took it, with the answer lost, and the request may have reached the server
+// again from below the game (whose second answer is that 404). A lost answer is asked once more.
 void DeleteRewardCode(std::shared_ptr<CloudObject> record, std::string code, Redeeming found, bool repeated,
                       CloudLoginManager::Text onSuccess, CloudLoginManager::Text onFail) {
   record->Delete([record, code, found, repeated, onSuccess, onFail](CloudObject* deleted, CloudRequestState& st) {
-    const bool gone = (deleted && st.Result == CloudResult::Success) || (repeated && st.ResponseCode == 404);
+    const bool gone = (deleted && st.Result == CloudResult::Success) || st.ResponseCode == 404;
     if (gone) {
       const auto pending = FindRedeeming(code);
       if (pending && pending->id == found.id) {
@@ -129,12 +131,6 @@ void DeleteRewardCode(std::shared_ptr<CloudObject> record, std::string code, Red
         GameDebug::Log(kTag, "the reward code " + code + " was granted already");
         if (onFail) onFail(" no found code!");
       }
-      return;
-    }
-    if (st.ResponseCode == 404) {
-      // Gone before this device's first delete: another player redeemed it.
-      ForgetRedeeming(code);
-      if (onFail) onFail(" no found code!");
       return;
     }
     if (!repeated && st.Result == CloudResult::ConnectionError) {
@@ -839,12 +835,21 @@ void CloudLoginManager::OpenRewardCode(const std::string& code, std::function<bo
                     if (onFail) onFail(" unreadable code record!");
                     return;
                   }
-                  // Recorded before the delete is sent: an answer lost on the way, or a run that ends before it
-                  // comes, leaves the device knowing which record it was taking.
+                  // Recorded on the disk before the delete is sent: an answer lost on the way, or a run that ends
+                  // once the server has the delete, leaves the device knowing which record it was taking.
                   const Redeeming found{record->Id(), *content};
                   RememberRedeeming(lower, found);
-                  // The code is this player's only when the delete went through: another player may be first.
-                  DeleteRewardCode(record, lower, found, false, onSuccess, onFail);
+                  DB::WhenSaved([record, lower, found, onSuccess, onFail](bool saved) {
+                    if (!saved) {
+                      GameDebug::LogError(kTag, "the redemption of reward code " + lower +
+                                                    " did not reach the disk; the code is left on the server");
+                      ForgetRedeeming(lower);
+                      if (onFail) onFail(" the redemption could not be saved!");
+                      return;
+                    }
+                    // The code is this player's only when the delete went through: another player may be first.
+                    DeleteRewardCode(record, lower, found, false, onSuccess, onFail);
+                  });
                 });
 }
 

@@ -112,7 +112,8 @@ class CloudLoginManager {
   void DeleteOwnSave(Done onSuccess, Text onError);
   void AddRewardCode(const std::string& code, const std::string& content, Text onSuccess, Text onFail);
   // `check` (may be empty) decides whether the content can be granted; only such a content's code
-  // is deleted, and `onSuccess` runs once the delete succeeded.
+  // is deleted, once the device's record of the redemption is on the disk, and `onSuccess` runs
+  // once the delete succeeded or answered that the record the lookup found is gone.
   void OpenRewardCode(const std::string& code, std::function<bool(const std::string&)> check, Text onSuccess,
                       Text onFail);
   void OpenRewardCode(const std::string& code, Text onSuccess, Text onFail) {

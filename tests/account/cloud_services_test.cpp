@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
 
+#include "engine/durable_file.h"
+#include "engine/save_file.h"
 #include "tests/account/account_fixture.h"
 
 namespace lk_test {
@@ -153,7 +158,9 @@ TEST_F(CloudServicesTest, ACodeIsGrantedOnlyWhenItsDeleteWentThrough) {
     size_t left;
   };
   const std::vector<Case> cases = {
-      {"another player deleted it first", 404, true, "fail: no found code!", 1},
+      // The record the lookup found is gone when this device's delete comes: the delete is its own
+      // (its first answer lost and the request sent again below the game).
+      {"the delete answers that the found record is gone", 404, true, "ok:{}", 1},
       {"the delete failed otherwise", 500, true, "fail:net error!ProtocolError", 1},
       {"a content this build cannot grant keeps the code", 0, false, "fail: unreadable code content!", 1},
       {"the delete went through", 0, true, "ok:{}", 0},
@@ -219,6 +226,62 @@ TEST_F(CloudServicesTest, ACodeWhoseDeleteAnswerIsLostIsGrantedOnce) {
   Settle(0.3);
   EXPECT_EQ(answers, (std::vector<std::string>{"fail: the code is being redeemed!", "ok:{}"}));
   EXPECT_EQ(open(), "fail: no found code!");
+}
+
+// The delete's answer is lost and the request reaches the server again from below the game: the
+// game hears only the second answer, a 404 for the record its lookup found. Granted once.
+TEST_F(CloudServicesTest, ADeleteSentAgainBelowTheGameGrantsTheCodeOnce) {
+  ASSERT_TRUE(server_.Seed(lkcloud::Json{{"buckets", {{"RewardCode", {{{"code", "twice1"}, {"content", "{}"}}}}}}}));
+  server_.SetFault("DELETE", ".*/buckets/RewardCode/objects/.*", lkcloud::Fault{.times = 1, .resend = true});
+  EXPECT_EQ(Answer([&](auto ok, auto fail) { login_->OpenRewardCode("TWICE1", ok, fail); }), "ok:{}");
+  EXPECT_EQ(CountRequests("DELETE", "/buckets/RewardCode/objects/"), 2);
+  EXPECT_EQ(server_.ObjectCount("RewardCode"), 0u);
+  EXPECT_EQ(Answer([&](auto ok, auto fail) { login_->OpenRewardCode("twice1", ok, fail); }), "fail: no found code!");
+  EXPECT_FALSE(lk::DB::HasKey("RewardCodeRedeeming"));
+}
+
+// The delete is sent only once the device's record of the redemption is on the disk: while the
+// writer is held before that save replaces the old one, nothing is deleted; a disk that refuses
+// the record leaves the code on the server and answers so.
+TEST_F(CloudServicesTest, TheDeleteWaitsForTheRedemptionOnTheDisk) {
+  ASSERT_TRUE(server_.Seed(lkcloud::Json{{"buckets", {{"RewardCode", {{{"code", "disk1"}, {"content", "{}"}}}}}}}));
+  lk::DB::Flush();
+  std::mutex m;
+  std::condition_variable cv;
+  bool hold = true;
+  engine::DurableFile::SetCrashHook([&](const char* step) {
+    if (std::string_view(step) != "temp-written") return;
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return !hold; });
+  });
+  std::optional<std::string> out;
+  login_->OpenRewardCode(
+      "DISK1", [&](const std::string& s) { out = "ok:" + s; }, [&](const std::string& s) { out = "fail:" + s; });
+  Settle(0.5);
+  const int early = CountRequests("DELETE", "/buckets/RewardCode/objects/");
+  {
+    std::lock_guard lock(m);
+    hold = false;
+  }
+  cv.notify_all();
+  lk::DB::Flush();
+  engine::DurableFile::SetCrashHook({});
+  EXPECT_EQ(early, 0) << "the delete went before the redemption was on the disk";
+  ASSERT_TRUE(PumpUntil([&] { return out.has_value(); }));
+  EXPECT_EQ(*out, "ok:{}");
+  EXPECT_EQ(server_.ObjectCount("RewardCode"), 0u);
+
+  ASSERT_TRUE(server_.Seed(lkcloud::Json{{"buckets", {{"RewardCode", {{{"code", "disk2"}, {"content", "{}"}}}}}}}));
+  // The file's place is taken by a folder, as on a device whose storage went bad.
+  const std::string save = engine::SaveFile::DefaultPath();
+  std::filesystem::remove(save);
+  std::filesystem::create_directories(save + "/x");
+  EXPECT_EQ(Answer([&](auto ok, auto fail) { login_->OpenRewardCode("DISK2", ok, fail); }),
+            "fail: the redemption could not be saved!");
+  EXPECT_EQ(server_.ObjectCount("RewardCode"), 1u);
+  EXPECT_FALSE(lk::DB::HasKey("RewardCodeRedeeming"));
+  std::filesystem::remove_all(save);
+  EXPECT_EQ(Answer([&](auto ok, auto fail) { login_->OpenRewardCode("DISK2", ok, fail); }), "ok:{}");
 }
 
 TEST_F(CloudServicesTest, RewardCodesWithoutALoginLogAndAnswerNothing) {
