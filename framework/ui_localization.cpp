@@ -84,13 +84,27 @@ void UILocalization::Register() {
 std::unique_ptr<engine::Component> TemplateText::Clone() const {
   auto c = std::make_unique<TemplateText>();
   c->key = key;
+  // The copied text is what the original wrote: the copy must recognise it as its own.
+  c->m_written = m_written;
   c->enabled = enabled;
   return c;
+}
+
+void TemplateText::RemapReferences(const engine::CloneMap&) {
+  // A copy (a list's cell made from its template row) follows the language as its original does;
+  // this is the one hook every copy gets, inactive ones included, once it is in its tree.
+  if (key.empty()) return;
+  RefreshText();
+  Listen();
 }
 
 void TemplateText::Follow(std::string textKey) {
   key = std::move(textKey);
   RefreshText();
+  Listen();
+}
+
+void TemplateText::Listen() {
   if (m_listening) return;
   m_onLanguageChange = MessageCenter::MessageNoParam(this, &TemplateText::RefreshText);
   MessageCenter::AddListener(MessageName::ON_LANGUAGE_CHANGE, m_onLanguageChange);

@@ -44,12 +44,14 @@ class TemplateText : public engine::Component {
 
   const char* TypeName() const override { return "TemplateText"; }
   std::unique_ptr<engine::Component> Clone() const override;
+  void RemapReferences(const engine::CloneMap& map) override;
   void OnDestroy() override;
   // Writes the key's text and follows the language from now on.
   void Follow(std::string textKey);
   void RefreshText();
 
  private:
+  void Listen();
   std::string m_written;
   MessageCenter::MessageNoParam m_onLanguageChange;
   bool m_listening = false;

@@ -67,8 +67,10 @@ void PlayBoardClip(const char* clip) {
   if (auto item = AnimationExtensions::CustomPlay(anim, clip)) item->Start();
 }
 
-int g_owner = 0;  // the message listener's owner
+int g_owner = 0;  // the message listeners' owner
 void OnRefreshMessage() { SubGameBoard::Refresh(); }
+// The page's locks and tips are texts its code writes: a new language writes them again.
+void OnLanguageChange() { SubGameBoard::Refresh(); }
 
 }  // namespace
 
@@ -85,6 +87,8 @@ void SubGameBoard::OnCreate(engine::Transform* hud, engine::Transform* board) {
   }
   MessageCenter::AddListener(MessageName::ON_SUBGAMEBOARD_REFRESH,
                              MessageCenter::MessageNoParam(&g_owner, &OnRefreshMessage));
+  MessageCenter::AddListener(MessageName::ON_LANGUAGE_CHANGE,
+                             MessageCenter::MessageNoParam(&g_owner, &OnLanguageChange));
   timeMergeItem.Create(Child(board, "TimeMergeBoard"));
   timeMergeChallengeItem.Create(Child(board, "TimeMergeChallengeBoard"));
   subGameDot = Child(hud, "SubGameDot");
@@ -279,6 +283,8 @@ void SubGameEntryItem::OnPlay() {
 void SubGameBoard::ResetForTests() {
   MessageCenter::RemoveListener(MessageName::ON_SUBGAMEBOARD_REFRESH,
                                 MessageCenter::MessageNoParam(&g_owner, &OnRefreshMessage));
+  MessageCenter::RemoveListener(MessageName::ON_LANGUAGE_CHANGE,
+                                MessageCenter::MessageNoParam(&g_owner, &OnLanguageChange));
   trans = nullptr;
   timeMergeItem = {};
   timeMergeChallengeItem = {};

@@ -4,6 +4,7 @@
 #include "hud_fixture.h"
 
 #include <algorithm>
+#include <optional>
 #include "tests/common/recording_audio.h"
 
 #include "engine/behaviour.h"
@@ -11,7 +12,11 @@
 #include "engine/ui_image.h"
 #include "engine/ui_text.h"
 #include "framework/app_extensions.h"
+#include "framework/localization_manager.h"
+#include "framework/message_center.h"
+#include "framework/message_name.h"
 #include "framework/screen_adaption.h"
+#include "framework/text_asset_source.h"
 #include "hud/activity_manager.h"
 #include "hud/hud_manager.h"
 #include "hud/hud_sub_game_board.h"
@@ -85,6 +90,7 @@ class SubGameBoardTest : public HudWindowTest {
     User().TimeMergeScore = 100;
   }
   void TearDown() override {
+    lk::LocalizationManager::Reset();
     SubGameBoard::ResetForTests();
     lk::HudManager::ResetForTests();
     lk::SubGameSettingData::Instance.reset();
@@ -239,6 +245,29 @@ TEST_F(SubGameBoardTest, WithoutAnySideGameEveryEntryShowsWhatOpensItAndNothingS
   EXPECT_FALSE(On(SubGameBoard::jewelMinerItem.trans));
   EXPECT_FALSE(On(SubGameBoard::masterBuilderBoard.trans));
   EXPECT_FALSE(On(SubGameBoard::subGameDot));
+}
+
+// The page's locks are texts its code writes: a language change writes them again, with no refresh
+// of the page in between.
+TEST_F(SubGameBoardTest, ALanguageChangeRewritesTheLocksInTheNewLanguage) {
+  auto use = [](const std::string& unlock) {
+    const std::string table = R"({"LocalizationItems": [{"Key": "UI_UnlockAtLevel", "Value": ")" + unlock + R"("}]})";
+    lk::TextAssetSource::Install([table](std::string_view name) -> std::optional<lk::TextAsset> {
+      if (name != "English") return std::nullopt;
+      return lk::TextAsset{"English", table};
+    });
+    lk::LocalizationManager::Load();
+  };
+  use("Unlocks at level {0}");
+  games.timedOpen = false;
+  Create();
+  auto& t = SubGameBoard::timeMergeItem;
+  ASSERT_TRUE(On(t.unlockTip));
+  EXPECT_EQ(t.unlockTip->text(), "Unlocks at level 12");
+
+  use("Débloqué au niveau {0}");
+  lk::MessageCenter::SendMessage(lk::MessageName::ON_LANGUAGE_CHANGE);
+  EXPECT_EQ(t.unlockTip->text(), "Débloqué au niveau 12");
 }
 
 }  // namespace

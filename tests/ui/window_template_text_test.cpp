@@ -85,5 +85,36 @@ TEST_F(WindowTemplateTextTest, KeysAreLocalisedAtCreationAndAgainOnALanguageChan
   EXPECT_EQ(w->Text("Title")->text(), "Level 3");
 }
 
+// A list's rows are copies of a template row made after the window was: a copy follows the
+// language as its original does, inactive ones too, and a copy the code wrote over stays the code's.
+TEST_F(WindowTemplateTextTest, ACopyOfALocalisedTextFollowsTheLanguage) {
+  WinTexts* w = mgr->Create<WinTexts>(std::string());
+  ASSERT_NE(w, nullptr);
+  engine::Transform* parent = w->gameObject()->transform();
+  auto copy = [&](const char* child) {
+    engine::GameObject* made = engine::Scene::Main().Instantiate(parent->Find(child)->gameObject(), parent, false);
+    return made->GetComponent<engine::Text>();
+  };
+  engine::Text* row = copy("Title");
+  engine::Text* hiddenRow = copy("Hidden");
+  engine::Text* codedRow = copy("Title");
+  codedRow->SetText("Level 3");
+  EXPECT_EQ(row->text(), "Battle pass");
+
+  Use(R"({"Key": "UIWin_Title", "Value": "Passe de combat"}, {"Key": "UIWin_Hidden", "Value": "Ouvrir"},
+         {"Key": "UIWin_Coded", "Value": "Progression"})");
+  lk::MessageCenter::SendMessage(lk::MessageName::ON_LANGUAGE_CHANGE);
+  EXPECT_EQ(row->text(), "Passe de combat");
+  EXPECT_EQ(hiddenRow->text(), "Ouvrir") << "an inactive copy follows too";
+  EXPECT_EQ(codedRow->text(), "Level 3");
+  EXPECT_EQ(w->Text("Title")->text(), "Passe de combat") << "the original still follows";
+
+  // A copy goes with its object: a later change reaches only the live ones.
+  engine::Scene::Main().DestroyImmediate(row->gameObject());
+  Use(R"({"Key": "UIWin_Title", "Value": "Pase de batalla"}, {"Key": "UIWin_Hidden", "Value": "Abrir"})");
+  lk::MessageCenter::SendMessage(lk::MessageName::ON_LANGUAGE_CHANGE);
+  EXPECT_EQ(hiddenRow->text(), "Abrir");
+}
+
 }  // namespace
 }  // namespace wintest
