@@ -482,8 +482,12 @@ Content Content::Load(const fs::path& contentDir) {
             const json j = json::parse(*text, nullptr, false);
             if (j.is_object() && j.contains("LocalizationItems"))
               for (const auto& item : j["LocalizationItems"])
-                if (item.contains("Key") && item["Key"].is_string())
-                  c.texts_[display].insert(item["Key"].get<std::string>());
+                if (item.contains("Key") && item["Key"].is_string()) {
+                  const std::string key = item["Key"].get<std::string>();
+                  c.texts_[display].insert(key);
+                  if (item.contains("Value") && item["Value"].is_string())
+                    c.textValues_[display][key] = item["Value"].get<std::string>();
+                }
           }
           if (lower == "agile") {
             const json j = json::parse(*text, nullptr, false);
@@ -517,6 +521,17 @@ Content Content::Load(const fs::path& contentDir) {
       c.templates_[Lower(name)].insert("builtin");
       c.templateBundle_[name] = "builtin";
       c.templateJson_[name] = ss.str();
+    }
+  // The built-in local tables, read before any bundle.
+  const fs::path local = contentDir / "builtin" / "Language";
+  if (fs::is_directory(local))
+    for (const auto& e : fs::directory_iterator(local)) {
+      std::ifstream in(e.path());
+      const json j = json::parse(in, nullptr, false);
+      if (!j.is_object() || !j.contains("LocalizationItems")) continue;
+      for (const auto& item : j["LocalizationItems"])
+        if (item.contains("Key") && item["Key"].is_string() && item.contains("Value") && item["Value"].is_string())
+          c.textValues_[e.path().stem().string()][item["Key"].get<std::string>()] = item["Value"].get<std::string>();
     }
   for (const auto& [name, text] : c.templateJson_) {
     const json j = json::parse(text, nullptr, false);
@@ -676,6 +691,96 @@ std::vector<std::string> Content::TextsMissingIn(const std::string& language) co
   for (const auto& k : en->second)
     if (!other->second.count(k)) missing.push_back(k);
   return missing;
+}
+
+bool CaptionWantsKey(const std::string& text) {
+  int run = 0;
+  for (unsigned char ch : text) {
+    // A byte of a character outside ASCII is taken as part of a letter.
+    const bool letter = std::isalpha(ch) || ch >= 0x80;
+    run = letter ? run + 1 : 0;
+    if (run >= 2) return true;
+  }
+  return false;
+}
+
+bool ExemptFromCaptionKeys(const std::string& templateName) { return templateName == "UIDevelop"; }
+
+std::vector<std::string> Content::CaptionsNotKeys() const {
+  std::vector<std::string> out;
+  const auto en = texts_.find("English");
+  for (const auto& [name, text] : templateJson_) {
+    if (ExemptFromCaptionKeys(name)) continue;
+    const json j = json::parse(text, nullptr, false);
+    if (j.is_discarded()) continue;
+    const std::string where = "template " + name + " (" + templateBundle_.at(name) + "): ";
+    std::vector<std::pair<const json*, std::string>> stack{{&j, ""}};
+    while (!stack.empty()) {
+      auto [node, path] = stack.back();
+      stack.pop_back();
+      if (!node->is_object()) continue;
+      const std::string here = path + "/" + node->value("name", std::string("?"));
+      for (const auto& comp : node->value("components", json::array())) {
+        const std::string type = comp.value("type", "");
+        if (type != "Text" && type != "TextMeshUI" && type != "TextMeshWorld") continue;
+        const std::string t = comp.value("text", "");
+        if (!CaptionWantsKey(t) || (en != texts_.end() && en->second.count(t))) continue;
+        out.push_back(where + here + " \"" + t + "\"");
+      }
+      if (node->contains("children") && (*node)["children"].is_array())
+        for (const auto& child : (*node)["children"]) stack.push_back({&child, here});
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<std::string> Content::TextsLeftInEnglish(const std::string& english, const std::string& language,
+                                                     const std::set<std::string>& same) const {
+  std::vector<std::string> out;
+  const auto en = textValues_.find(english);
+  const auto other = textValues_.find(language);
+  if (en == textValues_.end() || other == textValues_.end()) return {"no " + english + " or " + language + " table"};
+  for (const auto& [key, text] : en->second) {
+    const auto it = other->second.find(key);
+    if (it != other->second.end() && it->second == text && !same.count(text)) out.push_back(key + " \"" + text + "\"");
+  }
+  return out;
+}
+
+std::string Content::TextOf(const std::string& language, const std::string& key) const {
+  const auto table = textValues_.find(language);
+  if (table == textValues_.end()) return "";
+  const auto it = table->second.find(key);
+  return it == table->second.end() ? "" : it->second;
+}
+
+bool Content::HasText(const std::string& language, const std::string& key) const {
+  const auto table = textValues_.find(language);
+  return table != textValues_.end() && table->second.count(key) > 0;
+}
+
+SameTexts SameTexts::Load(const fs::path& file) {
+  SameTexts s;
+  std::ifstream in(file);
+  if (!in) {
+    s.errors = "no list at " + file.string() + "\n";
+    return s;
+  }
+  std::string line;
+  int n = 0;
+  while (std::getline(in, line)) {
+    ++n;
+    if (line.find_first_not_of(" \t") == std::string::npos || line[line.find_first_not_of(" \t")] == '#') continue;
+    const size_t hash = line.find("  #");
+    std::string text = line.substr(0, hash);
+    text.erase(text.find_last_not_of(" \t") + 1);
+    std::string reason = hash == std::string::npos ? "" : line.substr(hash + 3);
+    reason.erase(0, reason.find_first_not_of(" \t"));
+    if (reason.empty()) s.errors += "line " + std::to_string(n) + " (" + text + ") gives no reason\n";
+    s.texts.insert(text);
+  }
+  return s;
 }
 
 // ---- Optional names --------------------------------------------------------------------------

@@ -72,6 +72,19 @@ class Content {
   std::vector<Reference> TemplateReferences() const;
   // English keys without a text in `language`.
   std::vector<std::string> TextsMissingIn(const std::string& language) const;
+  // Template captions that show a word but are no text key ("template <name> (<bundle>): <path> \"<text>\"").
+  std::vector<std::string> CaptionsNotKeys() const;
+  // Keys whose text in the table `language` is their text in the table `english`, but for the
+  // English texts `same` allows. Tables are named as the game loads them: "English", "French", and
+  // the built-in local ones "Local_English", "Local_French".
+  std::vector<std::string> TextsLeftInEnglish(const std::string& english, const std::string& language,
+                                              const std::set<std::string>& same) const;
+  // The text of `key` in `language`; "" when there is none.
+  std::string TextOf(const std::string& language, const std::string& key) const;
+  bool HasText(const std::string& language, const std::string& key) const;
+  // Every template's JSON text by its authored name, and the bundle (or "builtin") that holds it.
+  const std::map<std::string, std::string>& TemplateTexts() const { return templateJson_; }
+  const std::string& TemplateBundle(const std::string& name) const { return templateBundle_.at(name); }
 
  private:
   bool SpriteIn(const std::string& lower, const std::set<std::string>* bundles) const;
@@ -81,10 +94,26 @@ class Content {
   std::map<std::string, std::string> templateBundle_;  // authored template name → bundle
   std::map<std::string, std::string> templateJson_;    // authored template name → its JSON text
   std::set<std::string> bundles_, resident_;
-  std::map<std::string, std::set<std::string>> texts_;  // language → keys
+  std::map<std::string, std::set<std::string>> texts_;                    // language → keys
+  std::map<std::string, std::map<std::string, std::string>> textValues_;  // language → key → text
   std::set<std::string> agiles_, inlineClips_, objectNames_;
   std::map<std::string, std::string> soundItems_;                  // item → clip
   std::vector<std::pair<std::string, std::string>> schemaAgiles_;  // (agile, window)
+};
+
+// A caption shows a word when it holds two letters in a row ("OK", "Play"; any letter outside ASCII
+// counts): it must then be a text key. Counts, prices, timers and marks ("0", "X0", "+", "...",
+// "?", "||") are the same in every language, or the code writes them over.
+bool CaptionWantsKey(const std::string& text);
+// Templates that no player sees, whose captions are exempt: the developer panel (developer mode only).
+bool ExemptFromCaptionKeys(const std::string& templateName);
+
+// content/same_in_french.txt: the English texts that are French as they are, one a line,
+// "<text>  # <reason>".
+struct SameTexts {
+  std::set<std::string> texts;
+  std::string errors;
+  static SameTexts Load(const std::filesystem::path& file);
 };
 
 // content/optional_names.txt: one name a line, "<kind> <name>  # <reason>".

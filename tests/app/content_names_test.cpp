@@ -100,6 +100,44 @@ TEST_F(ContentNames, EveryTextHasItsFrenchText) {
   EXPECT_EQ(content_->TextsMissingIn("French"), std::vector<std::string>{});
 }
 
+// A caption with a word that is no key shows English whatever the player's language.
+TEST_F(ContentNames, EveryTemplateCaptionWithAWordIsATextKey) {
+  ASSERT_TRUE(content_->Loaded());
+  std::ostringstream all;
+  const auto found = content_->CaptionsNotKeys();
+  for (const auto& c : found) all << "  " << c << "\n";
+  EXPECT_TRUE(found.empty()) << found.size() << " template captions are not text keys:\n" << all.str();
+}
+
+// A French text that is still the English one is an untranslated string, unless the word is French
+// as it is (content/same_in_french.txt says which and why).
+TEST_F(ContentNames, EveryFrenchTextIsTranslatedOrTheSameWordInBoth) {
+  ASSERT_TRUE(content_->Loaded());
+  const auto same = contentcheck::SameTexts::Load(fs::path(LK_SOURCE_DIR) / "content" / "same_in_french.txt");
+  EXPECT_EQ(same.errors, "");
+  EXPECT_EQ(content_->TextsLeftInEnglish("English", "French", same.texts), std::vector<std::string>{});
+  EXPECT_EQ(content_->TextsLeftInEnglish("Local_English", "Local_French", same.texts), std::vector<std::string>{});
+  // Every entry still excuses a text: a translated word leaves the list.
+  const auto left = content_->TextsLeftInEnglish("English", "French", {});
+  for (const auto& text : same.texts) {
+    const std::string tail = " \"" + text + "\"";
+    const bool used = std::any_of(left.begin(), left.end(), [&](const std::string& l) {
+      return l.size() > tail.size() && l.compare(l.size() - tail.size(), tail.size(), tail) == 0;
+    });
+    EXPECT_TRUE(used) << "\"" << text << "\" is listed as the same in French, but no French text is it any more";
+  }
+}
+
+TEST(ContentNameRule, ACaptionWithTwoLettersInARowWantsAKey) {
+  const std::pair<const char*, bool> cases[] = {{"", false},    {"0", false},   {"X0", false},      {"+", false},
+                                                {"...", false}, {"?", false},   {"||", false},      {"0%", false},
+                                                {"x", false},   {"OK", true},   {"Play", true},     {"5h 24m", false},
+                                                {"Go!", true},  {"Élan", true}, {"UI_Btn_OK", true}};
+  for (const auto& [text, wants] : cases) EXPECT_EQ(contentcheck::CaptionWantsKey(text), wants) << "\"" << text << "\"";
+  EXPECT_TRUE(contentcheck::ExemptFromCaptionKeys("UIDevelop"));
+  EXPECT_FALSE(contentcheck::ExemptFromCaptionKeys("UILogin"));
+}
+
 // The rule itself, on a small source: what counts as a name and what does not.
 TEST(ContentNameRule, FindsNamesByTheirSitesPrefixesAndDeclaredNames) {
   // The delimiter is not one clang-format reads as C++: the sample keeps its own layout.
