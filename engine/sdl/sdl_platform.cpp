@@ -16,6 +16,7 @@
 #include "engine/screen.h"
 #include "engine/sdl/sdl_audio.h"
 #include "engine/sdl/sdl_renderer.h"
+#include "engine/text_layout.h"
 
 namespace engine {
 
@@ -194,6 +195,7 @@ std::unique_ptr<Platform> CreateHeadless(const PlatformConfig& c) {
 
 std::unique_ptr<Platform> Platform::Create(const PlatformConfig& config) {
   Screen::SetSize(config.designWidth, config.designHeight);
+  SetMeasureFontPath(config.fontPath);
   if (config.headless) return CreateHeadless(config);
   // Without a Wayland session, probing Wayland only prints noise.
   if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY"))

@@ -8,6 +8,8 @@
 #include <unordered_map>
 
 #include "engine/log.h"
+#include "engine/platform.h"
+#include "engine/text_layout.h"
 
 namespace engine::sdl {
 
@@ -432,23 +434,29 @@ TTF_Font* SdlRenderer::FontFor(int pixelSize, FontStyle style) {
   return f;
 }
 
-bool SdlRenderer::RenderText(const TextDraw& t, float scale, float maxAlpha, CachedText& out) {
-  int px = std::max(1, static_cast<int>(std::lround(t.fontSize * scale)));
-  TTF_Font* font = FontFor(px, t.fontStyle);
-  if (!font) return false;
-  ++textRenders_;
-  float boxW = std::max(1.0f, Length(t.quad[1] - t.quad[0]) * scale);
-  float boxH = std::max(1.0f, Length(t.quad[3] - t.quad[0]) * scale);
-  int lineH = std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(font) * t.lineSpacing)));
+namespace {
 
+struct Seg {
+  std::string text;
+  SDL_Color color;
+  int x;
+};
+struct TextLines {
+  std::vector<std::vector<Seg>> lines;
+  std::vector<int> widths;
+  int lineHeight = 1;
+};
+
+// The lines of a text as it is drawn in `font`: each line's segments (runs of one colour) with
+// their pixel offsets, each line's width without trailing spaces, and the line height. Lines break
+// at "\n" and, with wrapping, before a word that would run past `boxW` (a line keeps at least one
+// word; Chinese, Japanese and Korean text breaks before any character).
+void LayOutText(TTF_Font* font, const TextDraw& t, float maxAlpha, float boxW, TextLines& out) {
+  out.lineHeight = std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(font) * t.lineSpacing)));
+  auto& lines = out.lines;
+  lines.assign(1, {});
   // Colours are baked in with alpha relative to the brightest run; the common alpha is applied
   // when drawing, so a text fading in and out is rendered once.
-  struct Seg {
-    std::string text;
-    SDL_Color color;
-    int x;
-  };
-  std::vector<std::vector<Seg>> lines(1);
   auto measure = [&](const std::string& s) {
     int w = 0, h = 0;
     if (!s.empty()) TTF_SizeUTF8(font, s.c_str(), &w, &h);
@@ -503,13 +511,69 @@ bool SdlRenderer::RenderText(const TextDraw& t, float scale, float maxAlpha, Cac
     }
   }
   // Line widths without trailing spaces, for alignment.
-  std::vector<int> widths(lines.size(), 0);
+  auto& widths = out.widths;
+  widths.assign(lines.size(), 0);
   for (size_t l = 0; l < lines.size(); ++l) {
     if (lines[l].empty()) continue;
     const Seg& last = lines[l].back();
     size_t endNs = last.text.find_last_not_of(' ');
     widths[l] = last.x + (endNs == std::string::npos ? 0 : measure(last.text.substr(0, endNs + 1)));
   }
+}
+
+// The fonts texts are measured in, by pixel size and style, apart from any renderer's.
+struct MeasureFonts {
+  std::string path = PlatformConfig{}.fontPath;
+  bool failed = false;
+  std::map<int, TTF_Font*> fonts;
+  ~MeasureFonts() { Close(); }
+  void Close() {
+    if (TTF_WasInit())
+      for (auto& [key, f] : fonts) TTF_CloseFont(f);
+    fonts.clear();
+  }
+  TTF_Font* For(int px, FontStyle style) {
+    const int key = px * 4 + static_cast<int>(style);
+    if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+    if (failed) return nullptr;
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+      failed = true;
+      Log::Error(std::string("TTF_Init failed: ") + TTF_GetError());
+      return nullptr;
+    }
+    TTF_Font* f = TTF_OpenFont(path.c_str(), px);
+    if (!f) {
+      failed = true;
+      Log::Error("font \"" + path + "\" could not be opened: " + TTF_GetError());
+      return nullptr;
+    }
+    int ttfStyle = TTF_STYLE_NORMAL;
+    if (style == FontStyle::Bold || style == FontStyle::BoldAndItalic) ttfStyle |= TTF_STYLE_BOLD;
+    if (style == FontStyle::Italic || style == FontStyle::BoldAndItalic) ttfStyle |= TTF_STYLE_ITALIC;
+    TTF_SetFontStyle(f, ttfStyle);
+    fonts[key] = f;
+    return f;
+  }
+};
+MeasureFonts& Measuring() {
+  static MeasureFonts fonts;
+  return fonts;
+}
+
+}  // namespace
+
+bool SdlRenderer::RenderText(const TextDraw& t, float scale, float maxAlpha, CachedText& out) {
+  int px = std::max(1, static_cast<int>(std::lround(t.fontSize * scale)));
+  TTF_Font* font = FontFor(px, t.fontStyle);
+  if (!font) return false;
+  ++textRenders_;
+  float boxW = std::max(1.0f, Length(t.quad[1] - t.quad[0]) * scale);
+  float boxH = std::max(1.0f, Length(t.quad[3] - t.quad[0]) * scale);
+  TextLines laid;
+  LayOutText(font, t, maxAlpha, boxW, laid);
+  const auto& lines = laid.lines;
+  const auto& widths = laid.widths;
+  const int lineH = laid.lineHeight;
   int column = static_cast<int>(t.alignment) % 3, row = static_cast<int>(t.alignment) / 3;
   int totalH = lineH * static_cast<int>(lines.size());
   float yOff = row == 0 ? 0 : row == 1 ? (boxH - totalH) / 2 : boxH - totalH;
@@ -695,6 +759,37 @@ bool DecodeImage(const uint8_t* bytes, size_t size, TextureData& out) {
     return false;
   }
   return FromSurface(s, out.name, out);
+}
+
+TextExtent MeasureText(std::string_view text, float fontSize, float lineSpacing, FontStyle style, bool wrap,
+                       float boxWidth, float scale) {
+  TextExtent out;
+  if (text.empty() || scale <= 0) return out;
+  TTF_Font* font = sdl::Measuring().For(std::max(1, static_cast<int>(std::lround(fontSize * scale))), style);
+  if (!font) return out;
+  const TextRun run{0, static_cast<uint32_t>(text.size()), Color::white()};
+  TextDraw t;
+  t.text = text;
+  t.runs = &run;
+  t.runCount = 1;
+  t.fontSize = fontSize;
+  t.lineSpacing = lineSpacing;
+  t.fontStyle = style;
+  t.wrap = wrap;
+  sdl::TextLines laid;
+  sdl::LayOutText(font, t, 1, std::max(1.0f, boxWidth * scale), laid);
+  for (int w : laid.widths) out.width = std::max(out.width, w / scale);
+  out.lines = static_cast<int>(laid.lines.size());
+  out.height = laid.lineHeight * out.lines / scale;
+  return out;
+}
+
+void SetMeasureFontPath(std::string path) {
+  sdl::MeasureFonts& m = sdl::Measuring();
+  if (m.path == path) return;
+  m.Close();
+  m.path = std::move(path);
+  m.failed = false;
 }
 
 }  // namespace engine

@@ -48,9 +48,10 @@ class LevelUpPlay : public testsupport::GameRunTest {
   static bool Green(std::array<int, 3> c) { return c[1] > c[0] + 50 && c[1] > c[2] + 50; }
   // The currency panel's star icon: dark while a popup dims the screen.
   std::array<int, 3> Star() const { return Pixel(920, 2266); }
-  // A corner of the level-up window's panel, and where the rating window's rate button stands.
+  // A corner of the level-up window's panel, and the rating window's rate button beside its
+  // centred caption.
   std::array<int, 3> PanelCorner() const { return Pixel(200, 1000); }
-  std::array<int, 3> RateButton() const { return Pixel(540, 1050); }
+  std::array<int, 3> RateButton() const { return Pixel(380, 1050); }
 
   static constexpr const char* kLogin = "tap 1.0 540 620\n";
 };

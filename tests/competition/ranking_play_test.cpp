@@ -90,13 +90,14 @@ TEST_F(RankingPlay, OnTheBoardClaimingTheOnlyWaitingRewardTakesTheRankingDotsWit
   const auto record = SavedRecord("RankingUserData");
   ASSERT_TRUE(record.is_object()) << Log();
   EXPECT_EQ(record["rewardClaimedIndex"], nlohmann::json::array({0})) << "the first level's reward is claimed";
-  // The tab's dot and the panel's open button's dot: up at 15 s, gone once the window closed.
+  // The tab's dot and the panel's open button's dot: up at 15 s, gone once the window closed (the
+  // tab's dot read beside the count in its middle).
   auto dots = [](const engine::TextureData& shot) {
     auto red = [&](float x, float y) {
       const auto c = PixelOf(shot, x, y);
       return c[0] > 180 && c[1] < 90 && c[2] < 90;
     };
-    return std::make_pair(red(904, 600), red(700, 160));
+    return std::make_pair(red(914, 600), red(700, 160));
   };
   engine::TextureData before, after;
   ASSERT_TRUE(engine::LoadImageFile((samples / "frame_000900.png").string(), before));

@@ -12,6 +12,7 @@
 #include "engine/platform.h"
 #include "engine/render.h"
 #include "engine/screen.h"
+#include "engine/text_layout.h"
 
 namespace {
 
@@ -427,6 +428,44 @@ TEST_F(RenderHeadless, LongTextWrapsInsideItsBoxAndSpacelessScriptsWrapToo) {
       EXPECT_GT(right, 230) << c.text;
     }
   }
+}
+
+// A text measured without drawing it lays out as the drawing does: as many lines, as wide.
+TEST_F(RenderHeadless, AMeasuredTextTakesTheLinesAndWidthItIsDrawnWith) {
+  const std::string text = "Touchez un objet pour voir ce que c'est.";
+  const float scale = 0.5f;  // target pixels a screen point
+  for (float boxW : {1080.0f, 400.0f, 300.0f}) {
+    const engine::TextExtent laid = engine::MeasureText(text, 60, 1, engine::FontStyle::Normal, true, boxW, scale);
+    engine::TextRun run{0, static_cast<uint32_t>(text.size()), Color(1, 1, 1)};
+    DrawList list;
+    DrawItem d = Box(DrawKind::Text, -540, 0, -540 + boxW, 1200, Color(1, 1, 1));
+    d.text = text;
+    d.runs = &run;
+    d.runCount = 1;
+    d.fontSize = 60;
+    list.items.push_back(d);
+    Draw(list, Color(0, 0, 0));
+    auto img = Shot();
+    int top = 1200, bottom = -1, left = 540, right = -1;
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 540; ++x)
+        if (Px(img, x, y)[0] > 128) {
+          top = std::min(top, y), bottom = std::max(bottom, y);
+          left = std::min(left, x), right = std::max(right, x);
+        }
+    ASSERT_GE(bottom, 0) << boxW;
+    const float lineH = laid.height / laid.lines * scale;
+    EXPECT_GT(bottom - top, (laid.lines - 1) * lineH) << boxW << ": " << laid.lines << " lines";
+    EXPECT_LT(bottom - top, laid.lines * lineH) << boxW << ": " << laid.lines << " lines";
+    // The ink stops short of the advance by the glyphs' side bearings.
+    EXPECT_NEAR(right - left, laid.width * scale, 6) << boxW;
+    EXPECT_LE(laid.width, boxW) << "a wrapped line stays inside its box";
+  }
+  EXPECT_EQ(engine::MeasureText(text, 60, 1, engine::FontStyle::Normal, true, 1400).lines, 1);
+  EXPECT_GT(engine::MeasureText(text, 60, 1, engine::FontStyle::Normal, true, 250).lines, 2);
+  EXPECT_EQ(engine::MeasureText(text, 60, 1, engine::FontStyle::Normal, false, 250).lines, 1)
+      << "without wrapping the line runs past the box";
+  EXPECT_EQ(engine::MeasureText("", 60, 1, engine::FontStyle::Normal, true, 250).lines, 0);
 }
 
 TEST_F(RenderHeadless, MissingFontLogsOnceAndDrawsNoText) {
