@@ -107,7 +107,6 @@ void UIRewardCalender::OnCreate() {
     d.effect = PartObject(t, "Effect");
     d.hasGetReward = PartObject(t, "HasGetReward");
     CollectSlots(t, "Rewards", d.slots);
-    if (d.timeTitle) d.timeTitle->SetText(LocalizationManager::GetLocalizationStr("Day") + " " + std::to_string(i + 1));
     const MergeRewards* rewards = s && i < s->sevenSignRewards.size() ? &s->sevenSignRewards[i] : nullptr;
     d.rewardCount = rewards ? rewards->mergeRewards.size() : 0;
     FillSlots(d.slots, rewards);
@@ -130,6 +129,9 @@ void UIRewardCalender::OnCreate() {
     if (auto* tip = m.tipBoard ? m.tipBoard->GetComponent<engine::Button>() : nullptr)
       AddClickEvent(tip, [this, index] { SetActive(months[static_cast<size_t>(index)].tipBoard, false); });
   }
+}
+
+void UIRewardCalender::WriteCaptions() {
   if (title) title->SetText(LocalizationManager::GetLocalizationStr("UIRewardCalender_Title"));
   auto caption = [](engine::Button* b, const char* key) {
     if (auto* t = b ? b->gameObject()->GetComponentInChildren<engine::Text>(true) : nullptr)
@@ -140,8 +142,11 @@ void UIRewardCalender::OnCreate() {
   caption(adsBtn, "UIRewardCalender_Ads");
   if (auto* t = claimTip ? claimTip->GetComponent<engine::Text>() : nullptr)
     t->SetText(LocalizationManager::GetLocalizationStr("UIRewardCalender_ComeBack"));
-  for (auto& d : days)
+  for (size_t i = 0; i < days.size(); ++i) {
+    SevenRewardItem& d = days[i];
+    if (d.timeTitle) d.timeTitle->SetText(LocalizationManager::GetLocalizationStr("Day") + " " + std::to_string(i + 1));
     if (d.adsTitle) d.adsTitle->SetText(LocalizationManager::GetLocalizationStr("UIRewardCalender_AdsTitle"));
+  }
 }
 
 void UIRewardCalender::TipBoardActive(int index) {
@@ -153,6 +158,7 @@ void UIRewardCalender::TipBoardActive(int index) {
 }
 
 void UIRewardCalender::OnPreShow() {
+  WriteCaptions();
   Manager* m = Manager::Instance;
   if (m && !m->IsClaimToday()) m->CheckData();
   RefreshView();

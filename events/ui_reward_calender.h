@@ -70,6 +70,9 @@ class UIRewardCalender : public UIWindow {
   void ShowTips_Box(const MergeRewards& rewards, engine::Transform* trans);
   // Empties `root`, then puts rewards `from` to `to` (both included) into it, a plus between two.
   void AddRewardAndPlus(engine::Transform* root, const MergeRewards& rewards, int from, int to);
+  // The window's own captions in the current language: written at each show, as the window is
+  // kept between shows and the language may have changed meanwhile.
+  void WriteCaptions();
 
   static DayLook LookOf(bool signedDay, bool current, bool adsTaken);
 

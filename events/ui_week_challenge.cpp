@@ -82,11 +82,12 @@ void UIWeekChallenge::OnCreate() {
   SetActive(boxItem, false);
   if (closeBtn) AddClickEvent(closeBtn, [this] { OnBackKey(); });
   if (dayBoxButton) AddClickEvent(dayBoxButton, [this] { ShowBoxTip(); });
-  if (auto* title = Find<engine::Text>("Title"))
-    title->SetText(LocalizationManager::GetLocalizationStr("UIWeekChallenge_Title"));
 }
 
 void UIWeekChallenge::OnPreShow() {
+  // Written at each show: the window is kept between shows and the language may have changed.
+  if (auto* title = Find<engine::Text>("Title"))
+    title->SetText(LocalizationManager::GetLocalizationStr("UIWeekChallenge_Title"));
   RefreshTop();
   RefreshMiddle();
   RefreshBottom();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,9 @@
 #include "events/week_challenge_manager.h"
 #include "framework/db.h"
 #include "framework/ks_json.h"
+#include "framework/localization_manager.h"
 #include "framework/scene_object_pool.h"
+#include "framework/text_asset_source.h"
 #include "hud/activity_manager.h"
 #include "hud/hud_seams.h"
 #include "shell/global_vars.h"
@@ -410,6 +413,34 @@ class WeekChallengeWindowTest : public WeekChallengeTest {
   std::shared_ptr<engine::AssetBundle> bundle;
   std::unique_ptr<lk::UIWindowManager> mgr;
 };
+
+// The window is kept between shows: a language changed meanwhile shows at the next one.
+TEST_F(WeekChallengeWindowTest, TheTitleShowsInTheLanguageOfEachShow) {
+  auto use = [](const std::string& title) {
+    const std::string table =
+        R"({"LocalizationItems": [{"Key": "UIWeekChallenge_Title", "Value": ")" + title + R"("}]})";
+    lk::TextAssetSource::Install([table](std::string_view name) -> std::optional<lk::TextAsset> {
+      if (name != "English") return std::nullopt;
+      return lk::TextAsset{"English", table};
+    });
+    lk::LocalizationManager::Load();
+  };
+  Make();
+  use("Weekly challenge");
+  lk::UIWeekChallenge* w = Show();
+  ASSERT_NE(w, nullptr);
+  engine::Text* shown = nullptr;
+  for (engine::Text* t : w->gameObject()->GetComponentsInChildren<engine::Text>(true))
+    if (t->gameObject()->name() == "Title") shown = t;
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->text(), "Weekly challenge");
+  mgr->ClosePop();
+  use("Défi de la semaine");
+  Show();
+  EXPECT_EQ(shown->text(), "Défi de la semaine");
+  lk::TextAssetSource::Install(nullptr);
+  lk::LocalizationManager::Reset();
+}
 
 TEST_F(WeekChallengeWindowTest, TheFirstLadderShowsItsGoalsInPlayALockRowAndTheFinishedOnes) {
   using R = lk::UIWeekChallenge::RowState;
