@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
   cli.add_option("--frame-times", options.frameTimes,
                  "write each frame's work in milliseconds and its image decodes to FILE");
   cli.add_option("--sample-frames", options.sampleEvery,
-                 "developer option for tests: write every Nth frame to the --sample-dir folder as frame_NNNNNN.png")
+                 "developer option for tests: write every Nth frame to the --sample-dir folder as frame_NNNNNN.png, "
+                 "and the texts it shows to frame_NNNNNN.txt")
       ->check(CLI::NonNegativeNumber);
   cli.add_option("--sample-dir", options.sampleDir, "folder of the frame samples");
   std::string openedFrom;

@@ -1,5 +1,6 @@
 #include "engine/launch.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -18,12 +19,20 @@
 #include "engine/object.h"
 #include "engine/platform.h"
 #include "engine/render.h"
+#include "engine/text_layout.h"
 #include "engine/web.h"
 
 namespace engine {
 
 namespace {
 bool g_quit = false;
+
+// A sampled frame's file: frame_NNNNNN with the extension.
+std::string SamplePath(const std::string& dir, int frame, const char* extension) {
+  char name[40];
+  std::snprintf(name, sizeof name, "frame_%06d%s", frame, extension);
+  return (std::filesystem::path(dir) / name).string();
+}
 
 struct FrameRecord {
   float ms;
@@ -39,6 +48,60 @@ struct FrameRecord {
 void RequestQuit() { g_quit = true; }
 bool QuitRequested() { return g_quit; }
 void CancelQuitRequest() { g_quit = false; }
+
+namespace {
+
+// Draws through another renderer and notes every text that shows, one a line: its box on the
+// screen (left, bottom, width, height in screen points), its font size, the size it lays out at
+// (width, height) and the text with its line breaks as "\n". What a test reads beside a sampled
+// picture to find a text by its words, or one that runs out of its box. A text cut away by a mask
+// or outside the screen does not show.
+class TextNotingRenderer final : public Renderer {
+ public:
+  TextNotingRenderer(Renderer& inner, std::ostream& out) : inner_(inner), out_(out) {}
+  void BeginFrame(Color clear) override { inner_.BeginFrame(clear); }
+  void DrawTexture(const TextureData& texture, const Vector2 uv[4], const Quad& quad, Color tint) override {
+    inner_.DrawTexture(texture, uv, quad, tint);
+  }
+  void FillQuad(const Quad& quad, Color color) override { inner_.FillQuad(quad, color); }
+  void DrawText(const TextDraw& t) override {
+    inner_.DrawText(t);
+    if (t.text.empty() || t.tint.a <= 0) return;
+    float x0 = t.quad[0].x, x1 = x0, y0 = t.quad[0].y, y1 = y0;
+    for (const Vector2& p : t.quad) {
+      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+      y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    const Vector2 screen = inner_.ScreenSize();
+    Rect shown{0, 0, screen.x, screen.y};
+    if (clipped_) shown = clip_;
+    if (x1 <= shown.x || x0 >= shown.x + shown.width || y1 <= shown.y || y0 >= shown.y + shown.height) return;
+    const float boxW = (t.quad[1] - t.quad[0]).Magnitude(), boxH = (t.quad[3] - t.quad[0]).Magnitude();
+    const TextExtent laid = MeasureText(t.text, t.fontSize, t.lineSpacing, t.fontStyle, t.wrap, boxW);
+    std::string text(t.text);
+    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2)) text.replace(at, 1, "\\n");
+    char head[160];
+    std::snprintf(head, sizeof head, "%.0f %.0f %.0f %.0f %.0f %.0f %.0f ", x0, y0, boxW, boxH, t.fontSize, laid.width,
+                  laid.height);
+    out_ << head << text << '\n';
+  }
+  void SetClip(const Rect* screenRect) override {
+    inner_.SetClip(screenRect);
+    clipped_ = screenRect != nullptr;
+    if (screenRect) clip_ = *screenRect;
+  }
+  void EndFrame() override { inner_.EndFrame(); }
+  Vector2 ScreenSize() const override { return inner_.ScreenSize(); }
+  RenderStats Stats() const override { return inner_.Stats(); }
+
+ private:
+  Renderer& inner_;
+  std::ostream& out_;
+  bool clipped_ = false;
+  Rect clip_;
+};
+
+}  // namespace
 
 void DrawFrame(Renderer& renderer) {
   // Kept across frames: its capacity is reused, so steady frames do not allocate.
@@ -104,7 +167,11 @@ int Launch(Platform& platform, const LaunchOptions& options, const std::function
     const bool lastFrame = g_quit || (options.frames > 0 && frame + 1 >= options.frames);
     const bool sample = sampling && frame % options.sampleEvery == 0;
     GuardFramePart("drawing", [&] {
-      if (!platform.IsHeadless() || sample || (lastFrame && !options.screenshot.empty())) {
+      if (sample) {
+        std::ofstream texts(SamplePath(options.sampleDir, frame, ".txt"));
+        TextNotingRenderer noting(platform.renderer(), texts);
+        DrawFrame(noting);
+      } else if (!platform.IsHeadless() || (lastFrame && !options.screenshot.empty())) {
         DrawFrame(platform.renderer());
       } else {
         static FrameDrawList list;
@@ -112,9 +179,7 @@ int Launch(Platform& platform, const LaunchOptions& options, const std::function
       }
       if (sample) {
         // Written at once on the frame: a slow frame, for tests only.
-        char name[32];
-        std::snprintf(name, sizeof name, "frame_%06d.png", frame);
-        const std::string path = (std::filesystem::path(options.sampleDir) / name).string();
+        const std::string path = SamplePath(options.sampleDir, frame, ".png");
         if (!platform.SaveScreenshot(path, DrawFrame) && !sampleFailed) {
           Log::Error("frame sample " + path + " could not be written");
           sampleFailed = true;

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -273,6 +275,38 @@ class GameRunTest : public ::testing::Test {
   }
 
   std::filesystem::path PidFile() const { return dir_ / "game.pid"; }
+
+  // One text a sampled frame showed (--sample-frames writes them beside the pictures): its box on
+  // the screen (design points, y up), its font size, the size it lays out at and its words.
+  struct ShownText {
+    int frame = 0;
+    float x = 0, y = 0, width = 0, height = 0, fontSize = 0, laidWidth = 0, laidHeight = 0;
+    std::string text;
+    // Laid out wider or taller than its box (beyond a pixel of slack).
+    bool RunsOut() const { return laidWidth > width + 1 || laidHeight > height + 1; }
+  };
+  // Every text of the frames sampled into `dir`, frame by frame.
+  static std::vector<ShownText> SampledTexts(const std::filesystem::path& dir) {
+    std::vector<ShownText> out;
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+      if (e.path().extension() == ".txt") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+      const int frame = std::atoi(f.stem().string().substr(6).c_str());  // frame_NNNNNN
+      std::ifstream in(f);
+      std::string line;
+      while (std::getline(in, line)) {
+        ShownText t;
+        t.frame = frame;
+        std::istringstream fields(line);
+        if (!(fields >> t.x >> t.y >> t.width >> t.height >> t.fontSize >> t.laidWidth >> t.laidHeight)) continue;
+        std::getline(fields >> std::ws, t.text);
+        out.push_back(std::move(t));
+      }
+    }
+    return out;
+  }
 
   std::filesystem::path binary_, content_, dir_;
   std::atomic<int> kills_{0};

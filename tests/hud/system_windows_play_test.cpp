@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -55,12 +60,110 @@ constexpr int kLanguageBtn = 1700;
 // The picker's entries, English above French.
 constexpr int kEnglishEntry = 1460, kFrenchEntry = 1290;
 
+// A language table of the sources: key to text.
+std::map<std::string, std::string> Table(const char* file) {
+  std::ifstream in(fs::path(LK_SOURCE_DIR) / "content" / "language" / file);
+  const auto j = nlohmann::json::parse(in, nullptr, false);
+  std::map<std::string, std::string> table;
+  if (j.is_object())
+    for (const auto& item : j.value("LocalizationItems", nlohmann::json::array()))
+      table[item.value("Key", "")] = item.value("Value", "");
+  return table;
+}
+
+// After a switch to French on the settings page, with no restart, every window and page on the way
+// to the board speaks French: the settings page, the contact, support, cloud-save and account windows
+// it opens, the side-game, main, rooms and shop pages, the sign-in calendar shown again, and on the
+// board the item bar with its tabs and the side menu. No English text of the table (nor a text made from one) and no
+// raw key shows, and no text runs out of its box.
 TEST_F(SystemWindowsPlay, TheSettingsPageOpensTheLanguagePickerWhichSwitchesToFrenchAndBack) {
+  constexpr double kSwitched = 13.0;  // the French table is in and the picker closed
   const std::string toFrench = kLogin + ToSettings(7.0) + Tap(9.5, 540, kLanguageBtn) + Tap(11.0, 540, kFrenchEntry);
-  ASSERT_TRUE(Play(toFrench, 900));
+  // Support, the contact window's mail button, the support window's close, the contact window's
+  // close; the cloud-save prompt and its close; delete account and its cancel.
+  const std::string windows = Tap(14.0, 540, 1526) + Tap(16.0, 540, 1370) + Tap(18.0, 930, 1700) +
+                              Tap(20.0, 862, 1618) + Tap(22.0, 540, 1340) + Tap(24.0, 930, 1700) +
+                              Tap(26.0, 540, 1160) + Tap(28.0, 740, 872);
+  // Page by page to the shop, back to the main page; the sign-in calendar (made in English when
+  // the map opened it) again from the main page's daily button, closed with the back key; the start
+  // button, then each of the item bar's locked tabs.
+  std::string pages;
+  for (double t : {30.0, 32.0, 34.0, 36.0}) pages += "drag " + std::to_string(t) + " 300 1300 800 1300 0.12 10\n";
+  pages += "drag 38.0 800 1300 300 1300 0.12 10\ndrag 39.0 800 1300 300 1300 0.12 10\n";
+  pages += Tap(40.0, 958, 880) + "back 42.0\n";
+  const std::string board =
+      Tap(44.0, 540, 345) + Tap(47.0, 351, 570) + Tap(49.0, 477, 570) + Tap(51.0, 603, 570) + Tap(53.0, 729, 570);
+  const fs::path samples = dir_ / "samples";
+  ASSERT_TRUE(Play(toFrench + windows + pages + board, 3360,
+                   "--skip-intro --sample-frames 60 --sample-dir " + samples.string()));
   EXPECT_EQ(SavedInt("UserLanguage"), 4);
   EXPECT_EQ(PrefInt("UserLanguage"), 4);
   EXPECT_EQ(ErrorLines(), "");
+
+  // What would be English: a text of the English table that is not French too, the shape of one
+  // made from a text with "{0}", and a key.
+  const auto en = Table("lang_en/English.txt"), fr = Table("lang_fr/French.txt");
+  std::set<std::string> french, english;
+  for (const auto& [key, text] : fr) french.insert(text);
+  std::vector<std::regex> made;
+  for (const auto& [key, text] : en) {
+    if (fr.count(key) && fr.at(key) == text) continue;
+    if (!french.count(text)) english.insert(text);
+    if (text.find('{') == std::string::npos) continue;
+    // A text made mostly of its values ("x{0}") could be anything.
+    int letters = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+      letters += std::isalpha(static_cast<unsigned char>(text[i])) && (i == 0 || text[i - 1] != '{');
+    if (letters < 3) continue;
+    std::string pattern;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '{' && i + 2 < text.size() && text[i + 2] == '}') {
+        pattern += ".*";
+        i += 2;
+      } else {
+        if (std::string("\\^$.|?*+()[]{}").find(text[i]) != std::string::npos) pattern += '\\';
+        pattern += text[i];
+      }
+    }
+    made.emplace_back(pattern);
+  }
+  std::set<std::string> shown;
+  std::ostringstream wrong;
+  for (const auto& t : SampledTexts(samples)) {
+    if (t.frame < kSwitched * 60) continue;
+    shown.insert(t.text);
+    const bool fromEnglish =
+        std::any_of(made.begin(), made.end(), [&](const std::regex& r) { return std::regex_match(t.text, r); });
+    if (english.count(t.text) || en.count(t.text) || fromEnglish)
+      wrong << "  frame " << t.frame << ": \"" << t.text << "\" is English\n";
+    if (t.RunsOut())
+      wrong << "  frame " << t.frame << ": \"" << t.text << "\" lays out " << t.laidWidth << " x " << t.laidHeight
+            << " in a " << t.width << " x " << t.height << " box\n";
+  }
+  EXPECT_EQ(wrong.str(), "");
+  // Each stop was reached and shown in French.
+  for (const char* text : {"Réglages",
+                           "Nous contacter",
+                           "Écrire à l'assistance",
+                           "Général",
+                           "Sauvegarder la partie",
+                           "Votre compte et toutes les données du jeu seront supprimés.",
+                           "Mini-jeux",
+                           "Débloqué au niveau 12",
+                           "Jouer",
+                           "Ici",
+                           "Boutique",
+                           "Objet",
+                           "Passe",
+                           "Semaine",
+                           "Course",
+                           "Danse",
+                           "Accueil",
+                           "Jeux",
+                           "Verrouillé",
+                           "Récompenses",
+                           "Touchez un objet pour voir ce que c'est."})
+    EXPECT_TRUE(shown.count(text)) << "\"" << text << "\" was not shown";
 
   // The next start comes up in French; the picker takes it back to English.
   ASSERT_TRUE(Play(kLogin + ToSettings(7.0) + Tap(9.5, 540, kLanguageBtn) + Tap(11.0, 540, kEnglishEntry), 900));
