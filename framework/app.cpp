@@ -25,6 +25,8 @@ App::App(MainUpdate update) : Seed(static_cast<std::mt19937::result_type>(engine
 App::~App() {
   // Only tests ever end an application; queued work of a dead one must not run in the next.
   if (Instance == this) Instance = nullptr;
+  // The loader that started it goes with it: the next run's checks must not read a dead one.
+  m_loader = nullptr;
   m_nextFrameAction.clear();
   m_nexFrame = false;
   m_taskWorks.clear();
