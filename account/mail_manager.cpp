@@ -5,8 +5,10 @@
 
 #include "account/cloud_login_manager.h"
 #include "engine/datetime.h"
+#include "engine/log.h"
 #include "engine/prefs.h"
 #include "framework/app.h"
+#include "framework/db.h"
 #include "framework/game_debug.h"
 #include "framework/ks_json.h"
 #include "framework/localization_manager.h"
@@ -40,6 +42,47 @@ void Append(std::vector<std::string>& list, const std::string& id) {
 }
 
 bool Succeeded(const CloudRequestState& state) { return state.Result == CloudResult::Success; }
+
+// The owed claims as the save holds them; a record that does not read is set aside under
+// "MailClaims_Corrupt" (logged) and counts as none.
+MailManager::MailClaimList StoredClaims() {
+  const std::string text = DB::GetString(MailManager::kClaimsKey);
+  if (KsJson::IsBlank(text)) return {};
+  std::string error;
+  if (auto claims = MailManager::ReadClaims(text, &error)) return std::move(*claims);
+  GameDebug::LogError(MailManager::kTag, "the owed mail claims do not read (" + error +
+                                             "); they are kept under MailClaims_Corrupt and count as none");
+  DB::SetString(std::string(MailManager::kClaimsKey) + "_Corrupt", text);
+  DB::DeleteKey(MailManager::kClaimsKey);
+  return {};
+}
+
+// Written to memory only; the caller saves.
+void StoreClaims(const MailManager::MailClaimList& claims) {
+  if (claims.data.empty())
+    DB::DeleteKey(MailManager::kClaimsKey);
+  else
+    DB::SetString(MailManager::kClaimsKey, engine::ToJsonText<engine::JsonMode::Engine>(claims));
+}
+
+// Records the claim of mail `id` with its goods (once per mail: a repeat replaces it).
+void RecordClaim(const std::string& id, const std::string& account, bool cloud, MergeRewards rewards) {
+  MailManager::MailClaimList claims = StoredClaims();
+  std::erase_if(claims.data, [&](const MailManager::MailClaim& c) { return c.id == id; });
+  claims.data.push_back(MailManager::MailClaim{id, account, cloud, std::move(rewards)});
+  StoreClaims(claims);
+}
+
+void ForgetClaim(const std::string& id) {
+  MailManager::MailClaimList claims = StoredClaims();
+  if (std::erase_if(claims.data, [&](const MailManager::MailClaim& c) { return c.id == id; })) StoreClaims(claims);
+}
+
+// Credits one claim's goods, reward by reward, as the claim window does.
+void Credit(const MergeRewards& rewards) {
+  for (const auto& reward : rewards.mergeRewards)
+    if (reward) reward->Accept("Mail");
+}
 
 // The JSON object model names a class by its full name, optionally followed by ", " and the
 // assembly; only the two known classes are accepted.
@@ -330,6 +373,7 @@ void MailManager::UserMail::Load() {
           part.m_userMailCloudObject = Adopt<MailCloudData::UserMailCloudObject>(objects->front());
           part.LoadCloudList(part.m_userMailCloudObject->AcceptMailList());
           part.m_requestResult = RequestResult::Success;
+          self->SettleClaims(true);
           self->PartEnded();
           return;
         }
@@ -338,6 +382,7 @@ void MailManager::UserMail::Load() {
         part.SaveUserMail([self](bool ok) {
           if (MailManager::Instance != self) return;
           self->m_userMail.m_requestResult = ok ? RequestResult::Success : RequestResult::Failed;
+          if (ok) self->SettleClaims(true);
           self->PartEnded();
         });
       }));
@@ -369,40 +414,67 @@ void MailManager::UserMail::Accept(const GameMailPtr& mail, std::function<void(b
     onFinish(false);
     return;
   }
+  MergeRewards rewards = GameMailManager::GetRewards(*mail).value_or(MergeRewards{});
   if (IsAcceptTypeMail(*mail))
-    AcceptCloud(mail->Id(), std::move(onFinish));
+    AcceptCloud(mail->Id(), std::move(rewards), std::move(onFinish));
   else
-    AcceptLocal(mail->Id(), std::move(onFinish));
+    AcceptLocal(mail->Id(), std::move(rewards), std::move(onFinish));
 }
 
-void MailManager::UserMail::AcceptLocal(const std::string& id, std::function<void(bool)> onFinish) {
+void MailManager::UserMail::AcceptLocal(const std::string& id, MergeRewards rewards,
+                                        std::function<void(bool)> onFinish) {
+  // The read list and the owed goods reach the disk in one step: the save writes the preference
+  // store, with its copy of the save, first.
+  RecordClaim(id, std::string(), false, std::move(rewards));
   Append(m_localReadList.data, id);
   engine::Prefs::Get().SetString(kLocalMailList, engine::ToJsonText<engine::JsonMode::Engine>(m_localReadList));
-  engine::Prefs::Get().SaveLater();
+  DB::Save();
   onFinish(true);
 }
 
-void MailManager::UserMail::AcceptCloud(const std::string& id, std::function<void(bool)> onFinish) {
+void MailManager::UserMail::AcceptCloud(const std::string& id, MergeRewards rewards,
+                                        std::function<void(bool)> onFinish) {
   if (m_cloudMailList.Contains(id)) {
     onFinish(true);
     return;
   }
-  if (!m_userMailCloudObject) {
+  if (!m_userMailCloudObject || m_accepting.count(id)) {
     onFinish(false);
     return;
   }
-  m_cloudMailList.data.push_back(id);
-  m_userMailCloudObject->AcceptMailList(engine::ToJsonText<engine::JsonMode::Engine>(m_cloudMailList));
+  // The server hears of the claim only once the goods it owes are on the disk.
+  RecordClaim(id, m_account, true, std::move(rewards));
+  DB::Save();
+  m_accepting.insert(id);
   auto record = m_userMailCloudObject;
   MailManager* self = MailManager::Instance;
-  SaveUserMail([self, record, id, onFinish = std::move(onFinish)](bool ok) {
-    // Until the record is saved the mail is not claimed: a refused save takes the id out again,
-    // so the player can claim it once more.
-    if (!ok && MailManager::Instance == self && self->m_userMail.m_userMailCloudObject == record) {
-      std::erase(self->m_userMail.m_cloudMailList.data, id);
-      record->AcceptMailList(engine::ToJsonText<engine::JsonMode::Engine>(self->m_userMail.m_cloudMailList));
+  DB::WhenSaved([self, record, id, onFinish = std::move(onFinish)](bool saved) mutable {
+    if (MailManager::Instance != self) return;
+    UserMail& part = self->m_userMail;
+    if (!saved || part.m_userMailCloudObject != record) {
+      part.m_accepting.erase(id);
+      if (!saved)
+        GameDebug::LogError(kTag, "the claim of mail " + id + " did not reach the disk; the mail is not accepted");
+      ForgetClaim(id);
+      DB::Save();
+      onFinish(false);
+      return;
     }
-    onFinish(ok);
+    if (!part.m_cloudMailList.Contains(id)) part.m_cloudMailList.data.push_back(id);
+    record->AcceptMailList(engine::ToJsonText<engine::JsonMode::Engine>(part.m_cloudMailList));
+    part.SaveUserMail([self, record, id, onFinish = std::move(onFinish)](bool ok) {
+      if (MailManager::Instance != self) return onFinish(ok);
+      UserMail& user = self->m_userMail;
+      user.m_accepting.erase(id);
+      // Until the record is saved the mail is not claimed: a refused save takes the id out again,
+      // so the player can claim it once more. Its goods stay owed: the server may have taken an
+      // accept whose answer was lost, which the next load tells.
+      if (!ok && user.m_userMailCloudObject == record) {
+        std::erase(user.m_cloudMailList.data, id);
+        record->AcceptMailList(engine::ToJsonText<engine::JsonMode::Engine>(user.m_cloudMailList));
+      }
+      onFinish(ok);
+    });
   });
 }
 
@@ -443,6 +515,7 @@ void MailManager::Load() {
   m_currentData->RefreshGotMail();
   m_gameMail.Load(*this);
   m_userMail.Load();
+  SettleClaims(false);
 }
 
 MailTextPtr MailManager::GetMailLocalization(const MailCloudData::GameMailCloudObject& mail) const {
@@ -455,6 +528,55 @@ bool MailManager::IsAccept(const MailCloudData::GameMailCloudObject& mail) const
 
 void MailManager::AcceptMail(const GameMailPtr& mail, std::function<void(bool)> onAcceptMail) {
   m_userMail.Accept(mail, std::move(onAcceptMail));
+}
+
+std::optional<MailManager::MailClaimList> MailManager::ReadClaims(std::string_view text, std::string* error) {
+  try {
+    MailClaimList claims;
+    engine::FromJsonText<engine::JsonMode::Engine>(text, claims);
+    return claims;
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return std::nullopt;
+  }
+}
+
+std::optional<MergeRewards> MailManager::PayClaim(const std::string& id) {
+  MailClaimList claims = StoredClaims();
+  auto it = std::find_if(claims.data.begin(), claims.data.end(), [&](const MailClaim& c) { return c.id == id; });
+  if (it == claims.data.end()) return std::nullopt;
+  MergeRewards rewards = std::move(it->rewards);
+  claims.data.erase(it);
+  // The goods land and the claim leaves in the same image.
+  Credit(rewards);
+  StoreClaims(claims);
+  DB::Save();
+  return rewards;
+}
+
+void MailManager::SettleClaims(bool cloud) {
+  MailClaimList claims = StoredClaims();
+  if (claims.data.empty()) return;
+  const size_t before = claims.data.size();
+  std::vector<MailClaim> due;
+  std::erase_if(claims.data, [&](MailClaim& c) {
+    if (m_userMail.Accepting(c.id)) return false;
+    if (!c.cloud) {
+      if (m_userMail.m_localReadList.Contains(c.id)) due.push_back(std::move(c));
+      return true;
+    }
+    // Another account's claim waits for a load of that account's record.
+    if (!cloud || c.account != m_userMail.Account()) return false;
+    if (m_userMail.m_cloudMailList.Contains(c.id)) due.push_back(std::move(c));
+    return true;
+  });
+  if (claims.data.size() == before) return;
+  for (const MailClaim& c : due) {
+    engine::Log::Info("Mail: the claim of mail " + c.id + " was accepted without its goods being paid; paid now");
+    Credit(c.rewards);
+  }
+  StoreClaims(claims);
+  DB::Save();
 }
 
 void MailManager::DeleteMail(const GameMailPtr& mail) {

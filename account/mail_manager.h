@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,25 @@ class MailManager {
   static constexpr std::string_view kTag = "MailManager";
   static constexpr int64_t kMailLifeTicks = 7 * 864'000'000'000LL;  // 7 days
 
+  // A claim whose goods are owed, kept in the save under "MailClaims" from before the server (or
+  // the device's read list) records the claim until the image that credits the goods: a run that
+  // ends in between, or an accept whose answer is lost, pays them at the next load that finds the
+  // mail accepted, and forgets them when it finds the mail not accepted.
+  struct MailClaim {
+    std::string id;
+    std::string account;  // the account whose record takes the claim; empty for a notice
+    bool cloud = false;   // accepted in the account's record, not on the device
+    MergeRewards rewards;
+    LK_JSON_FIELDS(MailClaim, id, account, cloud, rewards)
+  };
+  struct MailClaimList {
+    std::vector<MailClaim> data;
+    LK_JSON_FIELDS(MailClaimList, data)
+  };
+  static constexpr std::string_view kClaimsKey = "MailClaims";
+  // The reader of the stored claims; none when they do not read.
+  static std::optional<MailClaimList> ReadClaims(std::string_view text, std::string* error = nullptr);
+
   // The device's bookkeeping, stored whole under "MailUserData" at every change.
   struct MailUserData {
     static constexpr std::string_view DB_UserData = "MailUserData";
@@ -131,16 +151,21 @@ class MailManager {
     void Load();
     bool IsLoadOK() const { return m_requestResult == RequestResult::Success; }
     bool IsAccept(const std::string& id) const;
+    // Records the claim and its goods on the disk, then accepts; `onFinish(true)` once accepted.
     void Accept(const GameMailPtr& mail, std::function<void(bool)> onFinish);
+    // Whether the accept of mail `id` is on its way (its claim is owed and must stay so).
+    bool Accepting(const std::string& id) const { return m_accepting.count(id) > 0; }
+    const std::string& Account() const { return m_account; }
 
    private:
-    void AcceptCloud(const std::string& id, std::function<void(bool)> onFinish);
-    void AcceptLocal(const std::string& id, std::function<void(bool)> onFinish);
+    void AcceptCloud(const std::string& id, MergeRewards rewards, std::function<void(bool)> onFinish);
+    void AcceptLocal(const std::string& id, MergeRewards rewards, std::function<void(bool)> onFinish);
     void SaveUserMail(std::function<void(bool)> done);
     void LoadCloudList(const std::string& text);
     void LoadLocalList();
     std::string m_account;
     std::shared_ptr<CloudBucket> m_bucket;
+    std::set<std::string> m_accepting;
   };
 
   static inline MailManager* Instance = nullptr;
@@ -168,6 +193,13 @@ class MailManager {
   MailTextPtr GetMailLocalization(const MailCloudData::GameMailCloudObject& mail) const;
   bool IsAccept(const MailCloudData::GameMailCloudObject& mail) const;
   void AcceptMail(const GameMailPtr& mail, std::function<void(bool)> onAcceptMail);
+  // Credits the goods owed for the claim of mail `id` (source "Mail") and takes the claim out, in
+  // one save; the goods credited, or none when nothing is owed (never claimed, or paid already).
+  // The windows call it once the accept answered true.
+  std::optional<MergeRewards> PayClaim(const std::string& id);
+  // Pays the owed claims whose mail the loaded lists show accepted and forgets those they show not
+  // accepted; `cloud`: the account's record is loaded, so its claims are settled too.
+  void SettleClaims(bool cloud);
   void DeleteMail(const GameMailPtr& mail);
   void DeleteAllAccept();
   int32_t GetNoReadCount() const;

@@ -308,8 +308,11 @@ void UIMailDetail::OnClaim() {
       if (auto* tips = CurrentStateUI().Get<UIGameTips>()) tips->ShowLocalizationTips("UI_Claim_Failed", 2);
       return;
     }
+    // The goods owed for the claim, credited here once and never again (a claim accepted before
+    // owes nothing).
+    const std::optional<MergeRewards> paid =
+        MailManager::Instance ? MailManager::Instance->PayClaim(claimed->Id()) : std::nullopt;
     if (mail != claimed) return;
-    const std::optional<MergeRewards> paid = GameMailManager::GetRewards(*claimed);
     if (!paid || paid->mergeRewards.empty()) {
       RefreshMail();
       return;
@@ -329,7 +332,6 @@ void UIMailDetail::OnClaim() {
     for (size_t i = 0; i < paid->mergeRewards.size(); ++i) {
       if (!paid->mergeRewards[i]) continue;
       const MergeReward& r = *paid->mergeRewards[i];
-      r.Accept("Mail");
       using T = MergeReward::RewardType;
       const bool flies =
           r.type == T::Star || r.type == T::Diamond || r.type == T::Heart || r.type == T::Exp || r.type == T::Coin;

@@ -50,7 +50,9 @@ TEST_F(MailPlay, ASeededMailOpensFromTheHudAndItsRewardIsClaimedOnce) {
   PrepareLevel4();
   const int before = Coins();
   server_.ClearRequests();
-  ASSERT_TRUE(PlayOnline(kOpenAndClaim, 13000));
+  // The claim's save reaches the disk before the accept is sent: frames after the claim leave
+  // real time for both.
+  ASSERT_TRUE(PlayOnline(kOpenAndClaim, 20000));
   const std::string log = Log();
   EXPECT_EQ(Coins(), before + 100) << log;
   EXPECT_NE(AcceptList().find(kGiftMail), std::string::npos) << log;
@@ -59,8 +61,32 @@ TEST_F(MailPlay, ASeededMailOpensFromTheHudAndItsRewardIsClaimedOnce) {
 
   // A restart and the same taps: the mail is claimed, nothing is paid again.
   server_.ClearRequests();
-  ASSERT_TRUE(PlayOnline(kOpenAndClaim, 13000));
+  ASSERT_TRUE(PlayOnline(kOpenAndClaim, 20000));
   EXPECT_EQ(Coins(), before + 100) << Log();
+  EXPECT_EQ(AcceptList(), "") << "nothing more is saved";
+}
+
+// The game killed the moment the server takes the mail's accept: its goods were on the disk
+// before the accept went, so the next start finds the mail claimed and pays the 100 coins and 5
+// diamonds then, once.
+TEST_F(MailPlay, AClaimKilledWhenTheServerTakesItsAcceptIsPaidOnceAtTheNextStart) {
+  PrepareLevel4();
+  const int coins = Coins(), diamonds = SavedInt("UserDiamond");
+  server_.SetFault("POST", ".*/buckets/UserMailTable/objects.*",
+                   lkcloud::Fault{.bodyHas = "AcceptMailList", .afterRoute = [this] { KillGame(); }});
+  // The run ends with the kill, long before its last frame.
+  EXPECT_FALSE(PlayOnline(kOpenAndClaim, 400000)) << Log();
+  ASSERT_EQ(kills_, 1) << "the accept never reached the server\n" << Log();
+  EXPECT_NE(AcceptList().find(kGiftMail), std::string::npos);
+  EXPECT_EQ(Coins(), coins) << "not paid before the kill";
+
+  server_.ClearFaults();
+  server_.ClearRequests();
+  ASSERT_TRUE(PlayOnline(kLogin, 20000)) << Log();
+  EXPECT_EQ(Coins(), coins + 100) << Log();
+  EXPECT_EQ(SavedInt("UserDiamond"), diamonds + 5);
+  EXPECT_EQ(Saved("MailClaims"), "");
+  EXPECT_NE(Log().find("was accepted without its goods being paid; paid now"), std::string::npos) << Log();
   EXPECT_EQ(AcceptList(), "") << "nothing more is saved";
 }
 

@@ -2,9 +2,16 @@
 // texts, the device's expiry and deletion bookkeeping, and accepting in the cloud or on the device.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+
 #include "account/mail_manager.h"
+#include "board/config/reward_pipeline.h"
+#include "engine/durable_file.h"
 #include "engine/prefs.h"
+#include "engine/save_file.h"
 #include "framework/app.h"
+#include "framework/db.h"
 #include "framework/localization_manager.h"
 #include "shell/global_vars.h"
 #include "shell/local_user.h"
@@ -181,6 +188,153 @@ TEST_F(MailTest, AFailedCloudAcceptLeavesTheMailUnclaimed) {
   server_.ClearFaults();
   EXPECT_EQ(Accept(Listed(kAll)), true);
   EXPECT_TRUE(mail_->IsAccept(*Listed(kAll)));
+}
+
+struct RecordingRewards : lk::IGameRewardManager {
+  IGameRewardManager& Append(const lk::MergeReward& reward, std::string_view sources) override {
+    paid.push_back(std::to_string(reward.count) + " " + std::string(sources));
+    return *this;
+  }
+  IGameRewardManager& BoxId(int32_t) override { return *this; }
+  std::vector<std::string> paid;
+};
+
+const std::string kGift =
+    R"({"mailSetting":{"$type":"CloudMailSettingData_NormalReward","rewards":{"mergeRewards":[{"type":5,"count":100},{"type":1,"count":5}],"iconId":0}}})";
+
+// Claims of mails that pay: the goods owed are on the disk before the server (or the device's
+// read list) records the claim, the window's payment credits them once, and a claim accepted
+// without its payment (a kill, a lost answer) is paid at the next load that finds it accepted.
+class MailClaimTest : public MailTest {
+ protected:
+  void SetUp() override {
+    MailTest::SetUp();
+    SeedMails(Json::array({Mail(kAll, "0", 0, 0, 1, kGift.c_str()), Mail(kNotice, "0", 0, 0, 0, kGift.c_str())}),
+              Json::array({Text(kAll, "English", "Gift"), Text(kNotice, "English", "News")}));
+  }
+  // The game again on the stores as they are: a new login and a new load.
+  bool RestartAndLoad() {
+    Restart();
+    mail_.reset();
+    games_.reset();
+    return LoginAndLoad();
+  }
+  int AcceptRequests() const {
+    int n = 0;
+    for (const auto& r : server_.Requests())
+      n += r.path.find("/buckets/UserMailTable/objects") != std::string::npos &&
+           r.body.find("AcceptMailList") != std::string::npos;
+    return n;
+  }
+  const std::vector<std::string> kPaid{"100 Mail", "5 Mail"};
+  RecordingRewards rewards;
+  lk::Seam<lk::IGameRewardManager>::Override rewardsOverride{&rewards};
+};
+
+TEST_F(MailClaimTest, TheServerHearsOfAClaimOnlyOnceItsGoodsAreOnTheDisk) {
+  ASSERT_TRUE(LoginAndLoad());
+  lk::DB::Flush();
+  server_.ClearRequests();
+  std::mutex m;
+  std::condition_variable cv;
+  bool hold = true;
+  engine::DurableFile::SetCrashHook([&](const char* step) {
+    if (std::string_view(step) != "temp-written") return;
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return !hold; });
+  });
+  std::optional<bool> out;
+  mail_->AcceptMail(Listed(kAll), [&](bool ok) { out = ok; });
+  Until([&] { return AcceptRequests() > 0; }, 1.0);
+  const int early = AcceptRequests();
+  {
+    std::lock_guard lock(m);
+    hold = false;
+  }
+  cv.notify_all();
+  lk::DB::Flush();
+  engine::DurableFile::SetCrashHook({});
+  EXPECT_EQ(early, 0) << "the accept went before the goods were on the disk";
+  ASSERT_TRUE(Until([&] { return out.has_value(); }));
+  EXPECT_EQ(out, true);
+  const std::string onDisk = engine::DurableFile::Read(engine::SaveFile::DefaultPath()).value_or("");
+  EXPECT_NE(lk::DB::ReadFromRaw<std::string>(onDisk, MailManager::kClaimsKey, "").find(kAll), std::string::npos);
+  EXPECT_TRUE(rewards.paid.empty()) << "nothing is paid before the window pays";
+
+  ASSERT_TRUE(mail_->PayClaim(kAll));
+  EXPECT_EQ(rewards.paid, kPaid);
+  EXPECT_FALSE(mail_->PayClaim(kAll)) << "paid once";
+  EXPECT_FALSE(lk::DB::HasKey(MailManager::kClaimsKey));
+  ASSERT_TRUE(RestartAndLoad());
+  EXPECT_EQ(rewards.paid, kPaid);
+  EXPECT_TRUE(mail_->IsAccept(*Listed(kAll)));
+}
+
+// The server takes the accept and its answer is lost: the window shows the claim failed. Claimed
+// again in the same run it pays once; left so, the next load finds the mail accepted and pays it
+// then, once.
+TEST_F(MailClaimTest, AnAcceptWhoseAnswerIsLostPaysOnceWhenClaimedAgain) {
+  ASSERT_TRUE(LoginAndLoad());
+  server_.SetFault("", ".*/buckets/UserMailTable/objects/.*", lkcloud::Fault{.loseReply = true, .times = 1});
+  EXPECT_EQ(Accept(Listed(kAll)), false);
+  EXPECT_TRUE(rewards.paid.empty());
+  EXPECT_EQ(Accept(Listed(kAll)), true);
+  ASSERT_TRUE(mail_->PayClaim(kAll));
+  EXPECT_FALSE(mail_->PayClaim(kAll));
+  ASSERT_TRUE(RestartAndLoad());
+  EXPECT_EQ(rewards.paid, kPaid);
+  EXPECT_TRUE(mail_->IsAccept(*Listed(kAll)));
+}
+
+TEST_F(MailClaimTest, AnAcceptWhoseAnswerIsLostIsPaidOnceAtTheNextLoad) {
+  ASSERT_TRUE(LoginAndLoad());
+  server_.SetFault("", ".*/buckets/UserMailTable/objects/.*", lkcloud::Fault{.loseReply = true, .times = 1});
+  EXPECT_EQ(Accept(Listed(kAll)), false);
+  ASSERT_TRUE(RestartAndLoad());
+  EXPECT_EQ(rewards.paid, kPaid);
+  EXPECT_TRUE(mail_->IsAccept(*Listed(kAll)));
+  EXPECT_FALSE(lk::DB::HasKey(MailManager::kClaimsKey));
+  ASSERT_TRUE(RestartAndLoad());
+  EXPECT_EQ(rewards.paid, kPaid);
+}
+
+// A claim the server never took (it refused the accept) is forgotten at the next load: nothing
+// is paid and the mail can be claimed again. A damaged record of owed claims is set aside.
+TEST_F(MailClaimTest, AClaimTheServerRefusedIsForgottenAndADamagedRecordSetAside) {
+  ASSERT_TRUE(LoginAndLoad());
+  server_.SetFault("", ".*/buckets/UserMailTable/objects/.*", lkcloud::Fault{.status = 500});
+  EXPECT_EQ(Accept(Listed(kAll)), false);
+  server_.ClearFaults();
+  ASSERT_TRUE(RestartAndLoad());
+  EXPECT_TRUE(rewards.paid.empty());
+  EXPECT_FALSE(mail_->IsAccept(*Listed(kAll)));
+  EXPECT_FALSE(lk::DB::HasKey(MailManager::kClaimsKey));
+
+  lk::DB::SetString(MailManager::kClaimsKey, "{\"data\":[{\"id\":");
+  ASSERT_TRUE(RestartAndLoad());
+  EXPECT_EQ(lk::DB::GetString(std::string(MailManager::kClaimsKey) + "_Corrupt"), "{\"data\":[{\"id\":");
+  EXPECT_EQ(CountLogged({"MailManager", "owed mail claims do not read"}), 1);
+  EXPECT_EQ(Accept(Listed(kAll)), true);
+  ASSERT_TRUE(mail_->PayClaim(kAll));
+  EXPECT_EQ(rewards.paid, kPaid);
+}
+
+// A notice's read mark and its goods reach the disk in one save; a run that ends before the
+// window pays finds the notice read and pays it at the next load, once.
+TEST_F(MailClaimTest, ANoticeReadButNotPaidIsPaidOnceAtTheNextLoad) {
+  ASSERT_TRUE(LoginAndLoad());
+  EXPECT_EQ(Accept(Listed(kNotice)), true);
+  lk::DB::Flush();
+  // A new process on the same folder.
+  engine::Prefs::UseFile(dir_.PrefsPath());
+  lk::DB::Init();
+  EXPECT_NE(engine::Prefs::Get().GetString("LocalMailList").find(kNotice), std::string::npos);
+  ASSERT_TRUE(RestartAndLoad());
+  EXPECT_EQ(rewards.paid, kPaid);
+  EXPECT_TRUE(mail_->IsAccept(*Listed(kNotice)));
+  EXPECT_FALSE(mail_->PayClaim(kNotice));
+  ASSERT_TRUE(RestartAndLoad());
+  EXPECT_EQ(rewards.paid, kPaid);
 }
 
 TEST_F(MailTest, NoticesAreReadOnTheDeviceForEveryAccountAndUnreadMailsSortFirst) {

@@ -15,7 +15,8 @@ class RewardCodePlay : public testsupport::OnlineGameRunTest {
     ASSERT_TRUE(server_.Seed(
         {{"buckets",
           {{"RewardCode",
-            {{{"code", code}, {"content", R"({"bp":false,"rewards":{"mergeRewards":[{"type":5,"count":50}],"iconId":0}})"}}}}}}}));
+            {{{"code", code},
+              {"content", R"({"bp":false,"rewards":{"mergeRewards":[{"type":5,"count":50}],"iconId":0}})"}}}}}}}));
   }
   int Coins() const { return SavedInt("UserCoin"); }
   int Deletes() const {
@@ -27,14 +28,13 @@ class RewardCodePlay : public testsupport::OnlineGameRunTest {
   // Login; the back key for the sign-in calendar; two swipes to the settings page, its support
   // button; the contact window's code field, the code, its redeem button.
   static std::string Redeem(const std::string& code) {
+    const std::string field = "tap 11.0 540 1160\ntext 11.5 " + code + "\n";
     return "tap 1.0 540 620\n"
            "back 4.5\n"
            "drag 7.0 800 1300 300 1300 0.12 10\n"
            "drag 8.0 800 1300 300 1300 0.12 10\n"
-           "tap 9.5 540 1520\n"
-           "tap 11.0 540 1160\n"
-           "text 11.5 " + code + "\n"
-           "tap 12.5 540 980\n";
+           "tap 9.5 540 1520\n" +
+           field + "tap 12.5 540 980\n";
   }
 };
 
@@ -43,8 +43,7 @@ class RewardCodePlay : public testsupport::OnlineGameRunTest {
 // after the restart is granted, once.
 TEST_F(RewardCodePlay, ACodeKilledWhenItsDeleteReachesTheServerIsGrantedAfterTheRestart) {
   SeedCode("gift2027");
-  server_.SetFault("DELETE", ".*/buckets/RewardCode/objects/.*",
-                   lkcloud::Fault{.afterRoute = [this] { KillGame(); }});
+  server_.SetFault("DELETE", ".*/buckets/RewardCode/objects/.*", lkcloud::Fault{.afterRoute = [this] { KillGame(); }});
   // Frames run back to back while each file written takes its half second: the run ends with
   // the kill, long before its last frame.
   EXPECT_FALSE(PlayOnline(Redeem("GIFT2027"), 400000, "--skip-intro --slow-disk 0.5")) << Log();
