@@ -53,9 +53,9 @@ int32_t MergeLogic::GetBuyBubblePrice(int32_t groupId, int32_t mergeLevel) const
   if (data->GetCollectConfig(groupId, mergeLevel) || data->GetSpecialConfig(groupId, mergeLevel)) return 10;
   float factor = 1.0f;
   const bool newValues = Seam<IItemValueManager>::Find() && Seam<IItemValueManager>::Find()->UseNewConfig();
-  // The old chain manager is not part of this game: under the old rule every chain scores 1.
-  if (!newValues && BoardShell::IsNewChainRule() && Seam<IBoardChainRules>::Find())
-    factor = Seam<IBoardChainRules>::Find()->GetDifficultScore(groupId);
+  // The chain rules are answered by the chain manager of the rule in force, so its score is the
+  // one the rule asks for.
+  if (!newValues && Seam<IBoardChainRules>::Find()) factor = Seam<IBoardChainRules>::Find()->GetDifficultScore(groupId);
   return static_cast<int32_t>(std::ceil(factor * static_cast<float>(data->GetBuyBubblePrice(groupId, mergeLevel))));
 }
 

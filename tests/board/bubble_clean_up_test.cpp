@@ -51,14 +51,19 @@ TEST_F(BubbleCleanUpTest, PricesByKindOfContent) {
     n.newHeartRule = c.newHeartRule;
     EXPECT_EQ(logic->GetBuyBubblePrice(c.id / 100, c.id % 100), c.price) << c.id;
   }
-  // A plain item: its bubble price, times the chain's difficulty under the new chain rule.
+  // A plain item: its bubble price, times the chain's difficulty of the chain manager in force,
+  // under either chain rule (the manager of the rule answers the chain rules).
   const int32_t base = MergeDataManager::Instance->GetBuyBubblePrice(1, 3);
   ASSERT_GT(base, 0);
   EXPECT_EQ(logic->GetBuyBubblePrice(1, 3), base);
   DifficultChains chains;
   Seam<IBoardChainRules>::Replace(&chains);
-  ChainSettingData::Instance->isNewRule = true;
-  EXPECT_EQ(logic->GetBuyBubblePrice(1, 3), static_cast<int32_t>(std::ceil(1.5f * static_cast<float>(base))));
+  for (const bool newRule : {true, false}) {
+    ChainSettingData::Instance->isNewRule = newRule;
+    EXPECT_EQ(logic->GetBuyBubblePrice(1, 3), static_cast<int32_t>(std::ceil(1.5f * static_cast<float>(base))))
+        << (newRule ? "new rule" : "old rule");
+    EXPECT_EQ(logic->GetBuyBubblePrice(4, 3), MergeDataManager::Instance->GetBuyBubblePrice(4, 3));
+  }
   Seam<IBoardChainRules>::Replace(&n);
 }
 
