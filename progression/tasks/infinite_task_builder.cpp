@@ -147,17 +147,15 @@ InfiniteTaskBuilder::Result InfiniteTaskBuilder::Build(const Request& request) {
   } else {
     ids.push_back(Near(G, minValue, true));
     const float cheap = static_cast<float>(minValue) * 0.5f;
+    // What the player holds anywhere, in the bag too, can be handed in at once.
     std::vector<int32_t> fillers;
-    if (MergeLogic* logic = MergeLogic::Instance)
-      for (int32_t x = 0; x < MergeLogic::BlockCountX; ++x)
-        for (int32_t y = 0; y < MergeLogic::BlockCountY; ++y) {
-          auto item = logic->GetAreaItem(x, y);
-          if (!item || item->groupId == G) continue;
-          if (std::find(request.fillerGroups.begin(), request.fillerGroups.end(), item->groupId) ==
-              request.fillerGroups.end())
-            continue;
-          if (static_cast<float>(TaskValue(item->MergeId())) < cheap) fillers.push_back(item->MergeId());
-        }
+    ScanBoard([&](const UserMergeData::MergeItem& item) {
+      if (item.groupId == G) return;
+      if (std::find(request.fillerGroups.begin(), request.fillerGroups.end(), item.groupId) ==
+          request.fillerGroups.end())
+        return;
+      if (static_cast<float>(TaskValue(item.MergeId())) < cheap) fillers.push_back(item.MergeId());
+    });
     if (!fillers.empty()) {
       ids.push_back(AppExtensions::Shuffle(fillers, true).front());
     } else if (request.drawFallbackGroup) {

@@ -210,6 +210,12 @@ TEST_F(InfiniteTaskTest, RequirementsFollowTheBandAndTheRoomOnTheBoard) {
   EXPECT_EQ(crowded.task->rewards[0]->count, 20);
   EXPECT_EQ(crowded.task->rewards[1]->type, MergeReward::RewardType::RacePoint);
   EXPECT_EQ(crowded.task->rewards[1]->count, 2);
+  // A cheap filler the player holds only in the bag counts as well.
+  Put(3, 3, Item(700), true);
+  r.fillerGroups = {7};
+  auto fromBag = Builder::Build(r);
+  ASSERT_TRUE(fromBag.task);
+  EXPECT_EQ(Ids(fromBag.task), (std::vector<int32_t>{104, 700}));
 }
 
 TEST_F(InfiniteTaskTest, UnknownItemsAreDroppedAndNoCandidateIsLogged) {
