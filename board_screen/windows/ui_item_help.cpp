@@ -56,6 +56,12 @@ void UITutorial::PopForItem(int32_t groupId, int32_t mergeLevel) {
   ui.Pop(w);
 }
 
+int32_t UITutorial::CopyCamShownLevel(int32_t cameraLevel) {
+  const std::vector<int32_t>& table = MergeBaseSettingData::Current().copyCamConfig;
+  if (cameraLevel < 0 || cameraLevel >= static_cast<int32_t>(table.size())) return 0;
+  return table[static_cast<size_t>(cameraLevel)] + 1;
+}
+
 std::string UITutorial::InfiniteTimeText(int32_t seconds) {
   std::string text;
   if (seconds >= 60) text += std::to_string(seconds / 60) + "m";
@@ -116,8 +122,7 @@ void UITutorial::OnPreShow() {
     case K::CopyCam:
       SetActive(copyCamera, true);
       if (copyCameraText)
-        copyCameraText->SetText(
-            Format1("UIMergeItemBar_CopyCamMax", std::to_string(At(setting.copyCamConfig, level + 1))));
+        copyCameraText->SetText(Format1("UIMergeItemBar_CopyCamMax", std::to_string(CopyCamShownLevel(level))));
       break;
     case K::InfiniteHeart: {
       SetActive(infiniteBoard, true);

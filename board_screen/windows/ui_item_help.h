@@ -34,6 +34,10 @@ class UITutorial : public UIWindow {
   static void PopForItem(int32_t groupId, int32_t mergeLevel);
   // "15m", "1m30s", "40s": whole minutes, then the seconds left over.
   static std::string InfiniteTimeText(int32_t seconds);
+  // The highest item level a copy camera of `cameraLevel` copies, counted from 1 as the player
+  // reads levels; 0 (it copies nothing) when the setting has no entry for that level. This window
+  // and the item bar both show this number.
+  static int32_t CopyCamShownLevel(int32_t cameraLevel);
 
  protected:
   void OnCreate() override;

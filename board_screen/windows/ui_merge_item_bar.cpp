@@ -12,6 +12,7 @@
 #include "board_screen/windows/template_parts.h"
 #include "board_screen/windows/ui_container_bag.h"
 #include "board_screen/windows/ui_item_bar_flows.h"
+#include "board_screen/windows/ui_item_help.h"
 #include "board_screen/windows/ui_merge_task.h"
 #include "engine/clock.h"
 #include "engine/legacy_animation.h"
@@ -660,7 +661,7 @@ void UIMergeItemBar::SetNormalBoardType(NormalBoardType type) {
           case MergeData::SpecialGameItem::CopyCam:
             SetMidText(level,
                        Format(max ? "UIMergeItemBar_CopyCamMax" : "UIMergeItemBar_CopyCam",
-                              std::to_string((base ? at(base->copyCamConfig, lv) : 0) + 1)),
+                              std::to_string(UITutorial::CopyCamShownLevel(lv))),
                        true);
             break;
           case MergeData::SpecialGameItem::InfiniteHeart:

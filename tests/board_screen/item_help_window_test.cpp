@@ -1,8 +1,10 @@
 // The item bar's help windows over their shipped templates: which board UITutorial shows for an
 // item, the infinite-energy time text, that an item bar's press always explains the item
 // (whatever a tutorial step asked for before), and the magic hat's one-time animation.
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "board/config/merge_data_manager.h"
@@ -11,6 +13,7 @@
 #include "engine/tween.h"
 #include "engine/ui_text.h"
 #include "framework/ks_json.h"
+#include "framework/localization_manager.h"
 #include "tests/common/shipped_records.h"
 #include "tests/shell/system_windows_fixture.h"
 #include "ui/agile_db.h"
@@ -41,6 +44,7 @@ class ItemHelpTest : public SystemWindowTest {
     special(5101, K::Scissor);
     special(5201, K::InfiniteHeart);
     special(5301, K::MagicHat);
+    for (int32_t level = 0; level < 3; ++level) special(5400 + level, K::CopyCam);
     d.collectConfig.Add(4002, lk::MergeData::CollectItem{});
     const std::string text = lk::KsJson::ToEngineJson(d);
     const std::string bag = lk::KsJson::ToEngineJson(lk::MergeBagConfig());
@@ -129,6 +133,34 @@ TEST_F(ItemHelpTest, TheInfiniteEnergyTimeReadsInWholeMinutesThenSeconds) {
   };
   for (const Case& c : {Case{900, "15m"}, Case{90, "1m30s"}, Case{40, "40s"}, Case{0, ""}})
     EXPECT_EQ(lk::UITutorial::InfiniteTimeText(c.seconds), c.text) << c.seconds;
+}
+
+// The copy camera's entry is the highest level it copies, counted from 0; the window and the item
+// bar show it as the player counts levels, and a level the table lacks copies nothing.
+TEST_F(ItemHelpTest, TheCopyCameraShowsTheTopLevelItCopiesForEveryLevelOfItsTable) {
+  // The shipped English texts, for the number in the window's text.
+  lk::TextAssetSource::Install([](std::string_view name) -> std::optional<lk::TextAsset> {
+    const std::string path = name == "English" ? "/content/language/lang_en/English.txt"
+                                               : "/content/datas/gamedatas/" + std::string(name) + ".json";
+    std::ifstream in(std::string(LK_SOURCE_DIR) + path);
+    if (!in) return std::nullopt;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return lk::TextAsset{std::string(name), ss.str()};
+  });
+  lk::LocalizationManager::Load();
+  setting->copyCamConfig = {3, 5, 7};
+  for (int32_t level = 0; level < 3; ++level) {
+    SCOPED_TRACE(level);
+    const int32_t shown = setting->copyCamConfig[static_cast<size_t>(level)] + 1;
+    EXPECT_EQ(lk::UITutorial::CopyCamShownLevel(level), shown);
+    auto* w = OpenFor(54, level);
+    EXPECT_EQ(Boards(w), "CopyCamera");
+    EXPECT_EQ(TextOf(w, "CopyCameraText"), "Copies any item up to level " + std::to_string(shown) + ".");
+    Close(w);
+  }
+  EXPECT_EQ(lk::UITutorial::CopyCamShownLevel(3), 0);
+  EXPECT_EQ(lk::UITutorial::CopyCamShownLevel(-1), 0);
 }
 
 TEST_F(ItemHelpTest, TheMagicHatStartsItsContinueAnimationOnlyAtItsFirstShow) {
