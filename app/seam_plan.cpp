@@ -91,6 +91,7 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"IBoardTutorial", K::Provided, "tutorial/board_tutorial_bridge (FtueManager)"},
       {"IBoardTutorialStep", K::Provided, "tutorial/board_tutorial_bridge (FtueManager.GetCurrentBehaviour)"},
       {"ITutorialSequence", K::Provided, "tutorial/board_tutorial_bridge (FtueManager.IsRunning)"},
+      {"ITaskClickTutorial", K::Provided, "tutorial/board_tutorial_bridge (WaitingClickTask)"},
       {"IHintFingers", K::Provided, "tutorial/board_tutorial_bridge (FingerManager)"},
       {"ITutorialEconomy", K::Provided,
        "economy/tutorial_bridge (DailyRewardManager, UIShop, UIEnergyBoosterInfo, UIGetMoreHeart)"},

@@ -3,6 +3,7 @@
 #include "board/board_seams.h"
 #include "board/main_road_seams.h"
 #include "board_screen/view/board_screen_seams.h"
+#include "board_screen/windows/task_strip_seams.h"
 #include "shell/local_user.h"
 #include "shell/map_state.h"
 #include "shell/shell_seams.h"
@@ -85,6 +86,21 @@ class BoardTutorialStep : public lk::IBoardTutorialStep {
   }
 };
 
+// A requirement tap on the side task's car answers a step that waits for a task click.
+class TaskClickTutorial : public lk::ITaskClickTutorial {
+ public:
+  bool WaitsForTaskClick() override { return Running() != nullptr; }
+  void SetTaskCells(std::vector<lk::Position> cells) override {
+    if (lk::WaitingClickTask* step = Running()) step->pos = std::move(cells);
+  }
+  void KeepData() override {
+    if (lk::WaitingClickTask* step = Running()) step->KeepData();
+  }
+
+ private:
+  static lk::WaitingClickTask* Running() { return dynamic_cast<lk::WaitingClickTask*>(lk::Running()); }
+};
+
 class TutorialSequence : public lk::ITutorialSequence {
  public:
   bool SequenceStarted() override { return lk::FtueManager::Instance && lk::FtueManager::Instance->IsRunning(); }
@@ -140,6 +156,8 @@ void RegisterTutorialWithBoards(bool skipTutorials) {
   lk::Seam<lk::IBoardTutorial>::Install(boardTutorial);
   static BoardTutorialStep boardStep;
   lk::Seam<lk::IBoardTutorialStep>::Install(boardStep);
+  static TaskClickTutorial taskClick;
+  lk::Seam<lk::ITaskClickTutorial>::Install(taskClick);
   static TutorialSequence sequence;
   lk::Seam<lk::ITutorialSequence>::Install(sequence);
   static HintFingers hintFingers;

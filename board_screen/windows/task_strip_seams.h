@@ -17,6 +17,7 @@
 
 #include "board/config/merge_reward.h"
 #include "board/config/merge_task.h"
+#include "board/position.h"
 #include "engine/math.h"
 
 namespace engine {
@@ -105,6 +106,21 @@ class ITaskStripNeighbours {
   static ITaskStripNeighbours& Get();
 };
 LK_SEAM(ITaskStripNeighbours, "board screen neighbours");
+
+// The running tutorial step as a tap on a requirement of the side task's car sees it: a step that
+// waits for a task click (WaitingClickTask) takes the board cells the tap hinted, whose hints then
+// loop until a later step stops them. Unprovided: no tutorial waits for a task click.
+class ITaskClickTutorial {
+ public:
+  virtual ~ITaskClickTutorial() = default;
+  // The running step is a WaitingClickTask.
+  virtual bool WaitsForTaskClick() = 0;
+  // Replaces that step's cells (its `pos`).
+  virtual void SetTaskCells(std::vector<Position> cells) = 0;
+  // WaitingClickTask.KeepData: the steps after it find it, and its cells.
+  virtual void KeepData() = 0;
+};
+LK_SEAM(ITaskClickTutorial, "tutorial engine");
 
 // One animation request of the strip.
 struct StripAnim {

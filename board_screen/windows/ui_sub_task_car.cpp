@@ -6,6 +6,7 @@
 #include "board/config/merge_reward.h"
 #include "board/merge_logic.h"
 #include "board_screen/view/board_screen_seams.h"
+#include "board_screen/windows/item_bar_seams.h"
 #include "board_screen/windows/task_strip_seams.h"
 #include "board_screen/windows/template_parts.h"
 #include "board_screen/windows/ui_merge_task.h"
@@ -90,18 +91,30 @@ void UISubTaskCar::Item::OnCollectFlyEnd() {
 
 void UISubTaskCar::Item::OnClick() {
   ITaskStripNeighbours& n = ITaskStripNeighbours::Get();
-  if (n.TutorialIsRunning()) return;
-  bool hinted = false;
+  // A tutorial waiting for a task click takes this tap as its click; any other tutorial ignores it.
+  ITaskClickTutorial* step = Seam<ITaskClickTutorial>::Find();
+  const bool tutorial = step && step->WaitsForTaskClick();
+  if (!tutorial && n.TutorialIsRunning()) return;
+  std::vector<Position> cells;
   MergeLogic* logic = MergeLogic::Instance;
   if (logic && !logic->IsBagOpen()) {
     for (const Position& cell : logic->GetTipPosition(id)) {
-      logic->PlayContainerHelp(cell, false);
-      hinted = true;
+      cells.push_back(cell);
+      // The tutorial's hints loop until its later step stops them.
+      logic->PlayContainerHelp(cell, tutorial);
     }
   }
+  const bool hinted = !cells.empty();
+  if (tutorial) step->SetTaskCells(std::move(cells));
   n.ItemBarSetSelectItem(id);
   if (!hinted) n.PopItemInfo(id / 100, id % 100);
+  if (tutorial) step->KeepData();
   if (Seam<IBoardScreenParts>::Find()) Seam<IBoardScreenParts>::Find()->HideAllFinger();
+  if (tutorial)
+    if (IItemBarAds* analytics = Seam<IItemBarAds>::Find()) {
+      analytics->GALogEvent("ClickTip");
+      analytics->AppLogEvent("ClickTip");
+    }
 }
 
 // ---- line ----

@@ -1,5 +1,6 @@
 // The side task's car on the task strip: its slots on two lines, driving in and out, the
 // hand-in button once every item is owned, and the car board's preview and countdown.
+#include "board_screen/windows/item_bar_seams.h"
 #include "board_screen/windows/ui_sub_task_car.h"
 #include "engine/ui_canvas.h"
 #include "framework/count_down_manager.h"
@@ -179,6 +180,108 @@ TEST_F(SubTaskCarTest, LaterTasksPreviewTheirCoinsAndEachNewCountIsWritten) {
   Hold({101, 102, 103}, 30);
   strip->RefreshCarBoard();
   EXPECT_EQ(TextOf(Board().coinCount), "30");
+}
+
+// A tutorial step waiting for a task click, as the strip reaches it.
+struct FakeTaskClickStep : ITaskClickTutorial {
+  bool waiting = false;
+  std::vector<std::string>* journal = nullptr;
+  std::vector<Position> cells;
+  bool WaitsForTaskClick() override { return waiting; }
+  void SetTaskCells(std::vector<Position> c) override {
+    cells = std::move(c);
+    journal->push_back("SetTaskCells " + std::to_string(cells.size()));
+  }
+  void KeepData() override { journal->push_back("KeepData"); }
+};
+
+struct RecordingClickAnalytics : IItemBarAds {
+  std::vector<std::string>* journal = nullptr;
+  bool IsActive(std::string_view) override { return false; }
+  void TrackLogicPoint(std::string_view) override {}
+  bool ShowAds(std::string_view, std::function<void()>) override { return false; }
+  void TraceAdsShow(std::string_view) override {}
+  void TraceAdsClick(std::string_view) override {}
+  void GALogEvent(std::string_view n) override { journal->push_back("GA " + std::string(n)); }
+  void AppLogEvent(std::string_view n) override { journal->push_back("App " + std::string(n)); }
+};
+
+class CarSlotTutorialTest : public SubTaskCarTest {
+ protected:
+  void SetUp() override {
+    SubTaskCarTest::SetUp();
+    step.journal = &journal.lines;
+    analytics.journal = &journal.lines;
+    Seam<ITaskClickTutorial>::Replace(&step);
+    Seam<IItemBarAds>::Replace(&analytics);
+    // The hints run on the board's own item views, with the generator hints' animations.
+    std::string& agiles = tables["Agile"];
+    agiles.insert(agiles.rfind("]}"),
+                  "," + AgileRecord("HelpContainerLoop", {"s05"}) + "," + AgileRecord("HelpContainer", {"s05"}));
+    AgileDBRuntime::ResetForTests();
+    AgileDB::Load();
+    logic->mergeView = std::move(view);
+    // Two generators that make the car's 102.
+    Put(2, 3, 0, 1);
+    Put(4, 5, 0, 1);
+    Hold({102});
+    side.playedEnter = true;
+    Open({});
+    logic->RefreshArea();
+  }
+  void TearDown() override {
+    view.reset(static_cast<MergeViewNormal*>(logic->mergeView.release()));
+    Seam<IItemBarAds>::Replace(nullptr);
+    Seam<ITaskClickTutorial>::Replace(nullptr);
+    SubTaskCarTest::TearDown();
+  }
+  UISubTaskCar::Item& Slot() { return *Car().lineTrans[0]->items[0]; }
+  std::string HintOn(Position p) {
+    BlockView* b = logic->GetMergeBlockView(p);
+    if (!b || !b->agileObj) return "";
+    const auto state = b->agileObj->State;
+    const bool playing = state == UIAgileObject::AnimState::Playing || state == UIAgileObject::AnimState::Looping;
+    return playing ? b->agileObj->m_agileName : "";
+  }
+
+  FakeTaskClickStep step;
+  RecordingClickAnalytics analytics;
+};
+
+TEST_F(CarSlotTutorialTest, ATutorialWaitingForATaskClickTakesTheHintedCellsAndLoopsTheirHints) {
+  neighbours.tutorial = true;
+  step.waiting = true;
+  Slot().OnClick();
+  EXPECT_EQ(step.cells, (std::vector<Position>{{2, 3}, {4, 5}}));
+  EXPECT_EQ(journal.lines, (std::vector<std::string>{"SetTaskCells 2", "ItemBar.SetSelectItem 102", "KeepData",
+                                                     "HideAllFinger", "GA ClickTip", "App ClickTip"}));
+  EXPECT_EQ(HintOn({2, 3}), "HelpContainerLoop");
+  EXPECT_EQ(HintOn({4, 5}), "HelpContainerLoop");
+  // What the tutorial's later step does with the kept cells.
+  for (const Position& p : step.cells) logic->StopBlockAgile(p);
+  EXPECT_EQ(HintOn({2, 3}), "");
+  EXPECT_EQ(HintOn({4, 5}), "");
+
+  // With the bag page open nothing is hinted: the step gets no cell and the chain window opens.
+  journal.lines.clear();
+  logic->SetIsBagOpen(true);
+  Slot().OnClick();
+  EXPECT_TRUE(step.cells.empty());
+  EXPECT_EQ(journal.lines, (std::vector<std::string>{"SetTaskCells 0", "ItemBar.SetSelectItem 102", "PopItemInfo 1,2",
+                                                     "KeepData", "HideAllFinger", "GA ClickTip", "App ClickTip"}));
+}
+
+TEST_F(CarSlotTutorialTest, AnyOtherTutorialIgnoresTheTapAndOutsideOneTheHintPlaysOnce) {
+  neighbours.tutorial = true;
+  Slot().OnClick();
+  EXPECT_TRUE(journal.lines.empty());
+  EXPECT_EQ(HintOn({2, 3}), "");
+  neighbours.tutorial = false;
+  Slot().OnClick();
+  EXPECT_EQ(journal.lines, (std::vector<std::string>{"ItemBar.SetSelectItem 102", "HideAllFinger"}));
+  EXPECT_EQ(HintOn({2, 3}), "HelpContainer");
+  Run(2.0f);
+  EXPECT_EQ(HintOn({2, 3}), "") << "played once";
 }
 
 // The held side task's board stands before the order cards and pushes them to the right: a

@@ -7,6 +7,7 @@
 
 #include "board/board_seams.h"
 #include "board/main_road_seams.h"
+#include "board_screen/windows/task_strip_seams.h"
 #include "framework/seams.h"
 #include "shell/shell_seams.h"
 #include "shell/step_table.h"
@@ -144,6 +145,32 @@ TEST_F(TutorialSeams, AWaitingMergeAllowsOnlyItsCellsAndItsReportEndsTheStepOnce
   Step().DoMerge();  // a second report finds nothing to call
   engine->Update();
   EXPECT_FALSE(engine->IsRunning()) << "the run ended after its only step";
+}
+
+// A tap on a car slot while a step waits for a task click gives that step the hinted cells and
+// keeps it, so the step that later stops the hints finds them; any other step is not touched.
+TEST_F(TutorialSeams, ATaskClickStepTakesTheTappedSlotsCellsAndIsKeptForTheLaterSteps) {
+  lk::ITaskClickTutorial& taskClick = *lk::Seam<lk::ITaskClickTutorial>::Find();
+  EXPECT_FALSE(taskClick.WaitsForTaskClick()) << "no run";
+  auto click = std::make_unique<lk::WaitingClickTask>();
+  click->pos = {{0, 0}};
+  lk::WaitingClickTask* raw = click.get();
+  Run(std::move(click));
+  ASSERT_TRUE(taskClick.WaitsForTaskClick());
+  taskClick.SetTaskCells({{2, 3}, {4, 5}});
+  EXPECT_EQ(raw->pos, (std::vector<lk::Position>{{2, 3}, {4, 5}})) << "a new list, not added to the old one";
+  EXPECT_EQ(engine->GetFtueDynamicParameter<lk::WaitingClickTask>("WaitingClickTask"), nullptr);
+  taskClick.KeepData();
+  EXPECT_EQ(engine->GetFtueDynamicParameter<lk::WaitingClickTask>("WaitingClickTask"), raw);
+
+  // A plain click step is not a task click.
+  engine.reset();
+  engine = std::make_unique<lk::FtueManager>();
+  Run(std::make_unique<lk::WaitingClick>());
+  ASSERT_TRUE(engine->IsRunning());
+  EXPECT_FALSE(taskClick.WaitsForTaskClick());
+  taskClick.KeepData();
+  EXPECT_EQ(engine->DynamicParameterCount(), 0u);
 }
 
 }  // namespace
