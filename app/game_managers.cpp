@@ -24,6 +24,7 @@
 #include "board/merge_task_manager.h"
 #include "board/shell_bridge.h"
 #include "board/user_merge_data.h"
+#include "board_screen/view/block_mover_bridge.h"
 #include "board_screen/view/merge_view_normal.h"
 #include "economy/board_road_bridge.h"
 #include "economy/hud_bridge.h"
@@ -91,6 +92,7 @@ GameManagers::GameManagers(GameOptions options) : m_options(std::move(options)),
   m_providers.push_back(ProvideTaskStripNeighbours());
   lk::RegisterProgressionWindows();
   lk::RegisterBoardRoadShell();
+  lk::RegisterBoardBlockMover();
 
   lk::RegisterHudWithShell();
   lk::RegisterTutorialWithBoards(m_options.skipTutorial);

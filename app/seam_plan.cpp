@@ -103,6 +103,7 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"IBoardAnalytics", K::Provided, "economy/board_road_bridge"},
       {"IBoardWindows", K::Provided, "economy/board_road_bridge (energy window, toasts)"},
       {"IBoardRoadShell", K::Provided, "analytics/board_shell_bridge"},
+      {"IBoardBlockMover", K::Provided, "board_screen/view/block_mover_bridge (BlockView.MoveFromTo)"},
       {"IBoardScreens", K::Provided, "app/board_screen_neighbours"},
       {"IBoardScreenParts", K::Provided, "app/board_screen_neighbours"},
       {"IItemBarWindows", K::Provided, "app/board_screen_neighbours (UIMergeItemInfo, UITutorial, UIMagicHatInfo)"},
@@ -182,8 +183,6 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"IHeartNotification", K::Neutral, "NotificationTool.SetHeartMaxMinutes"},
       {"IBoardLaterRules", K::Neutral, "the loaded bubble settings"},
 
-      // Features not built yet. Until the flight exists a translator's material lands at once.
-      {"IBoardBlockMover", K::Absent, "the translator's material flight (BlockView.MoveFromTo)"},
       // Provided once their owners exist.
       {"IChainContainerStore", K::Later, "progression ContainerStoreManager, made by the start managers"},
       {"IChainInfiniteTasks", K::Later, "progression NewInfiniteTaskManager, once the main chapters are finished"},

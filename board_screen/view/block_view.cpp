@@ -602,14 +602,24 @@ bool BlockView::IsVisible() const { return icon && icon->enabled && icon->gameOb
 
 void BlockView::StopBodyAgile() {
   if (agileObj) agileObj->Stop(false);
+  // A stopped animation reports nothing, but a flight cut short has ended all the same: what waits
+  // for its landing (a translator waiting for its material) must not wait for ever.
+  if (m_flightFinish) {
+    Callback finish = std::move(m_flightFinish);
+    m_flightFinish = nullptr;
+    finish();
+  }
 }
 
 void BlockView::MoveByTouch(engine::Vector3 position) {
+  // First, as the end of a flight the finger cut short may take the item off this view.
+  const bool bound = mergeItem != nullptr;
+  StopBodyAgile();
+  if (bound && !mergeItem) return;
   ResetBaseObject();
   Show(bg, false);
   SetSortingOrder(BlockOrder::High, false);
   AppExtensions::SetLayer(transform->gameObject(), BlockLayer::Drag);
-  StopBodyAgile();
   transform->SetLocalPosition(position);
   isMoving = true;
   StopEffect();
@@ -668,7 +678,9 @@ void BlockView::MoveFromTo(Position from, Position to, Callback onFinish, Callba
   mode.OnSubItemComplete([this, landing](int index) {
     if (index == 1) Land(landing);
   });
+  m_flightFinish = finish;
   mode.OnAllComplete([this, finish] {
+    m_flightFinish = nullptr;
     PlayIdleAnimation();
     if (finish) finish();
   });
@@ -693,7 +705,9 @@ void BlockView::MoveFromTo(engine::Vector3 from, engine::Vector3 to, Callback on
   mode.OnSubItemComplete([this](int index) {
     if (index == 1) Land("Effect_TouchdownPar");
   });
+  m_flightFinish = finish;
   mode.OnAllComplete([this, finish] {
+    m_flightFinish = nullptr;
     PlayIdleAnimation();
     if (finish) finish();
   });

@@ -178,6 +178,8 @@ class BlockView {
   std::string SpecialTemplate(int32_t groupId, int32_t level) const;
 
   engine::Transform* m_body = nullptr;  // "Ani"
+  // The finish of the flight under way (one-shot, shared with the flight's own completion).
+  Callback m_flightFinish;
   int64_t m_lastTextSecond = -1;
   engine::TextMeshWorld* m_lastText = nullptr;
   engine::Ref<engine::GameObject> m_root;
