@@ -27,6 +27,7 @@
 #include "engine/play_games.h"
 #include "engine/random.h"
 #include "engine/url_opener.h"
+#include "framework/run_language.h"
 
 namespace {
 
@@ -81,7 +82,10 @@ int main(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber);
   cli.add_option("--font", config.fontPath, "TrueType font for all text");
   cli.add_option("--gestures", options.gestures,
-                 "file of scripted pointer steps (tap, drag, down, move, up, back; times in seconds)");
+                 "file of scripted input, one step a line, times in seconds, points in design pixels (y up): tap T X Y "
+                 "[HOLD], drag T X0 Y0 X1 Y1 DURATION [STEPS], down T X Y, move T X Y, up T X Y, back T (the back "
+                 "key), tab T (the Tab key), text T CHARACTERS (typed into the focused input field); # starts a "
+                 "comment");
   cli.add_option("--frame-times", options.frameTimes,
                  "write each frame's work in milliseconds and its image decodes to FILE");
   cli.add_option("--sample-frames", options.sampleEvery,
@@ -91,6 +95,13 @@ int main(int argc, char** argv) {
   cli.add_option("--sample-dir", options.sampleDir, "folder of the frame samples");
   std::string openedFrom;
   cli.add_option("--opened-from", openedFrom, "open tag of the local notification the game was opened from");
+  std::string language;
+  cli.add_option("--language", language,
+                 "the language of this run (fr, en, ... or French, English, ...) over the device's and the saved "
+                 "choice; the save keeps the player's own")
+      ->check([](const std::string& name) {
+        return lk::LanguageFromName(name) ? std::string() : "not a language: " + name + " (fr, en, de, ...)";
+      });
   cli.add_flag("--enter-board", game.enterBoard, "enter the main board once the map has loaded");
   cli.add_flag("--skip-intro", game.skipIntro, "start without the first launch's intro video");
   cli.add_flag("--skip-tutorial", game.skipTutorial, "start with no tutorial (developer option for scripted runs)");
@@ -122,6 +133,7 @@ int main(int argc, char** argv) {
                  "one, as on a slow disk")
       ->check(CLI::Range(0.0, 60.0));
   CLI11_PARSE(cli, argc, argv);
+  if (!language.empty()) lk::SetRunLanguage(lk::LanguageFromName(language));
   StepWatch kill, slow;
   if (!killAtWrite.empty() && !KillAtWrite(killAtWrite, kill)) {
     std::fprintf(stderr, "larkespire: --kill-at-write wants NAME:STEP[:N]\n");

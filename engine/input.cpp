@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/camera.h"
+#include "engine/gesture_steps.h"
 #include "engine/object.h"
 #include "engine/ui_event.h"
 #include "engine/ui_input_field.h"
@@ -292,6 +293,7 @@ bool ScriptedInput::Parse(std::string_view text, ScriptedInput& out, std::string
       error = "line " + std::to_string(number) + ": " + why + ": " + line;
       return false;
     };
+    if (std::find(kGestureSteps.begin(), kGestureSteps.end(), verb) == kGestureSteps.end()) return fail("unknown step");
     double t = 0;
     if (!(in >> t) || t < 0) return fail("expected a time of zero or more");
     if (verb == "back") {

@@ -5,11 +5,13 @@
 
 #include "engine/builtin_resources.h"
 #include "engine/device.h"
+#include "engine/log.h"
 #include "engine/prefs.h"
 #include "framework/db.h"
 #include "framework/game_debug.h"
 #include "framework/image_localization.h"
 #include "framework/ks_json.h"
+#include "framework/run_language.h"
 #include "framework/text_asset_source.h"
 #include "framework/ui_localization.h"
 
@@ -91,7 +93,12 @@ void LocalizationManager::Init(GameLanguage /*defaultLanguage*/) {
   GameLanguage language = ConvertLanguage(engine::Device::Facts().systemLanguage);
   if (DB::HasKey(kUserLanguageKey))
     language = static_cast<GameLanguage>(DB::GetInt(kUserLanguageKey, static_cast<int32_t>(language)));
+  const std::optional<GameLanguage> runLanguage = RunLanguage();
+  if (runLanguage) language = *runLanguage;
   SetCurLanguage(language);
+  if (runLanguage && curLanguage != *runLanguage)
+    engine::Log::Warning(std::string(kTag) + ": the run's language " + std::string(GameLanguageName(*runLanguage)) +
+                         " is not offered; the run is in " + std::string(GameLanguageName(curLanguage)));
   LoadLocal();
 }
 

@@ -21,6 +21,7 @@
 #include "framework/localization_manager.h"
 #include "framework/message_center.h"
 #include "framework/message_name.h"
+#include "framework/run_language.h"
 #include "framework/scene_object_pool.h"
 #include "framework/text_asset_source.h"
 #include "framework/ui_localization.h"
@@ -103,13 +104,15 @@ class LocalizationTest : public lk_test::StoreTest {
   int lookups_ = 0;
 };
 
-TEST_F(LocalizationTest, StartUpLanguageFromDeviceAndStoredChoice) {
+TEST_F(LocalizationTest, StartUpLanguageFromDeviceStoredChoiceAndTheRunsLanguage) {
   struct Case {
     const char* device;
     std::optional<int> stored;
     std::vector<GameLanguage> active;
     GameLanguage expected;
+    std::optional<GameLanguage> run = std::nullopt;
   };
+  const std::vector<GameLanguage> enFr = {GameLanguage::English, GameLanguage::French};
   const Case cases[] = {
       {"Chinese",
        std::nullopt,
@@ -121,11 +124,17 @@ TEST_F(LocalizationTest, StartUpLanguageFromDeviceAndStoredChoice) {
        4,
        {GameLanguage::English, GameLanguage::ChineseSimplified, GameLanguage::French},
        GameLanguage::French},
-      {"French", 2, {GameLanguage::English, GameLanguage::French}, GameLanguage::English},
+      {"French", 2, enFr, GameLanguage::English},
+      // The run's language goes over the device's and the stored choice, and only an offered one.
+      {"English", 0, enFr, GameLanguage::French, GameLanguage::French},
+      {"French", 4, enFr, GameLanguage::English, GameLanguage::English},
+      {"French", std::nullopt, enFr, GameLanguage::English, GameLanguage::German},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.device) + " stored " + (c.stored ? std::to_string(*c.stored) : "none"));
+    SCOPED_TRACE(std::string(c.device) + " stored " + (c.stored ? std::to_string(*c.stored) : "none") + " run " +
+                 (c.run ? std::to_string(static_cast<int>(*c.run)) : "none"));
     LocalizationManager::Reset();
+    lk::SetRunLanguage(c.run);
     lk::DB::DeleteKey("UserLanguage");
     if (c.stored) lk::DB::SetInt("UserLanguage", *c.stored);
     // The preference mirror is never consulted.
@@ -135,7 +144,31 @@ TEST_F(LocalizationTest, StartUpLanguageFromDeviceAndStoredChoice) {
     LocalizationManager::Init(GameLanguage::Japanese);
     EXPECT_EQ(LocalizationManager::CurLanguage(), c.expected);
     EXPECT_EQ(engine::Prefs::Get().GetInt("UserLanguage", -1), static_cast<int>(c.expected));
+    // The run's language is not the player's choice: the save keeps its own.
+    EXPECT_EQ(lk::DB::HasKey("UserLanguage"), c.stored.has_value());
+    if (c.stored) EXPECT_EQ(lk::DB::GetInt("UserLanguage", -1), *c.stored);
   }
+  lk::SetRunLanguage(std::nullopt);
+}
+
+TEST_F(LocalizationTest, ALanguageIsNamedByItsCodeOrItsMemberName) {
+  const std::pair<const char*, std::optional<GameLanguage>> cases[] = {
+      {"fr", GameLanguage::French},
+      {"FR", GameLanguage::French},
+      {"French", GameLanguage::French},
+      {"french", GameLanguage::French},
+      {"en", GameLanguage::English},
+      {"zh", GameLanguage::ChineseSimplified},
+      {"zh_TW", GameLanguage::ChineseTraditional},
+      {"ChineseTraditional", GameLanguage::ChineseTraditional},
+      {"de", GameLanguage::German},
+      {"th", GameLanguage::Thai},
+      {"MaxCount", std::nullopt},
+      {"", std::nullopt},
+      {"fra", std::nullopt},
+      {"Klingon", std::nullopt},
+  };
+  for (const auto& [name, expected] : cases) EXPECT_EQ(lk::LanguageFromName(name), expected) << name;
 }
 
 TEST_F(LocalizationTest, InitReadsTheBuiltInRecordAndLocalTable) {

@@ -172,6 +172,23 @@ TEST_F(SystemWindowsPlay, TheSettingsPageOpensTheLanguagePickerWhichSwitchesToFr
   EXPECT_EQ(ErrorLines(), "");
 }
 
+// The command line's language: a run started with `--language fr` is French from its login window
+// to the map, and the save keeps the player's own choice (none yet), so the next plain start is
+// the device's language again.
+TEST_F(SystemWindowsPlay, TheLanguageOptionStartsARunInFrenchWithoutStoringIt) {
+  const fs::path samples = dir_ / "samples";
+  ASSERT_TRUE(Play(kLogin, 480, "--skip-intro --language fr --sample-frames 60 --sample-dir " + samples.string()));
+  std::set<std::string> shown;
+  for (const auto& t : SampledTexts(samples)) shown.insert(t.text);
+  for (const char* text : {"Jouer", "Décorer", "Accueil"})
+    EXPECT_TRUE(shown.count(text)) << "\"" << text << "\" was not shown";
+  for (const char* text : {"Play", "Decorate", "Home"})
+    EXPECT_FALSE(shown.count(text)) << "\"" << text << "\" is English";
+  EXPECT_EQ(SavedInt("UserLanguage"), -1);
+  EXPECT_EQ(PrefInt("UserLanguage"), 4);
+  EXPECT_EQ(ErrorLines(), "");
+}
+
 TEST_F(SystemWindowsPlay, TheSupportButtonLeadsThroughTheContactWindowToTheSupportMail) {
   // Support, then the contact window's mail button, then the support window's "General" topic.
   ASSERT_TRUE(Play(kLogin + ToSettings(7.0) + Tap(9.5, 540, 1520) + Tap(11.0, 540, 1370) + Tap(12.5, 540, 1450), 900));
