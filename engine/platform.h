@@ -18,6 +18,8 @@ struct PlatformConfig {
   bool vsync = true;
   std::string title = "Larkespire";
   std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  // For the characters the text font lacks (Chinese, Japanese, Korean): Debian's fonts-wqy-microhei.
+  std::string fallbackFontPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 };
 
 class Platform {

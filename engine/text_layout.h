@@ -21,5 +21,8 @@ TextExtent MeasureText(std::string_view text, float fontSize, float lineSpacing,
                        float boxWidth, float scale = 1);
 // The font texts are measured in: the platform's default until the platform names its own.
 void SetMeasureFontPath(std::string path);
+// The font of the characters the text font lacks, for drawing and measuring alike; "" for none
+// (they then show the text font's missing-glyph box).
+void SetFallbackFontPath(std::string path);
 
 }  // namespace engine

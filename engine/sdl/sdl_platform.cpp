@@ -196,6 +196,7 @@ std::unique_ptr<Platform> CreateHeadless(const PlatformConfig& c) {
 std::unique_ptr<Platform> Platform::Create(const PlatformConfig& config) {
   Screen::SetSize(config.designWidth, config.designHeight);
   SetMeasureFontPath(config.fontPath);
+  SetFallbackFontPath(config.fallbackFontPath);
   if (config.headless) return CreateHeadless(config);
   // Without a Wayland session, probing Wayland only prints noise.
   if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY"))

@@ -415,6 +415,103 @@ void SdlRenderer::FlushFills() {
   fills_.clear();
 }
 
+namespace {
+
+int TtfStyle(FontStyle style) {
+  int ttfStyle = TTF_STYLE_NORMAL;
+  if (style == FontStyle::Bold || style == FontStyle::BoldAndItalic) ttfStyle |= TTF_STYLE_BOLD;
+  if (style == FontStyle::Italic || style == FontStyle::BoldAndItalic) ttfStyle |= TTF_STYLE_ITALIC;
+  return ttfStyle;
+}
+
+// The font of the glyphs the main font lacks (the main font has no Chinese, Japanese or Korean),
+// shared by every renderer and the measuring: opened per pixel size and style on the first glyph
+// that needs it, so a text the main font covers never opens it. Without the file such glyphs keep
+// the main font's missing-glyph box, said once in the log.
+struct FallbackFonts {
+  std::string path = PlatformConfig{}.fallbackFontPath;
+  bool failed = false;
+  std::map<int, TTF_Font*> fonts;
+  void Close() {
+    if (TTF_WasInit())
+      for (auto& [key, f] : fonts) TTF_CloseFont(f);
+    fonts.clear();
+  }
+  ~FallbackFonts() { Close(); }
+  TTF_Font* For(int px, FontStyle style) {
+    const int key = px * 4 + static_cast<int>(style);
+    if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+    if (failed || path.empty()) return nullptr;
+    TTF_Font* f = TTF_WasInit() ? TTF_OpenFont(path.c_str(), px) : nullptr;
+    if (!f) {
+      failed = true;
+      Log::Warning("fallback font \"" + path + "\" could not be opened (" + TTF_GetError() +
+                   "): characters the text font lacks, such as Chinese, show as boxes (Debian's "
+                   "fonts-wqy-microhei provides it)");
+      return nullptr;
+    }
+    TTF_SetFontStyle(f, TtfStyle(style));
+    fonts[key] = f;
+    return f;
+  }
+};
+FallbackFonts& Fallbacks() {
+  static FallbackFonts fonts;
+  return fonts;
+}
+
+}  // namespace
+
+TTF_Font* FontFaces::Fallback() {
+  if (!fallbackLooked) {
+    fallbackLooked = true;
+    fallback = Fallbacks().For(px, style);
+  }
+  return fallback;
+}
+
+namespace {
+
+// Runs of one font in order: the main font, but the fallback for the characters the main font lacks
+// and the fallback has. Text without any character past ASCII (the main font's) is one run at once.
+template <typename F>
+void ForEachFontRun(FontFaces& faces, std::string_view s, F&& f) {
+  if (std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    if (!s.empty()) f(s, faces.main);
+    return;
+  }
+  size_t start = 0;
+  TTF_Font* current = nullptr;
+  for (size_t i = 0; i < s.size();) {
+    const size_t len = std::min(Utf8Length(static_cast<unsigned char>(s[i])), s.size() - i);
+    const uint32_t cp = Utf8Decode(s, i, len);
+    TTF_Font* font = faces.main;
+    if (cp >= 0x80 && !TTF_GlyphIsProvided32(faces.main, cp))
+      if (TTF_Font* fb = faces.Fallback(); fb && TTF_GlyphIsProvided32(fb, cp)) font = fb;
+    if (current && font != current) {
+      f(s.substr(start, i - start), current);
+      start = i;
+    }
+    current = font;
+    i += len;
+  }
+  if (current) f(s.substr(start), current);
+}
+
+// The advance of `s` drawn in its fonts.
+int MeasureRuns(FontFaces& faces, std::string_view s) {
+  int total = 0;
+  std::string piece;
+  ForEachFontRun(faces, s, [&](std::string_view run, TTF_Font* font) {
+    piece.assign(run);
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(font, piece.c_str(), &w, &h) == 0) total += w;
+  });
+  return total;
+}
+
+}  // namespace
+
 TTF_Font* SdlRenderer::FontFor(int pixelSize, FontStyle style) {
   int key = pixelSize * 4 + static_cast<int>(style);
   auto it = fonts_.find(key);
@@ -451,17 +548,13 @@ struct TextLines {
 // their pixel offsets, each line's width without trailing spaces, and the line height. Lines break
 // at "\n" and, with wrapping, before a word that would run past `boxW` (a line keeps at least one
 // word; Chinese, Japanese and Korean text breaks before any character).
-void LayOutText(TTF_Font* font, const TextDraw& t, float maxAlpha, float boxW, TextLines& out) {
-  out.lineHeight = std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(font) * t.lineSpacing)));
+void LayOutText(FontFaces& faces, const TextDraw& t, float maxAlpha, float boxW, TextLines& out) {
+  out.lineHeight = std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(faces.main) * t.lineSpacing)));
   auto& lines = out.lines;
   lines.assign(1, {});
   // Colours are baked in with alpha relative to the brightest run; the common alpha is applied
   // when drawing, so a text fading in and out is rendered once.
-  auto measure = [&](const std::string& s) {
-    int w = 0, h = 0;
-    if (!s.empty()) TTF_SizeUTF8(font, s.c_str(), &w, &h);
-    return w;
-  };
+  auto measure = [&](const std::string& s) { return MeasureRuns(faces, s); };
   auto lineEnd = [&]() {
     auto& l = lines.back();
     return l.empty() ? 0 : l.back().x + measure(l.back().text);
@@ -569,8 +662,9 @@ bool SdlRenderer::RenderText(const TextDraw& t, float scale, float maxAlpha, Cac
   ++textRenders_;
   float boxW = std::max(1.0f, Length(t.quad[1] - t.quad[0]) * scale);
   float boxH = std::max(1.0f, Length(t.quad[3] - t.quad[0]) * scale);
+  FontFaces faces{font, px, t.fontStyle};
   TextLines laid;
-  LayOutText(font, t, maxAlpha, boxW, laid);
+  LayOutText(faces, t, maxAlpha, boxW, laid);
   const auto& lines = laid.lines;
   const auto& widths = laid.widths;
   const int lineH = laid.lineHeight;
@@ -591,17 +685,27 @@ bool SdlRenderer::RenderText(const TextDraw& t, float scale, float maxAlpha, Cac
   SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, textureFormat_);
   if (!target) return false;
   SDL_FillRect(target, nullptr, SDL_MapRGBA(target->format, 255, 255, 255, 0));
+  std::string piece;
   for (size_t l = 0; l < lines.size(); ++l) {
     for (const auto& seg : lines[l]) {
       if (seg.text.find_first_not_of(' ') == std::string::npos) continue;
-      SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, seg.text.c_str(), seg.color);
-      if (!glyphs) continue;
-      // Segments sit side by side, so copying (not blending) keeps the glyph alpha exact.
-      SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_NONE);
-      SDL_Rect dst{static_cast<int>(std::lround(lineX(l) - bx0)) + seg.x, static_cast<int>(l) * lineH, glyphs->w,
-                   glyphs->h};
-      SDL_BlitSurface(glyphs, nullptr, target, &dst);
-      SDL_FreeSurface(glyphs);
+      int x = static_cast<int>(std::lround(lineX(l) - bx0)) + seg.x;
+      ForEachFontRun(faces, seg.text, [&](std::string_view run, TTF_Font* runFont) {
+        piece.assign(run);
+        int w = 0, h = 0;
+        TTF_SizeUTF8(runFont, piece.c_str(), &w, &h);
+        SDL_Surface* glyphs = TTF_RenderUTF8_Blended(runFont, piece.c_str(), seg.color);
+        if (glyphs) {
+          // Segments sit side by side, so copying (not blending) keeps the glyph alpha exact; a
+          // run in the fallback font sits on the main font's baseline.
+          SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_NONE);
+          const int baseline = runFont == font ? 0 : TTF_FontAscent(font) - TTF_FontAscent(runFont);
+          SDL_Rect dst{x, static_cast<int>(l) * lineH + baseline, glyphs->w, glyphs->h};
+          SDL_BlitSurface(glyphs, nullptr, target, &dst);
+          SDL_FreeSurface(glyphs);
+        }
+        x += w;
+      });
     }
   }
   SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, target);
@@ -776,12 +880,22 @@ TextExtent MeasureText(std::string_view text, float fontSize, float lineSpacing,
   t.lineSpacing = lineSpacing;
   t.fontStyle = style;
   t.wrap = wrap;
+  const int px = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
+  sdl::FontFaces faces{font, px, style};
   sdl::TextLines laid;
-  sdl::LayOutText(font, t, 1, std::max(1.0f, boxWidth * scale), laid);
+  sdl::LayOutText(faces, t, 1, std::max(1.0f, boxWidth * scale), laid);
   for (int w : laid.widths) out.width = std::max(out.width, w / scale);
   out.lines = static_cast<int>(laid.lines.size());
   out.height = laid.lineHeight * out.lines / scale;
   return out;
+}
+
+void SetFallbackFontPath(std::string path) {
+  sdl::FallbackFonts& f = sdl::Fallbacks();
+  if (f.path == path) return;
+  f.Close();
+  f.path = std::move(path);
+  f.failed = false;
 }
 
 void SetMeasureFontPath(std::string path) {

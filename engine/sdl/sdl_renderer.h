@@ -15,6 +15,17 @@
 
 namespace engine::sdl {
 
+// The fonts one text is drawn in at one pixel size and style: the main font, and the fallback for
+// the characters it lacks, looked up on the first such character.
+struct FontFaces {
+  TTF_Font* main;
+  int px;
+  FontStyle style;
+  TTF_Font* fallback = nullptr;
+  bool fallbackLooked = false;
+  TTF_Font* Fallback();
+};
+
 class SdlRenderer final : public Renderer {
  public:
   // Draws through `renderer` (not owned), showing `designW` x `designH` letterboxed.

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/camera.h"
 #include "engine/draw_list.h"
@@ -72,6 +74,25 @@ class RenderHeadless : public ::testing::Test {
     if (x >= img.width || y >= img.height) return {-1, -1, -1, -1};
     const uint8_t* p = &img.rgba[(static_cast<size_t>(y) * img.width + x) * 4];
     return {p[0], p[1], p[2], p[3]};
+  }
+  // The red channel of `text` drawn alone in white at 120 points across the middle of a black
+  // screen.
+  std::vector<uint8_t> Ink(const std::string& text) {
+    engine::TextRun run{0, static_cast<uint32_t>(text.size()), Color(1, 1, 1)};
+    DrawList list;
+    DrawItem d = Box(DrawKind::Text, -500, -200, 500, 200, Color(1, 1, 1));
+    d.text = text;
+    d.runs = &run;
+    d.runCount = 1;
+    d.fontSize = 120;
+    d.alignment = engine::TextAnchor::MiddleCenter;
+    list.items.push_back(d);
+    Draw(list, Color(0, 0, 0));
+    const auto img = Shot();
+    std::vector<uint8_t> out;
+    for (int y = 500; y < 700; ++y)
+      for (int x = 20; x < 520; ++x) out.push_back(static_cast<uint8_t>(Px(img, x, y)[0]));
+    return out;
   }
   std::unique_ptr<engine::Platform> platform;
   std::string png;
@@ -489,6 +510,58 @@ TEST_F(RenderHeadless, MissingFontLogsOnceAndDrawsNoText) {
   EXPECT_EQ(errors, 1);
   auto img = Shot();
   EXPECT_EQ(Px(img, 270, 500), (std::array<int, 4>{0, 0, 0, 255}));
+}
+
+int Differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  int n = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += std::abs(int(a[i]) - int(b[i])) > 64;
+  return n;
+}
+
+// The text font has no Chinese: the characters of a text such as "Window:UILogin不存在" (a log
+// text the error dialog may show) are drawn in the fallback font, not as the text font's
+// missing-glyph box, and sit in one line with the Latin ones.
+TEST_F(RenderHeadless, ChineseCharactersAreDrawnInTheFallbackFontNotAsBoxes) {
+  // No font has this character: what it draws is the missing-glyph box.
+  const auto box = Ink("\U0010FFFD");
+  ASSERT_GT(std::count_if(box.begin(), box.end(), [](uint8_t v) { return v > 128; }), 50) << "the box is drawn";
+  for (const char* ch : {"不", "存", "在", "开", "关"}) {
+    const auto ink = Ink(ch);
+    EXPECT_GT(std::count_if(ink.begin(), ink.end(), [](uint8_t v) { return v > 128; }), 50) << ch << " is drawn";
+    EXPECT_GT(Differing(ink, box), 200) << ch << " is drawn as the missing-glyph box";
+  }
+  // Mixed with Latin letters: one line, as wide as its parts.
+  const engine::TextExtent mixed =
+      engine::MeasureText("Window:UILogin不存在", 60, 1, engine::FontStyle::Normal, false, 2000);
+  const engine::TextExtent latin = engine::MeasureText("Window:UILogin", 60, 1, engine::FontStyle::Normal, false, 2000);
+  const engine::TextExtent chinese = engine::MeasureText("不存在", 60, 1, engine::FontStyle::Normal, false, 2000);
+  EXPECT_EQ(mixed.lines, 1);
+  EXPECT_NEAR(mixed.width, latin.width + chinese.width, 2);
+  EXPECT_GT(chinese.width, 120) << "three characters about a font size wide each";
+}
+
+// Without the fallback font the game still draws: one warning line, the characters as boxes, and a
+// text the text font covers never looks for it.
+TEST_F(RenderHeadless, WithoutTheFallbackFontOneWarningAndBoxes) {
+  platform.reset();
+  engine::PlatformConfig cfg;
+  cfg.headless = true;
+  cfg.fallbackFontPath = "/nonexistent/fallback.ttc";
+  platform = engine::Platform::Create(cfg);
+  ASSERT_TRUE(platform);
+  int warnings = 0, errors = 0;
+  engine::Log::SetSink([&](engine::LogLevel l, std::string_view) {
+    warnings += l == engine::LogLevel::Warning;
+    errors += l == engine::LogLevel::Error;
+  });
+  Ink("Hello, no fallback");
+  EXPECT_EQ(warnings, 0) << "a text the text font covers needs no fallback";
+  const auto box = Ink("\U0010FFFD");
+  for (const char* ch : {"不", "存"}) EXPECT_LT(Differing(Ink(ch), box), 20) << ch << " shows the box";
+  EXPECT_EQ(warnings, 1);
+  EXPECT_EQ(errors, 0);
+  engine::Log::SetSink({});
+  engine::SetFallbackFontPath(engine::PlatformConfig{}.fallbackFontPath);
 }
 
 TEST_F(RenderHeadless, UnreadableScreenshotPathFails) {
