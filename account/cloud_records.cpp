@@ -53,14 +53,20 @@ void CloudGameUser::Save(Done onSuccess, Done onError) {
 
 void CloudGameUser::RunClear(std::string_view entry, CloudJson paras, Done sucCallBack, Done failedCallBack) {
   CloudServerCodeEntry call;
-  call.Execute(entry, &paras, [sucCallBack, failedCallBack](const CloudJson* result, CloudRequestState& state) {
-    if (result && state.Result == CloudResult::Success) {
-      if (CloudLoginManager::Instance) CloudLoginManager::Instance->LogOut();
-      if (sucCallBack) sucCallBack();
-    } else if (failedCallBack) {
-      failedCallBack();
-    }
-  });
+  call.Execute(
+      entry, &paras,
+      [entry = std::string(entry), sucCallBack, failedCallBack](const CloudJson* result, CloudRequestState& state) {
+        if (CloudServerCodeEntry::Succeeded(result, state)) {
+          if (CloudLoginManager::Instance) CloudLoginManager::Instance->LogOut();
+          if (sucCallBack) sucCallBack();
+        } else {
+          // Only the log tells a refused clear from a failed request; the caller keeps the device's data.
+          if (result && state.Result == CloudResult::Success)
+            GameDebug::LogError("CloudData", entry + " answered without clearing: " +
+                                                 result->dump(-1, ' ', false, CloudJson::error_handler_t::replace));
+          if (failedCallBack) failedCallBack();
+        }
+      });
   ClearCustomerData(true);
 }
 

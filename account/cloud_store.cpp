@@ -372,8 +372,8 @@ void CloudStore::GetOtherUserInfo(int64_t numberid, std::function<void(std::shar
 
 void CloudStore::DeleteFriend(const std::string& targetUserId, std::function<void()> callback) {
   const CloudJson paras = {{"id", targetUserId}};
-  CloudServerCodeEntry().Execute("del_friend", &paras, [callback](const CloudJson*, CloudRequestState& state) {
-    if (state.Result == CloudResult::Success && callback) callback();
+  CloudServerCodeEntry().Execute("del_friend", &paras, [callback](const CloudJson* result, CloudRequestState& state) {
+    if (CloudServerCodeEntry::Succeeded(result, state) && callback) callback();
   });
 }
 

@@ -438,4 +438,10 @@ std::optional<CloudJson> CloudServerCodeEntry::ReadReply(std::string_view reply,
   }
 }
 
+bool CloudServerCodeEntry::Succeeded(const CloudJson* result, const CloudRequestState& state) {
+  if (state.Result != CloudResult::Success || !result || !result->is_object()) return false;
+  const auto it = result->find("returnedValue");
+  return it != result->end() && it->is_boolean() && it->get<bool>();
+}
+
 }  // namespace lk

@@ -128,6 +128,10 @@ class CloudServerCodeEntry {
   void Execute(std::string_view serverPoint, const CloudJson* paras, Callback callback);
   // The reply reader (also driven by a fuzz target): the reply object, none otherwise.
   static std::optional<CloudJson> ReadReply(std::string_view reply, CloudRequestState& state);
+  // Whether the function did what it was asked: the request succeeded and its reply's
+  // "returnedValue" is true. A function that cannot do it still answers 200 with false, and a
+  // reply without the field tells nothing was done, so both are failures to its caller.
+  static bool Succeeded(const CloudJson* result, const CloudRequestState& state);
 };
 
 }  // namespace lk

@@ -96,6 +96,19 @@ TEST_F(CloudServicesTest, ClearingTheAccountStripsTheGameFieldsAtOnceAndSignsOut
   ASSERT_GE(call, 0);
   EXPECT_NE(server_.Requests()[call].body.find("\"loginName\": \"" + account + "\""), std::string::npos);
 
+  // A clear the server answers as not done is a failure as well: the caller keeps the device's data.
+  for (const char* refused : {R"({"returnedValue":false})", R"({})"}) {
+    SCOPED_TRACE(refused);
+    server_.ClearFaults();
+    server_.SetFault("POST", ".*/server-code/versions/current/clear_user1", lkcloud::Fault{.raw = refused});
+    bool refusedAnswer = false;
+    login_->CurrentUser->Clear1(
+        account, [] { ADD_FAILURE(); }, [&] { refusedAnswer = true; });
+    ASSERT_TRUE(PumpUntil([&] { return refusedAnswer; }));
+    EXPECT_EQ(login_->CurrLoginState, CloudLoginState::LoginSuccess);
+    EXPECT_TRUE(Logged("clear_user1 answered without clearing"));
+  }
+
   server_.ClearFaults();
   bool cleared = false;
   login_->CurrentUser->Clear1(

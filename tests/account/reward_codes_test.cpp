@@ -158,10 +158,14 @@ TEST_F(RewardCodesTest, RemovingAFriendPostsItsIdAndAnswersOnlyOnSuccess) {
   ASSERT_GE(at, 0);
   EXPECT_EQ(lkcloud::Json::parse(server_.Requests()[at].body), (lkcloud::Json{{"id", "friend-7"}}));
 
-  server_.SetFault("POST", ".*/del_friend", lkcloud::Fault{.status = 500});
-  store_->DeleteFriend("friend-7", [&] { ++done; });
-  Settle(0.3);
-  EXPECT_EQ(done, 1);
+  for (const lkcloud::Fault& fault :
+       {lkcloud::Fault{.status = 500}, lkcloud::Fault{.raw = R"({"returnedValue":false})"}}) {
+    server_.ClearFaults();
+    server_.SetFault("POST", ".*/del_friend", fault);
+    store_->DeleteFriend("friend-7", [&] { ++done; });
+    Settle(0.3);
+    EXPECT_EQ(done, 1) << fault.status;
+  }
 }
 
 TEST_F(RewardCodesTest, ClearingLocalProgressForgetsOnlyTheSynchronisedKeys) {

@@ -345,6 +345,33 @@ TEST_F(CloudUserTest, ServerCodeUsesTheLiveAddressTheEntrysTokenAndReadsOnlyObje
   EXPECT_TRUE(server_.Requests().back().body.empty());
 }
 
+// A server function that could not do its work still answers 200, with "returnedValue" false.
+TEST_F(CloudUserTest, AServerFunctionSucceededOnlyWhenItsReplySaysTrue) {
+  struct Row {
+    const char* reply;
+    CloudResult outcome;
+    bool succeeded;
+  };
+  const Row rows[] = {
+      {R"({"returnedValue":true})", CloudResult::Success, true},
+      {R"({"returnedValue":false})", CloudResult::Success, false},
+      {R"({})", CloudResult::Success, false},
+      {R"({"returnedValue":"true"})", CloudResult::Success, false},
+      {R"({"returnedValue":1})", CloudResult::Success, false},
+      {R"({"returnedValue":true})", CloudResult::ConnectionError, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.reply);
+    CloudRequestState state;
+    state.Result = row.outcome;
+    const CloudJson reply = CloudJson::parse(row.reply);
+    EXPECT_EQ(CloudServerCodeEntry::Succeeded(&reply, state), row.succeeded);
+  }
+  CloudRequestState ok;
+  ok.Result = CloudResult::Success;
+  EXPECT_FALSE(CloudServerCodeEntry::Succeeded(nullptr, ok));
+}
+
 TEST_F(CloudUserTest, DeleteCallsBackOnSuccessOnly) {
   auto user = NewUser("erin");
   Register(*user);

@@ -75,16 +75,19 @@ TEST_F(AccountDeletionTest, AFailedStepIsAFailureAndAnotherTryGoesOnFromIt) {
     const char* route;
     size_t saves;  // whole-save copies left
     size_t race;   // own race records left
+    lkcloud::Fault fault = {.status = 500};
   };
   const Case cases[] = {
       {"the cloud copy's delete fails", "DELETE", ".*/UserBigSave/objects/.*", 1, 2},
       {"the race player's delete fails", "DELETE", ".*/RacePlayerTable/objects/.*", 0, 1},
       {"the server's clear fails", "POST", ".*/clear_user1", 0, 0},
+      // What the server answers when it cannot clear the user record.
+      {"the server answers it did not clear", "POST", ".*/clear_user1", 0, 0, {.raw = R"({"returnedValue":false})"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     server_.ClearFaults();
-    server_.SetFault(c.method, c.route, lkcloud::Fault{.status = 500});
+    server_.SetFault(c.method, c.route, c.fault);
     server_.SetFault("POST", ".*/server-code/versions/current/clear_user1",
                      lkcloud::Fault{.raw = R"({"returnedValue":true})"});
     server_.ClearRequests();
