@@ -295,9 +295,14 @@ std::unique_ptr<Component> ReadSpriteRenderer(const json& j, PrefabContext& ctx)
   return c;
 }
 
+// "decoration": a control that is only a picture, so no code binding it is right. Only the
+// content check needs the mark; it is read here so the template reader knows the key.
+void ReadDecorationMark(const json& j) { (void)Bool(j, "decoration", false); }
+
 std::unique_ptr<Component> ReadButton(const json& j, PrefabContext& ctx) {
   auto c = std::make_unique<Button>();
   c->interactable = Bool(j, "interactable", true);
+  ReadDecorationMark(j);
   Button* raw = c.get();
   LinkComponent<Graphic>(ctx, j, "targetGraphic", [raw](Graphic* g) { raw->targetGraphic = Ref<Graphic>(g); });
   return c;
@@ -306,6 +311,7 @@ std::unique_ptr<Component> ReadButton(const json& j, PrefabContext& ctx) {
 std::unique_ptr<Component> ReadToggle(const json& j, PrefabContext& ctx) {
   auto c = std::make_unique<Toggle>();
   c->interactable = Bool(j, "interactable", true);
+  ReadDecorationMark(j);
   c->SetIsOnWithoutNotify(Bool(j, "isOn", false));
   Toggle* raw = c.get();
   LinkComponent<Graphic>(ctx, j, "targetGraphic", [raw](Graphic* g) { raw->targetGraphic = Ref<Graphic>(g); });
@@ -323,6 +329,7 @@ std::unique_ptr<Component> ReadToggleGroup(const json& j, PrefabContext&) {
 std::unique_ptr<Component> ReadInputField(const json& j, PrefabContext& ctx) {
   auto c = std::make_unique<InputField>();
   c->interactable = Bool(j, "interactable", true);
+  ReadDecorationMark(j);
   c->characterLimit = Int(j, "characterLimit", 0);
   c->SetTextWithoutNotify(String(j, "text", ""));
   InputField* raw = c.get();

@@ -395,6 +395,103 @@ std::vector<Reference> ScanSource(const std::string& text, const std::string& fi
   return refs;
 }
 
+std::set<std::string> SourceNamesOf(const std::string& text) {
+  std::set<std::string> names;
+  const std::string s = Blank(text);
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\'') {  // a character literal: '"' is no string
+      size_t j = i + 1;
+      while (j < s.size() && s[j] != '\'' && s[j] != '\n') j += s[j] == '\\' ? 2 : 1;
+      i = j;
+      continue;
+    }
+    if (s[i] != '"') continue;
+    size_t j = i + 1;
+    while (j < s.size() && s[j] != '"' && s[j] != '\n') j += s[j] == '\\' ? 2 : 1;
+    const std::string lit = s.substr(i + 1, std::min(j, s.size()) - i - 1);
+    i = j;
+    // A path names each object on it ("Panel/BtnClose").
+    size_t from = 0;
+    while (from <= lit.size()) {
+      size_t to = lit.find('/', from);
+      if (to == std::string::npos) to = lit.size();
+      const std::string part = lit.substr(from, to - from);
+      if (NameShaped(part)) names.insert(part);
+      from = to + 1;
+    }
+  }
+  return names;
+}
+
+std::set<std::string> SourceNames(const fs::path& root) {
+  static const std::set<std::string> kNotGame = {"engine",  "tests",   "tools", "bench", "fuzz", "build",
+                                                 "content", "scripts", "cmake", ".git",  ".ci"};
+  std::set<std::string> names;
+  for (const auto& top : fs::directory_iterator(root)) {
+    if (!top.is_directory()) continue;
+    const std::string name = top.path().filename().string();
+    if (kNotGame.count(name) || StartsWith(name, "build") || StartsWith(name, ".")) continue;
+    for (const auto& e : fs::recursive_directory_iterator(top.path())) {
+      if (!e.is_regular_file() || (e.path().extension() != ".cpp" && e.path().extension() != ".h")) continue;
+      std::ifstream in(e.path(), std::ios::binary);
+      std::stringstream ss;
+      ss << in.rdbuf();
+      names.merge(SourceNamesOf(ss.str()));
+    }
+  }
+  return names;
+}
+
+namespace {
+
+bool NamedBySource(const std::string& name, const std::set<std::string>& names) {
+  if (names.count(name)) return true;
+  size_t digits = name.size();
+  while (digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1]))) --digits;
+  if (digits < name.size() && digits > 0 && names.count(name.substr(0, digits))) return true;
+  for (size_t cut = 1; cut < name.size(); ++cut)
+    if (names.count(name.substr(0, cut)) && names.count(name.substr(cut))) return true;
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::string> UnboundControlsOf(const std::string& templateText, const std::string& where,
+                                           const std::set<std::string>& sourceNames) {
+  std::vector<std::string> out;
+  const json j = json::parse(templateText, nullptr, false);
+  if (j.is_discarded()) return out;
+  std::vector<std::pair<const json*, std::string>> stack{{&j, ""}};
+  while (!stack.empty()) {
+    auto [node, path] = stack.back();
+    stack.pop_back();
+    if (!node->is_object()) continue;
+    const std::string name = node->value("name", std::string());
+    const std::string here = path + "/" + name;
+    if (node->contains("components") && (*node)["components"].is_array())
+      for (const auto& comp : (*node)["components"]) {
+        if (!comp.is_object()) continue;
+        const std::string type = comp.value("type", "");
+        if (type != "Button" && type != "Toggle" && type != "InputField") continue;
+        if (comp.value("decoration", false) || NamedBySource(name, sourceNames)) continue;
+        out.push_back(where + here + " (" + type + ")");
+      }
+    if (node->contains("children") && (*node)["children"].is_array())
+      for (const auto& child : (*node)["children"]) stack.push_back({&child, here});
+  }
+  return out;
+}
+
+std::vector<std::string> Content::UnboundControls(const std::set<std::string>& sourceNames) const {
+  std::vector<std::string> out;
+  for (const auto& [name, text] : templateJson_) {
+    auto found = UnboundControlsOf(text, "template " + name + " (" + templateBundle_.at(name) + "): ", sourceNames);
+    out.insert(out.end(), found.begin(), found.end());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 std::vector<Reference> SourceReferences(const fs::path& root) {
   static const std::set<std::string> kNotGame = {"engine",  "tests",   "tools", "bench", "fuzz", "build",
                                                  "content", "scripts", "cmake", ".git",  ".ci"};

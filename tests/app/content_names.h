@@ -85,6 +85,9 @@ class Content {
   // Every template's JSON text by its authored name, and the bundle (or "builtin") that holds it.
   const std::map<std::string, std::string>& TemplateTexts() const { return templateJson_; }
   const std::string& TemplateBundle(const std::string& name) const { return templateBundle_.at(name); }
+  // The buttons, toggles and input fields of the templates that no source names (see
+  // UnboundControls), "template <name> (<bundle>): <path> (<type>)".
+  std::vector<std::string> UnboundControls(const std::set<std::string>& sourceNames) const;
 
  private:
   bool SpriteIn(const std::string& lower, const std::set<std::string>* bundles) const;
@@ -100,6 +103,18 @@ class Content {
   std::map<std::string, std::string> soundItems_;                  // item → clip
   std::vector<std::pair<std::string, std::string>> schemaAgiles_;  // (agile, window)
 };
+
+// Every name-shaped string literal of the game's sources under `root` (as SourceReferences reads
+// them): the names code can look a template's object up by.
+std::set<std::string> SourceNames(const std::filesystem::path& root);
+std::set<std::string> SourceNamesOf(const std::string& text);
+// A control is bound when code can reach it by its name: code binds a template's controls by the
+// names it looks them up by, so a control whose name no source holds is dead. Names built at run
+// time count: the name is a literal followed by an index ("Star" + n) or two literals joined
+// ("Button" + a view's name). A template marks a control that is only a picture with
+// "decoration": true on the control.
+std::vector<std::string> UnboundControlsOf(const std::string& templateText, const std::string& where,
+                                           const std::set<std::string>& sourceNames);
 
 // A caption shows a word when it holds two letters in a row ("OK", "Play"; any letter outside ASCII
 // counts): it must then be a text key. Counts, prices, timers and marks ("0", "X0", "+", "...",

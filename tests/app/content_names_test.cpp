@@ -109,6 +109,16 @@ TEST_F(ContentNames, EveryTemplateCaptionWithAWordIsATextKey) {
   EXPECT_TRUE(found.empty()) << found.size() << " template captions are not text keys:\n" << all.str();
 }
 
+// A button, toggle or input field that no code binds takes taps and does nothing.
+TEST_F(ContentNames, EveryTemplateControlIsBoundOrMarkedAsDecoration) {
+  ASSERT_TRUE(content_->Loaded());
+  const auto names = contentcheck::SourceNames(fs::path(LK_SOURCE_DIR));
+  std::ostringstream all;
+  const auto found = content_->UnboundControls(names);
+  for (const auto& c : found) all << "  " << c << "\n";
+  EXPECT_TRUE(found.empty()) << found.size() << " template controls are bound by no code:\n" << all.str();
+}
+
 // A French text that is still the English one is an untranslated string, unless the word is French
 // as it is (content/same_in_french.txt says which and why).
 TEST_F(ContentNames, EveryFrenchTextIsTranslatedOrTheSameWordInBoth) {
@@ -164,6 +174,37 @@ struct W : UIWindow { std::string GetUIName() override { return "UIBar"; } };
   EXPECT_EQ(found, (std::vector<std::string>{"agile:TargetGoTo1", "effect:Effect_*", "sound:sound_ping",
                                              "sprite:c_coin_1", "sprite:lock_1", "sprite:title_a", "sprite:title_b",
                                              "template:UIBar", "text:UI_Down", "text:UI_Up"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ContentNameRule, AControlIsBoundWhenCodeNamesItOrItIsMarkedAsDecoration) {
+  const std::string source = R"cpp(
+    // "Ghost" in a comment binds nothing
+    AddClickEvent("BtnClose", [] {});
+    Find<engine::Button>("Star" + std::to_string(i));
+    Child(board, std::string("Button") + kViewNames[i]);
+    const char* kViewNames[] = {"Room", "Item"};
+    Find("Panel/BtnOk");
+  )cpp";
+  const auto names = contentcheck::SourceNamesOf(source);
+  const std::string tmpl = R"json({"name": "UIWin", "components": [], "children": [
+    {"name": "BtnClose", "components": [{"type": "Button"}]},
+    {"name": "Star3", "components": [{"type": "Button"}]},
+    {"name": "ButtonRoom", "components": [{"type": "Button"}]},
+    {"name": "Panel", "components": [], "children": [{"name": "BtnOk", "components": [{"type": "Button"}]}]},
+    {"name": "Ghost", "components": [{"type": "Button"}]},
+    {"name": "NameInput", "components": [{"type": "InputField"}]},
+    {"name": "Sound", "components": [{"type": "Toggle"}]},
+    {"name": "Frame", "components": [{"type": "Button", "decoration": true}]},
+    {"name": "Label", "components": [{"type": "Text", "text": "x"}]}
+  ]})json";
+  auto unbound = contentcheck::UnboundControlsOf(tmpl, "t: ", names);
+  std::sort(unbound.begin(), unbound.end());
+  EXPECT_EQ(unbound, (std::vector<std::string>{"t: /UIWin/Ghost (Button)", "t: /UIWin/NameInput (InputField)",
+                                               "t: /UIWin/Sound (Toggle)"}));
 }
 
 }  // namespace
