@@ -196,6 +196,12 @@ class LevelUpNeighbours : public lk::ILevelUpNeighbours {
  public:
   void FinishRewards() override {
     if (lk::GameRewardManager::Instance) lk::GameRewardManager::Instance->Finished();
+    // The level's rewards were credited without a redraw, for this window to show instead of the
+    // reward popup, which would have counted the panel up on its way out: without this the panel
+    // kept the old totals until the next change of each.
+    lk::LocalUser::RefreshAddCoin(0);
+    lk::LocalUser::RefreshAddDiamond(0);
+    lk::LocalUser::RefreshAddStar(0);
   }
   void RefreshBoardButtons() override {
     if (lk::UIMergeTask* strip = Strip()) {

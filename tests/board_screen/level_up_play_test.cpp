@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -84,6 +85,28 @@ TEST_F(LevelUpPlay, APendingRatingRequestTakesOverWhenTheWindowIsTapped) {
   EXPECT_EQ(Saved("RatedUser"), "1");
   EXPECT_NE(Log().find("/store/larkespire"), std::string::npos) << "the store link was opened";
   EXPECT_GT(Star()[0], 200) << "the rating window left";
+  EXPECT_EQ(ErrorLines(), "");
+}
+
+// The level's rewards are credited as the experience lands, for this window to show rather than the
+// reward popup: the currency panel counts to what the save holds while the window is open, not at
+// the next coin change.
+TEST_F(LevelUpPlay, TheCurrencyPanelShowsTheSavedTotalsOnceTheLevelsRewardsAreCredited) {
+  PrepareSave(1, 9);
+  const auto samples = dir_ / "samples";
+  std::filesystem::create_directories(samples);
+  ASSERT_TRUE(GameRunTest::Play(kLogin + UseItem(6.0) + Tap(10.0, {540, 300}), 1000,
+                                "--skip-intro --enter-board --sample-frames 100 --sample-dir " + samples.string()));
+  ASSERT_EQ(Saved("MergeLevel"), "2");
+  const std::string coins = Saved("UserCoin"), diamonds = Saved("UserDiamond");
+  ASSERT_NE(coins, "1000") << "the level paid coins";
+  std::set<std::string> panel;  // the counts along the top of the last sampled frame
+  const auto texts = SampledTexts(samples);
+  ASSERT_FALSE(texts.empty());
+  for (const auto& t : texts)
+    if (t.frame == texts.back().frame && t.y > 2150) panel.insert(t.text);
+  EXPECT_TRUE(panel.count(coins)) << "coins saved " << coins;
+  EXPECT_TRUE(panel.count(diamonds)) << "diamonds saved " << diamonds;
   EXPECT_EQ(ErrorLines(), "");
 }
 
