@@ -1,5 +1,7 @@
 #include "economy/offer_windows.h"
 
+#include <algorithm>
+
 #include "economy/battle_pass_manager.h"
 #include "economy/economy_seams.h"
 #include "economy/economy_settings.h"
@@ -10,6 +12,7 @@
 #include "engine/ui_image.h"
 #include "framework/app_extensions.h"
 #include "framework/db.h"
+#include "framework/localization_manager.h"
 #include "services/kestrova_plugin.h"
 #include "shell/windows/state_ui_access.h"
 
@@ -46,7 +49,79 @@ void SetText(engine::Text* t, const std::string& s) {
 }
 
 UIWindowManager* Mgr() { return UIWindowManager::Instance; }
+
+engine::Transform* Part(engine::Transform* root, std::string_view name) {
+  return root ? UIWindow::Find(name, root) : nullptr;
+}
+template <typename T>
+T* PartOf(engine::Transform* root, std::string_view name) {
+  engine::Transform* t = Part(root, name);
+  return t ? t->gameObject()->GetComponent<T>() : nullptr;
+}
+void ShowPart(engine::Transform* t, bool on) {
+  if (t && t->gameObject()->activeSelf() != on) t->gameObject()->SetActive(on);
+}
+// A text with one or two values put in for "{0}" and "{1}".
+std::string Filled(std::string text, const std::string& a, const std::string& b = std::string()) {
+  if (const size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, a);
+  if (const size_t at = text.find("{1}"); at != std::string::npos) text.replace(at, 3, b);
+  return text;
+}
 }  // namespace
+
+std::vector<engine::Transform*> LayCells(engine::Transform* box, std::string_view cell, size_t count, bool across) {
+  std::vector<engine::Transform*> out;
+  if (!box) return out;
+  engine::Transform* original = box->Find(cell);
+  const std::string prefix = std::string(cell) + "_";
+  for (engine::Transform* c : std::vector<engine::Transform*>(box->children()))
+    if (c->gameObject()->name().rfind(prefix, 0) == 0) {
+      c->gameObject()->SetActive(false);
+      engine::Scene::Main().Destroy(c->gameObject());
+    }
+  if (!original || count == 0) return out;
+  original->gameObject()->SetActive(false);
+  const engine::Vector2 boxSize = box->rectSize(), cellSize = original->sizeDelta();
+  // Cells share the box: a cell keeps its own size while they fit, else each takes its share.
+  const float along = across ? boxSize.x : boxSize.y, own = across ? cellSize.x : cellSize.y;
+  const float step = std::min(own + 10.0f, along / static_cast<float>(count));
+  const float size = std::min(own, step);
+  const float start = -step * static_cast<float>(count - 1) / 2;
+  for (size_t i = 0; i < count; ++i) {
+    engine::GameObject* copy = engine::Scene::Main().Instantiate(original->gameObject(), box);
+    copy->SetName(prefix + std::to_string(i));
+    engine::Transform* t = copy->transform();
+    const float at = start + step * static_cast<float>(i);
+    t->SetSizeDelta(across ? engine::Vector2{size, cellSize.y} : engine::Vector2{cellSize.x, size});
+    t->SetAnchoredPosition(across ? engine::Vector2{at, 0} : engine::Vector2{0, -at});
+    copy->SetActive(true);
+    out.push_back(t);
+  }
+  return out;
+}
+
+void FillRewardBox(engine::Transform* box, const MergeRewardList& rewards) {
+  std::vector<const MergeReward*> shown;
+  for (const auto& r : rewards)
+    if (r) shown.push_back(r.get());
+  const auto cells = LayCells(box, "Reward", shown.size());
+  for (size_t i = 0; i < cells.size(); ++i) {
+    engine::Transform* cell = cells[i];
+    if (auto* icon = PartOf<engine::Image>(cell, "Icon")) {
+      // A narrower cell keeps its picture square and inside it.
+      const float side = std::min(icon->transform()->sizeDelta().x, cell->sizeDelta().x - 4);
+      icon->transform()->SetSizeDelta({side, side});
+      AppExtensions::SetSprite(icon, shown[i]->GetRewardIcon());
+    }
+    if (auto* count = PartOf<engine::Text>(cell, "Count")) {
+      // Counts of cells side by side stay apart: a narrow cell's count is smaller.
+      const float width = cell->sizeDelta().x;
+      count->transform()->SetSizeDelta({width, count->transform()->sizeDelta().y});
+      count->fontSize = std::min(count->fontSize, std::max(12, static_cast<int>(width / 3.2f)));
+      count->SetText(shown[i]->GetCountStr());
+    }
+  }
+}
 
 void CloseShopPopup(UIWindow& window) {
   State::StateUI& ui = CurrentStateUI();
@@ -197,6 +272,11 @@ std::string UIWeeklyGift::TimeText() { return WeeklyGiftManager::GetTimeStr(); }
 std::string UIBattlePass::TimeText() {
   return BattlePassManager::Instance ? BattlePassManager::Instance->GetDeltaTime(true) : std::string();
 }
+// The buy button sells the ticket until it is bought.
+std::string UIBattlePass::ProductId() {
+  if (BattlePassManager::IsPaidUser() || !ShopSettingData::Instance) return std::string();
+  return ShopSettingData::Instance->battlePassId;
+}
 void UIBattlePass::OnPreShow() {
   UIOfferWindow::OnPreShow();
   if (BattlePassManager::Instance && BattlePassManager::Instance->CurrentData) {
@@ -204,6 +284,62 @@ void UIBattlePass::OnPreShow() {
     BattlePassManager::Instance->Save();
   }
   DB::SetInt(BattlePassManager::kPopTipKey, 1);
+  Refresh();
+}
+void UIBattlePass::OnUpdate() {
+  UIOfferWindow::OnUpdate();
+  const auto* d = BattlePassManager::Instance ? BattlePassManager::Instance->CurrentData.get() : nullptr;
+  if (d && (d->level != m_shownLevel || d->exp != m_shownExp || d->paid != m_shownPaid)) Refresh();
+}
+// One level done before the first row shown, so the player sees where the pass stands and the
+// next two levels; the last three at the end.
+int32_t UIBattlePass::FirstRowShown(int32_t levelsDone) {
+  return std::clamp(levelsDone - 1, 0, BattlePassData::kLevels - kRowsShown);
+}
+void UIBattlePass::Refresh() {
+  engine::Transform* root = transform();
+  const auto* d = BattlePassManager::Instance ? BattlePassManager::Instance->CurrentData.get() : nullptr;
+  const auto& settings = BattlePassSettingData::Instance;
+  const int32_t done = d ? d->level : 0;
+  m_shownLevel = done;
+  m_shownExp = d ? d->exp : 0;
+  m_shownPaid = d && d->paid;
+  // The level climbed now (the last one once the pass is done) and its experience.
+  const int32_t climbing = std::min(done, BattlePassData::kLevels - 1);
+  SetText(PartOf<engine::Text>(root, "TxtLevel"),
+          Filled(LocalizationManager::GetLocalizationStr("UIMergeItemBar_Level"), std::to_string(climbing + 1)) +
+              " / " + std::to_string(BattlePassData::kLevels));
+  const int32_t need = BattlePassData::GetNextLevelExp(done);
+  const bool finished = done >= BattlePassData::kLevels;
+  if (auto* fill = PartOf<engine::Image>(root, "Fill"))
+    fill->SetFillAmount(BattlePassManager::Instance ? BattlePassManager::Instance->GetLevelProgress() : 0);
+  SetText(PartOf<engine::Text>(root, "TxtExp"), finished ? std::to_string(need) + "/" + std::to_string(need)
+                                                         : std::to_string(m_shownExp) + "/" + std::to_string(need));
+  const int32_t first = FirstRowShown(done);
+  const int32_t rows = settings ? std::clamp(static_cast<int32_t>(settings->levels.size()) - first, 0, kRowsShown) : 0;
+  const auto cells = LayCells(Part(root, "Rows"), "LevelRow", static_cast<size_t>(rows), false);
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const int32_t row = first + static_cast<int32_t>(i);
+    const auto& level = settings->levels[row];
+    engine::Transform* cell = cells[i];
+    SetText(PartOf<engine::Text>(cell, "TxtLv"), std::to_string(row + 1));
+    if (auto* bg = cell->gameObject()->GetComponent<engine::Image>())
+      AppExtensions::SetSprite(bg, row == climbing && !finished ? "bg_youjian01" : "c_board_inside");
+    FillRewardBox(Part(cell, "Free"), level.freeRewards);
+    FillRewardBox(Part(cell, "Paid"), level.paidRewards);
+    const auto taken = [&](const std::vector<bool>& list) {
+      return d && row < static_cast<int32_t>(list.size()) && list[row];
+    };
+    ShowPart(Part(cell, "Lock"), !m_shownPaid);
+    ShowPart(Part(cell, "TickFree"), taken(d ? d->freeCollected : std::vector<bool>()));
+    ShowPart(Part(cell, "TickPaid"), taken(d ? d->paidCollected : std::vector<bool>()));
+  }
+  // The ticket's price on the button, which goes once the ticket is bought.
+  const std::string price = PriceText(ProductId());
+  engine::Transform* buy = Part(root, "BtnBuy");
+  ShowPart(buy, !m_shownPaid);
+  if (auto* caption = PartOf<engine::Text>(buy, "TxtBuy"))
+    SetText(caption, price.empty() ? LocalizationManager::GetLocalizationStr("UI_Btn_Buy") : price);
 }
 
 std::string UIBattlePassTicket::ProductId() {
@@ -266,19 +402,80 @@ std::string UIInfiniteReward::TimeText() {
 void UIInfiniteReward::OnPreShow() {
   UIOfferWindow::OnPreShow();
   if (InfiniteRewardManager::Instance) InfiniteRewardManager::Instance->SetPoped();
+  Refresh();
+}
+void UIInfiniteReward::OnUpdate() {
+  UIOfferWindow::OnUpdate();
+  const int32_t step = InfiniteRewardManager::Instance ? InfiniteRewardManager::Instance->CurrentStep() : -1;
+  if (step != m_shownStep) Refresh();
 }
 void UIInfiniteReward::OnBuy() {
   if (InfiniteRewardManager::Instance) InfiniteRewardManager::Instance->TakeStep();
+}
+void UIInfiniteReward::Refresh() {
+  using Kind = InfiniteRewardSettingData::StepKind;
+  static const std::vector<InfiniteRewardSettingData::Step> kNone;
+  const auto* m = InfiniteRewardManager::Instance;
+  const auto& steps = m ? m->rewardList : kNone;
+  const int32_t current = m ? m->CurrentStep() : -1;
+  m_shownStep = current;
+  engine::Transform* root = transform();
+  static const MergeRewardList kNoGoods;
+  const bool any = current >= 0 && current < static_cast<int32_t>(steps.size());
+  FillGoodsRow(any ? steps[current].rewards : kNoGoods);
+  const auto cells = LayCells(Part(root, "Steps"), "StepCell", steps.size());
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const auto& step = steps[i];
+    engine::Transform* cell = cells[i];
+    const bool here = static_cast<int32_t>(i) == current;
+    if (auto* bg = cell->gameObject()->GetComponent<engine::Image>())
+      AppExtensions::SetSprite(bg, here ? "bg_youjian01" : "c_board_inside");
+    // What the step asks: nothing, an advert (its mark) or its price.
+    std::string mark;
+    if (step.kind == Kind::Free) mark = LocalizationManager::GetLocalizationStr("UIHud_Free");
+    if (step.kind == Kind::Paid) mark = PriceText(step.productId);
+    SetText(PartOf<engine::Text>(cell, "Mark"), mark);
+    ShowPart(Part(cell, "AdMark"), step.kind == Kind::Ads);
+    FillRewardBox(Part(cell, "Rewards"), step.rewards);
+    ShowPart(Part(cell, "Tick"), static_cast<int32_t>(i) < current);
+  }
+  SetText(m_txtPrice, any ? Filled(LocalizationManager::GetLocalizationStr("UIInfiniteReward_Step"),
+                                   std::to_string(current + 1), std::to_string(steps.size()))
+                          : std::string());
+  engine::Transform* buy = Part(root, "BtnBuy");
+  const Kind kind = any ? steps[current].kind : Kind::Free;
+  std::string caption = LocalizationManager::GetLocalizationStr("UI_Btn_Collect");
+  if (kind == Kind::Ads) caption = LocalizationManager::GetLocalizationStr("UI_Btn_Free");
+  if (kind == Kind::Paid && !PriceText(steps[current].productId).empty()) caption = PriceText(steps[current].productId);
+  SetText(PartOf<engine::Text>(buy, "TxtBuy"), caption);
+  ShowPart(Part(buy, "AdIcon"), kind == Kind::Ads);
 }
 
 void UIEnergyBooster::OnPreShow() {
   UIOfferWindow::OnPreShow();
   if (EnergyBoosterManager::Instance) EnergyBoosterManager::Instance->SetPoped();
+  Refresh();
 }
 // The buy button switches the booster on or off.
 void UIEnergyBooster::OnBuy() {
   if (EnergyBoosterManager::Instance)
     EnergyBoosterManager::Instance->SetBoosterOpen(!EnergyBoosterManager::Instance->IsBoosterOpen());
+  Refresh();
+}
+void UIEnergyBooster::Refresh() {
+  engine::Transform* root = transform();
+  const auto* m = EnergyBoosterManager::Instance;
+  const bool on = m && m->IsBoosterOpen();
+  SetText(PartOf<engine::Text>(root, "TxtState"),
+          LocalizationManager::GetLocalizationStr(on ? "UIEnergyBooster_On" : "UIEnergyBooster_Off"));
+  if (auto* picture = PartOf<engine::Image>(root, "Picture"))
+    AppExtensions::SetSprite(picture, on ? "booster_state_on" : "booster_state_off");
+  const auto& s = EnergyBoosterSettingData::Instance;
+  SetText(PartOf<engine::Text>(root, "TxtDesc"),
+          Filled(LocalizationManager::GetLocalizationStr("UIEnergyBooster_Desc"), std::to_string(s ? s->energy : 1),
+                 std::to_string(s ? s->level : 0)));
+  SetText(PartOf<engine::Text>(Part(root, "BtnBuy"), "TxtBuy"),
+          LocalizationManager::GetLocalizationStr(on ? "UIEnergyBooster_TurnOff" : "UIEnergyBooster_TurnOn"));
 }
 void UIEnergyBooster::OnBackKey() {
   CloseShopPopup(*this);

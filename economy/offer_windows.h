@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "board/config/merge_reward.h"
 #include "engine/object.h"
@@ -85,11 +86,25 @@ class UIWeeklyGift : public UIOfferWindow {
   std::string TimeText() override;
 };
 
+// The pass's level and experience, three of its levels with their free and paid rewards (from the
+// level climbed), and the ticket's price on the buy button until the ticket is bought.
+// Template parts: "TxtLevel", "ExpBar" (with "Fill" and "TxtExp"), "Rows" (holding the inactive
+// "LevelRow": "TxtLv", "Free" and "Paid" reward boxes, "Lock", "TickFree", "TickPaid").
 class UIBattlePass : public UIOfferWindow {
  public:
+  static constexpr int kRowsShown = 3;
   std::string GetUIName() override { return "UIBattlePass"; }
+  std::string ProductId() override;
   std::string TimeText() override;
   void OnPreShow() override;
+  void OnUpdate() override;
+  // The first level row shown (0-based), from the level climbed.
+  static int32_t FirstRowShown(int32_t levelsDone);
+
+ private:
+  void Refresh();
+  int32_t m_shownLevel = -1, m_shownExp = -1;
+  bool m_shownPaid = false;
 };
 
 class UIBattlePassTicket : public UIOfferWindow {
@@ -123,21 +138,43 @@ class UIPiggyBankFull : public UIOfferWindow {
   void CloseToNext();
 };
 
+// The ladder of steps with their rewards, the step to take (its rewards large, "Step 2 of 5", a
+// tick on the steps taken) and on the button what taking it asks: nothing, an advert or the price.
+// Template parts: "Steps" (holding the inactive "StepCell": "Mark", "AdMark", "Rewards", "Tick"),
+// "BtnBuy/AdIcon".
 class UIInfiniteReward : public UIOfferWindow {
  public:
   std::string GetUIName() override { return "UIInfiniteReward"; }
   std::string TimeText() override;
   void OnPreShow() override;
+  void OnUpdate() override;
   void OnBuy() override;
+
+ private:
+  void Refresh();
+  int32_t m_shownStep = -2;
 };
 
+// The booster's state, its picture and what it does (from its settings), and a switch that says
+// which way it turns. Template parts: "TxtState", "Picture", "TxtDesc", "BtnBuy/TxtBuy".
 class UIEnergyBooster : public UIOfferWindow {
  public:
   std::string GetUIName() override { return "UIEnergyBooster"; }
   void OnPreShow() override;
   void OnBuy() override;
   void OnBackKey() override;
+
+ private:
+  void Refresh();
 };
+
+// Lays copies of `box`'s inactive child `cell` side by side over its width (`across`) or one under
+// another from its top, one per entry, after taking away the copies an earlier call made; the
+// copies are active, named `cell` and their index ("StepCell_0").
+std::vector<engine::Transform*> LayCells(engine::Transform* box, std::string_view cell, size_t count,
+                                         bool across = true);
+// Fills `box` (holding an inactive "Reward" cell with "Icon" and "Count") with one copy per reward.
+void FillRewardBox(engine::Transform* box, const MergeRewardList& rewards);
 
 class UIEnergyBoosterInfo : public UIOfferWindow {
  public:
