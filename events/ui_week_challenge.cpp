@@ -22,8 +22,16 @@ using window_parts::SetText;
 using Manager = WeekChallengeManager;
 using Type = WeekChallengeSettingData::ChallengeType;
 
+// A goal of one merge or one order reads "Merge once", "Finish 1 order", not "1 times", "1 orders".
+std::string_view ForCount(std::string_view key, int32_t value) {
+  if (value != 1) return key;
+  if (key == "UIWeekChallenge_MergeTip") return "UIWeekChallenge_MergeTip_One";
+  if (key == "UIWeekChallenge_TaskTip") return "UIWeekChallenge_TaskTip_One";
+  return key;
+}
+
 std::string Fill(std::string_view key, int32_t value) {
-  std::string s = LocalizationManager::GetLocalizationStr(key);
+  std::string s = LocalizationManager::GetLocalizationStr(ForCount(key, value));
   const size_t at = s.find("{0}");
   if (at != std::string::npos) s.replace(at, 3, std::to_string(value));
   return s;

@@ -333,7 +333,11 @@ void UIWeeklyItem::FinishTaskBoard::Refresh(const ChallengeItem& item) {
   static constexpr const char* kTips[] = {"UIWeekChallenge_SpendTip", "UIWeekChallenge_StarTip",
                                           "UIWeekChallenge_MergeTip", "UIWeekChallenge_TaskTip"};
   const int32_t t = static_cast<int32_t>(item.type);
-  const std::string tipText = t >= 0 && t < 4 ? Format(kTips[t], std::to_string(n)) : std::string();
+  // One merge or one order reads "Merge once", "Finish 1 order".
+  static constexpr const char* kTipsOne[] = {"UIWeekChallenge_SpendTip", "UIWeekChallenge_StarTip",
+                                             "UIWeekChallenge_MergeTip_One", "UIWeekChallenge_TaskTip_One"};
+  const std::string tipText =
+      t >= 0 && t < 4 ? Format(n == 1 ? kTipsOne[t] : kTips[t], std::to_string(n)) : std::string();
   Write(f_progress, std::to_string(n) + "/" + std::to_string(n));
   Write(tip, tipText);
   Write(tip1, tipText);

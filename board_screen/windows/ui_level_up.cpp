@@ -1,6 +1,8 @@
 #include "board_screen/windows/ui_level_up.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "board/config/merge_data_manager.h"
 #include "board/config/merge_reward.h"
@@ -78,6 +80,10 @@ void UILevelUp::Open(std::function<void()> onHide) {
   window->ShowLevelUp(std::move(onHide));
 }
 
+namespace {
+constexpr float kSlotSpacing = 167;
+}  // namespace
+
 void UILevelUp::OnCreate() {
   engine::Transform* root = transform();
   underBtn = Find<engine::Button>("Board");
@@ -123,8 +129,9 @@ void UILevelUp::OnPreShow() {
     // The show animation brings the used slots back.
     SetActive(g.trans, false);
   }
-  rewardCount = static_cast<int32_t>(rewards.size());
-  for (engine::GameObject* e : effects) SetActive(e, true);
+  rewardCount = static_cast<int32_t>(std::min(rewards.size(), giftItems.size()));
+  // A glow under each slot that shows a reward: none where no reward comes.
+  for (size_t i = 0; i < effects.size(); ++i) SetActive(effects[i], static_cast<int32_t>(i) < rewardCount);
 
   if (m_containerStoreItem.trans) {
     ILevelUpContainerStore* store = Seam<ILevelUpContainerStore>::Find();
@@ -142,6 +149,17 @@ void UILevelUp::OnPreShow() {
       SetActive(m_effect_containerStore, true);
       m_hasContainerStoreItem = true;
     }
+  }
+
+  // The slots in use stand side by side in the middle (the store's last), each over its glow: no
+  // gap where a reward does not come.
+  std::vector<std::pair<engine::Transform*, engine::GameObject*>> used;
+  for (int32_t i = 0; i < rewardCount; ++i) used.emplace_back(giftItems[i].trans, effects[i]);
+  if (m_hasContainerStoreItem) used.emplace_back(m_containerStoreItem.trans, m_effect_containerStore);
+  for (size_t k = 0; k < used.size(); ++k) {
+    const float x = (static_cast<float>(k) - static_cast<float>(used.size() - 1) / 2) * kSlotSpacing;
+    for (engine::Transform* t : {used[k].first, used[k].second ? used[k].second->transform() : nullptr})
+      if (t) t->SetAnchoredPosition({x, t->anchoredPosition().y});
   }
 
   if (ILevelUpNeighbours* n = Seam<ILevelUpNeighbours>::Find()) n->FinishRewards();

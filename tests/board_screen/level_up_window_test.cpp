@@ -172,7 +172,17 @@ TEST_F(LevelUpTest, ShowsTheLevelAndTheRewardsOfTheLevelJustReachedInAtMostThree
       const bool used = i < static_cast<int>(c.counts.size());
       EXPECT_EQ(On(w, ("ItemObj_" + std::to_string(i)).c_str()), used) << c.level << " slot " << i;
       if (used) EXPECT_EQ(Count(w, i), c.counts[i]) << c.level;
-      EXPECT_TRUE(On(w, ("UIEffect_NewItem_Idle" + std::to_string(i + 1)).c_str()));
+      // A glow only behind a slot that brings a reward: no empty circle where none comes.
+      EXPECT_EQ(On(w, ("UIEffect_NewItem_Idle" + std::to_string(i + 1)).c_str()), used) << c.level << " glow " << i;
+    }
+    // The slots in use stand in the middle, side by side, each over its glow.
+    const auto x = [&](const std::string& name) {
+      return lk::UIWindow::Find(name, w->transform())->anchoredPosition().x;
+    };
+    const float n = static_cast<float>(c.counts.size());
+    for (int i = 0; i < static_cast<int>(c.counts.size()); ++i) {
+      EXPECT_NEAR(x("ItemObj_" + std::to_string(i)), (static_cast<float>(i) - (n - 1) / 2) * 167, 0.5f) << c.level;
+      EXPECT_EQ(x("ItemObj_" + std::to_string(i)), x("UIEffect_NewItem_Idle" + std::to_string(i + 1)));
     }
     EXPECT_TRUE(On(w, "ClaimText"));
     lk::CurrentStateUI().ClosePop();
