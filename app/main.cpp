@@ -27,6 +27,7 @@
 #include "engine/play_games.h"
 #include "engine/random.h"
 #include "engine/url_opener.h"
+#include "engine/web_limits.h"
 #include "framework/run_language.h"
 
 namespace {
@@ -62,6 +63,13 @@ StepWatch SlowDisk(double seconds) {
   return [wait](const std::string&, const char* at) {
     if (std::string_view(at) == "temp-written") std::this_thread::sleep_for(wait);
   };
+}
+
+// A server option names an http or https address with a host: anything else would either be
+// guessed at by the transfer library or quietly never answer.
+std::string ServerAddress(const std::string& url) {
+  return engine::web::IsServerAddress(url) ? std::string()
+                                           : "not an http or https address: " + (url.empty() ? "(empty)" : url);
 }
 
 }  // namespace
@@ -105,7 +113,8 @@ int main(int argc, char** argv) {
   cli.add_flag("--enter-board", game.enterBoard, "enter the main board once the map has loaded");
   cli.add_flag("--skip-intro", game.skipIntro, "start without the first launch's intro video");
   cli.add_flag("--skip-tutorial", game.skipTutorial, "start with no tutorial (developer option for scripted runs)");
-  cli.add_option("--cloud-url", game.cloudUrl, "base URL of a compatible cloud server (replaces the site's)");
+  cli.add_option("--cloud-url", game.cloudUrl, "base URL of a compatible cloud server (replaces the site's)")
+      ->check(ServerAddress);
   cli.add_option("--cloud-app-id", game.cloudAppId, "application id on the cloud server");
   std::string socialId, socialName;
   cli.add_option("--social-id", socialId, "the Play Games player this desktop signs in as (none: the sign-in fails)");
@@ -113,7 +122,8 @@ int main(int argc, char** argv) {
   std::string contentServer;
   cli.add_option("--content-server", contentServer,
                  "base URL of the one content server for bundles, content upgrades and network checks (replaces the "
-                 "project's servers and ping sites)");
+                 "project's servers and ping sites)")
+      ->check(ServerAddress);
   std::string startTime;
   cli.add_option("--start-time", startTime,
                  "developer option for scripted runs: the calendar starts at this UTC time (YYYY-MM-DDTHH:MM:SS, local "
@@ -132,7 +142,17 @@ int main(int argc, char** argv) {
                  "developer option for kill tests: every data file written waits SECONDS before it replaces the old "
                  "one, as on a slow disk")
       ->check(CLI::Range(0.0, 60.0));
+  engine::web::TransferLimits limits = engine::web::GetTransferLimits();
+  auto* stallOption =
+      cli.add_option("--stall-timeout", limits.stallSeconds,
+                     "developer option for tests: a transfer that moves no byte for SECONDS, or reaches no server in "
+                     "as long, ends as a refused one (the game's limits are 20 s without data and 10 s to connect)")
+          ->check(CLI::Range(0.05, 600.0));
   CLI11_PARSE(cli, argc, argv);
+  if (stallOption->count() > 0) {
+    limits.connectSeconds = limits.stallSeconds;
+    engine::web::SetTransferLimits(limits);
+  }
   if (!language.empty()) lk::SetRunLanguage(lk::LanguageFromName(language));
   StepWatch kill, slow;
   if (!killAtWrite.empty() && !KillAtWrite(killAtWrite, kill)) {

@@ -3,8 +3,11 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 
 #include "engine/log.h"
+#include "engine/web_limits.h"
 
 namespace engine {
 
@@ -13,6 +16,13 @@ struct WebRequest::Impl {
   curl_slist* headerList = nullptr;
   bool inMulti = false;
   char errbuf[CURL_ERROR_SIZE] = {};
+  // The transfer limits taken at sending, and what the stall check has seen.
+  double stallSeconds = 0;
+  uint64_t maxReplyBytes = 0;
+  bool overCap = false;
+  int64_t lastActivityNs = 0;
+  uint64_t seenBytes = 0;  // received + uploaded + header bytes at that time
+  uint64_t headerBytes = 0;
 };
 
 namespace {
@@ -22,6 +32,7 @@ struct Multi {
   std::vector<std::shared_ptr<WebRequest>> active;  // kept alive while in flight
   std::vector<std::function<void()>> queued;
   uint64_t polls = 0;
+  web::TransferLimits limits;
   Multi() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     handle = curl_multi_init();
@@ -35,6 +46,17 @@ struct Multi {
 Multi& M() {
   static Multi m;
   return m;
+}
+
+int64_t SteadyNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+std::string SecondsText(double s) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g s", s);
+  return buf;
 }
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
@@ -94,6 +116,11 @@ struct WebAccess {
   static size_t OnWrite(char* data, size_t size, size_t count, void* user) {
     auto* r = static_cast<WebRequest*>(user);
     const size_t n = size * count;
+    // Counted as decoded: a small compressed reply may inflate to any size.
+    if (r->impl_->maxReplyBytes > 0 && r->received_ + n > r->impl_->maxReplyBytes) {
+      r->impl_->overCap = true;
+      return 0;  // ends the transfer as a write error
+    }
     r->body_.append(data, n);
     r->received_ += n;
     return n;
@@ -101,6 +128,7 @@ struct WebAccess {
   static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto* r = static_cast<WebRequest*>(user);
     const size_t n = size * count;
+    r->impl_->headerBytes += n;
     std::string_view line(data, n);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     // A status line starts the headers of a new answer (after a redirect or a 100 Continue).
@@ -208,8 +236,12 @@ struct WebAccess {
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &r);
     if (r.timeoutSeconds_ > 0)
       curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(r.timeoutSeconds_ * 1000.0 + 0.5));
-    if (r.connectTimeoutSeconds_ > 0)
-      curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.connectTimeoutSeconds_ * 1000.0 + 0.5));
+    const web::TransferLimits& limits = M().limits;
+    const double connect = r.connectTimeoutSeconds_ > 0 ? r.connectTimeoutSeconds_ : limits.connectSeconds;
+    if (connect > 0) curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connect * 1000.0 + 0.5));
+    r.impl_->stallSeconds = limits.stallSeconds;
+    r.impl_->maxReplyBytes = limits.maxReplyBytes;
+    r.impl_->lastActivityNs = SteadyNs();
     const bool hasBody = r.method_ == "POST" || r.method_ == "PUT" || !r.uploadBody_.empty();
     if (r.method_ == "POST" || hasBody) {
       curl_easy_setopt(e, CURLOPT_POST, 1L);
@@ -247,7 +279,13 @@ struct WebAccess {
     curl_easy_getinfo(r.impl_->easy, CURLINFO_RESPONSE_CODE, &status);
     r.responseCode_ = status;
     r.done_ = true;
-    if (!r.refusedOrigin_.empty()) {
+    if (r.impl_->overCap) {
+      r.result_ = WebResult::DataProcessingError;
+      r.error_ = "Reply larger than " + std::to_string(r.impl_->maxReplyBytes) + " bytes";
+      r.body_.clear();
+      r.body_.shrink_to_fit();
+      Log::Warning("web: " + r.error_ + ", dropped (from " + OriginOf(r.url_) + ")");
+    } else if (!r.refusedOrigin_.empty()) {
       r.result_ = WebResult::ProtocolError;
       r.responseCode_ = r.hopStatus_;
       r.error_ = "Redirect to another origin not followed: " + r.refusedOrigin_;
@@ -268,10 +306,10 @@ struct WebAccess {
     Release(r);
   }
 
-  static void Abort(WebRequest& r) {
+  static void Abort(WebRequest& r, std::string why = "Request aborted") {
     if (r.done_) return;
     Release(r);
-    Fail(r, WebResult::ConnectionError, "Request aborted");
+    Fail(r, WebResult::ConnectionError, std::move(why));
     auto& active = M().active;
     for (auto& p : active) {
       if (p.get() == &r) {
@@ -280,6 +318,31 @@ struct WebAccess {
       }
     }
     active.erase(std::remove_if(active.begin(), active.end(), [&](auto& p) { return p.get() == &r; }), active.end());
+  }
+
+  // Ends every transfer that moved no byte either way for its stall limit, as one that got no
+  // reply. Checked after the transfers took in what arrived, so a frame that came late never
+  // counts data waiting to be read as a stall.
+  static void EndStalled(Multi& m) {
+    const int64_t now = SteadyNs();
+    std::vector<std::shared_ptr<WebRequest>> stalled;
+    for (auto& p : m.active) {
+      WebRequest& r = *p;
+      if (!r.impl_) continue;
+      WebRequest::Impl& t = *r.impl_;
+      const uint64_t seen = r.received_ + r.uploaded_ + t.headerBytes;
+      if (seen != t.seenBytes) {
+        t.seenBytes = seen;
+        t.lastActivityNs = now;
+      } else if (t.stallSeconds > 0 && static_cast<double>(now - t.lastActivityNs) > t.stallSeconds * 1e9) {
+        stalled.push_back(p);
+      }
+    }
+    for (auto& p : stalled) {
+      const std::string limit = SecondsText(p->impl_->stallSeconds);
+      Log::Warning("web: no data from " + OriginOf(p->url_) + " for " + limit + ", the request is dropped");
+      Abort(*p, "No data for " + limit);
+    }
   }
 
   static void Poll() {
@@ -300,6 +363,7 @@ struct WebAccess {
         m.active.erase(it);
         Finish(*r, msg->data.result);
       }
+      EndStalled(m);
       // Handlers run after the bookkeeping so they may send new requests.
       for (auto& r : finished) RunCompletion(*r);
     }
@@ -399,6 +463,19 @@ float WebRequest::uploadProgress() const {
 }
 
 namespace web {
+void SetTransferLimits(const TransferLimits& limits) { M().limits = limits; }
+const TransferLimits& GetTransferLimits() { return M().limits; }
+bool IsServerAddress(std::string_view url) {
+  if (!IsWebUrl(url) || HasLineBreak(url)) return false;
+  CURLU* u = curl_url();
+  if (!u) return false;
+  char* host = nullptr;
+  const bool ok = curl_url_set(u, CURLUPART_URL, std::string(url).c_str(), 0) == CURLUE_OK &&
+                  curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK && host && *host;
+  curl_free(host);
+  curl_url_cleanup(u);
+  return ok;
+}
 void Poll() { WebAccess::Poll(); }
 void WaitForActivity(int maxWaitMs) {
   Multi& m = M();

@@ -33,9 +33,27 @@ void UIMask::Play(const char* agile, bool deactivateAfter) {
   mode.Play();
 }
 
+namespace {
+// The mask dims what lies behind the popups: it goes just under the topmost popup that is up. Made
+// or shown after that popup, it would otherwise sit over it and take its taps (the map's loading
+// window, a popup, asks for the mask as it shows).
+void PutUnderTopPopup(engine::GameObject* mask) {
+  engine::Transform* t = mask ? mask->transform() : nullptr;
+  engine::Transform* layer = t ? t->parent() : nullptr;
+  if (!layer) return;
+  for (int i = layer->childCount() - 1; i >= 0; --i) {
+    engine::Transform* child = layer->GetChild(i);
+    if (child == t || !child || !child->gameObject()->activeSelf()) continue;
+    if (t->GetSiblingIndex() > i) t->SetSiblingIndex(i);
+    return;
+  }
+}
+}  // namespace
+
 void UIMask::Show() {
   if (!obj.get()) Init();
   m_active = true;
+  PutUnderTopPopup(obj.get());
   Play("Dialog_MaskShow", false);
 }
 

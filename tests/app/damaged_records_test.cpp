@@ -2,7 +2,9 @@
 // the damaged content, once with a save that already holds a played board and once as a fresh
 // install, logs in and taps start. It must not abort, must name what is damaged in an error line
 // when it reads it, must leave the saved board exactly as it was, and must either reach the map
-// or show the loading error dialog.
+// or show the loading error dialog. A damaged bundle is also played against a content server that
+// accepts and never answers: the fetch of its good copy is given up after the stall limit, as a
+// refused one, and the start still ends on the map or the dialog.
 //
 // One gtest case per record or bundle runs all of its damages on both saves, so ctest spreads the
 // cases over its jobs; the played save they start from is played once per build of the game and
@@ -27,6 +29,7 @@
 #include "engine/bundle.h"
 #include "engine/md5.h"
 #include "tests/common/game_run.h"
+#include "tests/common/hung_server.h"
 
 namespace fs = std::filesystem;
 
@@ -507,6 +510,27 @@ TEST_P(DamagedContent, NeverStallsOrAbortsNamesTheDamageAndKeepsTheSavedBoard) {
                                               << log.substr(0, 4000);
       }
     }
+  }
+  if (t.bundle) {
+    SCOPED_TRACE(t.path + " truncated, with a content server that never answers");
+    static lktest::HungServer hung;
+    ASSERT_FALSE(hung.Base().empty());
+    const fs::path dir = root / "case";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ASSERT_TRUE(DamageContent(dir / "content", t, Damage::Truncated));
+    fs::copy(played, dir / "data", fs::copy_options::recursive);
+    // Each give-up takes the first try and its retries at the stall limit of real time, while the
+    // frames run on: the login window may come up seconds late.
+    ASSERT_TRUE(Play(dir / "content", dir / "data", dir, "tap 5.0 540 620\n", 900, dir / "log.txt", LocaleOf(t),
+                     "--stall-timeout 0.05 --content-server " + hung.Base()))
+        << Read(dir / "log.txt");
+    const std::string log = Read(dir / "log.txt");
+    EXPECT_EQ(SavedBoard(dir / "data"), board) << "the saved board changed";
+    const bool dialog = HasLine(log, "[error]", "error dialog:");
+    EXPECT_TRUE(HasLine(log, "", "the map is loaded") || dialog) << "neither the map nor the error dialog:\n"
+                                                                 << log.substr(0, 4000);
+    if (dialog) EXPECT_TRUE(MayStopTheGame(t, false)) << log.substr(0, 4000);
   }
   fs::remove_all(root);
 }

@@ -1,11 +1,13 @@
 // A content server on 127.0.0.1 (a port of its own, chosen by the system) for the bundle tests and
 // the play tests of content that arrives late: serves files put at paths (the release
 // folder of a build, the upgrade folder, "/ping"), counts the requests per path and plays scripted
-// faults per path, one per request, before it serves the file normally.
+// faults per path, one per request, before it serves the file normally; a hung request (Hang)
+// gets no byte until the server goes.
 #pragma once
 #include <httplib.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -20,7 +22,7 @@ namespace lktest {
 class ContentServer {
  public:
   struct Fault {
-    enum Kind { Status, Truncate, Alter, Slow } kind = Status;
+    enum Kind { Status, Truncate, Alter, Slow, Hang } kind = Status;
     int status = 500;  // Status
     int delayMs = 0;   // Slow: wait, then answer normally
   };
@@ -28,6 +30,7 @@ class ContentServer {
   static Fault Truncated() { return {Fault::Truncate, 200, 0}; }
   static Fault Altered() { return {Fault::Alter, 200, 0}; }
   static Fault SlowBy(int ms) { return {Fault::Slow, 200, ms}; }
+  static Fault Hung() { return {Fault::Hang, 200, 0}; }
 
   ContentServer() {
     server_.set_keep_alive_max_count(1);
@@ -38,6 +41,11 @@ class ContentServer {
     Put("/ping", "pong");
   }
   ~ContentServer() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      closing_ = true;
+    }
+    released_.notify_all();
     server_.stop();
     thread_.join();
   }
@@ -103,6 +111,12 @@ class ContentServer {
         found = true;
       }
     }
+    if (faulted && fault.kind == Fault::Hang) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      released_.wait(lock, [this] { return closing_; });
+      res.status = 503;
+      return;
+    }
     if (faulted && fault.kind == Fault::Slow) {
       std::this_thread::sleep_for(std::chrono::milliseconds(fault.delayMs));
       faulted = false;
@@ -121,6 +135,8 @@ class ContentServer {
   }
 
   mutable std::mutex mutex_;
+  std::condition_variable released_;
+  bool closing_ = false;
   std::map<std::string, std::string> files_;
   std::map<std::string, std::deque<Fault>> faults_;
   std::map<std::string, int> counts_;
