@@ -191,6 +191,16 @@ std::vector<std::string> CachedVersions(std::string_view urlOrName) {
   return out;
 }
 
+bool Remove(std::string_view urlOrName, std::string_view hash) {
+  std::string name, h;
+  if (!Resolve(urlOrName, hash, name, h)) return false;
+  const std::string path = VersionPath(name, h);
+  std::error_code ec;
+  fs::remove(path, ec);
+  fs::remove(path + ".bak", ec);
+  return !fs::exists(path, ec);
+}
+
 bool ClearOtherVersions(std::string_view urlOrName, std::string_view keepHash) {
   std::string name, h;
   if (!Resolve(urlOrName, keepHash, name, h)) return false;

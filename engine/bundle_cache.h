@@ -29,6 +29,8 @@ void LoadAsync(std::string_view urlOrName, std::string_view hash,
                std::function<void(std::shared_ptr<AssetBundle>)> done);
 // Hashes cached for a name, sorted.
 std::vector<std::string> CachedVersions(std::string_view urlOrName);
+// Drops one version (a copy that opened but whose content does not read); true when none is left.
+bool Remove(std::string_view urlOrName, std::string_view hash);
 // Drops every version of the name except `keepHash`.
 bool ClearOtherVersions(std::string_view urlOrName, std::string_view keepHash);
 // Drops every version of the name.

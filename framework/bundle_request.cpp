@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/bundle_cache.h"
 #include "engine/clock.h"
 #include "framework/app.h"
+#include "framework/bundle_check.h"
 #include "framework/bundle_fetch.h"
 #include "framework/game_bundle_manager.h"
 #include "framework/game_debug.h"
@@ -12,6 +14,8 @@ namespace lk {
 
 namespace {
 constexpr const char* kTag = "GameBundleManager";
+// Past the last retry: a failed request with this count goes to no retry queue.
+constexpr int32_t kNoMoreRetries = 4;
 
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
@@ -264,6 +268,23 @@ void BundleRequest::Update() {
 }
 
 void BundleRequest::OnDownloadComplete(BundleFetch& op) {
+  const bool upgrade = m_state == State::HotUpgrade || m_state == State::ForceUpgrade;
+  if (!op.HasError() && upgrade && op.bundle()) {
+    // A new version that opens but does not read would break every start that loads it: it goes
+    // from the cache, the version in use stays, and the record stays for the next start to fetch.
+    if (const std::string why = UnreadableBundleContent(*op.bundle()); !why.empty()) {
+      GameDebug::LogError(kTag, "the downloaded version " + m_hash + " of " + m_bundleName + " does not read (" + why +
+                                    "): dropped, the version in use stays");
+      engine::BundleCache::Remove(m_url, m_hash);
+      Fail("download error:" + m_url + "  the downloaded version does not read");
+      m_isRequestComplete = true;
+      // Fetched again now it would bring the same bytes: it fails for this start at once.
+      m_retryCount = kNoMoreRetries;
+      GameBundleManager::OnBundleErrorHappen.Invoke(*this);
+      GameBundleManager::AddFailed(shared_from_this());
+      return;
+    }
+  }
   if (!op.HasError()) {
     GameBundleManager::RecordCached(m_bundleName, m_hash, m_url);
     switch (m_state) {

@@ -4,6 +4,7 @@
 
 #include "engine/builtin_resources.h"
 #include "engine/prefs.h"
+#include "framework/bundle_check.h"
 #include "framework/game_debug.h"
 #include "framework/ks_json.h"
 
@@ -12,6 +13,8 @@ namespace lk {
 namespace {
 constexpr const char* kUpgradedKey = "UpgradedBundleStructure";
 constexpr const char* kNeedClearKey = "NeedClearLocalBundleVersion";
+// The catalogue version the version check compares; kept with the bundle manager's lists.
+constexpr const char* kStructureVersionKey = "LocalBundleStructureVersionNum";
 constexpr const char* kTag = "BundleStructure";
 }  // namespace
 
@@ -25,15 +28,20 @@ const BundleStructure& BundleStructure::Instance() {
   if (s_instance) return *s_instance;
   const std::string upgraded = UpgradedBundleStructure();
   if (!upgraded.empty()) {
-    try {
+    const std::string problem = CatalogueUpgradeProblem(upgraded);
+    if (problem.empty()) {
       if (auto c = KsJson::FromEngineJson<BundleStructure>(upgraded)) {
         s_instance = std::make_unique<BundleStructure>(std::move(*c));
         return *s_instance;
       }
-    } catch (const std::exception& e) {
-      GameDebug::LogError(kTag,
-                          std::string("the upgraded catalogue does not read, using the built-in one: ") + e.what());
     }
+    // Kept, it would be read and refused at every start; dropped, the next version check fetches
+    // the catalogue again and the bundles are listed anew from the built-in manifest.
+    GameDebug::LogError(kTag,
+                        "the upgraded catalogue cannot be used (" + problem + "): dropped, using the built-in one");
+    engine::Prefs::Get().DeleteKey(kUpgradedKey);
+    engine::Prefs::Get().DeleteKey(kStructureVersionKey);
+    SetNeedClearLocalBundleVersion(true);
   }
   auto text = engine::Builtin::LoadText("BundleStructure");
   if (!text) throw std::runtime_error(kMissing);

@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "framework/app.h"
+#include "framework/bundle_check.h"
 #include "framework/game_bundle_manager.h"
 #include "framework/game_debug.h"
 #include "framework/ks_json.h"
@@ -265,11 +266,11 @@ engine::Task GameBundleManager::CheckVersion(bool& comparing) {
     std::string error = structure->error();
     const std::string text(structure->text());
     if (structure->result() == engine::WebResult::Success) {
-      // A catalogue that does not read would only be thrown away at the next launch: it is not kept.
-      try {
-        if (!KsJson::FromEngineJson<BundleStructure>(text)) error = "BundleStructure.json is empty";
-      } catch (const std::exception& e) {
-        error = std::string("BundleStructure.json does not read: ") + e.what();
+      // A catalogue that cannot be used would break the next starts: it is not kept, and the next
+      // check fetches it again.
+      if (const std::string problem = CatalogueUpgradeProblem(text); !problem.empty()) {
+        error = "BundleStructure.json cannot be used: " + problem;
+        GameDebug::LogError(kTag, "DetectVersion: " + error);
       }
     }
     if (!error.empty() || structure->result() != engine::WebResult::Success) {

@@ -5,6 +5,7 @@
 
 #include "bundle_test_support.h"
 #include "engine/bundle_cache.h"
+#include "framework/bundle_check.h"
 #include "tests/common/content_server.h"
 
 using lk::BundleState;
@@ -394,6 +395,110 @@ TEST_F(BundleUpgradeTest, ContentReplacedUnderTheSameBuildIsLoadedAndCompletedUp
   EXPECT_EQ(LoadedText(kHot, "HotRecord"), "new");
   Restart();
   EXPECT_EQ(GBM::m_localBundleVersions.Find(kForce)->hash128, Hash(forceRebuilt)) << "the repair was saved";
+}
+
+// A new version that matches its hash but does not read (a record cut in half by a broken
+// pipeline): fetched once, dropped from the cache, never put in use; the version in use stays,
+// the start goes on with exactly one failure callback, and the next start fetches it again.
+TEST_F(BundleUpgradeTest, AnUpgradeThatDoesNotReadIsDroppedAndFetchedAgainByTheNextStart) {
+  const std::string forceCut = TextBundle(kForce, {{"ForceRecord", R"({"rooms":[{"id":1},{"id")"}});
+  const std::string hotCut = TextBundle(kHot, {{"HotRecord", R"([{"a":1},)"}});
+  const std::string forcePath = server.Upgrade(Package(kForce)), hotPath = server.Upgrade(Package(kHot));
+  server.Put(server.Upgrade("Android"), ManifestBundle({{kHot, hotCut}, {kForce, forceCut}}));
+  server.Put(forcePath, forceCut);
+  server.Put(hotPath, hotCut);
+  Start();
+  server.Put(server.Upgrade("upgrade_config.json"), Config(2, 1, 9, {kHot}, {kForce}));
+  Check();
+  ASSERT_EQ(results, std::vector<Result>{Result::ForceAndHotUpgrade});
+  // The hot version is fetched at once and refused.
+  EXPECT_EQ(server.Count(hotPath), 1) << "refused without a retry";
+  EXPECT_EQ(ErrorCount("the downloaded version " + Hash(hotCut) + " of " + kHot + " does not read"), 1) << Logs();
+  EXPECT_FALSE(engine::BundleCache::IsCached(hotPath, Hash(hotCut)));
+  EXPECT_EQ(GBM::m_localBundleVersions.Find(kHot)->hash128, Hash(hotOld));
+  EXPECT_EQ(LoadedText(kHot, "HotRecord"), "old");
+
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE(start);
+    Restart();
+    ASSERT_TRUE(GBM::DetectForceUpgrade());
+    int completes = 0, errors = 0;
+    GBM::StartForceUpgrade([&] { ++completes; },
+                           [&](const GBM::RequestList& l) { errors += static_cast<int>(l.size()); });
+    PumpUntil([&] { return Idle(); });
+    Pump(3);
+    EXPECT_EQ(completes + errors, 1);
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(server.Count(forcePath), start) << "once a start, and again by the next";
+    EXPECT_FALSE(engine::BundleCache::IsCached(forcePath, Hash(forceCut)));
+    EXPECT_EQ(GBM::m_localBundleVersions.Find(kForce)->hash128, Hash(forceOld));
+    EXPECT_NE(engine::Prefs::Get().GetString("LocalBundleVersions").find(Hash(forceOld)), std::string::npos);
+    EXPECT_EQ(engine::Prefs::Get().GetString("LocalBundleVersions").find(Hash(forceCut)), std::string::npos);
+    EXPECT_EQ(LoadedText(kForce, "ForceRecord"), "old");
+  }
+
+  // A good version put up later is taken as usual.
+  server.Put(server.Upgrade("Android"), ManifestBundle({{kHot, hotNew}, {kForce, forceNew}}));
+  server.Put(forcePath, forceNew);
+  server.Put(server.Upgrade("upgrade_config.json"), Config(3, 1, 9, {}, {kForce}));
+  Check();
+  Restart();
+  int completes = 0;
+  GBM::StartForceUpgrade([&] { ++completes; }, nullptr);
+  PumpUntil([&] { return Idle(); });
+  Pump(3);
+  EXPECT_EQ(completes, 1);
+  EXPECT_EQ(LoadedText(kForce, "ForceRecord"), "new");
+}
+
+// A fetched catalogue that cannot be used is not kept, and the next check fetches it again; one
+// an earlier build kept is dropped at the start that reads it, which goes on with the built-in one.
+TEST_F(BundleUpgradeTest, ACatalogueThatCannotBeUsedIsNeitherKeptNorRead) {
+  const nlohmann::ordered_json good =
+      nlohmann::ordered_json::parse(lktest::ReadFile(dir_ / "content/builtin/BundleStructure.json"));
+  auto without = good;
+  without["Bunldes"].erase(without["Bunldes"].begin());
+  auto twice = good;
+  twice["Bunldes"].push_back(good["Bunldes"][0]);
+  auto empty = good;
+  empty["Bunldes"] = nlohmann::ordered_json::array();
+  struct Case {
+    std::string text, problem;
+  };
+  const std::vector<Case> cases = {{empty.dump(), "it lists no bundles"},
+                                   {without.dump(), "it leaves out " + good["Bunldes"][0]["name"].get<std::string>()},
+                                   {twice.dump(), "twice"},
+                                   {"[1]", "does not read"}};
+  Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_NE(lk::CatalogueUpgradeProblem(c.text).find(c.problem), std::string::npos)
+        << lk::CatalogueUpgradeProblem(c.text);
+    results.clear();
+    const int before = server.Count(server.Upgrade("BundleStructure.json"));
+    server.Put(server.Upgrade("BundleStructure.json"), c.text);
+    server.Put(server.Upgrade("upgrade_config.json"), Config(5, 1, 9, {}, {}, 4));
+    Check();
+    Check();
+    EXPECT_EQ(server.Count(server.Upgrade("BundleStructure.json")) - before, 2) << "fetched again by the next check";
+    EXPECT_EQ(results, (std::vector<Result>{Result::NetError, Result::NetError}));
+    EXPECT_EQ(lk::BundleStructure::UpgradedBundleStructure(), "");
+    EXPECT_EQ(Prefs("LocalBundleStructureVersionNum"), 0);
+    EXPECT_FALSE(lk::BundleStructure::NeedClearLocalBundleVersion());
+  }
+  EXPECT_EQ(lk::CatalogueUpgradeProblem(good.dump()), "");
+
+  // Kept by an earlier build: dropped when read, the built-in catalogue serves, and the next
+  // check asks for a catalogue again.
+  engine::Prefs::Get().SetString("UpgradedBundleStructure", empty.dump());
+  engine::Prefs::Get().SetInt("LocalBundleStructureVersionNum", 4);
+  lk::BundleStructure::Reset();
+  Restart();
+  EXPECT_EQ(lk::BundleStructure::Instance().Bunldes.size(), good["Bunldes"].size());
+  EXPECT_EQ(ErrorCount("the upgraded catalogue cannot be used (it lists no bundles)"), 1);
+  EXPECT_FALSE(engine::Prefs::Get().HasKey("UpgradedBundleStructure"));
+  EXPECT_EQ(Prefs("LocalBundleStructureVersionNum"), 0);
+  EXPECT_EQ(LoadedText(kHot, "HotRecord"), "old");
 }
 
 TEST_F(BundleUpgradeTest, PingReportsEveryServerInTurn) {
