@@ -392,6 +392,29 @@ TEST_F(ItemBarPanelsTest, FinishTaskBoardShowsTheTargetAndTheScoreOnlyWhileWeekR
   EXPECT_FALSE(Shown(b.scoreIcon));
 }
 
+// A goal of one merge or one order reads in the singular ("Merge once", "Finish 1 order").
+TEST_F(ItemBarPanelsTest, FinishTaskBoardTellsAGoalOfOneInTheSingular) {
+  UIWeeklyItem::FinishTaskBoard& b = *ev->m_weeklyItem->taskBoard;
+  using T = ItemBarChallenge::Type;
+  const struct {
+    T type;
+    int32_t need;
+    const char* tip;
+  } cases[] = {
+      {T::DoMerge, 1, "UIWeekChallenge_MergeTip_One"},   {T::DoMerge, 2, "UIWeekChallenge_MergeTip"},
+      {T::FinishTask, 1, "UIWeekChallenge_TaskTip_One"}, {T::FinishTask, 3, "UIWeekChallenge_TaskTip"},
+      {T::GetStar, 1, "UIWeekChallenge_StarTip"},
+  };
+  week.difficulty = 1;
+  for (const auto& c : cases) {
+    ItemBarChallenge item;
+    item.type = c.type;
+    item.needCount = c.need;
+    b.Refresh(item);
+    EXPECT_EQ(TextOf(b.tip), c.tip) << static_cast<int>(c.type) << " x" << c.need;
+  }
+}
+
 // Rewards at 30 and 60 coins, none collected.
 TEST_F(ItemBarPanelsTest, WeekBoardGrowsByTheGoalsCoinsWithoutAReward) {
   UIWeeklyItem::WeekBoard& b = *ev->m_weeklyItem->weekBoard;

@@ -470,6 +470,10 @@ TEST_F(WeekChallengeWindowTest, TheFirstLadderShowsItsGoalsInPlayALockRowAndTheF
   EXPECT_EQ(w->scoreText->text(), "150");
   EXPECT_FLOAT_EQ(w->weekProgress->fillAmount(), 0.25f);
   EXPECT_EQ(lk::DB::GetInt(WeekChallengeManager::kPopTipKey, 0), 1);
+  // The finished goal of one merge says so in the singular ("Merge once"), a goal of three orders
+  // in the plural.
+  EXPECT_EQ(w->rows[4].finishedText->text(), "UIWeekChallenge_MergeTip_One");
+  EXPECT_EQ(w->rows[2].currentText->text(), "UIWeekChallenge_TaskTip");
 }
 
 TEST_F(WeekChallengeWindowTest, WithNothingInPlayOneNextRowLeadsTheFinishedGoalsAndNoScoreShows) {
