@@ -1,6 +1,7 @@
 // The start-up loading bar: a logo and a progress bar that sit in the scene from the first frame
 // until the first map has loaded. Drives the scene object "UIMainLoading" under "UI" directly.
 #pragma once
+#include <string>
 #include <string_view>
 
 #include "engine/object.h"
@@ -32,9 +33,19 @@ class UIMainLoading {
   void OnUpdate() {}
 
   // The error dialog of a start-up or loading that cannot go on: over everything on the screen,
-  // built from nothing but the engine (the content may be what is damaged), with `what` (what is
-  // damaged) and a button that quits. Shown once; later calls only log.
+  // built from nothing but the engine (the content may be what is damaged). `what` (the failure
+  // and the damage noted before it) goes to the log; the player reads, in their language, which
+  // part of the game is damaged and what they can do, and a button (or the back key) quits.
+  // Shown once; later calls only log.
   static void ShowError(std::string_view what);
+  // The part of the game a failure report names, as the player knows it.
+  enum class Damaged { Files, Rooms, Screens, Texts, Sounds, Data, Download };
+  // `remote` tells a bundle that had to come from the content server (a failed download).
+  static Damaged DamagedPart(std::string_view what, bool (*remote)(const std::string&));
+  struct DialogText {
+    std::string title, what, todo, quit;
+  };
+  static DialogText TextOf(Damaged part);
   // The dialog's scene object ("UI/LoadError"), or none before ShowError.
   static engine::GameObject* ErrorDialog();
 

@@ -60,6 +60,7 @@ constexpr Site kSites[] = {
     {"Tip", 0, Kind::Text},
     {"PopConfirm", 1, Kind::Text},
     {"PopConfirm", 2, Kind::Text},
+    {"PlayerText", 0, Kind::Text},
     // sounds
     {"PlaySound", 0, Kind::Sound},
     {"PlayMultipleSound", 0, Kind::Sound},

@@ -1,10 +1,11 @@
 // Every shipped record and every shipped bundle damaged in turn: the game binary starts headless on
 // the damaged content, once with a save that already holds a played board and once as a fresh
-// install, logs in and taps start. It must not abort, must name what is damaged in an error line
-// when it reads it, must leave the saved board exactly as it was, and must either reach the map
-// or show the loading error dialog. A damaged bundle is also played against a content server that
-// accepts and never answers: the fetch of its good copy is given up after the stall limit, as a
-// refused one, and the start still ends on the map or the dialog.
+// install (a French player's where the damage may stop the game), logs in and taps start. It must
+// not abort, must name what is damaged in an error line when it reads it, must leave the saved
+// board exactly as it was, and must either reach the map or show the loading error dialog, whose
+// text is a player's text in the player's language. A damaged bundle is also played against a
+// content server that accepts and never answers: the fetch of its good copy is given up after the
+// stall limit, as a refused one, and the start still ends on the map or the dialog.
 //
 // One gtest case per record or bundle runs all of its damages on both saves, so ctest spreads the
 // cases over its jobs; the played save they start from is played once per build of the game and
@@ -144,6 +145,15 @@ bool MayStopTheGame(const Target& t, bool fresh) {
 std::string LocaleOf(const Target& t) {
   const std::string s = Stem(t);
   return s == "Local_French" || s == "language/lang_fr" || s == "audio/aidialogfr" ? "fr_FR.UTF-8" : "C";
+}
+
+bool FrenchTables(const Target& t) { return Stem(t) == "Local_French" || Stem(t) == "language/lang_fr"; }
+
+// The language of one run: a fresh install takes the device's, and what may stop the game starts
+// a fresh install as a French player, so the error dialog is seen in French as well as in the
+// played save's English.
+std::string LocaleOf(const Target& t, bool fresh) {
+  return fresh && MayStopTheGame(t, fresh) ? "fr_FR.UTF-8" : LocaleOf(t);
 }
 
 std::string Read(const fs::path& p) {
@@ -377,6 +387,29 @@ bool DialogNames(const std::string& log, std::string_view part) {
   return false;
 }
 
+// What the dialog showed the player, as the end of its line in the log says (a report of several
+// lines ends on a later one); "" when nothing says it.
+std::string DialogSays(const std::string& log) {
+  constexpr std::string_view kSays = "; the player reads: ";
+  const size_t at = log.find(kSays);
+  if (at == std::string::npos) return "";
+  const size_t from = at + kSays.size();
+  return log.substr(from, log.find('\n', from) - from);
+}
+
+// Whether `said` is one of the dialog's texts of the table `table` (below content/language): one
+// sentence of what is damaged, one of what to do; never a developer's name or a Chinese text.
+bool IsPlayerText(const std::string& said, const std::string& table) {
+  const auto j = nlohmann::json::parse(Read(fs::path(LK_SOURCE_DIR) / "content" / "language" / table), nullptr, false);
+  std::vector<std::string> texts;
+  for (const auto& item : j.value("LocalizationItems", nlohmann::json::array()))
+    if (item.value("Key", "").rfind("UILoadError_", 0) == 0) texts.push_back(item.value("Value", ""));
+  for (const std::string& what : texts)
+    for (const std::string& todo : texts)
+      if (said == what + " " + todo) return true;
+  return false;
+}
+
 // The built content as links, so a case writes only the files it damages.
 void LinkContent(const fs::path& from, const fs::path& to) {
   for (const auto& e : fs::recursive_directory_iterator(from)) {
@@ -487,7 +520,8 @@ TEST_P(DamagedContent, NeverStallsOrAbortsNamesTheDamageAndKeepsTheSavedBoard) {
       else
         fs::copy(played, dir / "data", fs::copy_options::recursive);
 
-      ASSERT_TRUE(Play(dir / "content", dir / "data", dir, kToTheBoard, kFrames, dir / "log.txt", LocaleOf(t)))
+      const std::string locale = LocaleOf(t, fresh);
+      ASSERT_TRUE(Play(dir / "content", dir / "data", dir, kToTheBoard, kFrames, dir / "log.txt", locale))
           << Read(dir / "log.txt");
       const std::string log = Read(dir / "log.txt");
       if (!fresh) EXPECT_EQ(SavedBoard(dir / "data"), board) << "the saved board changed";
@@ -508,6 +542,13 @@ TEST_P(DamagedContent, NeverStallsOrAbortsNamesTheDamageAndKeepsTheSavedBoard) {
             << log.substr(0, 4000);
         EXPECT_TRUE(MayStopTheGame(t, fresh)) << "the game stopped on what it can run without:\n"
                                               << log.substr(0, 4000);
+        // The detail above is the log's; the player reads what it means to them, in their
+        // language (in English when the French tables are what is damaged).
+        const std::string said = DialogSays(log);
+        const bool french = fresh && locale != "C";
+        EXPECT_TRUE(IsPlayerText(said, french ? "lang_fr/French.txt" : "lang_en/English.txt") ||
+                    (FrenchTables(t) && IsPlayerText(said, "lang_en/English.txt")))
+            << "the dialog shows \"" << said << "\" to " << (french ? "a French" : "an English") << " player";
       }
     }
   }
@@ -530,7 +571,11 @@ TEST_P(DamagedContent, NeverStallsOrAbortsNamesTheDamageAndKeepsTheSavedBoard) {
     const bool dialog = HasLine(log, "[error]", "error dialog:");
     EXPECT_TRUE(HasLine(log, "", "the map is loaded") || dialog) << "neither the map nor the error dialog:\n"
                                                                  << log.substr(0, 4000);
-    if (dialog) EXPECT_TRUE(MayStopTheGame(t, false)) << log.substr(0, 4000);
+    if (dialog) {
+      EXPECT_TRUE(MayStopTheGame(t, false)) << log.substr(0, 4000);
+      EXPECT_TRUE(IsPlayerText(DialogSays(log), "lang_en/English.txt"))
+          << "the dialog shows \"" << DialogSays(log) << "\"";
+    }
   }
   fs::remove_all(root);
 }
