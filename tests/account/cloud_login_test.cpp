@@ -123,6 +123,10 @@ TEST_F(CloudLoginTest, AStartWithATokenLogsInWithItAndReadsTheShareDataAfterTheA
   Restart();
   login_->AutoLogin("");
   ASSERT_TRUE(WaitState(CloudLoginState::LoginSuccess));
+  // The game information is asked for beside the token's check, on another connection, so it may
+  // reach the server before or after the share data: only the share data waits for the account.
+  ASSERT_TRUE(PumpUntil(
+      [&] { return IndexOf("POST", "GameUserShareData/query") >= 0 && IndexOf("POST", "GameInfoBucket/query") >= 0; }));
   EXPECT_EQ(login_->Account, account);
   EXPECT_EQ(CountRequests("POST", "/users"), 0);
   EXPECT_EQ(CountRequests("POST", "/api/oauth2/token"), 0);
@@ -131,7 +135,6 @@ TEST_F(CloudLoginTest, AStartWithATokenLogsInWithItAndReadsTheShareDataAfterTheA
   const int share = IndexOf("POST", "GameUserShareData/query");
   ASSERT_GE(info, 0);
   ASSERT_GE(me, 0);
-  EXPECT_LT(info, share);
   EXPECT_LT(me, share);
 }
 
