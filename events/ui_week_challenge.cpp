@@ -5,6 +5,7 @@
 #include "engine/ui_image.h"
 #include "engine/ui_text.h"
 #include "framework/app_extensions.h"
+#include "framework/game_bundle_manager.h"
 #include "framework/localization_manager.h"
 #include "framework/timer.h"
 #include "shell/windows/state_ui_access.h"
@@ -69,6 +70,9 @@ const WeekChallengeSettingData* Setting() { return WeekChallengeSettingData::Ins
 }  // namespace
 
 void UIWeekChallenge::OnCreate() {
+  // The daily box is a gift box picture of the gift boxes' atlas, which the reward popup would
+  // otherwise load only when it first shows: the challenge can open on arrival before any reward.
+  GameBundleManager::LoadBundleSpriteAtlas("ui/ui_giftboxes");
   engine::Transform* root = transform();
   closeBtn = Find<engine::Button>("BtnClose");
   timeText = Find<engine::Text>("TimeText");

@@ -95,4 +95,23 @@ TEST_F(ScreenPicturesPlay, TheCollectionBooksArrowsPointToTheNextLevel) {
       << "as tall above its middle as below: " << top << " / " << bottom;
 }
 
+// The merge-level window the currency panel's level opens: the level's number is drawn dark on its
+// bright star, and the experience "0/10" in white on its bar's dark backdrop, not on the cream panel.
+TEST_F(ScreenPicturesPlay, TheMergeLevelWindowsNumberAndExperienceReadOnTheirBackgrounds) {
+  ASSERT_TRUE(Run(std::string(kLogin) + "back 4.5\n" + Tap(6.0, {80, 2260}), 480));
+  EXPECT_EQ(ErrorLines(), "");
+  const auto frame = FrameAt(7.5);
+  ASSERT_GT(frame.width, 0);
+  bool shown = false;
+  for (const auto& t : SampledTexts(dir_ / "samples"))
+    if (t.frame == 450 && t.text == "0/10") shown = true;
+  ASSERT_TRUE(shown) << "the window shows the first level's experience";
+  const auto dark = [](std::array<int, 3> p) { return p[0] < 130 && p[1] < 110 && p[2] < 90; };
+  // The number in the star's middle (the window's middle is the screen's, the star 200 above it).
+  EXPECT_GT(Count(frame, 510, 570, 1370, 1430, dark), 15) << "a dark digit on the star";
+  // The bar under it, 460 wide: dark behind the white count.
+  const int bar = Count(frame, 320, 760, 1280, 1300, dark);
+  EXPECT_GT(bar, 220 * 10 / 2) << "the bar's backdrop is dark: " << bar;
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 // pays its diamonds once, and the day's progress survives a restart without paying again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -62,6 +64,50 @@ TEST_F(WeekChallengePlay, TheWindowOpensFromTheMapAndAMergePaysItsGoalOnce) {
   EXPECT_EQ(day["finishIndex"], nlohmann::json::array({0}));
   EXPECT_EQ(std::stoi(Saved("UserDiamond")), diamonds + 3);
   EXPECT_EQ(Count(Events(), "Resources:Get:Money:ChallengeDayTask"), 1);
+}
+
+// The window the map opens on a Monday reads as a player reads it: the first goal, a single merge,
+// says "Merge once"; the week's last milestone and its reward stand inside the panel; the daily box
+// is the gift box's picture, not a flat square, though no reward popup has loaded the gift boxes.
+TEST_F(WeekChallengePlay, TheWindowSaysMergeOnceKeepsItsLastMilestoneInsideAndShowsTheBoxPicture) {
+  ASSERT_TRUE(Play(testsupport::kLoginToMap, 300, kMonday));
+  SetSavedInt("MergeLevel", 10);
+  ASSERT_TRUE(
+      Play(testsupport::kLoginToMap, 720, kMonday + " --sample-frames 60 --sample-dir " + (dir_ / "s").string()));
+  EXPECT_EQ(ErrorLines(), "");
+  ASSERT_TRUE(LockRowShows()) << "the challenge's window is up";
+  bool once = false, plural = false;
+  float lastRight = 0;
+  for (const auto& t : SampledTexts(dir_ / "s")) {
+    if (t.frame != 660) continue;
+    once |= t.text == "Merge once";
+    plural |= t.text == "Merge 1 times";
+    // The milestone rewards' counts ("x200", ..., "x500") along the week's scale at the bottom.
+    if (t.y < 700 && t.text.size() > 1 && t.text[0] == 'x') lastRight = std::max(lastRight, t.x + t.width);
+  }
+  EXPECT_TRUE(once);
+  EXPECT_FALSE(plural);
+  ASSERT_GT(lastRight, 0) << "the milestones show";
+  // The panel is 1000 wide in the middle of the screen.
+  EXPECT_LE(lastRight, 1040) << "the last milestone's count leaves the panel";
+  engine::TextureData shot;
+  ASSERT_TRUE(Screenshot(shot));
+  // The daily box, right of the day's progress bar.
+  std::map<int, int> bins;
+  int all = 0;
+  for (float y = 1800; y < 1880; y += 2)
+    for (float x = 900; x < 980; x += 2) {
+      const auto p = PixelOf(shot, x, y);
+      ++bins[(p[0] >> 5) << 6 | (p[1] >> 5) << 3 | (p[2] >> 5)];
+      ++all;
+    }
+  int colours = 0, most = 0;
+  for (const auto& [bin, n] : bins) {
+    if (n > all / 50) ++colours;
+    most = std::max(most, n);
+  }
+  EXPECT_GE(colours, 4) << "the box is a picture";
+  EXPECT_LT(most, all * 7 / 10) << "not one flat colour";
 }
 
 }  // namespace
