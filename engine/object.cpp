@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "engine/layout.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -103,6 +104,19 @@ Transform::Matrix Transform::Matrix::Inverse() const {
 
 void Transform::MarkDirty() { version_ = NextVersion(); }
 
+namespace {
+// Whether a change of `own` may move a layout: its parent arranges it, or (`self`) it lays out
+// itself. Asked on every such change, so it looks no further than the two objects.
+inline bool NearLayout(const GameObject* own, const Transform* parent, bool self) {
+  return (parent && LayoutRebuilder::Arranges(parent->gameObject())) || (self && LayoutRebuilder::LaysOut(own));
+}
+
+// A size, pivot, anchor or rectangle change: the layout around the object may move.
+inline void SizeChanged(Transform* t) {
+  if (NearLayout(t->gameObject(), t->parent(), true)) LayoutRebuilder::NoteChanged(t, true);
+}
+}  // namespace
+
 uint64_t Transform::version() const {
   uint64_t v = version_;
   for (const Transform* p = parent_; p; p = p->parent_) v = std::max(v, p->version_);
@@ -139,6 +153,7 @@ void Transform::SetSiblingIndex(int index) {
   else
     moveIn(owner_->scene_->roots_, owner_);
   MarkDirty();  // draw order changed: views keyed on versions refresh
+  if (NearLayout(owner_, parent_, false)) LayoutRebuilder::NoteChanged(this, false);
 }
 
 void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
@@ -194,6 +209,8 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   }
   bool wasActive = owner_->activeInHierarchy();
   Scene* scene = owner_->scene_;
+  // The group it leaves closes up.
+  if (NearLayout(owner_, parent_, false)) LayoutRebuilder::NoteChanged(this, false);
   if (parent_) {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
@@ -216,6 +233,8 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     MarkDirty();
     SetPosition(wPos);
   }
+  // The group it joins makes room for it (noted before the callbacks, which may destroy it).
+  if (NearLayout(owner_, parent_, false)) LayoutRebuilder::NoteChanged(this, false);
   owner_->PropagateActive(wasActive);
 }
 
@@ -295,30 +314,35 @@ void Transform::SetSizeDelta(Vector2 s) {
   if (s == rect_.sizeDelta) return;
   rect_.sizeDelta = s;
   MarkDirty();
+  SizeChanged(this);
 }
 
 void Transform::SetAnchorMin(Vector2 v) {
   if (v == rect_.anchorMin) return;
   rect_.anchorMin = v;
   MarkDirty();
+  SizeChanged(this);
 }
 
 void Transform::SetAnchorMax(Vector2 v) {
   if (v == rect_.anchorMax) return;
   rect_.anchorMax = v;
   MarkDirty();
+  SizeChanged(this);
 }
 
 void Transform::SetPivot(Vector2 v) {
   if (v == rect_.pivot) return;
   rect_.pivot = v;
   MarkDirty();
+  SizeChanged(this);
 }
 
 void Transform::SetRect(const RectData& r) {
   rect_ = r;
   isRect_ = true;
   MarkDirty();
+  SizeChanged(this);
 }
 
 void Transform::SetSizeWithCurrentAnchors(int axis, float size) {
@@ -408,6 +432,9 @@ void GameObject::SetActive(bool active) {
   ShapeChanged();
   bool was = activeInHierarchy();
   activeSelf_ = active;
+  // Shown or hidden, it takes part in its parent's layout or leaves it (its own layout components
+  // see OnEnable and OnDisable). Noted first: the callbacks below may destroy it.
+  if (NearLayout(this, transform_.parent_, false)) LayoutRebuilder::NoteChanged(&transform_, false);
   PropagateActive(was);
 }
 
@@ -542,6 +569,7 @@ GameObject* Scene::Create(std::string name, Transform* parent) {
     raw->transform_.parent_ = parent;
     parent->children_.push_back(&raw->transform_);
     raw->activeInHierarchy_ = parent->owner_->activeInHierarchy_;
+    if (NearLayout(raw, parent, false)) LayoutRebuilder::NoteChanged(&raw->transform_, false);
   } else {
     if (parent) Log::Error("Scene.Create: the parent of " + raw->name() + " is in another scene");
     roots_.push_back(raw);
@@ -624,6 +652,8 @@ GameObject* Scene::Instantiate(const GameObject* original, Transform* parent, bo
   std::vector<Ref<GameObject>> refs(changed.begin(), changed.end());
   for (auto& r : refs)
     if (GameObject* g = r.get(); g && !g->destroyed_ && g->activeInHierarchy_) g->WakeAndEnable();
+  if (Object::IsAlive(root->GetInstanceID(), root) && NearLayout(root, root->transform_.parent_, false))
+    LayoutRebuilder::NoteChanged(&root->transform_, false);
   return root;
 }
 
@@ -632,6 +662,8 @@ void Scene::Destroy(GameObject* obj) {
   if (!Object::IsAlive(obj->GetInstanceID(), obj)) return;
   obj->pendingDestroy_ = true;
   pendingDestroy_.push_back(Ref<GameObject>(obj));
+  // Layouts leave it out from now on (it is gone before the frame is drawn).
+  if (NearLayout(obj, obj->transform_.parent_, false)) LayoutRebuilder::NoteChanged(&obj->transform_, false);
 }
 
 void Scene::CollectSubtree(GameObject* g, std::vector<GameObject*>& out) {
@@ -667,6 +699,7 @@ void Scene::DestroyImmediate(GameObject* obj) {
   if (!Object::IsAlive(obj->GetInstanceID(), obj)) return;
   // Detach the top, then free the subtree as it is now (callbacks may have added children).
   Transform& t = obj->transform_;
+  if (t.parent_ && NearLayout(obj, t.parent_, false)) LayoutRebuilder::NoteChanged(&t, false);
   if (t.parent_) {
     auto& sib = t.parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), &t), sib.end());

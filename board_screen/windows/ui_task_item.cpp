@@ -245,7 +245,7 @@ void UIMergeTask::UITaskItem::SetData(const TaskItemPtr& task) {
     SetShown(compBgLong[i], isLong);
   }
   const float width = isLong ? 557.0f : 413.0f;
-  if (layout) layout->preferredWidth = width;
+  if (layout) layout->SetPreferredWidth(width);
   if (effect) effect->SetLocalScale(isLong ? engine::Vector3{135, 100, 1} : engine::Vector3{100, 100, 1});
   if (transform->isRect()) transform->SetSizeDelta({width, kCardHeight});
 }
