@@ -19,7 +19,7 @@ const AudioItems::Item* AudioItems::Find(const std::string& name) const {
 
 std::unique_ptr<Component> AudioItems::Read(const nlohmann::json& j, PrefabContext& ctx) {
   auto c = std::make_unique<AudioItems>();
-  if (!j.contains("items")) return c;
+  if (!PrefabField::Has(j, "items")) return c;
   if (!j["items"].is_array()) ctx.Fail("field \"items\" is not a list");
   for (const nlohmann::json& ij : j["items"]) {
     if (!ij.is_object()) ctx.Fail("an audio item is not an object");

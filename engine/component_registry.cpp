@@ -30,7 +30,41 @@ using nlohmann::json;
 // ---------------------------------------------------------------------------------------------
 // Field readers
 
+namespace {
+thread_local PrefabKeyLog* g_keyLog = nullptr;
+}  // namespace
+
+PrefabKeyLog::PrefabKeyLog() : outer_(g_keyLog) { g_keyLog = this; }
+PrefabKeyLog::~PrefabKeyLog() { g_keyLog = outer_; }
+
+void PrefabKeyLog::Note(const json& j, std::string_view key) {
+  if (g_keyLog) g_keyLog->reads_.emplace_back(&j, std::string(key));
+}
+
+bool PrefabKeyLog::WasRead(const json& j, std::string_view key) const {
+  for (const auto& [obj, k] : reads_)
+    if (obj == &j && k == key) return true;
+  return false;
+}
+
+bool PrefabKeyLog::Touched(const json& j) const {
+  for (const auto& r : reads_)
+    if (r.first == &j) return true;
+  return false;
+}
+
 namespace PrefabField {
+
+bool Has(const json& j, const char* key) {
+  PrefabKeyLog::Note(j, key);
+  if (!j.is_object()) return false;
+  auto it = j.find(key);
+  return it != j.end() && !it->is_null();
+}
+
+void Read(const json& j, std::initializer_list<const char*> keys) {
+  for (const char* k : keys) PrefabKeyLog::Note(j, k);
+}
 
 namespace {
 [[noreturn]] void Bad(const char* key, const char* what) {
@@ -45,6 +79,7 @@ float Num(const json& v, const char* key) {
 }  // namespace
 
 bool Bool(const json& j, const char* key, bool def) {
+  PrefabKeyLog::Note(j, key);
   auto it = j.find(key);
   if (it == j.end() || it->is_null()) return def;
   if (it->is_boolean()) return it->get<bool>();
@@ -53,6 +88,7 @@ bool Bool(const json& j, const char* key, bool def) {
 }
 
 int Int(const json& j, const char* key, int def) {
+  PrefabKeyLog::Note(j, key);
   auto it = j.find(key);
   if (it == j.end() || it->is_null()) return def;
   if (it->is_number_integer()) return it->get<int>();
@@ -64,12 +100,14 @@ int Int(const json& j, const char* key, int def) {
 }
 
 float Float(const json& j, const char* key, float def) {
+  PrefabKeyLog::Note(j, key);
   auto it = j.find(key);
   if (it == j.end() || it->is_null()) return def;
   return Num(*it, key);
 }
 
 std::string String(const json& j, const char* key, const std::string& def) {
+  PrefabKeyLog::Note(j, key);
   auto it = j.find(key);
   if (it == j.end() || it->is_null()) return def;
   if (!it->is_string()) Bad(key, "a string");
@@ -77,6 +115,7 @@ std::string String(const json& j, const char* key, const std::string& def) {
 }
 
 Vector2 Vec2(const json& j, const char* key, Vector2 def) {
+  PrefabKeyLog::Note(j, key);
   auto it = j.find(key);
   if (it == j.end() || it->is_null()) return def;
   if (!it->is_array() || it->size() < 2 || it->size() > 3) Bad(key, "a list of 2 numbers");
@@ -84,6 +123,7 @@ Vector2 Vec2(const json& j, const char* key, Vector2 def) {
 }
 
 Vector3 Vec3(const json& j, const char* key, Vector3 def) {
+  PrefabKeyLog::Note(j, key);
   auto it = j.find(key);
   if (it == j.end() || it->is_null()) return def;
   if (!it->is_array() || it->size() < 2 || it->size() > 3) Bad(key, "a list of 2 or 3 numbers");
@@ -91,6 +131,7 @@ Vector3 Vec3(const json& j, const char* key, Vector3 def) {
 }
 
 Color ColorValue(const json& j, const char* key, Color def) {
+  PrefabKeyLog::Note(j, key);
   auto it = j.find(key);
   if (it == j.end() || it->is_null()) return def;
   if (it->is_string()) {
@@ -103,6 +144,7 @@ Color ColorValue(const json& j, const char* key, Color def) {
 }
 
 int Enum(const json& j, const char* key, int def, std::initializer_list<const char*> names) {
+  PrefabKeyLog::Note(j, key);
   auto it = j.find(key);
   if (it == j.end() || it->is_null()) return def;
   if (it->is_number_integer()) {
@@ -179,14 +221,14 @@ void ReadGraphic(const json& j, Graphic& g, bool defaultRaycast) {
 
 template <typename T>
 void LinkRef(PrefabContext& ctx, const json& j, const char* key, T* owner, Ref<GameObject> T::*field) {
-  if (!j.contains(key)) return;
+  if (!Has(j, key)) return;
   ctx.Link(j[key], [owner, field](GameObject* g) { owner->*field = Ref<GameObject>(g); });
 }
 
 // A reference to a component of type C on the object at a path; missing component fails.
 template <typename C, typename Set>
 void LinkComponent(PrefabContext& ctx, const json& j, const char* key, Set set) {
-  if (!j.contains(key) || j[key].is_null()) return;
+  if (!Has(j, key)) return;
   std::string path = j[key].is_string() ? j[key].get<std::string>() : std::string();
   std::string tmpl = ctx.templateName();
   ctx.Link(j[key], [set, path, key, tmpl](GameObject* g) {
@@ -209,7 +251,7 @@ std::unique_ptr<Component> ReadPolygonCollider(const json& j, PrefabContext&) {
   auto c = std::make_unique<PolygonCollider2D>();
   c->offset = Vec2(j, "offset", {0, 0});
   c->enabled = Bool(j, "enabled", true);
-  if (j.contains("points")) {
+  if (Has(j, "points")) {
     if (!j["points"].is_array()) throw std::runtime_error("\"points\" must be a list of [x, y]");
     for (const auto& p : j["points"]) {
       if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
@@ -241,7 +283,7 @@ std::unique_ptr<Component> ReadRawImage(const json& j, PrefabContext& ctx) {
   auto c = std::make_unique<RawImage>();
   ReadGraphic(j, *c, true);
   if (SpritePtr s = ctx.Sprite(String(j, "texture", ""))) c->texture = s->texture;
-  if (j.contains("uvRect")) {
+  if (Has(j, "uvRect")) {
     const json& u = j["uvRect"];
     if (!u.is_array() || u.size() != 4) ctx.Fail("field \"uvRect\" is not [x, y, w, h]");
     c->uvRect = {u[0].get<float>(), u[1].get<float>(), u[2].get<float>(), u[3].get<float>()};
@@ -413,7 +455,7 @@ std::unique_ptr<Component> ReadVideoPlayer(const json& j, PrefabContext&) {
 
 std::unique_ptr<Component> ReadSceneCamera(const json& j, PrefabContext&) {
   auto c = std::make_unique<SceneCamera>();
-  if (j.contains("orthographicSize")) c->SetOrthographicSize(Float(j, "orthographicSize", 1200));
+  if (Has(j, "orthographicSize")) c->SetOrthographicSize(Float(j, "orthographicSize", 1200));
   c->depth = Float(j, "depth", 0);
   return c;
 }
@@ -445,7 +487,7 @@ std::unique_ptr<Component> ReadLayoutElement(const json& j, PrefabContext&) {
 template <typename G>
 std::unique_ptr<Component> ReadLayoutGroup(const json& j, PrefabContext& ctx) {
   auto c = std::make_unique<G>();
-  if (j.contains("padding")) {
+  if (Has(j, "padding")) {
     const json& p = j["padding"];
     if (p.is_array() && p.size() == 4)
       c->padding = {p[0].get<float>(), p[1].get<float>(), p[2].get<float>(), p[3].get<float>()};
@@ -460,6 +502,31 @@ std::unique_ptr<Component> ReadLayoutGroup(const json& j, PrefabContext& ctx) {
   c->childControlHeight = Bool(j, "childControlHeight", false);
   c->childForceExpandWidth = Bool(j, "childForceExpandWidth", false);
   c->childForceExpandHeight = Bool(j, "childForceExpandHeight", false);
+  c->reverseArrangement = Bool(j, "reverseArrangement", false);
+  return c;
+}
+
+// A grid's "spacing" is [x, y]; its cells are "cellSize" [w, h].
+std::unique_ptr<Component> ReadGridLayoutGroup(const json& j, PrefabContext& ctx) {
+  auto c = std::make_unique<GridLayoutGroup>();
+  if (Has(j, "padding")) {
+    const json& p = j["padding"];
+    if (p.is_array() && p.size() == 4)
+      c->padding = {p[0].get<float>(), p[1].get<float>(), p[2].get<float>(), p[3].get<float>()};
+    else if (p.is_object())
+      c->padding = {Float(p, "left", 0), Float(p, "right", 0), Float(p, "top", 0), Float(p, "bottom", 0)};
+    else
+      ctx.Fail("field \"padding\" is not [left, right, top, bottom]");
+  }
+  c->cellSize = Vec2(j, "cellSize", {100, 100});
+  c->cellSpacing = Vec2(j, "spacing", {0, 0});
+  c->startCorner = static_cast<GridLayoutGroup::Corner>(
+      Enum(j, "startCorner", 0, {"UpperLeft", "UpperRight", "LowerLeft", "LowerRight"}));
+  c->startAxis = static_cast<GridLayoutGroup::Axis>(Enum(j, "startAxis", 0, {"Horizontal", "Vertical"}));
+  c->childAlignment = static_cast<TextAnchor>(Enum(j, "childAlignment", 0, kAnchors));
+  c->constraint = static_cast<GridLayoutGroup::Constraint>(
+      Enum(j, "constraint", 0, {"Flexible", "FixedColumnCount", "FixedRowCount"}));
+  c->constraintCount = Int(j, "constraintCount", 2);
   c->reverseArrangement = Bool(j, "reverseArrangement", false);
   return c;
 }
@@ -485,7 +552,7 @@ std::unique_ptr<Component> ReadParticles(const json& j, PrefabContext& ctx) {
   c->startColor = ColorValue(j, "startColor", Color::white());
   c->startSize = Float(j, "startSize", 64);
   c->sortingOrder = Int(j, "sortingOrder", 0);
-  if (j.contains("shape")) {
+  if (Has(j, "shape")) {
     const json& shape = j.at("shape");
     if (!shape.is_object()) ctx.Fail("shape is not an object");
     c->shape.enabled = Bool(shape, "enabled", true);
@@ -510,7 +577,7 @@ std::unique_ptr<Component> ReadTrail(const json& j, PrefabContext&) {
 std::unique_ptr<Component> ReadLegacyAnimation(const json& j, PrefabContext& ctx) {
   auto c = std::make_unique<LegacyAnimation>();
   c->playAutomatically = Bool(j, "playAutomatically", true);
-  if (j.contains("clips")) {
+  if (Has(j, "clips")) {
     if (!j["clips"].is_array()) ctx.Fail("field \"clips\" is not a list");
     for (const json& cj : j["clips"]) {
       if (cj.is_string()) {
@@ -519,6 +586,10 @@ std::unique_ptr<Component> ReadLegacyAnimation(const json& j, PrefabContext& ctx
         std::string err;
         auto clip = AnimationClip::FromJson(cj, err);
         if (!clip) ctx.Fail("clip: " + err);
+        // The clip reader's keys, so that any other key of an inline clip is named.
+        Read(cj, {"name", "wrap", "wrapMode", "length", "curves"});
+        if (cj.contains("curves"))
+          for (const json& curve : cj["curves"]) Read(curve, {"path", "property", "keys"});
         c->AddClip(clip, clip->name);
       }
     }
@@ -560,6 +631,7 @@ ComponentRegistry::ComponentRegistry() {
   Register("LayoutElement", ReadLayoutElement);
   Register("HorizontalLayoutGroup", ReadLayoutGroup<HorizontalLayoutGroup>);
   Register("VerticalLayoutGroup", ReadLayoutGroup<VerticalLayoutGroup>);
+  Register("GridLayoutGroup", ReadGridLayoutGroup);
   Register("ContentSizeFitter", ReadFitter);
   Register("ParticleSystem", ReadParticles);
   Register("ParticleEffect", ReadParticles);

@@ -75,9 +75,35 @@ class ComponentRegistry {
   std::vector<Entry> entries_;
 };
 
+// What the component readers look at while a template is read: every key asked for through
+// PrefabField (Has included) is noted against its JSON object, so the loader can name the keys of
+// a template that no reader reads (a misspelt or unsupported field would otherwise be dropped
+// without a word). The loader opens one around each component reader.
+class PrefabKeyLog {
+ public:
+  PrefabKeyLog();
+  ~PrefabKeyLog();
+  PrefabKeyLog(const PrefabKeyLog&) = delete;
+  PrefabKeyLog& operator=(const PrefabKeyLog&) = delete;
+  // Notes a key of `j` as read in the innermost open log (nothing when none is open).
+  static void Note(const nlohmann::json& j, std::string_view key);
+  bool WasRead(const nlohmann::json& j, std::string_view key) const;
+  // Whether any key of `j` was read: a nested object the reader looked into.
+  bool Touched(const nlohmann::json& j) const;
+
+ private:
+  std::vector<std::pair<const nlohmann::json*, std::string>> reads_;
+  PrefabKeyLog* outer_;
+};
+
 // Field readers shared by component readers: absent keys keep `def`, present keys of the wrong
-// type throw with the key's name.
+// type throw with the key's name. Each notes its key as read (PrefabKeyLog).
 namespace PrefabField {
+// The key is there and not null; notes it as read. Readers that take a field apart themselves
+// ask through this rather than through the JSON object.
+bool Has(const nlohmann::json& j, const char* key);
+// Notes keys a reader reads by other means (or knows to ignore) as read.
+void Read(const nlohmann::json& j, std::initializer_list<const char*> keys);
 bool Bool(const nlohmann::json& j, const char* key, bool def);
 int Int(const nlohmann::json& j, const char* key, int def);
 float Float(const nlohmann::json& j, const char* key, float def);

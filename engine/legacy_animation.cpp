@@ -21,7 +21,8 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j, 
       return nullptr;
     }
     clip->name = j.value("name", std::string());
-    std::string wrap = j.value("wrap", std::string("Once"));
+    // The templates write "wrapMode" (the name of the clip's field), hand-written clips "wrap".
+    std::string wrap = j.value("wrapMode", j.value("wrap", std::string("Once")));
     if (wrap == "Once" || wrap == "Default" || wrap == "Clamp")
       clip->wrapMode = WrapMode::Once;
     else if (wrap == "Loop")

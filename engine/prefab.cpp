@@ -22,6 +22,42 @@ std::string NodePath(const GameObject* g, const GameObject* holder) {
   return p;
 }
 
+// A key of the template that nothing reads: named, and the template still loads (the field keeps
+// its default, which is what the template showed before the key was noticed).
+void Unknown(const PrefabContext& ctx, const GameObject* g, const GameObject* holder, const std::string& what) {
+  Log::Error("Prefab " + ctx.templateName() + ": unknown key " + what + " (at " + NodePath(g, holder) + ")");
+}
+
+void CheckKeys(const nlohmann::json& j, std::initializer_list<std::string_view> known, const PrefabContext& ctx,
+               const GameObject* g, const GameObject* holder, const std::string& where) {
+  for (const auto& [key, value] : j.items()) {
+    bool ok = false;
+    for (std::string_view k : known) ok = ok || k == key;
+    if (!ok) Unknown(ctx, g, holder, "\"" + where + key + "\"");
+  }
+}
+
+// The keys of a component entry its reader did not look at; nested objects and list entries the
+// reader looked into are held to the same.
+void CheckComponentKeys(const nlohmann::json& cj, const std::string& type, const PrefabKeyLog& log,
+                        const PrefabContext& ctx, const GameObject* g, const GameObject* holder) {
+  auto check = [&](const nlohmann::json& obj, const std::string& where, auto& self) -> void {
+    for (const auto& [key, value] : obj.items()) {
+      if (where.empty() && (key == "type" || key == "enabled")) continue;
+      if (!log.WasRead(obj, key)) {
+        Unknown(ctx, g, holder, "\"" + where + key + "\" of component \"" + type + "\"");
+        continue;
+      }
+      if (value.is_object() && log.Touched(value)) self(value, where + key + ".", self);
+      if (value.is_array())
+        for (size_t i = 0; i < value.size(); ++i)
+          if (value[i].is_object() && log.Touched(value[i]))
+            self(value[i], where + key + "[" + std::to_string(i) + "].", self);
+    }
+  };
+  check(cj, "", check);
+}
+
 void ReadTransform(const nlohmann::json& j, GameObject* g) {
   Transform* t = g->transform();
   if (j.contains("rect")) {
@@ -65,6 +101,10 @@ GameObject* BuildNode(const nlohmann::json& j, Transform* parent, PrefabContext&
   g->tag = PrefabField::String(j, "tag", "");
   try {
     ReadTransform(j, g);
+    CheckKeys(j, {"name", "active", "layer", "tag", "transform", "rect", "components", "children"}, ctx, g, holder, "");
+    if (j.contains("rect"))
+      CheckKeys(j["rect"], {"anchorMin", "anchorMax", "pivot", "size", "pos"}, ctx, g, holder, "rect.");
+    if (j.contains("transform")) CheckKeys(j["transform"], {"pos", "rot", "scale"}, ctx, g, holder, "transform.");
     if (j.contains("components")) {
       const auto& comps = j["components"];
       if (!comps.is_array()) throw LoadError("\"components\" is not a list");
@@ -77,6 +117,7 @@ GameObject* BuildNode(const nlohmann::json& j, Transform* parent, PrefabContext&
         GameObject* prev = ctx.object();
         ctx.SetObject(g);
         std::unique_ptr<Component> c;
+        PrefabKeyLog read;
         try {
           c = (*reader)(cj, ctx);
         } catch (const LoadError&) {
@@ -84,6 +125,7 @@ GameObject* BuildNode(const nlohmann::json& j, Transform* parent, PrefabContext&
         } catch (const std::exception& e) {
           throw LoadError("component \"" + type + "\": " + e.what());
         }
+        CheckComponentKeys(cj, type, read, ctx, g, holder);
         ctx.SetObject(prev);
         if (!c) throw LoadError("component \"" + type + "\" could not be read");
         bool enabled = PrefabField::Bool(cj, "enabled", true);

@@ -240,7 +240,7 @@ void AdaptationBase::RegisterComponents() {
   reg.Register("AdaptationScaleToFill", [](const json& j, PrefabContext& ctx) -> std::unique_ptr<engine::Component> {
     auto c = std::make_unique<AdaptationScaleToFill>();
     auto* raw = c.get();
-    if (j.contains("canvas")) ctx.Link(j["canvas"], [raw](engine::GameObject* g) { raw->canvas = g; });
+    if (engine::PrefabField::Has(j, "canvas")) ctx.Link(j["canvas"], [raw](engine::GameObject* g) { raw->canvas = g; });
     return c;
   });
   reg.Register("AdaptationSpriteBG", [](const json&, PrefabContext&) -> std::unique_ptr<engine::Component> {

@@ -274,7 +274,7 @@ void RegisterRoomSceneComponents() {
   reg.Register("BuildEffectMaker", [](const json& j, PrefabContext& ctx) -> std::unique_ptr<engine::Component> {
     auto c = std::make_unique<BuildEffectMaker>();
     c->EffectStr = F::String(j, "EffectStr", "");
-    if (auto it = j.find("effectList"); it != j.end()) {
+    if (auto it = j.find("effectList"); F::Has(j, "effectList")) {
       if (!it->is_array()) ctx.Fail("effectList is not a list");
       for (const json& e : *it) {
         if (!e.is_object()) ctx.Fail("an effectList entry is not an object");
@@ -292,8 +292,8 @@ void RegisterRoomSceneComponents() {
     auto c = std::make_unique<CameraFocusCurve>();
     c->focusDuration = F::Float(j, "focusDuration", 0.5f);
     c->backDuration = F::Float(j, "backDuration", 0.5f);
-    if (j.contains("focusCurve")) c->focusCurve = engine::AnimationCurve::FromJson(j.at("focusCurve"));
-    if (j.contains("backCurve")) c->backCurve = engine::AnimationCurve::FromJson(j.at("backCurve"));
+    if (F::Has(j, "focusCurve")) c->focusCurve = engine::AnimationCurve::FromJson(j.at("focusCurve"));
+    if (F::Has(j, "backCurve")) c->backCurve = engine::AnimationCurve::FromJson(j.at("backCurve"));
     return c;
   });
 }

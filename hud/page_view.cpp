@@ -42,7 +42,7 @@ void PageView::RegisterComponent() {
   using namespace engine::PrefabField;
   engine::ComponentRegistry::Get().Register("PageView", [](const nlohmann::json& j, engine::PrefabContext& ctx) {
     auto c = std::make_unique<PageView>();
-    if (j.contains("posList")) {
+    if (engine::PrefabField::Has(j, "posList")) {
       if (!j["posList"].is_array()) ctx.Fail("PageView.posList must be a list of numbers");
       for (const auto& v : j["posList"]) {
         if (!v.is_number()) ctx.Fail("PageView.posList must be a list of numbers");

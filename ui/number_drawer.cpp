@@ -193,13 +193,13 @@ void NumberDrawer::Register() {
     raw->SurName = String(j, "SurName", "");
     raw->NumberInterval = Int(j, "NumberInterval", 20);
     raw->Align = static_cast<NumberAlign>(Enum(j, "Align", 2, {"Left", "Right", "Center"}));
-    if (j.contains("AttachLabel") && !j["AttachLabel"].is_null())
+    if (engine::PrefabField::Has(j, "AttachLabel"))
       ctx.Link(j["AttachLabel"], [raw](engine::GameObject* g) {
         auto* t = g->GetComponent<engine::Text>();
         if (!t) throw std::runtime_error("\"AttachLabel\" has no Text");
         raw->AttachLabel = engine::Ref<engine::Text>(t);
       });
-    if (j.contains("m_numbers")) {
+    if (engine::PrefabField::Has(j, "m_numbers")) {
       if (!j["m_numbers"].is_array()) throw std::runtime_error("\"m_numbers\" must be a list of paths");
       raw->m_numbers.resize(j["m_numbers"].size());
       for (size_t i = 0; i < j["m_numbers"].size(); ++i)

@@ -41,7 +41,7 @@ engine::MaterialPtr MaterialField(const json& j, const char* key, PrefabContext&
 // A list of paths to objects carrying a component C, resolved into `list`.
 template <typename C>
 void LinkList(const json& j, const char* key, PrefabContext& ctx, std::vector<engine::Ref<C>>& list) {
-  if (!j.contains(key) || j[key].is_null()) return;
+  if (!engine::PrefabField::Has(j, key)) return;
   if (!j[key].is_array()) throw std::runtime_error(std::string("\"") + key + "\" must be a list of paths");
   list.resize(j[key].size());
   for (size_t i = 0; i < j[key].size(); ++i)
@@ -54,12 +54,12 @@ void LinkList(const json& j, const char* key, PrefabContext& ctx, std::vector<en
 
 // An object reference, or a component C on the referenced object.
 void LinkObject(const json& j, const char* key, PrefabContext& ctx, engine::Ref<engine::GameObject>& field) {
-  if (!j.contains(key) || j[key].is_null()) return;
+  if (!engine::PrefabField::Has(j, key)) return;
   ctx.Link(j[key], [&field](engine::GameObject* g) { field = engine::Ref<engine::GameObject>(g); });
 }
 template <typename C>
 void LinkComponent(const json& j, const char* key, PrefabContext& ctx, engine::Ref<C>& field) {
-  if (!j.contains(key) || j[key].is_null()) return;
+  if (!engine::PrefabField::Has(j, key)) return;
   ctx.Link(j[key], [&field, key](engine::GameObject* g) {
     C* c = g->GetComponent<C>();
     if (!c) throw std::runtime_error(std::string("\"") + key + "\" names an object without the component");
@@ -139,7 +139,7 @@ void RegisterWidgetComponents() {
   });
   reg.Register("AnimationSpeed", [](const json& j, PrefabContext&) {
     auto c = std::make_unique<AnimationSpeed>();
-    if (j.contains("curve")) c->curve = engine::AnimationCurve::FromJson(j["curve"]);
+    if (engine::PrefabField::Has(j, "curve")) c->curve = engine::AnimationCurve::FromJson(j["curve"]);
     return c;
   });
   reg.Register("RenderTex", [](const json& j, PrefabContext&) {
@@ -188,7 +188,7 @@ void RegisterWidgetComponents() {
   reg.Register("UIUseChildHeight", [](const json& j, PrefabContext& ctx) {
     auto c = std::make_unique<UIUseChildHeight>();
     c->heightOffset = Float(j, "heightOffset", 0);
-    if (j.contains("child") && !j["child"].is_null()) {
+    if (engine::PrefabField::Has(j, "child")) {
       auto* raw = c.get();
       ctx.Link(j["child"], [raw](engine::GameObject* g) { raw->SetChild(g->transform()); });
     }

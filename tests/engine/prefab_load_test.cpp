@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/component_registry.h"
+#include "engine/layout.h"
+#include "engine/legacy_animation.h"
 #include "engine/log.h"
 #include "engine/prefab.h"
 #include "engine/ui_button.h"
@@ -137,6 +139,49 @@ TEST_F(PrefabTest, MissingSpriteIsAWarningNotAFailure) {
   EXPECT_EQ(t->GetComponent<Image>()->sprite, nullptr);
   ASSERT_FALSE(logs.empty());
   EXPECT_NE(logs.back().find("gone"), std::string::npos);
+}
+
+// A key no reader reads is named with its template, object and key, and the rest still loads:
+// a misspelt field would otherwise keep its default without a word.
+TEST_F(PrefabTest, EveryKeyNoReaderReadsIsNamedAndTheTemplateStillLoads) {
+  GameObject* t = Load("UIMail", R"({"name": "UIMail", "colour": 1, "rect": {"size": [10, 10], "anchor": [0, 0]},
+    "children": [{"name": "Rewards", "transform": {"scale": [1, 1, 1], "skew": 2},
+      "components": [{"type": "HorizontalLayoutGroup", "spacing": 8, "spaceing": 9, "padding": {"left": 4, "leftt": 1}},
+                     {"type": "Image", "enabled": false, "sprite": "btn_green", "colour": "#FFFFFF"}]}]})");
+  ASSERT_NE(t, nullptr);
+  auto* group = t->FindDeep("Rewards")->GetComponent<HorizontalLayoutGroup>();
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->spacing, 8);
+  EXPECT_EQ(group->padding.left, 4);
+  std::vector<std::string> unknown;
+  for (const std::string& l : logs)
+    if (l.find("unknown key") != std::string::npos) unknown.push_back(l);
+  // Keys come in the order the JSON object keeps them (by name).
+  const std::vector<std::string> expect = {
+      "Prefab UIMail: unknown key \"colour\" (at UIMail)",
+      "Prefab UIMail: unknown key \"rect.anchor\" (at UIMail)",
+      "Prefab UIMail: unknown key \"transform.skew\" (at UIMail/Rewards)",
+      "Prefab UIMail: unknown key \"padding.leftt\" of component \"HorizontalLayoutGroup\" (at UIMail/Rewards)",
+      "Prefab UIMail: unknown key \"spaceing\" of component \"HorizontalLayoutGroup\" (at UIMail/Rewards)",
+      "Prefab UIMail: unknown key \"colour\" of component \"Image\" (at UIMail/Rewards)",
+  };
+  EXPECT_EQ(unknown, expect);
+}
+
+}  // namespace
+
+namespace {
+
+// The templates write a clip's wrap as "wrapMode": it is read (an idle loop loops), not named.
+TEST_F(PrefabTest, AnInlineClipsWrapModeIsRead) {
+  GameObject* t = Load("UIRateUs", R"({"name": "UIRateUs", "components": [{"type": "LegacyAnimation",
+    "playAutomatically": false, "clips": [{"name": "RateUsIdle", "length": 1.0, "wrapMode": "Loop",
+      "curves": [{"path": "", "property": "localEulerAngles.z", "keys": [[0, 0], [1, 0]]}]}]}]})");
+  ASSERT_NE(t, nullptr);
+  auto clip = t->GetComponent<LegacyAnimation>()->GetClip("RateUsIdle");
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->wrapMode, WrapMode::Loop);
+  for (const std::string& l : logs) EXPECT_EQ(l.find("unknown key"), std::string::npos) << l;
 }
 
 }  // namespace
