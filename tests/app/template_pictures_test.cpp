@@ -223,9 +223,11 @@ TEST_F(TemplatePictures, ThingsThePlayerReadsArePicturesNotLettersOnShapes) {
             << "a letter \"" << text << "\" over the picture";
       }
   }
-  // The sprites the code puts in: the selected tabs, the rank badges and the ranking's boxes.
-  for (const char* sprite : {"m_btn_shop", "m_btn_book", "m_btn_home", "m_btn_team", "m_btn_setting", "paiming_1",
-                             "paiming_2", "paiming_3", "ranking_box_1", "ranking_box_2", "ranking_box_3"}) {
+  // The sprites the code puts in: the selected tabs, the rank badges, the ranking's boxes and the
+  // task cards' customers.
+  for (const char* sprite :
+       {"m_btn_shop", "m_btn_book", "m_btn_home", "m_btn_team", "m_btn_setting", "paiming_1", "paiming_2", "paiming_3",
+        "ranking_box_1", "ranking_box_2", "ranking_box_3", "npc_0", "npc_1", "npc_2", "npc_3", "npc_4"}) {
     ASSERT_TRUE(art_->contains(sprite)) << sprite;
     EXPECT_TRUE((*art_)[sprite].contains("picture")) << sprite << " is a picture";
   }
