@@ -1,6 +1,9 @@
 #include "ui/agile_db.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <type_traits>
 
 #include "framework/game_debug.h"
 #include "framework/text_asset_source.h"
@@ -14,6 +17,28 @@ constexpr const char* kTag = "Agile";
 bool IsBlank(std::string_view s) {
   return std::all_of(s.begin(), s.end(),
                      [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; });
+}
+
+// A tween's times are a fraction of a second to a few seconds; a time past this bound is damage,
+// and played it would hold its window (and every tap it takes) for that long.
+constexpr float kMaxTweenSeconds = 60;
+
+// A time of the tweener that is negative or beyond the bound is logged with the table and the
+// tweener's id and reads as its default, 0.
+void BoundTime(const char* table, const TweenerData& t, const char* field, float& value) {
+  if (std::isfinite(value) && value >= 0 && value <= kMaxTweenSeconds) return;
+  char shown[32];
+  std::snprintf(shown, sizeof shown, "%g", value);
+  GameDebug::LogError(kTag, std::string("table ") + table + " tweener " + t.id + ": " + field + " " + shown +
+                                " s is outside 0 to " + std::to_string(static_cast<int>(kMaxTweenSeconds)) +
+                                " s; 0 is used");
+  value = 0;
+}
+
+void BoundTimes(const char* table, TweenerData& t) {
+  BoundTime(table, t, "duration", t.duration);
+  BoundTime(table, t, "dely", t.dely);
+  BoundTime(table, t, "effect delay", t.effect.delay);
 }
 
 // Reads one table's records. A table that is missing or not JSON reads as empty; a record that
@@ -45,6 +70,7 @@ std::vector<std::shared_ptr<T>> ReadTable(const char* table) {
     auto rec = std::make_shared<T>();
     try {
       engine::FromRecordJson(item, *rec);
+      if constexpr (std::is_base_of_v<TweenerData, T>) BoundTimes(table, *rec);
       out.push_back(std::move(rec));
     } catch (const engine::RecordError& e) {
       GameDebug::LogError(kTag,

@@ -215,6 +215,35 @@ TEST_F(AgileDBTest, DamagedTablesAreLoggedAndTheRestLoads) {
   EXPECT_NE(db->GetAgile("Y"), nullptr);
 }
 
+// A tween time past the bound (a window that would stay up, taking every tap, for a day) or below
+// zero is named with its table and tweener and reads as 0; the tweener's other values stand.
+TEST_F(AgileDBTest, TimesOutsideTheBoundReadAsZeroWithANamedLine) {
+  tables["TweenerAlpha"] = Values(R"(
+      {"id": "ui_stage_hide", "duration": 100000, "dely": 0.2, "from": 1, "to": 0},
+      {"id": "late", "duration": 0.3, "dely": 86400, "from": 1, "to": 0},
+      {"id": "back", "duration": -1, "from": 1, "to": 0},
+      {"id": "burst", "duration": 0.3, "from": 1, "to": 0, "effect": {"effect": "fx", "delay": 1e30}},
+      {"id": "edge", "duration": 60, "dely": 60, "from": 1, "to": 0})");
+  Load();
+  AgileDB* db = AgileDB::Instance();
+  ASSERT_NE(db, nullptr);
+  const auto& alpha = db->m_alphaMap;
+  EXPECT_TRUE(Logged("table TweenerAlpha tweener ui_stage_hide: duration 100000 s is outside 0 to 60 s; 0 is used"));
+  EXPECT_FLOAT_EQ(alpha.at("ui_stage_hide")->duration, 0);
+  EXPECT_FLOAT_EQ(alpha.at("ui_stage_hide")->dely, 0.2f);
+  EXPECT_FLOAT_EQ(alpha.at("ui_stage_hide")->from, 1);
+  EXPECT_TRUE(Logged("TweenerAlpha tweener late: dely 86400"));
+  EXPECT_FLOAT_EQ(alpha.at("late")->dely, 0);
+  EXPECT_FLOAT_EQ(alpha.at("late")->duration, 0.3f);
+  EXPECT_TRUE(Logged("TweenerAlpha tweener back: duration -1"));
+  EXPECT_FLOAT_EQ(alpha.at("back")->duration, 0);
+  EXPECT_TRUE(Logged("TweenerAlpha tweener burst: effect delay"));
+  EXPECT_FLOAT_EQ(alpha.at("burst")->effect.delay, 0);
+  EXPECT_FALSE(Logged("tweener edge"));
+  EXPECT_FLOAT_EQ(alpha.at("edge")->duration, 60);
+  EXPECT_EQ(CountLogged("is outside 0 to 60 s"), 4);
+}
+
 TEST_F(AgileDBTest, NoTextSourceAtAllStillGivesAnEmptyDatabase) {
   TextAssetSource::Install(nullptr);
   Load();
