@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "board/config/merge_settings.h"
+#include "engine/json_depth.h"
 #include "engine/scene_renderers.h"
 #include "framework/app.h"
 #include "framework/game_bundle_manager.h"
@@ -60,6 +61,10 @@ State* GameMapState() {
 void RoomManager::LoadRoomSettingData() {
   std::optional<TextAsset> asset = KsSetting::BundleTextAsset(kCatalogueAsset);
   if (!asset) throw std::runtime_error("RoomSetting is missing: the rooms cannot be loaded");
+  // The catalogue nests a few levels; deeper is damage, refused before the recursive reader.
+  if (engine::JsonNestedDeeperThan(asset->text))
+    throw std::runtime_error("RoomSetting nests deeper than " + std::to_string(engine::kMaxJsonDepth) +
+                             " levels: the rooms cannot be loaded");
   std::shared_ptr<RoomSetting> setting;
   try {
     setting = KsJson::FromEngineJson<RoomSetting>(asset->text);
@@ -67,6 +72,9 @@ void RoomManager::LoadRoomSettingData() {
     throw std::runtime_error(std::string("RoomSetting does not read: ") + e.what());
   }
   if (!setting) throw std::runtime_error("RoomSetting is blank: the rooms cannot be loaded");
+  // "{}" and "null" read as a catalogue of no rooms: the map would open black on a room that
+  // every later lookup misses.
+  if (setting->rooms.empty()) throw std::runtime_error("RoomSetting holds no rooms: the rooms cannot be loaded");
   SetCatalogue(std::move(setting->rooms));
 }
 

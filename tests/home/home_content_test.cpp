@@ -106,6 +106,39 @@ TEST_F(HomeContentTest, WithoutTheCatalogueTheHomeCannotStart) {
   EXPECT_THROW(lk::RoomManager::LoadRoomSettingData(), std::runtime_error);
 }
 
+// A catalogue that reads as no rooms, or that nests past the readers' limit, is damage named as
+// RoomSetting: the start stops on it instead of opening a black map whose every room lookup fails.
+TEST_F(HomeContentTest, ACatalogueOfNoRoomsOrNestedTooDeepIsNamedDamage) {
+  const std::string deep = std::string(200, '[') + std::string(200, ']');
+  std::string deepObject = "{\"rooms\": [{\"id\": 1, \"roomScore\": 1}], \"x\": ";
+  for (int i = 0; i < 100; ++i) deepObject += "{\"a\": ";
+  deepObject += "1" + std::string(100, '}') + "}";
+  struct Case {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"{}", "{}"},
+      {"null", "null"},
+      {"no rooms", R"({"rooms": []})"},
+      {"a list nested past the limit", deep},
+      {"a room beside a value nested past the limit", deepObject},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text = c.text;
+    lk::TextAssetSource::Install([text](std::string_view name) -> std::optional<lk::TextAsset> {
+      if (name != "RoomSetting") return std::nullopt;
+      return lk::TextAsset{"RoomSetting", text};
+    });
+    try {
+      lk::RoomManager::LoadRoomSettingData();
+      ADD_FAILURE() << "the catalogue loaded";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("RoomSetting"), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST_F(HomeContentTest, RoomBundlesCarryTheirAtlasesAndTheTextsExist) {
   const nlohmann::json art = nlohmann::json::parse(ReadFile("content/art.json"));
   std::set<std::string> atlases;
