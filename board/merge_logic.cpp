@@ -12,6 +12,7 @@
 #include "framework/db.h"
 #include "framework/game_debug.h"
 #include "framework/screen_adaption.h"
+#include "shell/windows/ui_main_loading.h"
 
 namespace lk {
 
@@ -122,7 +123,9 @@ void MergeLogic::SaveUserData() {
 void MergeLogic::ShowMergeArea() {
   if (m_isPlaying) return;
   if (!TablesUsable()) {
+    // A Play that does nothing is a dead end: the loading window's dialog names the damage instead.
     GameDebug::LogError("MergeLogic", "the item tables (record MergeData) are not loaded; the board is not opened");
+    UIMainLoading::ShowError("the item tables MergeData do not read: the board cannot open");
     return;
   }
   m_selectPos = Position::UnAvailablePos;
@@ -143,10 +146,20 @@ void MergeLogic::ShowMergeArea() {
     }
     if (Seam<IBoardScreens>::Find()) Seam<IBoardScreens>::Find()->RebackBalloon();
   };
-  if (mergeView)
-    mergeView->ShowView(completion);
-  else
+  if (!mergeView) {
     completion();
+    return;
+  }
+  try {
+    mergeView->ShowView(completion);
+  } catch (const std::exception& e) {
+    // A window of the board that cannot be made (its bundle did not load) leaves Play dead: the
+    // dialog names it and what was found damaged before.
+    std::string report = std::string("the board cannot open: ") + e.what();
+    GameDebug::LogError("MergeLogic", report);
+    for (const std::string& damage : GameDebug::Damage()) report += "; " + damage;
+    UIMainLoading::ShowError(report);
+  }
 }
 
 void MergeLogic::HideMergeArea(bool showHud, std::function<void()> onComplete) {

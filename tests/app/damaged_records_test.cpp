@@ -1,11 +1,12 @@
 // Every shipped record and every shipped bundle damaged in turn: the game binary starts headless on
 // the damaged content, once with a save that already holds a played board and once as a fresh
-// install (a French player's where the damage may stop the game), logs in and taps start. It must
-// not abort, must name what is damaged in an error line when it reads it, must leave the saved
-// board exactly as it was, and must either reach the map or show the loading error dialog, whose
-// text is a player's text in the player's language. A damaged bundle is also played against a
-// content server that accepts and never answers: the fetch of its good copy is given up after the
-// stall limit, as a refused one, and the start still ends on the map or the dialog.
+// install (a French player's where the damage may stop the game), logs in and taps the map's
+// Play. It must not abort, must name what is damaged in an error line when it reads it, must leave
+// the saved board exactly as it was, and must either open the board or show the loading error
+// dialog, whose text is a player's text in the player's language: a map whose Play does nothing is
+// a dead end. A damaged bundle is also played against a content server that accepts and never
+// answers: the fetch of its good copy is given up after the stall limit, as a refused one, and the
+// start still ends on the map or the dialog.
 //
 // One gtest case per record or bundle runs all of its damages on both saves, so ctest spreads the
 // cases over its jobs; the played save they start from is played once per build of the game and
@@ -36,7 +37,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum class Damage { Truncated, EmptyObject, WrongType, BrokenIndex };
+enum class Damage { Truncated, EmptyObject, WrongType, BrokenIndex, Null, NestedTooDeep };
 
 const char* Name(Damage d) {
   switch (d) {
@@ -48,6 +49,10 @@ const char* Name(Damage d) {
       return "wrong type";
     case Damage::BrokenIndex:
       return "broken index";
+    case Damage::Null:
+      return "null";
+    case Damage::NestedTooDeep:
+      return "nested too deep";
   }
   return "";
 }
@@ -129,14 +134,15 @@ bool NotReadByThisPlayer(const Target& t) {
 }
 
 // What the game cannot run without: its damage may end in the loading error dialog instead of the
-// map. The bundle catalogue (no bundle can be found), the manifest on a fresh install (no bundle's
-// version is known), the records bundle, the room catalogue, the first room, the starting board
-// of a new player, the shared windows, the login window with its play button, the HUD with its
-// start button and the tutorial overlay.
+// board. The bundle catalogue (no bundle can be found), the manifest on a fresh install (no
+// bundle's version is known), the records bundle, the room catalogue, the first room, the starting
+// board of a new player, the item tables and the board's windows (the board cannot open), the
+// shared windows, the login window with its play button, the HUD with its start button and the
+// tutorial overlay.
 bool MayStopTheGame(const Target& t, bool fresh) {
-  static const std::vector<std::string> kVital = {"BundleStructure", "datas/gamedatas",    "RoomSetting",
-                                                  "room/room1",      "room/room1_initial", "ui/ui_common",
-                                                  "ui/ui_login",     "ui/ui_hud",          "ui/ui_ftue"};
+  static const std::vector<std::string> kVital = {
+      "BundleStructure", "datas/gamedatas", "RoomSetting", "room/room1", "room/room1_initial", "MergeData",
+      "ui/ui_game",      "ui/ui_common",    "ui/ui_login", "ui/ui_hud",  "ui/ui_ftue"};
   return Listed(kVital, Stem(t)) || (fresh && (Stem(t) == "MergeAreaData" || Stem(t) == "Android"));
 }
 
@@ -181,6 +187,17 @@ std::string WithWrongType(const std::string& text) {
   return j.dump();
 }
 
+// The record's text with its first field a list nested far past what any reader takes.
+std::string WithDeepNesting(const std::string& text) {
+  auto j = nlohmann::ordered_json::parse(text, nullptr, false);
+  const std::string deep = std::string(200, '[') + std::string(200, ']');
+  if (j.is_discarded() || !j.is_object() || j.empty()) return deep;
+  const std::string key = j.begin().key();
+  j.erase(j.begin());
+  std::string rest = j.dump();
+  return "{" + nlohmann::json(key).dump() + ":" + deep + (rest == "{}" ? "}" : "," + rest.substr(1));
+}
+
 std::string DamagedRecord(const std::string& text, Damage d) {
   switch (d) {
     case Damage::Truncated:
@@ -189,6 +206,10 @@ std::string DamagedRecord(const std::string& text, Damage d) {
       return "{}";
     case Damage::WrongType:
       return WithWrongType(text);
+    case Damage::Null:
+      return "null";
+    case Damage::NestedTooDeep:
+      return WithDeepNesting(text);
     case Damage::BrokenIndex:
       break;
   }
@@ -263,6 +284,9 @@ std::string DamagedBundle(const std::string& name, const std::string& bytes, Dam
       return WithWrongKinds(name, bytes);
     case Damage::BrokenIndex:
       return WithBrokenIndex(bytes);
+    case Damage::Null:
+    case Damage::NestedTooDeep:
+      break;
   }
   return bytes;
 }
@@ -288,8 +312,12 @@ std::vector<Target> Targets() {
   return targets;
 }
 
+// A record read as null or nested too deep is the records loader's unit tests' to check; here
+// only the room catalogue, read by a reader of its own, takes those runs.
 std::vector<Damage> DamagesOf(const Target& t) {
   if (t.bundle) return {Damage::Truncated, Damage::EmptyObject, Damage::WrongType, Damage::BrokenIndex};
+  if (Stem(t) == "RoomSetting")
+    return {Damage::Truncated, Damage::EmptyObject, Damage::WrongType, Damage::Null, Damage::NestedTooDeep};
   return {Damage::Truncated, Damage::EmptyObject, Damage::WrongType};
 }
 
@@ -307,9 +335,23 @@ bool Play(const fs::path& content, const fs::path& data, const fs::path& dir, co
   return std::system(cmd.c_str()) == 0;
 }
 
-// Log in, close the sign-in calendar the map opens on arrival, tap the HUD's start button. The
-// login window may come up late: a bundle that does not read is first asked of the servers.
+// Log in, close the sign-in calendar the map opens on arrival, tap the HUD's start button (the
+// map's Play). The login window may come up late: a bundle that does not read is first asked of
+// the servers.
 const std::string kToTheBoard = "tap 2.0 540 620\nback 5.5\ntap 8.0 540 345\n";
+// A project record that does not read leaves the rules of no particular build, whose map rests
+// Play at the left of the build button instead of in the middle.
+const std::string kToTheBoardOnDefaultRules = "tap 2.0 540 620\nback 5.5\ntap 8.0 270 391\n";
+
+// The starter pack and the energy booster read as their defaults open from the first level, so
+// their offer window follows the calendar on arrival and covers Play: the back key closes it.
+const std::string kToTheBoardPastAnOffer = "tap 2.0 540 620\nback 5.5\nback 7.0\ntap 8.0 540 345\n";
+
+const std::string& ToTheBoard(const Target& t) {
+  if (Stem(t) == "CurrentProject") return kToTheBoardOnDefaultRules;
+  if (Stem(t) == "StartGiftSettingData" || Stem(t) == "EnergyBoosterSettingData") return kToTheBoardPastAnOffer;
+  return kToTheBoard;
+}
 constexpr int kFrames = 660;
 
 std::string SavedBoard(const fs::path& data) {
@@ -521,21 +563,28 @@ TEST_P(DamagedContent, NeverStallsOrAbortsNamesTheDamageAndKeepsTheSavedBoard) {
         fs::copy(played, dir / "data", fs::copy_options::recursive);
 
       const std::string locale = LocaleOf(t, fresh);
-      ASSERT_TRUE(Play(dir / "content", dir / "data", dir, kToTheBoard, kFrames, dir / "log.txt", locale))
+      ASSERT_TRUE(Play(dir / "content", dir / "data", dir, ToTheBoard(t), kFrames, dir / "log.txt", locale,
+                       "--frame-times " + (dir / "times.txt").string()))
           << Read(dir / "log.txt");
       const std::string log = Read(dir / "log.txt");
       if (!fresh) EXPECT_EQ(SavedBoard(dir / "data"), board) << "the saved board changed";
-      // A record that does not read is named; "{}" reads as the record's defaults.
+      // A record that does not read is named; "{}" reads as the record's defaults, but for the
+      // room catalogue (it holds no room).
       // The played save keeps the language it was played in.
       const bool read = !NotReadByThisPlayer(t) && (fresh || LocaleOf(t) == "C");
-      if (read && (t.bundle || d != Damage::EmptyObject))
+      const bool emptyIsDamage = Stem(t) == "RoomSetting";
+      if (read && (t.bundle || d != Damage::EmptyObject || emptyIsDamage))
         EXPECT_TRUE(
             std::any_of(names.begin(), names.end(), [&](const std::string& n) { return HasLine(log, "[error]", n); }))
             << "no error line names " << names.front() << ":\n"
             << log.substr(0, 4000);
       const bool dialog = HasLine(log, "[error]", "error dialog:");
-      const bool map = HasLine(log, "", "the map is loaded");
-      EXPECT_TRUE(map || dialog) << "neither the map nor the error dialog:\n" << log.substr(0, 4000);
+      // The map alone is no success: its Play must open the board (the frame notes say when the
+      // board is shown) or say why it cannot.
+      const bool board = Read(dir / "times.txt").find("board:shown") != std::string::npos;
+      EXPECT_TRUE(board || dialog) << "Play opened neither the board nor the error dialog"
+                                   << (HasLine(log, "", "the map is loaded") ? " on the map" : "") << ":\n"
+                                   << log.substr(0, 4000);
       if (dialog) {
         EXPECT_TRUE(std::any_of(names.begin(), names.end(), [&](const std::string& n) { return DialogNames(log, n); }))
             << "the dialog does not name " << names.front() << ":\n"

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -53,8 +54,11 @@ class RecordingView : public MergeView {
   void OnInit() override { Add("OnInit"); }
   void OnInitGame() override { Add("OnInitGame"); }
   void OnClearView() override { Add("OnClearView"); }
+  // When set, ShowView fails the way a board window that cannot be made does.
+  static inline const char* showFails = nullptr;
   void ShowView(Callback action) override {
     Add("ShowView");
+    if (showFails) throw std::runtime_error(showFails);
     *pendingShow = std::move(action);
   }
   void HideView(bool showHud, Callback onComplete) override {

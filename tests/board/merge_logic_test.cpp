@@ -1,6 +1,10 @@
 // The board engine: singleton life cycle, geometry, screen switching, modes and save.
+#include <algorithm>
+
 #include "engine/input.h"
+#include "engine/log.h"
 #include "framework/app.h"
+#include "framework/game_debug.h"
 #include "merge_logic_fixture.h"
 
 namespace lk {
@@ -138,6 +142,28 @@ TEST_F(MergeLogicTest, ShowingTheBoardPlaysOnlyAfterTheViewHasShownIt) {
   EXPECT_FALSE(logic->IsBagOpen());
   EXPECT_FALSE(logic->IsPlaying());
   EXPECT_EQ(viewCalls.back(), "HideView 1");
+}
+
+// A board window that cannot be made (its bundle did not load) never leaves Play dead: the error
+// dialog names what failed and what was found damaged before; the board is not being played.
+TEST_F(MergeLogicTest, AViewThatCannotShowTheBoardShowsTheErrorDialog) {
+  std::vector<std::string> errors;
+  auto previous = engine::Log::SetSink([&](engine::LogLevel level, std::string_view text) {
+    if (level == engine::LogLevel::Error) errors.emplace_back(text);
+  });
+  GameDebug::NoteDamage("the bundle ui/ui_game did not load");
+  Make().InitGame();
+  test::RecordingView::showFails = "Window:UIMergeItemBar不存在!请检查资源文件!";
+  logic->ShowMergeArea();
+  test::RecordingView::showFails = nullptr;
+  GameDebug::ClearDamage();
+  engine::Log::SetSink(previous);
+  EXPECT_FALSE(logic->IsPlaying());
+  const auto dialog = std::find_if(errors.begin(), errors.end(),
+                                   [](const std::string& e) { return e.find("error dialog:") != std::string::npos; });
+  ASSERT_NE(dialog, errors.end());
+  EXPECT_NE(dialog->find("UIMergeItemBar"), std::string::npos) << *dialog;
+  EXPECT_NE(dialog->find("the bundle ui/ui_game did not load"), std::string::npos) << *dialog;
 }
 
 TEST_F(MergeLogicTest, BoosterTipOncePerDayAfterTutorial13AndNeverInBoosterMode) {

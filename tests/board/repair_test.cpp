@@ -493,8 +493,8 @@ TEST_F(BasketMergeTest, ABelowTopMergeKeepsTheLongerListAndAddsAFreshCharge) {
   EXPECT_EQ(merged->refillProducts, (std::vector<int32_t>{401, 403}));
 }
 
-// Unusable item tables never judge the board: it stays exactly as saved, is not opened and is
-// not saved over.
+// Unusable item tables never judge the board: it stays exactly as saved, is not opened (Play shows
+// the error dialog) and is not saved over.
 TEST_F(EngineTest, DamagedItemTablesKeepTheSavedBoardAsItWas) {
   UserMergeData saved;
   saved.mergeItems(1, 1) = std::make_shared<MI>(1, 2);
@@ -525,8 +525,12 @@ TEST_F(EngineTest, DamagedItemTablesKeepTheSavedBoardAsItWas) {
     ASSERT_TRUE(logic->userMergeData->bagItems(0, 0)) << c.name;
     logic->SaveUserData();
     EXPECT_EQ(DB::GetString(UserMergeData::kKey), text) << c.name;
+    const int dialogsBefore = Count(engine::LogLevel::Error, "error dialog:");
     logic->ShowMergeArea();
     EXPECT_FALSE(logic->IsPlaying()) << c.name;
+    // Play is never a dead button: the loading window's dialog names the table.
+    EXPECT_EQ(Count(engine::LogLevel::Error, "error dialog:"), dialogsBefore + 1) << c.name;
+    EXPECT_GT(Count(engine::LogLevel::Error, "the item tables MergeData do not read"), 0) << c.name;
   }
   // The same board with usable tables: the unknown group goes (the repair runs).
   logic.reset();
