@@ -23,6 +23,7 @@
 #include "shell/shell_seams.h"
 #include "shell/step_table.h"
 #include "shell/windows/state_ui_access.h"
+#include "shell/windows/window_bundle.h"
 
 namespace lk {
 namespace {
@@ -38,6 +39,7 @@ class CalenderForHud : public IHudRewardCalender, public IPopRewardCalender {
   int32_t GetRewardCount() override { return M() ? M()->GetRewardCount() : 0; }
   bool NeedPopWindow() override { return M() && M()->NeedPopWindow(); }
   void Pop() override { PopCalender(); }
+  void PopFromButton() override { OpenWithBundle("ui/ui_rewardcalender", PopCalender); }
 
  private:
   static RewardCalenderManager* M() { return RewardCalenderManager::Instance; }

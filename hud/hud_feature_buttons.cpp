@@ -153,7 +153,7 @@ void HudFeatureButtons::Create(engine::Transform* hud) {
   });
   Wire(m_noviceGiftBtn, Trace::NoviceGift, [] { PopOffer("UINoviceGift"); });
   WireUntraced(m_buttonDailyReward, [] {
-    if (IHudRewardCalender* c = Seam<IHudRewardCalender>::Find()) c->Pop();
+    if (IHudRewardCalender* c = Seam<IHudRewardCalender>::Find()) c->PopFromButton();
   });
   WireUntraced(m_rankingBtn, [] {
     if (IHudRanking* r = Seam<IHudRanking>::Find()) r->TryShowUIRanking();

@@ -137,7 +137,8 @@ class IHudRewardCalender {
   virtual bool IsNeedShow() = 0;
   virtual std::string GetCountDownStr() = 0;
   virtual int32_t GetRewardCount() = 0;
-  virtual void Pop() = 0;  // UIRewardCalender
+  // The button's tap: UIRewardCalender, its bundle asked for again when it is not loaded.
+  virtual void PopFromButton() = 0;
 };
 LK_SEAM(IHudRewardCalender, "reward calendar");
 
