@@ -29,6 +29,7 @@
 #include "engine/url_opener.h"
 #include "engine/web_limits.h"
 #include "framework/run_language.h"
+#include "services/purchase_manager.h"
 
 namespace {
 
@@ -148,11 +149,19 @@ int main(int argc, char** argv) {
                      "developer option for tests: a transfer that moves no byte for SECONDS, or reaches no server in "
                      "as long, ends as a refused one (the game's limits are 20 s without data and 10 s to connect)")
           ->check(CLI::Range(0.05, 600.0));
+  std::string storeAnswer = "pay";
+  cli.add_option("--store-answer", storeAnswer,
+                 "developer option for scripted runs: the local store answers every purchase with pay, cancel (the "
+                 "player cancels at the store) or decline (the payment is declined)")
+      ->check(CLI::IsMember({"pay", "cancel", "decline"}));
   CLI11_PARSE(cli, argc, argv);
   if (stallOption->count() > 0) {
     limits.connectSeconds = limits.stallSeconds;
     engine::web::SetTransferLimits(limits);
   }
+  lk::LocalStore::startAnswer = storeAnswer == "cancel"    ? lk::LocalStore::Answer::Cancel
+                                : storeAnswer == "decline" ? lk::LocalStore::Answer::Fail
+                                                           : lk::LocalStore::Answer::Pay;
   if (!language.empty()) lk::SetRunLanguage(lk::LanguageFromName(language));
   StepWatch kill, slow;
   if (!killAtWrite.empty() && !KillAtWrite(killAtWrite, kill)) {

@@ -31,6 +31,7 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"IEconomyProfile", K::Provided, "economy/shell_bridge (LocalUser, GlobalVars)"},
       {"IModuleSwitch", K::Provided, "economy/shell_bridge (ModuleSwitch)"},
       {"IGameTips", K::Provided, "economy/shell_bridge (UIGameTips)"},
+      {"IMessageBox", K::Provided, "economy/shell_bridge (UIMessageBox)"},
       {"ILevelBoard", K::Provided, "board/level_shell_bridge (MergeLevelManager, MergeLogic)"},
       {"ILevelUpFeatures", K::Provided, "economy/level_up_features, with app/cloud_account's forced upload"},
       {"IHaptics", K::Provided, "hud/shell_bridge (engine haptics, the vibration setting)"},

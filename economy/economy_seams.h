@@ -146,6 +146,14 @@ class IGameTips {
 };
 LK_SEAM(IGameTips, "shell toasts");
 
+// UIMessageBox: a finished title and text over one OK button that only closes the box.
+class IMessageBox {
+ public:
+  virtual ~IMessageBox() = default;
+  virtual void ShowMessage(std::string_view title, std::string_view tips) = 0;
+};
+LK_SEAM(IMessageBox, "shell message box");
+
 // Shorthands that answer neutrally without a neighbour.
 namespace economy {
 inline int32_t MergeLevel() { return Seam<IEconomyProfile>::Find() ? Seam<IEconomyProfile>::Find()->MergeLevel() : 0; }

@@ -1,6 +1,7 @@
 #include "economy/shell_bridge.h"
 
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "economy/battle_pass_manager.h"
@@ -10,6 +11,7 @@
 #include "economy/offer_managers.h"
 #include "economy/piggy_bank_manager.h"
 #include "economy/shop_manager.h"
+#include "framework/game_debug.h"
 #include "services/kestrova_plugin.h"
 #include "shell/game_services.h"
 #include "shell/game_setting_loader.h"
@@ -21,6 +23,7 @@
 #include "shell/step_table.h"
 #include "shell/windows/state_ui_access.h"
 #include "shell/windows/ui_game_tips.h"
+#include "shell/windows/ui_message_box.h"
 
 namespace lk {
 namespace {
@@ -67,6 +70,19 @@ class ToastsForEconomy : public IGameTips {
     if (UIGameTips* tips = CurrentStateUI().Get<UIGameTips>()) tips->ShowTextTips(text, kSeconds);
   }
   static constexpr float kSeconds = 2.0f;
+};
+
+class MessagesForEconomy : public IMessageBox {
+ public:
+  void ShowMessage(std::string_view title, std::string_view tips) override {
+    UIMessageBox* box = CurrentStateUI().Get<UIMessageBox>();
+    if (!box) {
+      GameDebug::LogError("ShopManager", "no message box for " + std::string(title));
+      return;
+    }
+    box->SetTitle(title)->SetTips(tips)->SetCenterButton(nullptr);
+    box->ShowMessage();
+  }
 };
 
 // The energy, the discount rules and the shop's purchase recovery, as the application class and
@@ -176,9 +192,11 @@ void RegisterEconomyWithShell() {
   static SwitchesForEconomy switches;
   static HeartsForShell hearts;
   static ToastsForEconomy toasts;
+  static MessagesForEconomy messages;
   static EconomyForShell economy;
   Seam<IShellEconomy>::Install(economy);
   Seam<IGameTips>::Install(toasts);
+  Seam<IMessageBox>::Install(messages);
   Seam<IEconomyProfile>::Install(profile);
   Seam<IModuleSwitch>::Install(switches);
   Seam<IHeartStore>::Install(hearts);

@@ -57,6 +57,20 @@ const char* BalanceFull(const ShopSettingData::ShopProduct& product) {
   if (coins > 0 && profile->Coin() + coins > kMost) return "UIShopView_FullCoinTip";
   return nullptr;
 }
+
+// The player hears that an order ended unpaid: cancelled at the store, or failed there, at the
+// receipt check or before the store was reached. Nothing was credited, so the box only informs.
+void TellUnpaid(PurchaseManager::OrderState state) {
+  using L = LocalizationManager;
+  const bool cancelled = state == PurchaseManager::OrderState::Cancel;
+  IMessageBox* box = Seam<IMessageBox>::Find();
+  if (!box) return;
+  if (cancelled)
+    box->ShowMessage(L::GetLocalizationStr("Purchase_TipTitle_Canceled"),
+                     L::GetLocalizationStr("Purchase_Tip_Canceled"));
+  else
+    box->ShowMessage(L::GetLocalizationStr("Purchase_TipTitle_Error"), L::GetLocalizationStr("Purchase_Tip_Error"));
+}
 }  // namespace
 
 ShopManager::ShopManager() {
@@ -137,6 +151,7 @@ bool ShopManager::Buy(std::string_view productId, std::string_view source,
   if (!product || !pm) {
     GameDebug::LogError(kTag, std::string("order of ") + std::string(productId) +
                                   (product ? " refused: no purchase service" : " refused: not a shop product"));
+    TellUnpaid(OrderState::Error);
     return EndBeforeTheStore(productId, source, OrderState::Error, onResult);
   }
   if (const char* full = BalanceFull(*product)) {
@@ -167,6 +182,12 @@ void ShopManager::OnResult(PurchaseOrder& order) {
       DB::SetString(kValidateFailPurchaseKey, order.productId);
       DB::SetString(kValidateFailTransactionKey, order.transactionId);
       GameDebug::LogError(kTag, "receipt of " + order.productId + " refused by validation; nothing granted");
+      TellUnpaid(order.state);
+      break;
+    case OrderState::Cancel:
+    case OrderState::Error:
+      GameDebug::Log(kTag, "order of " + order.productId + " ended without payment");
+      TellUnpaid(order.state);
       break;
     default:
       GameDebug::Log(kTag, "order of " + order.productId + " ended without payment");

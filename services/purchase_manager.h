@@ -136,7 +136,9 @@ class LocalStore : public StoreProvider {
   bool VerifyStoreData(std::string_view storeData) const override;
   void Update() override;
 
-  Answer nextAnswer = Answer::Pay;
+  // What every store made from now on answers first (the developer option of scripted runs).
+  static inline Answer startAnswer = Answer::Pay;
+  Answer nextAnswer = startAnswer;
   // The signed store data of a purchase (tests forge and check receipts with it).
   std::string Sign(const StoreReceipt& receipt) const;
   std::string Path() const;

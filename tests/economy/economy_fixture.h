@@ -83,6 +83,7 @@ class Neighbours : public lk::IEconomyProfile,
                    public lk::IMergeEventAnalytics,
                    public lk::IHeartNotification,
                    public lk::IRewardPopup,
+                   public lk::IMessageBox,
                    public lk::IGameRewardManager {
  public:
   // Profile.
@@ -196,7 +197,14 @@ class Neighbours : public lk::IEconomyProfile,
     popups.push_back(std::string(source) + ":" + std::to_string(rewards.size()));
   }
 
+  // Message boxes: "title|text".
+  std::vector<std::string> messages;
+  void ShowMessage(std::string_view title, std::string_view tips) override {
+    messages.push_back(std::string(title) + "|" + std::string(tips));
+  }
+
   void Install() {
+    lk::Seam<lk::IMessageBox>::Replace(this);
     lk::Seam<lk::IEconomyProfile>::Replace(this);
     lk::Seam<lk::IModuleSwitch>::Replace(this);
     lk::Seam<lk::IShopPopManager>::Replace(this);
@@ -210,6 +218,7 @@ class Neighbours : public lk::IEconomyProfile,
     lk::Seam<lk::IGameRewardManager>::Replace(this);
   }
   static void Uninstall() {
+    lk::Seam<lk::IMessageBox>::Replace(nullptr);
     lk::Seam<lk::IEconomyProfile>::Replace(nullptr);
     lk::Seam<lk::IModuleSwitch>::Replace(nullptr);
     lk::Seam<lk::IShopPopManager>::Replace(nullptr);

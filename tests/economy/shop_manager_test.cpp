@@ -157,6 +157,50 @@ TEST_F(ShopTest, OrdersThatEndUnpaidOrRefusedCreditNothing) {
   EXPECT_TRUE(HasError("not a shop product"));
 }
 
+// Each way an order ends unpaid tells the player so in the message box, once, and a paid one does
+// not. Without language tables the box shows the keys themselves.
+TEST_F(ShopTest, AnOrderThatEndsUnpaidOpensTheMessageBoxWithWhatHappened) {
+  const std::string kCancelled = "Purchase_TipTitle_Canceled|Purchase_Tip_Canceled";
+  const std::string kFailed = "Purchase_TipTitle_Error|Purchase_Tip_Error";
+  struct Case {
+    const char* what;
+    lk::LocalStore::Answer answer;
+    std::string reply;
+    State end;
+    std::string box;  // empty: no box
+  };
+  const Case cases[] = {
+      {"paid", lk::LocalStore::Answer::Pay, R"({"code":0})", State::Complete, ""},
+      {"cancelled at the store", lk::LocalStore::Answer::Cancel, R"({"code":0})", State::Cancel, kCancelled},
+      {"payment declined", lk::LocalStore::Answer::Fail, R"({"code":0})", State::Error, kFailed},
+      {"receipt refused", lk::LocalStore::Answer::Pay, R"({"code":1})", State::ServerValidateFaile, kFailed},
+      {"no answer from the check", lk::LocalStore::Answer::Pay, "not json", State::Error, kFailed},
+  };
+  Start();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    n.messages.clear();
+    store_->nextAnswer = c.answer;
+    reply_ = c.reply;
+    EXPECT_EQ(Buy(kD100), c.end);
+    EXPECT_EQ(n.messages, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
+  }
+
+  // Refused before the store: a product the shop does not sell fails; a second tap while an order
+  // of a limited offer runs is no failure of that order, which goes on.
+  n.messages.clear();
+  shop_->Buy("com.kestrova.larkespire.orphan", "InGame", nullptr);
+  EXPECT_EQ(n.messages, std::vector<std::string>{kFailed});
+  n.messages.clear();
+  store_->nextAnswer = lk::LocalStore::Answer::Cancel;
+  bool ended = false;
+  EXPECT_TRUE(shop_->Buy(kPass, "InGame", [&](PurchaseManager::PurchaseOrder&) { ended = true; }));
+  EXPECT_FALSE(shop_->Buy(kPass, "InGame", nullptr));
+  EXPECT_TRUE(n.messages.empty());
+  Until([&] { return ended; });
+  EXPECT_EQ(n.messages, std::vector<std::string>{kCancelled}) << "the first order's own end";
+}
+
 TEST_F(ShopTest, APaidOrderFoundAtTheNextStartIsGrantedOnce) {
   // Paid, but the validation got no answer: the order stays pending at the store.
   reply_ = "not json";

@@ -3,8 +3,11 @@
 // the store is told keeps the goods, once.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <string>
 
 #include "engine/render.h"
 #include "tests/common/game_run.h"
@@ -72,6 +75,47 @@ TEST_F(ShopPlay, APackBoughtAtTheDiamondCapIsRefusedBeforeTheStoreCharges) {
       panel += c[0] > 230 && c[1] > 215 && c[2] > 180 && c[2] < 235;  // cream: neither the green nor white text
     }
   EXPECT_GT(panel, samples / 2) << "the tip is up";
+}
+
+// An order the player cancels at the store, or whose payment the store declines, is said so in the
+// message box over the shop, in the run's language; nothing is credited and the store keeps nothing.
+TEST_F(ShopPlay, ACancelledOrDeclinedOrderSaysSoInTheMessageBox) {
+  struct Case {
+    const char* answer;
+    const char* language;
+    std::string title, text;
+  };
+  const Case cases[] = {
+      {"cancel", "en", "Purchase cancelled", "The purchase was cancelled. You have not been charged."},
+      {"decline", "en", "Purchase failed", "The purchase could not be completed. Please try again later."},
+      {"cancel", "fr", "Achat annulé", "L'achat a été annulé. Rien ne vous a été facturé."},
+      {"decline", "fr", "Échec de l'achat", "L'achat n'a pas pu aboutir. Veuillez réessayer plus tard."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.answer) + " " + c.language);
+    const auto samples = dir_ / ("samples_" + std::string(c.answer) + "_" + c.language);
+    std::filesystem::create_directories(samples);
+    ASSERT_TRUE(Play(testsupport::kLoginToMap + kShopAndBuy, 600,
+                     At("2027-03-01T09:00:00") + " --store-answer " + c.answer + " --language " + c.language +
+                         " --sample-frames 60 --sample-dir " + samples.string()))
+        << Log();
+    std::set<std::string> last;  // the texts of the last sampled frame
+    int lastFrame = -1;
+    for (const auto& t : SampledTexts(samples)) {
+      if (t.frame != lastFrame) last.clear(), lastFrame = t.frame;
+      last.insert(t.text);
+    }
+    EXPECT_TRUE(last.count(c.title)) << Log();
+    EXPECT_TRUE(last.count(c.text));
+    EXPECT_TRUE(last.count("OK")) << "the box's one button";
+    EXPECT_EQ(Count(Log(), std::string("ended ") + (c.answer == std::string("cancel") ? "Cancel" : "Error")), 1)
+        << Log();
+    EXPECT_EQ(Saved("UserDiamond"), "1000");
+    EXPECT_EQ(Saved("TotalPurchase"), "");
+    EXPECT_EQ(ErrorLines(), "");
+    std::filesystem::remove_all(dir_ / "data");
+    std::filesystem::create_directories(dir_ / "data");
+  }
 }
 
 TEST_F(ShopPlay, KilledAsTheStoreHearsOfTheOrderTheDiamondsAreKeptOnce) {
