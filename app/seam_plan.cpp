@@ -35,6 +35,7 @@ const std::vector<SeamPlanEntry>& SeamPlan() {
       {"ILevelBoard", K::Provided, "board/level_shell_bridge (MergeLevelManager, MergeLogic)"},
       {"ILevelUpFeatures", K::Provided, "economy/level_up_features, with app/cloud_account's forced upload"},
       {"IHaptics", K::Provided, "hud/shell_bridge (engine haptics, the vibration setting)"},
+      {"ISettingBoard", K::Provided, "hud/shell_bridge (SettingBoard)"},
       {"IPopRewardCalender", K::Provided, "events/events_bridge (RewardCalenderManager)"},
       {"IWeekChallenge", K::Provided, "events/events_bridge (WeekChallengeManager)"},
       {"IPopWeekChallenge", K::Provided, "events/events_bridge (WeekChallengeManager, UIWeekChallenge)"},

@@ -20,6 +20,7 @@
 #include "shell/game_services.h"
 #include "shell/larkespire_app.h"
 #include "shell/shell_seams.h"
+#include "shell/windows/cloud_login_seam.h"
 #include "shell/windows/state_ui_access.h"
 #include "shell/windows/ui_game_tips.h"
 #include "shell/windows/ui_save_progress.h"
@@ -162,6 +163,14 @@ void SettingBoard::OnVersionClick() {
   if (!App::DevelopMode()) return;
   if (HudManager::pageView) HudManager::pageView->pageTo(2);
   PopOrLog<ISettingDevelop>("UIDevelop");
+}
+
+ISettingBoard& SettingBoard::SignInPage() {
+  struct Page : ISettingBoard {
+    void Refresh() override { SettingBoard::Refresh(); }
+  };
+  static Page page;
+  return page;
 }
 
 void SettingBoard::ResetForTests() {

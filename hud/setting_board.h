@@ -13,6 +13,8 @@ class Transform;
 
 namespace lk {
 
+class ISettingBoard;
+
 class SettingBoard {
  public:
   static constexpr const char* kVibrationKey = "VibrationOpen";
@@ -22,6 +24,8 @@ class SettingBoard {
   static void RefreshBtn();
   // After a social login succeeded or failed.
   static void Refresh() { RefreshBtn(); }
+  // The page as the cloud-save prompt refreshes it after a sign-in.
+  static ISettingBoard& SignInPage();
 
   static void OnSoundClick();
   static void OnMusicClick();

@@ -15,11 +15,13 @@
 #include "hud/map_pop_manager.h"
 #include "hud/page_view.h"
 #include "hud/per_day_logic_manager.h"
+#include "hud/setting_board.h"
 #include "hud/ui_res_panel.h"
 #include "shell/game_services.h"
 #include "shell/map_state.h"
 #include "shell/merge_project_setting.h"
 #include "shell/step_table.h"
+#include "shell/windows/cloud_login_seam.h"
 #include "shell/windows/ui_notice.h"
 #include "shell/windows/ui_pre_game_tips.h"
 #include "ui/ui_window_manager.h"
@@ -115,6 +117,8 @@ void RegisterHudWithShell() {
   Seam<IGameRewards>::Install(rewards);
   static Haptics haptics;
   Seam<IHaptics>::Install(haptics);
+  // Before the HUD has made the page its refresh does nothing.
+  Seam<ISettingBoard>::Install(SettingBoard::SignInPage());
   StepTable& managers = ShellTables::StartManagers();
   managers.Register("ActivityManager", [] {
     if (ActivityManager::Instance) return;

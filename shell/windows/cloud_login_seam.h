@@ -44,4 +44,13 @@ class ICloudSave {
 };
 LK_SEAM(ICloudSave, "whole-save cloud backup");
 
+// HudManager.SettingBoard: the HUD's settings page, whose save-progress button shows whether the
+// player is signed in. Unprovided: there is no settings page to refresh.
+class ISettingBoard {
+ public:
+  virtual ~ISettingBoard() = default;
+  virtual void Refresh() = 0;
+};
+LK_SEAM(ISettingBoard, "HUD settings page");
+
 }  // namespace lk

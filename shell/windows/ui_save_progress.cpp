@@ -11,6 +11,12 @@ namespace {
 void SetActive(engine::GameObject* g, bool active) {
   if (g) g->SetActive(active);
 }
+
+// The settings page under this window shows the new sign-in state at once, so the player sees it
+// without leaving the page.
+void RefreshSettingBoard() {
+  if (ISettingBoard* board = Seam<ISettingBoard>::Find()) board->Refresh();
+}
 }  // namespace
 
 void UISaveProgress::OnCreate() {
@@ -72,10 +78,14 @@ void UISaveProgress::OnClickGoogle() {
 
 void UISaveProgress::OnLoginSuccess() {
   SetPanels(false, false, true, false);
+  RefreshSettingBoard();
   if (ICloudSave* save = Seam<ICloudSave>::Find()) save->SetNeedSyncToClient(true, [](bool) {});
 }
 
-void UISaveProgress::OnLoginFail() { SetPanels(false, false, false, true); }
+void UISaveProgress::OnLoginFail() {
+  SetPanels(false, false, false, true);
+  RefreshSettingBoard();
+}
 
 void UISaveProgress::OnClickContinue() { CurrentStateUI().ClosePop(); }
 

@@ -24,6 +24,7 @@
 #include "hud/setting_seams.h"
 #include "shell/game_services.h"
 #include "shell/larkespire_app.h"
+#include "shell/windows/cloud_login_seam.h"
 #include "shell/windows/ui_game_tips.h"
 #include "shell/windows/ui_save_progress.h"
 #include "ui/game_audio_manager.h"
@@ -209,6 +210,46 @@ TEST_F(SettingBoardTest, UnderASocialLoginTheSaveButtonIsGreyAndShowsAToastInste
   EXPECT_EQ(text->text(), "UISetting_HasLogined") << "the key stands for its text without a language";
   EXPECT_TRUE(tips->showing);
   EXPECT_FLOAT_EQ(tips->m_duration, 2.0f);
+}
+
+// The platform's sign-in as the prompt starts it: the player is signed in once it succeeds.
+class SignIn : public lk::ICloudSave {
+ public:
+  explicit SignIn(bool& logined) : logined_(logined) {}
+  bool succeed = true;
+  void SocialLogin(int, std::function<void()> ok, std::function<void()> fail) override {
+    logined_ = succeed;
+    (succeed ? ok : fail)();
+  }
+  void SetNeedSyncToClient(bool, std::function<void(bool)>) override {}
+
+ private:
+  bool& logined_;
+};
+
+// A sign-in from the prompt the page opened shows on the page at once: its save button turns grey
+// while the prompt still stands over it, and a failed one leaves it as it was.
+TEST_F(SettingBoardTest, ASignInFromThePromptGreysTheSaveButtonWithoutLeavingThePage) {
+  Create();
+  lk::Seam<lk::ISettingBoard>::Replace(&SettingBoard::SignInPage());
+  SignIn signIn(w.logined);
+  lk::Seam<lk::ICloudSave>::Override o(&signIn);
+  auto color = [] { return SettingBoard::m_buttonSaveProgress->gameObject()->GetComponent<engine::Image>()->color; };
+  Tap(SettingBoard::m_buttonSaveProgress);
+  auto* prompt = mgr->Get<lk::UISaveProgress>();
+  ASSERT_EQ(mgr->CurrentPop, prompt);
+  Settle(prompt);
+
+  signIn.succeed = false;
+  HudWindowTest::Tap(prompt, "Board/PanelLogin/ButtonGoogle");
+  EXPECT_TRUE(Shown(prompt, "Board/PanelFailed"));
+  EXPECT_EQ(color(), (engine::Color{1, 1, 1, 1}));
+
+  signIn.succeed = true;
+  HudWindowTest::Tap(prompt, "Board/PanelFailed/ButtonRetry");
+  EXPECT_TRUE(Shown(prompt, "Board/PanelSuccess"));
+  EXPECT_EQ(mgr->CurrentPop, prompt) << "the page is not left";
+  EXPECT_EQ(color(), (engine::Color{0.5f, 0.5f, 0.5f, 1}));
 }
 
 TEST_F(SettingBoardTest, TheVersionLineReadsAppAndContentAndOpensThePanelOnlyForDevelopers) {

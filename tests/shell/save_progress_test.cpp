@@ -19,6 +19,12 @@ class FakeSocial : public lk::ICloudSave {
   void SetNeedSyncToClient(bool value, std::function<void(bool)>) override { syncAsked.push_back(value); }
 };
 
+class CountingPage : public lk::ISettingBoard {
+ public:
+  int refreshes = 0;
+  void Refresh() override { ++refreshes; }
+};
+
 class SaveProgressTest : public SystemWindowTest {
  protected:
   void SetUp() override {
@@ -34,6 +40,7 @@ class SaveProgressTest : public SystemWindowTest {
   std::vector<std::string> journal;
   Neighbours analytics;
   FakeSocial social;
+  CountingPage page;
 };
 
 using P = std::vector<bool>;
@@ -81,6 +88,20 @@ TEST_F(SaveProgressTest, RetryStartsANewSignInFromTheLoginPanel) {
   FinishHide(w);
   social.onSuccess();
   EXPECT_EQ(Panels(w), (P{false, false, true, false}));
+}
+
+// The settings page under the prompt follows each end of a sign-in at once, and nothing before.
+TEST_F(SaveProgressTest, EachEndOfASignInRefreshesTheSettingsPage) {
+  lk::Seam<lk::ICloudSave>::Override o(&social);
+  lk::Seam<lk::ISettingBoard>::Override p(&page);
+  auto* w = Popped<lk::UISaveProgress>();
+  Press(w, "ButtonGoogle");
+  EXPECT_EQ(page.refreshes, 0) << "nothing has ended yet";
+  social.onFail();
+  EXPECT_EQ(page.refreshes, 1) << "a failed sign-in";
+  Press(w, "ButtonRetry");
+  social.onSuccess();
+  EXPECT_EQ(page.refreshes, 2) << "a successful one";
 }
 
 TEST_F(SaveProgressTest, WithoutASocialLoginTheSignInFails) {
