@@ -7,8 +7,13 @@ namespace lk {
 
 const ShopSettingData::ShopProduct* ShopSettingData::Find(std::string_view productId) const {
   for (const auto& p : products)
-    if (p.id == productId) return &p;
+    if (p.id == productId || (!p.discountId.empty() && p.discountId == productId)) return &p;
   return nullptr;
+}
+
+std::string ShopSettingData::DiscountIdOf(std::string_view productId) const {
+  const ShopProduct* p = Find(productId);
+  return p ? p->StoreId(true) : std::string(productId);
 }
 
 std::vector<const ShopSettingData::ShopProduct*> ShopSettingData::Section(std::string_view section) const {

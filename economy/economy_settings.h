@@ -51,7 +51,13 @@ class ShopSettingData : public EconomySetting<ShopSettingData> {
     std::string section;  // "Pack", "Diamond", "Offer", "BattlePass"
     MergeRewardList goods;
     std::string source;  // source tag of the goods
-    LK_JSON_FIELDS(ShopProduct, id, title, section, goods, source)
+    // The store product sold instead while the player has the discount prices: the same goods at
+    // a lower price. Empty: a discount user pays the normal price.
+    std::string discountId;
+    LK_JSON_FIELDS(ShopProduct, id, title, section, goods, source, discountId)
+
+    // The store product an order is made for.
+    const std::string& StoreId(bool discount) const { return discount && !discountId.empty() ? discountId : id; }
   };
   // DB: how many novice gifts the player bought.
   static constexpr const char* kNoviceBuyCountKey = "NoviceGiftBuyCount";
@@ -71,7 +77,10 @@ class ShopSettingData : public EconomySetting<ShopSettingData> {
   // The popup of the novice gift has been shown this run.
   static inline bool m_noviceGiftPoped = false;
 
+  // The product sold under a store id, its normal or its discounted one.
   const ShopProduct* Find(std::string_view productId) const;
+  // The store product a discount user is sold for `productId`: its discounted one, else itself.
+  std::string DiscountIdOf(std::string_view productId) const;
   std::vector<const ShopProduct*> Section(std::string_view section) const;
   bool IsNoviceGiftActive() const;
 };

@@ -144,6 +144,7 @@ void UIOfferWindow::OnCreate() {
     if (Find("TxtTime", t)) m_txtTime = Find<engine::Text>("TxtTime");
     if (Find("TxtPrice", t)) m_txtPrice = Find<engine::Text>("TxtPrice");
     if (Find("TxtGoods", t)) m_txtGoods = Find<engine::Text>("TxtGoods");
+    m_discount = t->gameObject()->GetComponentInChildren<DiscountGroup>(true);
   }
 }
 
@@ -153,6 +154,9 @@ void UIOfferWindow::Fill() {
   m_goods = GoodsText(id);
   m_time = TimeText();
   SetText(m_txtPrice, m_price);
+  // A discount user sees the discounted product's price, which is what the shop charges them.
+  if (DiscountGroup* d = m_discount.get())
+    d->SetData(m_price, ShopSettingData::Instance ? PriceText(ShopSettingData::Instance->DiscountIdOf(id)) : m_price);
   SetText(m_txtTime, m_time);
   FillGoodsRow(id);
 }

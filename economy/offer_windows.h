@@ -1,7 +1,8 @@
 // The offer windows. They share one base that shows the offer's goods, its price and its timer
 // and sends its buy button to the shop; each offer adds what it needs on top.
 //
-// Template parts (all optional): "BtnBuy", "BtnClose", "TxtPrice", "TxtTime", "TxtGoods".
+// Template parts (all optional): "BtnBuy", "BtnClose", "TxtPrice", "TxtTime", "TxtGoods", and a
+// DiscountGroup (around "TxtPrice") that shows the discounted price instead to a discount user.
 #pragma once
 #include <functional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "board/config/merge_reward.h"
 #include "engine/object.h"
 #include "engine/ui_text.h"
+#include "ui/discount_group.h"
 #include "ui/ui_window.h"
 
 namespace lk {
@@ -49,6 +51,7 @@ class UIOfferWindow : public UIWindow {
   engine::Text* m_txtTime = nullptr;
   engine::Text* m_txtPrice = nullptr;
   engine::Text* m_txtGoods = nullptr;
+  engine::Ref<DiscountGroup> m_discount;
   std::string m_time, m_price, m_goods;
 };
 

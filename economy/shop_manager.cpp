@@ -17,6 +17,7 @@
 #include "framework/message_center.h"
 #include "framework/message_name.h"
 #include "services/kestrova_plugin.h"
+#include "ui/discount_group.h"
 
 namespace lk {
 
@@ -162,8 +163,10 @@ bool ShopManager::Buy(std::string_view productId, std::string_view source,
     return EndBeforeTheStore(productId, source, OrderState::Cancel, onResult);
   }
   if (Seam<IEconomyProfile>::Find()) Seam<IEconomyProfile>::Find()->SetPurchaseSource(source);
-  auto order = PurchaseManager::MakeOrder(productId, source);
-  order->goods = BuildGoods(productId);
+  // A discount user is charged the discounted price the windows show.
+  const std::string& storeId = product->StoreId(DiscountUserQuery::Get());
+  auto order = PurchaseManager::MakeOrder(storeId, source);
+  order->goods = BuildGoods(storeId);
   if (limited) m_ordering.insert(std::string(productId));
   pm->BuyProduct(order, [this, limited, id = std::string(productId), onResult = std::move(onResult)](PurchaseOrder& o) {
     if (limited) m_ordering.erase(id);
@@ -254,7 +257,8 @@ void ShopManager::Grant(PurchaseOrder& order) {
     else
       GameDebug::LogError(kTag, "piggy bank paid with no piggy-bank manager");
   }
-  OfferManagers::OnProductBought(order.productId);
+  // The offers know their products by the normal store id, whichever price was paid.
+  OfferManagers::OnProductBought(product->id);
   if (!credited.empty() && Seam<IRewardPopup>::Find()) Seam<IRewardPopup>::Find()->ShowRewardPopup(credited, source);
   // The order is confirmed at the store only once the save holding its goods is on the disk (the
   // purchase service waits for it); a refused save leaves it pending, and its transaction id keeps

@@ -19,6 +19,7 @@
 #include "framework/localization_manager.h"
 #include "services/kestrova_plugin.h"
 #include "services/purchase_manager.h"
+#include "ui/discount_group.h"
 
 namespace lk {
 
@@ -197,6 +198,7 @@ void UIShopView::Init(PopFrom from, engine::Transform* transform, AddClick addCl
   m_root = transform ? transform->gameObject() : nullptr;
   m_addClick = std::move(addClick);
   if (!transform) return;
+  if (engine::Transform* t = transform->Find("RowPrice")) m_priceTemplate = t->gameObject();
   engine::GameObject* scrollObj = nullptr;
   if (engine::Transform* t = transform->Find("Scroll")) scrollObj = t->gameObject();
   if (!scrollObj) {
@@ -258,7 +260,22 @@ engine::Button* UIShopView::AddButton(engine::GameObject* section, const std::st
   };
   const float left = row.icon.empty() ? kPad : kIconLeft + kIconSize + kPad;
   text("Label", row.name, left, kPriceWidth + kPad, engine::TextAnchor::MiddleLeft);
-  text("Price", row.price, m_rowWidth - kPriceWidth - kPad, kPad, engine::TextAnchor::MiddleRight);
+  engine::GameObject* priceTemplate = m_priceTemplate.get();
+  if (!row.discount.empty() && priceTemplate) {
+    // A store price: the host's price template shows it, or the discounted one to a discount user.
+    engine::GameObject* g = engine::Scene::Main().Instantiate(priceTemplate, o->transform());
+    g->SetName("Price");
+    engine::Transform* t = g->transform();
+    t->SetAnchorMin({1, 0});
+    t->SetAnchorMax({1, 1});
+    t->SetPivot({1, 0.5f});
+    t->SetSizeDelta({kPriceWidth, 0});
+    t->SetAnchoredPosition({-kPad, 0});
+    if (auto* discount = g->GetComponent<DiscountGroup>()) discount->SetData(row.price, row.discount);
+    g->SetActive(true);
+  } else {
+    text("Price", row.price, m_rowWidth - kPriceWidth - kPad, kPad, engine::TextAnchor::MiddleRight);
+  }
   auto* b = o->AddComponent<engine::Button>();
   auto tapped = [this, action = std::move(action)] {
     m_lastTap = engine::Clock::Get().UnscaledTime();
@@ -322,6 +339,7 @@ UIShopView::Row UIShopView::ProductRow(const ShopSettingData::ShopProduct& produ
     if (product.goods.size() == 1) row.name += " " + first->GetCountStr();
   }
   row.price = PriceText(product.id);
+  row.discount = PriceText(product.StoreId(true));
   return row;
 }
 
@@ -400,7 +418,7 @@ void UIShopView::Build() {
       if (id.empty()) return;
       if (!offers) offers = Section("Offers");
       const ShopSettingData::ShopProduct* product = shop->Find(id);
-      Row row = product ? ProductRow(*product) : Row{"", L(title), PriceText(id)};
+      Row row = product ? ProductRow(*product) : Row{"", L(title), PriceText(id), PriceText(id)};
       AddButton(
           offers, "Btn_" + title,
           [id] {

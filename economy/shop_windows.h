@@ -6,7 +6,9 @@
 // rewarded advert at the point "GetMoreHeart").
 //
 // UIShopView is the shop's content, hosted by the UIShop window and by the HUD's shop page; its
-// sections are built under the given transform inside a scroll view.
+// sections are built under the given transform inside a scroll view. The host's inactive
+// "RowPrice" (a DiscountGroup over "TxtPrice" and "Discount/TxtDiscount") shows each store price;
+// without it a row's price is a plain text.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -81,10 +83,13 @@ class UIShopView {
     std::string icon;
     std::string name;
     std::string price;
+    // A store price's discounted counterpart, shown instead to a discount user; empty for a price
+    // in diamonds, coins or adverts.
+    std::string discount;
   };
   // A product's row: its localised title (with the count when it is one kind of goods), the
   // picture of its first good and the store's price in the player's currency (the catalogue's
-  // dollar price while the store has none).
+  // dollar price while the store has none), normal and discounted.
   static Row ProductRow(const ShopSettingData::ShopProduct& product);
 
  private:
@@ -107,6 +112,8 @@ class UIShopView {
   engine::Ref<engine::GameObject> m_root;
   engine::Ref<engine::ScrollRect> m_scroll;
   engine::Ref<engine::GameObject> m_content;
+  // The host's inactive "RowPrice": a store price with its DiscountGroup, copied into each row.
+  engine::Ref<engine::GameObject> m_priceTemplate;
   engine::Ref<engine::Text> m_flashTimeText;
   std::string m_flashTime;
   AddClick m_addClick;

@@ -8,6 +8,7 @@
 #include "engine/durable_file.h"
 #include "engine/web.h"
 #include "engine/web_test_server.h"
+#include "ui/discount_group.h"
 
 namespace econtest {
 namespace {
@@ -224,6 +225,74 @@ TEST_F(ShopTest, APaidOrderFoundAtTheNextStartIsGrantedOnce) {
   shop_->OnSupplement(again);
   shop_->OnRefillOrder(again);
   EXPECT_EQ(Diamonds("Shop_Diamond100"), 100);
+}
+
+// A discount user is charged the discounted item of what they buy and gets the product's own goods
+// under its tag; an offer bought at its discounted price counts as that offer sold. Without the
+// flag, or for a product without a discounted item, the normal item is charged. A discounted order
+// paid but unchecked when the run ended is granted at the next start.
+TEST_F(ShopTest, ADiscountUserIsChargedTheDiscountedItemAndGetsTheProductsGoods) {
+  const std::string kD100Sale = std::string(kD100) + ".discount", kD500 = "com.kestrova.larkespire.diamond2",
+                    kNovice = "com.kestrova.larkespire.novicegift", kNoviceSale = kNovice + ".discount";
+  auto& catalogue = lk::PurchaseSetting::Instance->products;
+  catalogue.push_back({kD100Sale, "Diamond_1", 0.49f, true});
+  catalogue.push_back({kD500, "Diamond_2", 4.99f, true});
+  catalogue.push_back({kNovice, "NoviceGift", 2.99f, true});
+  catalogue.push_back({kNoviceSale, "NoviceGift", 1.49f, true});
+  auto& shop = *lk::ShopSettingData::Instance;
+  shop.products[0].discountId = kD100Sale;
+  shop.products.push_back(
+      {kD500, "Diamond_2", "Diamond", {Reward(lk::MergeReward::RewardType::Diamond, 500)}, "Shop_Diamond500"});
+  shop.products.push_back(
+      {kNovice, "NoviceGift", "Offer", {Reward(lk::MergeReward::RewardType::Diamond, 30)}, "NoviceGift", kNoviceSale});
+  shop.noviceGiftId = kNovice;
+  n.newestRoomOrder = 2;  // the novice gift is on sale
+  struct User : lk::IDiscountUser {
+    bool on = false;
+    bool IsDiscountUser() override { return on; }
+  } user;
+  lk::Seam<lk::IDiscountUser>::Override discountUser(&user);
+  Start();
+
+  struct Case {
+    bool discountUser;
+    std::string product, charged;
+  };
+  const Case cases[] = {
+      {false, kD100, kD100},
+      {true, kD100, kD100Sale},
+      {true, kD500, kD500},  // no discounted item
+      {true, kNovice, kNoviceSale},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.product + (c.discountUser ? " for a discount user" : ""));
+    user.on = c.discountUser;
+    std::string charged;
+    State end = State::None;
+    shop_->Buy(c.product, "InGame", [&](PurchaseManager::PurchaseOrder& o) {
+      charged = o.productId;
+      end = o.state;
+    });
+    Until([&] { return end != State::None; });
+    lk::DB::Flush();
+    engine::DurableFile::RunFinished();
+    EXPECT_EQ(end, State::Complete);
+    EXPECT_EQ(charged, c.charged);
+  }
+  EXPECT_EQ(Diamonds("Shop_Diamond100"), 200);
+  EXPECT_EQ(Diamonds("Shop_Diamond500"), 500);
+  EXPECT_EQ(Diamonds("NoviceGift"), 30);
+  EXPECT_EQ(lk::DB::GetInt(lk::ShopSettingData::kNoviceBuyCountKey, 0), 1) << "the novice gift is sold out";
+  EXPECT_NEAR(lk::KestrovaPlugin::purchase->TotalPayByConfigPrice(), 0.99 + 0.49 + 4.99 + 1.49, 1e-3);
+
+  reply_ = "not json";
+  EXPECT_EQ(Buy(kD100), State::Error);
+  ASSERT_EQ(store_->Unconfirmed().size(), 1u);
+  EXPECT_EQ(store_->Unconfirmed()[0].productId, kD100Sale);
+  reply_ = R"({"code":0})";
+  Start();
+  Until([&] { return Diamonds("Shop_Diamond100") > 200; });
+  EXPECT_EQ(Diamonds("Shop_Diamond100"), 300);
 }
 
 TEST_F(ShopTest, AnOrderIsConfirmedOnlyOnceTheSaveHoldingItsGoodsIsWritten) {

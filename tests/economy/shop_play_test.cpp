@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -115,6 +116,48 @@ TEST_F(ShopPlay, ACancelledOrDeclinedOrderSaysSoInTheMessageBox) {
     EXPECT_EQ(ErrorLines(), "");
     std::filesystem::remove_all(dir_ / "data");
     std::filesystem::create_directories(dir_ / "data");
+  }
+}
+
+// A player the developer panel makes a discount user sees the shop page's store prices at their
+// discounted items ($0.49 for the first diamond pack, not $0.99), pays that when buying the pack,
+// and has the normal prices back once the purchase ends the discount. Without the panel's button
+// the page shows the normal prices.
+TEST_F(ShopPlay, ADiscountUserSeesAndPaysTheDiscountedPricesOnTheShopPage) {
+  const std::string kDiscount = "tab 6.0\n" + Tap(6.5, {406, 1400});  // the panel's "OpenDiscount"
+  const std::string kShop = "tap 7.5 94 80\n", kBuy = "tap 9.5 540 1650\nback 12.0\n";
+  struct Case {
+    bool discount;
+    std::set<std::string> shown, hidden;  // texts on the page before the purchase
+    std::string paid;
+  };
+  const Case cases[] = {
+      {false, {"$0.99", "$4.99", "$9.99"}, {"$0.49", "$2.49"}, "0.99"},
+      {true, {"$0.49", "$2.49", "$4.99"}, {"$0.99", "$19.99"}, "0.49"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.discount ? "discount user" : "normal prices");
+    std::filesystem::remove_all(dir_ / "data");
+    std::filesystem::create_directories(dir_ / "data");
+    std::ofstream(dir_ / "data" / "prefs.json") << R"({"DevelopMode": 1})";
+    const auto samples = dir_ / (c.discount ? "samples_discount" : "samples_normal");
+    std::filesystem::create_directories(samples);
+    ASSERT_TRUE(Play(testsupport::kLoginToMap + (c.discount ? kDiscount : "") + kShop + kBuy, 840,
+                     At("2027-03-01T09:00:00") + " --sample-frames 30 --sample-dir " + samples.string()))
+        << Log();
+    std::map<int, std::set<std::string>> frames;
+    for (const auto& t : SampledTexts(samples)) frames[t.frame].insert(t.text);
+    ASSERT_TRUE(frames.count(540)) << "a frame of the page before the purchase (9.0 s)";
+    const auto& page = frames[540];
+    for (const auto& text : c.shown) EXPECT_TRUE(page.count(text)) << text;
+    for (const auto& text : c.hidden) EXPECT_FALSE(page.count(text)) << text;
+    EXPECT_EQ(Saved("TotalPurchase").substr(0, 4), c.paid) << Log();
+    EXPECT_EQ(Saved("UserDiamond"), "1100");
+    // The reward popup closed: the page again, at the normal prices.
+    const auto& after = frames.rbegin()->second;
+    EXPECT_TRUE(after.count("$0.99"));
+    EXPECT_FALSE(after.count("$0.49"));
+    EXPECT_EQ(ErrorLines(), "");
   }
 }
 

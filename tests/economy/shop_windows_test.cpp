@@ -14,11 +14,15 @@
 #include "engine/prefab.h"
 #include "engine/ui_image.h"
 #include "framework/localization_manager.h"
+#include "framework/message_center.h"
+#include "framework/message_name.h"
 #include "framework/scene_object_pool.h"
 #include "framework/text_asset_source.h"
 #include "framework/ui_localization.h"
 #include "hud/map_pop_manager.h"
+#include "ui/discount_group.h"
 #include "ui/ui_window_animation.h"
+#include "ui/widget_registry.h"
 
 namespace econtest {
 namespace {
@@ -33,6 +37,7 @@ class ShopWindowTest : public EconomyTest {
     EconomyTest::SetUp();
     engine::Scene::Main().Clear();
     lk::UIWindowAnimation::RegisterComponent();
+    lk::RegisterWidgetComponents();
     // The shop windows travel with the HUD, which the map state always loads.
     for (const char* b : {"ui/ui_hud", "ui/ui_piggybank", "ui/ui_energybooster", "ui/ui_startergift"}) {
       auto bundle = engine::AssetBundle::LoadFromFile(std::string(LK_BUILD_DIR) + "/content/" + b + ".bundle");
@@ -733,6 +738,136 @@ TEST_F(ShopWindowTest, EnergyAndOfferWindowsShowATitleAndLabelledButtonsInEnglis
   EXPECT_TRUE(Active(heart, "FreeUserView/BoardBuy/FreeBtn"));
   lk::TextAssetSource::Install(nullptr);
   lk::LocalizationManager::Reset();
+}
+
+// A discount user sees the discounted prices: the shop's rows and every offer window with a store
+// price show the discounted item's price in place of the normal one as they open, and the normal
+// price again once the discount ends ("ON_DISCOUNT_CHANGE"); a row bought charges what it shows.
+TEST_F(ShopWindowTest, DiscountUsersSeeTheDiscountedPriceOfTheShopsRowsAndEveryOffer) {
+  for (const char* b : {"ui/ui_energygift", "ui/ui_discount", "ui/ui_weeklygift", "ui/ui_battlepass"}) {
+    auto bundle = engine::AssetBundle::LoadFromFile(std::string(LK_BUILD_DIR) + "/content/" + b + ".bundle");
+    ASSERT_TRUE(bundle) << b;
+    bundles_.push_back(bundle);
+  }
+  struct User : lk::IDiscountUser {
+    bool on = false;
+    bool IsDiscountUser() override { return on; }
+  } user;
+  lk::Seam<lk::IDiscountUser>::Override discountUser(&user);
+  // Each offer its own prices, so a price shown in the wrong window shows.
+  const char* kOffers[] = {"diamond1",   "startergift", "novicegift", "energygift",
+                           "weeklygift", "battlepass",  "piggybank"};
+  auto catalogue = std::make_shared<lk::PurchaseSetting>();
+  auto shopRecord = std::make_shared<lk::ShopSettingData>();
+  auto diamonds = std::make_shared<lk::MergeReward>();
+  diamonds->type = lk::MergeReward::RewardType::Diamond;
+  diamonds->count = 100;
+  float dollars = 1.99f;
+  for (const char* offer : kOffers) {
+    const std::string id = std::string("com.kestrova.larkespire.") + offer, sale = id + ".discount";
+    catalogue->products.push_back({id, "Diamond_1", dollars, true});
+    catalogue->products.push_back({sale, "Diamond_1", dollars - 1, true});
+    dollars += 1;
+    const std::string section = offer == std::string("diamond1")     ? "Diamond"
+                                : offer == std::string("battlepass") ? "BattlePass"
+                                : offer == std::string("piggybank")  ? "PiggyBank"
+                                                                     : "Offer";
+    shopRecord->products.push_back({id, "Diamond_1", section, {diamonds}, "Shop", sale});
+  }
+  lk::PurchaseSetting::Instance = catalogue;
+  shopRecord->noviceGiftId = "com.kestrova.larkespire.novicegift";
+  shopRecord->battlePassId = "com.kestrova.larkespire.battlepass";
+  lk::ShopSettingData::Instance = shopRecord;
+  auto starter = std::make_shared<lk::StartGiftSettingData>();
+  starter->productId = "com.kestrova.larkespire.startergift";
+  lk::StartGiftSettingData::Instance = starter;
+  auto energy = std::make_shared<lk::EnergyGiftSettingData>();
+  energy->productId = "com.kestrova.larkespire.energygift";
+  lk::EnergyGiftSettingData::Instance = energy;
+  auto weekly = std::make_shared<lk::WeeklyGiftSettingData>();
+  for (int d = 0; d < 7; ++d) weekly->gifts.push_back({"Refill", "com.kestrova.larkespire.weeklygift"});
+  lk::WeeklyGiftSettingData::Instance = weekly;
+  lk::WeeklyGiftManager weeklyGifts;
+  auto piggy = std::make_shared<lk::PiggyBankSettingData>();
+  piggy->levels = {{1.5f, 100, "com.kestrova.larkespire.piggybank", 3600}};
+  lk::PiggyBankSettingData::Instance = piggy;
+  lk::PiggyBankManager bank;
+  bank.ResetData();
+  lk::KestrovaPlugin::purchase->Prepare();
+  auto price = [](const std::string& id) { return lk::KestrovaPlugin::purchase->Store().GetPrice(id)->text; };
+  auto shown = [](engine::Transform* at) -> std::string {
+    engine::Transform* normal = at ? at->Find("TxtPrice") : nullptr;
+    engine::Transform* discount = at ? at->Find("Discount") : nullptr;
+    if (!normal || !discount) return "<no price group>";
+    const bool sale = discount->gameObject()->activeSelf();
+    if (sale == normal->gameObject()->activeSelf()) return "<both or neither>";
+    engine::Transform* t = sale ? discount->Find("TxtDiscount") : normal;
+    return (sale ? "sale " : "") + t->gameObject()->GetComponent<engine::Text>()->text();
+  };
+  auto endDiscount = [&] {
+    user.on = false;
+    lk::MessageCenter::SendMessage(lk::MessageName::ON_DISCOUNT_CHANGE);
+  };
+
+  struct Window {
+    const char* name;
+    std::function<lk::UIWindow*()> pop;
+    std::string product;
+  };
+  const std::vector<Window> windows = {
+      {"UIStarterGift", [this] { return mgr_->Pop<lk::UIStarterGift>(); }, "startergift"},
+      {"UINoviceGift", [this] { return mgr_->Pop<lk::UINoviceGift>(); }, "novicegift"},
+      {"UIEnergyGift", [this] { return mgr_->Pop<lk::UIEnergyGift>(); }, "energygift"},
+      {"UIDiscountTip", [this] { return mgr_->Pop<lk::UIDiscountTip>(); }, "diamond1"},
+      {"UIWeeklyGift", [this] { return mgr_->Pop<lk::UIWeeklyGift>(); }, "weeklygift"},
+      {"UIBattlePassTicket", [this] { return mgr_->Pop<lk::UIBattlePassTicket>(); }, "battlepass"},
+      {"UIPiggyBank", [this] { return mgr_->Pop<lk::UIPiggyBank>(); }, "piggybank"},
+      {"UIPiggyBankBuy", [this] { return mgr_->Pop<lk::UIPiggyBankBuy>(); }, "piggybank"},
+  };
+  for (const auto& w : windows) {
+    SCOPED_TRACE(w.name);
+    const std::string id = "com.kestrova.larkespire." + w.product;
+    user.on = true;
+    lk::UIWindow* window = Settle(w.pop());
+    ASSERT_NE(window, nullptr);
+    engine::Transform* group = lk::UIWindow::Find("Price", window->transform());
+    EXPECT_EQ(shown(group), "sale " + price(id + ".discount"));
+    endDiscount();
+    EXPECT_EQ(shown(group), price(id));
+    mgr_->ClosePop();
+    SettleAll();
+  }
+
+  // The shop's rows, on its window and on the HUD's page alike.
+  lk::ShopManager shop;
+  user.on = true;
+  auto* shopWindow = Settle(mgr_->Pop<lk::UIShop>());
+  ASSERT_NE(shopWindow, nullptr);
+  // The rows the view shows now (a rebuilt list leaves the old one to the end of the frame).
+  auto pageRow = [&] {
+    return lk::UIWindow::Find("Btn_Diamond_1", shopWindow->shopView.Scroll()->content->transform());
+  };
+  engine::Transform* row = pageRow();
+  ASSERT_NE(row, nullptr);
+  const std::string d100 = "com.kestrova.larkespire.diamond1";
+  EXPECT_EQ(shown(row->Find("Price")), "sale " + price(d100 + ".discount"));
+  engine::Clock::Get().Advance(1.0);  // past the fast-click guard
+  row->gameObject()->GetComponent<engine::Button>()->onClick.Invoke();
+  for (int i = 0; i < 20; ++i) {
+    engine::Clock::Get().Advance(0.05);
+    lk::KestrovaPlugin::purchase->Update();
+  }
+  EXPECT_FLOAT_EQ(lk::KestrovaPlugin::purchase->TotalPayByConfigPrice(), 0.99f) << "the discounted item";
+  endDiscount();
+  row = pageRow();
+  EXPECT_EQ(shown(row->Find("Price")), price(d100));
+
+  lk::PurchaseSetting::Instance.reset();
+  lk::ShopSettingData::Instance.reset();
+  lk::StartGiftSettingData::Instance.reset();
+  lk::EnergyGiftSettingData::Instance.reset();
+  lk::WeeklyGiftSettingData::Instance.reset();
+  lk::PiggyBankSettingData::Instance.reset();
 }
 
 // The map's queue opens the starter offer once a day: the window's showing marks the day, and the
