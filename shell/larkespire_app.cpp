@@ -216,6 +216,14 @@ void LarkespireApp::OnLoadingFailed(const std::string& what) {
   // What start-up or the loading made so far is partial: written over the save at the quit it
   // could stand in for the player's own data.
   DB::LockWrite();
+  // Damage read from a downloaded version would come back at every start, whatever the player
+  // does: the downloads go, so the next start runs on the shipped content and fetches them again.
+  const auto& downloaded = GameBundleManager::m_cacheBundleVersions.values;
+  if (std::any_of(downloaded.begin(), downloaded.end(),
+                  [](const auto& v) { return GameBundleManager::HasLoaded(v.bundle); })) {
+    GameDebug::LogError("LarkespireApp", "the start failed on downloaded content: the downloads are dropped");
+    GameBundleManager::ClearCache();
+  }
   UIMainLoading::ShowError(what);
 }
 

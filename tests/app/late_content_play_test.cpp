@@ -127,4 +127,62 @@ TEST_F(LateContentPlay, AForcedUpgradeFoundByOneStartIsFetchedByTheNext) {
   EXPECT_EQ(ErrorLines(), "");
 }
 
+// A forced upgrade of the records whose room catalogue reads as JSON but holds no room: the start
+// that plays on it stops on the error dialog and drops the downloads, so the next start runs on
+// the shipped records and checks the server again, instead of stopping on the same copy for ever.
+TEST_F(LateContentPlay, ADownloadedVersionThatStopsTheStartIsDroppedForTheShippedOne) {
+  if (engine::Device::InternetReachability() != engine::NetworkReachability::ReachableViaLocalAreaNetwork)
+    GTEST_SKIP() << "the version check runs on a local network only, and this machine reports none";
+  const std::string bundle = "datas/gamedatas";
+  const std::string package = bundle + ".bundle";
+  auto shipped = engine::AssetBundle::LoadFromFile((content_ / package).string());
+  ASSERT_TRUE(shipped);
+  engine::BundleWriter w(bundle);
+  bool cut = false;
+  for (const std::string& asset : shipped->GetAllAssetNames()) {
+    const auto kind = shipped->KindOf(asset);
+    const auto raw = shipped->LoadBytes(asset);
+    ASSERT_TRUE(kind && raw) << asset;
+    const std::string name = shipped->DisplayName(asset).value_or(engine::ShortAssetName(asset));
+    const bool rooms = name == "RoomSetting";
+    cut = cut || rooms;
+    w.Add(asset, name, *kind,
+          rooms ? std::string("{}") : std::string(reinterpret_cast<const char*>(raw->data()), raw->size()));
+  }
+  ASSERT_TRUE(cut);
+  const std::string damaged = w.Build();
+  auto builtin = engine::AssetBundle::LoadFromFile((content_ / "Android").string());
+  auto shippedManifest = builtin ? builtin->LoadManifest() : std::nullopt;
+  ASSERT_TRUE(shippedManifest);
+  engine::BundleManifest mf;
+  mf.Set(bundle, Md5(damaged), shippedManifest->GetDirectDependencies(bundle));
+  engine::BundleWriter m("Android");
+  m.Add("assetbundlemanifest", "AssetBundleManifest", engine::AssetKind::Manifest, mf.ToJson());
+  server.Put(server.Upgrade("Android"), m.Build());
+  server.Put(server.Upgrade(package), damaged);
+  const nlohmann::json config{{"upgradeVersion", 5},      {"minVersion", kBuild},
+                              {"maxVersion", kBuild},     {"upgradeBundles", nlohmann::json::array()},
+                              {"forceBundles", {bundle}}, {"upgradeBundleStructureVersion", 0}};
+  server.Put(server.Upgrade("upgrade_config.json"), config.dump());
+
+  ASSERT_TRUE(Play(testsupport::kLoginToMap, 300, Options())) << Log();
+  ASSERT_NE(Read(dir_ / "data" / "prefs.json").find(Md5(damaged)), std::string::npos) << "recorded";
+
+  ASSERT_TRUE(Play("tap 4.0 540 620\n", 360, Options())) << Log();
+  ASSERT_EQ(server.Count(server.Upgrade(package)), 1) << Log();
+  EXPECT_EQ(Count(Log(), "error dialog:"), 1) << Log();
+  EXPECT_EQ(Count(Log(), "the start failed on downloaded content: the downloads are dropped"), 1) << Log();
+  EXPECT_EQ(Read(dir_ / "data" / "prefs.json").find(Md5(damaged)), std::string::npos) << "no record of it is left";
+  for (const auto& f : fs::recursive_directory_iterator(dir_ / "data"))
+    EXPECT_EQ(f.path().filename().string().find(Md5(damaged)), std::string::npos) << f.path();
+
+  // The next start plays on the shipped records and asks the server again (which still offers the
+  // version: found again, it waits for the start after).
+  ASSERT_TRUE(Play(testsupport::kLoginToMap, 300, Options())) << Log();
+  EXPECT_EQ(Count(Log(), "error dialog:"), 0) << Log();
+  EXPECT_NE(Log().find("the map is loaded"), std::string::npos) << Log();
+  EXPECT_EQ(server.Count(server.Upgrade("Android")), 2);
+  EXPECT_EQ(server.Count(server.Upgrade(package)), 1);
+}
+
 }  // namespace
