@@ -1,6 +1,7 @@
 // Pictures as a new player sees them on sampled frames: the reward popup's congratulations is a
 // picture above the window it comes over (on the sign-in calendar, "Daily sign-in" stays clear), and
-// the collection book's arrows point from a level to the next one, to the right.
+// in the collection book locked rooms and levels show a padlock, a level's unclaimed reward a gift
+// and the arrows point from a level to the next one, to the right.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -73,13 +74,23 @@ TEST_F(ScreenPicturesPlay, TheRewardPopupsCongratulationsIsAPictureThatLeavesThe
   EXPECT_GE(Colours(frame, 460, 620, 1930, 2090), 5) << "the congratulations is a picture";
 }
 
-// The book's items page: between the levels of a chain an arrow points to the next level, on its
-// right, so the triangle's broad side is on its left.
-TEST_F(ScreenPicturesPlay, TheCollectionBooksArrowsPointToTheNextLevel) {
+// The book opens on its rooms, the two not yet open behind a padlock. Its items page: the first two
+// tools found and unclaimed show a gift, the tools not yet found a padlock, and between the levels
+// of a chain an arrow points to the next level, on its right, so the triangle's broad side is on its
+// left.
+TEST_F(ScreenPicturesPlay, TheCollectionBookShowsPadlocksGiftsAndArrowsThatPointToTheNextLevel) {
   ASSERT_TRUE(Run(std::string(kLogin) + "back 4.5\n" + Tap(6.0, {290, 70}) + Tap(7.5, {330, 1984}), 600));
   EXPECT_EQ(ErrorLines(), "");
+  // A padlock's gold body and a gift's red wrapping, where the placeholders had grey and orange.
+  const auto gold = [](std::array<int, 3> p) { return p[0] > 200 && p[1] > 130 && p[1] < 220 && p[2] < 100; };
+  const auto red = [](std::array<int, 3> p) { return p[0] > 180 && p[1] < 100 && p[2] < 110; };
+  const auto rooms = FrameAt(7.0);
+  ASSERT_GT(rooms.width, 0);
+  EXPECT_GT(Count(rooms, 158, 258, 1642, 1742, gold), 300) << "the third room's lock is a padlock";
   const auto frame = FrameAt(9.5);
   ASSERT_GT(frame.width, 0);
+  EXPECT_GT(Count(frame, 834, 934, 1532, 1632, gold), 300) << "the fourth tool's lock is a padlock";
+  EXPECT_GT(Count(frame, 144, 244, 1532, 1632, red), 300) << "the first tool's reward is a gift";
   const auto arrow = [](std::array<int, 3> p) {
     return std::abs(p[0] - 0xc0) < 30 && std::abs(p[1] - 0x80) < 30 && std::abs(p[2] - 0x40) < 30;
   };

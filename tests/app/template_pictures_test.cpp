@@ -1,5 +1,6 @@
 // The shipped templates show pictures and words where a player looks for them: the images the map,
-// the board's side menu and the reward windows show are drawn from the colour font (content/art.json
+// the collection book, the board's side menu and task strip and the reward windows show are drawn
+// from the colour font (content/art.json
 // gives them a picture, not a letter on a shape), the map's unnamed feature buttons carry their
 // names clear of their icons, and a few windows keep their parts apart at the design size (the
 // side boards' panel under the currency panel, the calendar's seventh day, the race's name panel).
@@ -205,6 +206,14 @@ TEST_F(TemplatePictures, ThingsThePlayerReadsArePicturesNotLettersOnShapes) {
       {"UITaskDailyReward", "Gift"},
       {"UIMasterBuilder", "Top/Npc"},
       {"UIJewelMiner", "Top/Npc"},
+      // The collection book: a room's picture and its lock, a level not yet found and its unclaimed
+      // reward; the board's task strip: the build and next-room buttons.
+      {"UIHud", "RoomCell/RoomImg"},
+      {"UIHud", "RoomCell/LockImg"},
+      {"UIHud", "ManualCell/Item1/ImageIcon"},
+      {"UIHud", "ManualCell/Item1/ButtonReward"},
+      {"UIMergeTask", "BuildItem"},
+      {"UIMergeTask", "RoomItem"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.tmpl) + " " + c.path);
@@ -223,11 +232,12 @@ TEST_F(TemplatePictures, ThingsThePlayerReadsArePicturesNotLettersOnShapes) {
             << "a letter \"" << text << "\" over the picture";
       }
   }
-  // The sprites the code puts in: the selected tabs, the rank badges, the ranking's boxes and the
-  // task cards' customers.
+  // The sprites the code puts in: the selected tabs, the rank badges, the ranking's boxes, the task
+  // cards' customers, the rooms' pictures and the bag button's way back to the board.
   for (const char* sprite :
-       {"m_btn_shop", "m_btn_book", "m_btn_home", "m_btn_team", "m_btn_setting", "paiming_1", "paiming_2", "paiming_3",
-        "ranking_box_1", "ranking_box_2", "ranking_box_3", "npc_0", "npc_1", "npc_2", "npc_3", "npc_4"}) {
+       {"m_btn_shop", "m_btn_book",    "m_btn_home",    "m_btn_team",    "m_btn_setting", "paiming_1", "paiming_2",
+        "paiming_3",  "ranking_box_1", "ranking_box_2", "ranking_box_3", "npc_0",         "npc_1",     "npc_2",
+        "npc_3",      "npc_4",         "m_room1",       "m_room2",       "m_room3",       "c_back"}) {
     ASSERT_TRUE(art_->contains(sprite)) << sprite;
     EXPECT_TRUE((*art_)[sprite].contains("picture")) << sprite << " is a picture";
   }
