@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -13,6 +14,7 @@
 #include "framework/game_debug.h"
 #include "framework/ks_json.h"
 #include "framework/ks_setting.h"
+#include "framework/record_text.h"
 
 namespace lk {
 
@@ -100,6 +102,9 @@ class KsProjectSetting : public KsSetting, public IKsProjectSetting {
     std::string remote = CloudFlag::GetString(kResource);
     if (!KsJson::IsBlank(remote)) {
       try {
+        // "null" would read as a project of no build, and a text nested too deep is damage.
+        if (record_text::NotARecord(remote) || record_text::TooDeep(remote))
+          throw std::runtime_error("not a project record");
         m_current = KsJson::FromEngineJson<T>(remote);
       } catch (const std::exception&) {
         m_current = nullptr;
@@ -109,18 +114,45 @@ class KsProjectSetting : public KsSetting, public IKsProjectSetting {
     if (!m_current) {
       // A damaged built-in project answers none: the callers fall back to their local defaults.
       if (auto asset = BuiltinTextAsset(kResource)) {
-        try {
-          m_current = KsJson::FromEngineJson<T>(asset->text);
-        } catch (const std::exception& e) {
-          GameDebug::LogError("KsProjectSetting",
-                              std::string("The record CurrentProject could not be read (") + e.what() + ")");
+        std::string why;
+        if (record_text::TooDeep(asset->text)) {
+          why = record_text::TooDeepMessage(kResource);
+        } else if (const char* notRecord = record_text::NotARecord(asset->text)) {
+          why = notRecord;
+        } else if (KsJson::IsBlank(asset->text)) {
+          why = "the text is blank";
+        } else {
+          try {
+            m_current = KsJson::FromEngineJson<T>(asset->text);
+          } catch (const std::exception& e) {
+            why = e.what();
+          }
         }
+        // A record that reads but names no build ("{}") is kept, and said: every rule chosen by
+        // the code then takes its default branch.
+        if (m_current && m_current->code == 0)
+          ReportProject(asset->text, "The record CurrentProject names no project code; the default rules are used");
+        else if (!why.empty())
+          ReportProject(asset->text, "The record CurrentProject could not be read (" + why +
+                                         "); the default rules and local content are used");
       }
     }
     return m_current;
   }
 
   std::optional<TextAsset> GetTextAsset(std::string_view) override { return BuiltinTextAsset(kResource); }
+
+ private:
+  // A damaged built-in record is read again at every call that finds no project: its line is
+  // written once per text.
+  static inline std::string m_reportedText;
+  static void ReportProject(const std::string& text, const std::string& line) {
+    if (text == m_reportedText) return;
+    m_reportedText = text;
+    GameDebug::LogError("KsProjectSetting", line);
+  }
+
+ public:
   void OnRuntimeLoadComplete() override { m_current = GetCurrent(); }
 };
 

@@ -313,10 +313,10 @@ std::vector<Target> Targets() {
 }
 
 // A record read as null or nested too deep is the records loader's unit tests' to check; here
-// only the room catalogue, read by a reader of its own, takes those runs.
+// only the project record and the room catalogue, read by readers of their own, take those runs.
 std::vector<Damage> DamagesOf(const Target& t) {
   if (t.bundle) return {Damage::Truncated, Damage::EmptyObject, Damage::WrongType, Damage::BrokenIndex};
-  if (Stem(t) == "RoomSetting")
+  if (Stem(t) == "CurrentProject" || Stem(t) == "RoomSetting")
     return {Damage::Truncated, Damage::EmptyObject, Damage::WrongType, Damage::Null, Damage::NestedTooDeep};
   return {Damage::Truncated, Damage::EmptyObject, Damage::WrongType};
 }
@@ -569,10 +569,10 @@ TEST_P(DamagedContent, NeverStallsOrAbortsNamesTheDamageAndKeepsTheSavedBoard) {
       const std::string log = Read(dir / "log.txt");
       if (!fresh) EXPECT_EQ(SavedBoard(dir / "data"), board) << "the saved board changed";
       // A record that does not read is named; "{}" reads as the record's defaults, but for the
-      // room catalogue (it holds no room).
+      // project record (it names no build) and the room catalogue (it holds no room).
       // The played save keeps the language it was played in.
       const bool read = !NotReadByThisPlayer(t) && (fresh || LocaleOf(t) == "C");
-      const bool emptyIsDamage = Stem(t) == "RoomSetting";
+      const bool emptyIsDamage = Stem(t) == "CurrentProject" || Stem(t) == "RoomSetting";
       if (read && (t.bundle || d != Damage::EmptyObject || emptyIsDamage))
         EXPECT_TRUE(
             std::any_of(names.begin(), names.end(), [&](const std::string& n) { return HasLine(log, "[error]", n); }))

@@ -211,13 +211,56 @@ TEST_F(ProjectTest, CurrentProjectPrefersTheRemoteRecordAndIsChosenOnce) {
 }
 
 TEST_F(ProjectTest, BadRemoteRecordIsLoggedAndTheBuiltInOneUsed) {
-  const std::string bad = R"({"code":"x")";
-  Remote().values["CurrentProject"] = bad;
-  auto current = TestProjectSetting::GetCurrent();
-  ASSERT_TRUE(current);
-  EXPECT_EQ(current->code, 319);
-  EXPECT_TRUE(
-      Logged(engine::LogLevel::Error, lk::GameDebug::Format("KsProjectSetting", "远程CurrentProject配置错误：" + bad)));
+  for (const std::string bad : {std::string(R"({"code":"x")"), std::string("null"), std::string("[319]"),
+                                R"({"code":351,"x":)" + std::string(100, '[') + std::string(100, ']') + "}"}) {
+    SCOPED_TRACE(bad);
+    TestProjectSetting::m_current.reset();
+    Remote().values["CurrentProject"] = bad;
+    auto current = TestProjectSetting::GetCurrent();
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->code, 319);
+    EXPECT_TRUE(Logged(engine::LogLevel::Error,
+                       lk::GameDebug::Format("KsProjectSetting", "远程CurrentProject配置错误：" + bad)));
+  }
+}
+
+// A built-in project record that names no build or does not read is said once in a line naming
+// CurrentProject; one that does not read answers no project, so the callers take their defaults.
+TEST_F(ProjectTest, ADamagedBuiltInProjectIsNamedOnce) {
+  const std::filesystem::path content =
+      std::filesystem::temp_directory_path() / ("lk_project_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(content / "builtin");
+  engine::Paths::SetContentDir(content.string());
+  const std::string deep = R"({"code":319,"x":)" + std::string(100, '[') + std::string(100, ']') + "}";
+  struct Case {
+    const char* what;
+    std::string text;
+    bool project;  // a record is kept
+    const char* why;
+  } cases[] = {
+      {"{}", "{}", true, "names no project code"},
+      {"truncated", R"({"code": 319, "name": "Lark)", false, "could not be read"},
+      {"a list", "[319]", false, "a list, not a record"},
+      {"a number", "319", false, "a single value, not a record"},
+      {"null", "null", false, "the text is null"},
+      {"a field of the wrong kind", R"({"code": "319"})", false, "could not be read"},
+      {"nested past the limit", deep, false, "nests deeper than 64 levels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(content / "builtin" / "CurrentProject.json", std::ios::trunc) << c.text;
+    TestProjectSetting::m_current.reset();
+    log.clear();
+    auto project = TestProjectSetting::GetCurrent();
+    EXPECT_EQ(project != nullptr, c.project);
+    TestProjectSetting::GetCurrent();
+    int lines = 0;
+    for (const auto& [level, text] : log)
+      lines += level == engine::LogLevel::Error && text.find("The record CurrentProject") != std::string::npos &&
+               text.find(c.why) != std::string::npos;
+    EXPECT_EQ(lines, 1);
+  }
+  std::filesystem::remove_all(content);
 }
 
 TEST_F(ProjectTest, LoadingTheSettingChoosesTheCurrentProject) {
