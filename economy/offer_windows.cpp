@@ -48,6 +48,21 @@ void SetText(engine::Text* t, const std::string& s) {
   if (t && t->text() != s) t->SetText(s);
 }
 
+// The discounted item's price a discount user is charged for `productId`.
+std::string DiscountPriceText(std::string_view productId) {
+  return PriceText(ShopSettingData::Instance ? ShopSettingData::Instance->DiscountIdOf(productId)
+                                             : std::string(productId));
+}
+
+// A caption the template's DiscountGroup at `group` shows, or its discounted form to a discount user.
+void SetDiscountCaption(engine::Transform* group, const std::string& normal, const std::string& discount) {
+  auto* d = group ? group->gameObject()->GetComponent<DiscountGroup>() : nullptr;
+  if (!d) return;
+  d->SetData(normal, discount);
+  // A window shown again follows a flag set while it was away without the message.
+  d->Refresh();
+}
+
 UIWindowManager* Mgr() { return UIWindowManager::Instance; }
 
 engine::Transform* Part(engine::Transform* root, std::string_view name) {
@@ -144,7 +159,8 @@ void UIOfferWindow::OnCreate() {
     if (Find("TxtTime", t)) m_txtTime = Find<engine::Text>("TxtTime");
     if (Find("TxtPrice", t)) m_txtPrice = Find<engine::Text>("TxtPrice");
     if (Find("TxtGoods", t)) m_txtGoods = Find<engine::Text>("TxtGoods");
-    m_discount = t->gameObject()->GetComponentInChildren<DiscountGroup>(true);
+    if (engine::Transform* group = m_txtPrice ? m_txtPrice->transform()->parent() : nullptr)
+      m_discount = group->gameObject()->GetComponent<DiscountGroup>();
   }
 }
 
@@ -155,8 +171,7 @@ void UIOfferWindow::Fill() {
   m_time = TimeText();
   SetText(m_txtPrice, m_price);
   // A discount user sees the discounted product's price, which is what the shop charges them.
-  if (DiscountGroup* d = m_discount.get())
-    d->SetData(m_price, ShopSettingData::Instance ? PriceText(ShopSettingData::Instance->DiscountIdOf(id)) : m_price);
+  SetDiscountCaption(m_discount ? m_discount->transform() : nullptr, m_price, DiscountPriceText(id));
   SetText(m_txtTime, m_time);
   FillGoodsRow(id);
 }
@@ -342,8 +357,9 @@ void UIBattlePass::Refresh() {
   const std::string price = PriceText(ProductId());
   engine::Transform* buy = Part(root, "BtnBuy");
   ShowPart(buy, !m_shownPaid);
-  if (auto* caption = PartOf<engine::Text>(buy, "TxtBuy"))
-    SetText(caption, price.empty() ? LocalizationManager::GetLocalizationStr("UI_Btn_Buy") : price);
+  const std::string caption = price.empty() ? LocalizationManager::GetLocalizationStr("UI_Btn_Buy") : price;
+  if (auto* text = PartOf<engine::Text>(buy, "TxtBuy")) SetText(text, caption);
+  SetDiscountCaption(Part(buy, "Price"), caption, price.empty() ? caption : DiscountPriceText(ProductId()));
 }
 
 std::string UIBattlePassTicket::ProductId() {
@@ -435,10 +451,14 @@ void UIInfiniteReward::Refresh() {
     if (auto* bg = cell->gameObject()->GetComponent<engine::Image>())
       AppExtensions::SetSprite(bg, here ? "bg_youjian01" : "c_board_inside");
     // What the step asks: nothing, an advert (its mark) or its price.
-    std::string mark;
-    if (step.kind == Kind::Free) mark = LocalizationManager::GetLocalizationStr("UIHud_Free");
-    if (step.kind == Kind::Paid) mark = PriceText(step.productId);
+    std::string mark, discountMark;
+    if (step.kind == Kind::Free) mark = discountMark = LocalizationManager::GetLocalizationStr("UIHud_Free");
+    if (step.kind == Kind::Paid) {
+      mark = PriceText(step.productId);
+      discountMark = DiscountPriceText(step.productId);
+    }
     SetText(PartOf<engine::Text>(cell, "Mark"), mark);
+    SetDiscountCaption(Part(cell, "MarkPrice"), mark, discountMark);
     ShowPart(Part(cell, "AdMark"), step.kind == Kind::Ads);
     FillRewardBox(Part(cell, "Rewards"), step.rewards);
     ShowPart(Part(cell, "Tick"), static_cast<int32_t>(i) < current);
@@ -450,8 +470,13 @@ void UIInfiniteReward::Refresh() {
   const Kind kind = any ? steps[current].kind : Kind::Free;
   std::string caption = LocalizationManager::GetLocalizationStr("UI_Btn_Collect");
   if (kind == Kind::Ads) caption = LocalizationManager::GetLocalizationStr("UI_Btn_Free");
-  if (kind == Kind::Paid && !PriceText(steps[current].productId).empty()) caption = PriceText(steps[current].productId);
+  std::string discountCaption = caption;
+  if (kind == Kind::Paid && !PriceText(steps[current].productId).empty()) {
+    caption = PriceText(steps[current].productId);
+    discountCaption = DiscountPriceText(steps[current].productId);
+  }
   SetText(PartOf<engine::Text>(buy, "TxtBuy"), caption);
+  SetDiscountCaption(Part(buy, "Price"), caption, discountCaption);
   ShowPart(Part(buy, "AdIcon"), kind == Kind::Ads);
 }
 

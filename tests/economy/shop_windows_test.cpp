@@ -669,12 +669,12 @@ TEST_F(ShopWindowTest, EnergyAndOfferWindowsShowATitleAndLabelledButtonsInEnglis
       {"UIEnergyGift", [this] { return mgr_->Pop<lk::UIEnergyGift>(); }, {"TxtTitle", "BtnBuy/TxtBuy"}},
       {"UIDiscountTip", [this] { return mgr_->Pop<lk::UIDiscountTip>(); }, {"TxtTitle", "BtnBuy/TxtBuy"}},
       {"UIWeeklyGift", [this] { return mgr_->Pop<lk::UIWeeklyGift>(); }, {"TxtTitle", "BtnBuy/TxtBuy"}},
-      {"UIBattlePass", [this] { return mgr_->Pop<lk::UIBattlePass>(); }, {"TxtTitle", "BtnBuy/TxtBuy"}},
+      {"UIBattlePass", [this] { return mgr_->Pop<lk::UIBattlePass>(); }, {"TxtTitle", "BtnBuy/Price/TxtBuy"}},
       {"UIBattlePassTicket", [this] { return mgr_->Pop<lk::UIBattlePassTicket>(); }, {"TxtTitle", "BtnBuy/TxtBuy"}},
       {"UIPiggyBank", [this] { return mgr_->Pop<lk::UIPiggyBank>(); }, {"TxtTitle", "BtnBuy/TxtBuy"}},
       {"UIPiggyBankBuy", [this] { return mgr_->Pop<lk::UIPiggyBankBuy>(); }, {"TxtTitle", "BtnBuy/TxtBuy"}},
       {"UIPiggyBankFull", [this] { return mgr_->Pop<lk::UIPiggyBankFull>(); }, {"TxtTitle", "BtnBuy/TxtBuy"}},
-      {"UIInfiniteReward", [this] { return mgr_->Pop<lk::UIInfiniteReward>(); }, {"TxtTitle", "BtnBuy/TxtBuy"}},
+      {"UIInfiniteReward", [this] { return mgr_->Pop<lk::UIInfiniteReward>(); }, {"TxtTitle", "BtnBuy/Price/TxtBuy"}},
       {"UIEnergyBooster", [this] { return mgr_->Pop<lk::UIEnergyBooster>(); }, {"TxtTitle", "BtnBuy/TxtBuy"}},
       {"UIEnergyBoosterInfo", [this] { return mgr_->Pop<lk::UIEnergyBoosterInfo>(); }, {"TxtTitle", "BtnBuy/TxtBuy"}},
   };
@@ -744,7 +744,8 @@ TEST_F(ShopWindowTest, EnergyAndOfferWindowsShowATitleAndLabelledButtonsInEnglis
 // price show the discounted item's price in place of the normal one as they open, and the normal
 // price again once the discount ends ("ON_DISCOUNT_CHANGE"); a row bought charges what it shows.
 TEST_F(ShopWindowTest, DiscountUsersSeeTheDiscountedPriceOfTheShopsRowsAndEveryOffer) {
-  for (const char* b : {"ui/ui_energygift", "ui/ui_discount", "ui/ui_weeklygift", "ui/ui_battlepass"}) {
+  for (const char* b :
+       {"ui/ui_energygift", "ui/ui_discount", "ui/ui_weeklygift", "ui/ui_battlepass", "ui/ui_infinitereward"}) {
     auto bundle = engine::AssetBundle::LoadFromFile(std::string(LK_BUILD_DIR) + "/content/" + b + ".bundle");
     ASSERT_TRUE(bundle) << b;
     bundles_.push_back(bundle);
@@ -756,7 +757,7 @@ TEST_F(ShopWindowTest, DiscountUsersSeeTheDiscountedPriceOfTheShopsRowsAndEveryO
   lk::Seam<lk::IDiscountUser>::Override discountUser(&user);
   // Each offer its own prices, so a price shown in the wrong window shows.
   const char* kOffers[] = {"diamond1",   "startergift", "novicegift", "energygift",
-                           "weeklygift", "battlepass",  "piggybank"};
+                           "weeklygift", "battlepass",  "piggybank",  "infinitereward"};
   auto catalogue = std::make_shared<lk::PurchaseSetting>();
   auto shopRecord = std::make_shared<lk::ShopSettingData>();
   auto diamonds = std::make_shared<lk::MergeReward>();
@@ -768,10 +769,11 @@ TEST_F(ShopWindowTest, DiscountUsersSeeTheDiscountedPriceOfTheShopsRowsAndEveryO
     catalogue->products.push_back({id, "Diamond_1", dollars, true});
     catalogue->products.push_back({sale, "Diamond_1", dollars - 1, true});
     dollars += 1;
-    const std::string section = offer == std::string("diamond1")     ? "Diamond"
-                                : offer == std::string("battlepass") ? "BattlePass"
-                                : offer == std::string("piggybank")  ? "PiggyBank"
-                                                                     : "Offer";
+    const std::string section = offer == std::string("diamond1")         ? "Diamond"
+                                : offer == std::string("battlepass")     ? "BattlePass"
+                                : offer == std::string("piggybank")      ? "PiggyBank"
+                                : offer == std::string("infinitereward") ? "InfiniteReward"
+                                                                         : "Offer";
     shopRecord->products.push_back({id, "Diamond_1", section, {diamonds}, "Shop", sale});
   }
   lk::PurchaseSetting::Instance = catalogue;
@@ -793,10 +795,13 @@ TEST_F(ShopWindowTest, DiscountUsersSeeTheDiscountedPriceOfTheShopsRowsAndEveryO
   lk::PiggyBankSettingData::Instance = piggy;
   lk::PiggyBankManager bank;
   bank.ResetData();
+  lk::InfiniteRewardManager infinite;
+  infinite.rewardList = {
+      {lk::InfiniteRewardSettingData::StepKind::Paid, "com.kestrova.larkespire.infinitereward", {diamonds}}};
   lk::KestrovaPlugin::purchase->Prepare();
   auto price = [](const std::string& id) { return lk::KestrovaPlugin::purchase->Store().GetPrice(id)->text; };
-  auto shown = [](engine::Transform* at) -> std::string {
-    engine::Transform* normal = at ? at->Find("TxtPrice") : nullptr;
+  auto shown = [](engine::Transform* at, const char* normalText = "TxtPrice") -> std::string {
+    engine::Transform* normal = at ? at->Find(normalText) : nullptr;
     engine::Transform* discount = at ? at->Find("Discount") : nullptr;
     if (!normal || !discount) return "<no price group>";
     const bool sale = discount->gameObject()->activeSelf();
@@ -813,6 +818,9 @@ TEST_F(ShopWindowTest, DiscountUsersSeeTheDiscountedPriceOfTheShopsRowsAndEveryO
     const char* name;
     std::function<lk::UIWindow*()> pop;
     std::string product;
+    // Where the price stands: the DiscountGroup's object (under a list cell when given) and its
+    // normal text.
+    std::string cell = "", group = "Price", normal = "TxtPrice";
   };
   const std::vector<Window> windows = {
       {"UIStarterGift", [this] { return mgr_->Pop<lk::UIStarterGift>(); }, "startergift"},
@@ -823,17 +831,25 @@ TEST_F(ShopWindowTest, DiscountUsersSeeTheDiscountedPriceOfTheShopsRowsAndEveryO
       {"UIBattlePassTicket", [this] { return mgr_->Pop<lk::UIBattlePassTicket>(); }, "battlepass"},
       {"UIPiggyBank", [this] { return mgr_->Pop<lk::UIPiggyBank>(); }, "piggybank"},
       {"UIPiggyBankBuy", [this] { return mgr_->Pop<lk::UIPiggyBankBuy>(); }, "piggybank"},
+      // The ticket's and the paid step's prices stand on the buy buttons, the step's also in its cell.
+      {"UIBattlePass", [this] { return mgr_->Pop<lk::UIBattlePass>(); }, "battlepass", "", "Price", "TxtBuy"},
+      // (The cell first: a window shown again leaves its earlier cells to the end of the frame.)
+      {"UIInfiniteReward", [this] { return mgr_->Pop<lk::UIInfiniteReward>(); }, "infinitereward", "StepCell_0",
+       "MarkPrice", "Mark"},
+      {"UIInfiniteReward", [this] { return mgr_->Pop<lk::UIInfiniteReward>(); }, "infinitereward", "", "Price",
+       "TxtBuy"},
   };
   for (const auto& w : windows) {
-    SCOPED_TRACE(w.name);
+    SCOPED_TRACE(std::string(w.name) + " " + w.cell);
     const std::string id = "com.kestrova.larkespire." + w.product;
     user.on = true;
     lk::UIWindow* window = Settle(w.pop());
     ASSERT_NE(window, nullptr);
-    engine::Transform* group = lk::UIWindow::Find("Price", window->transform());
-    EXPECT_EQ(shown(group), "sale " + price(id + ".discount"));
+    engine::Transform* at = w.cell.empty() ? window->transform() : lk::UIWindow::Find(w.cell, window->transform());
+    engine::Transform* group = at ? lk::UIWindow::Find(w.group, at) : nullptr;
+    EXPECT_EQ(shown(group, w.normal.c_str()), "sale " + price(id + ".discount"));
     endDiscount();
-    EXPECT_EQ(shown(group), price(id));
+    EXPECT_EQ(shown(group, w.normal.c_str()), price(id));
     mgr_->ClosePop();
     SettleAll();
   }
