@@ -531,7 +531,10 @@ void UIMergeRace::UIRewardTip::Update(float dt) {
 
 void UIMergeRaceHelp::OnCreate() {
   LocalizeRaceLabels(gameObject());
-  if (auto* b = Find<engine::Button>("ButtonMask")) AddClickEvent(b, [] { CurrentStateUI().ClosePop(); });
+  for (const char* name : {"ButtonMask", "ButtonClose"})
+    if (auto* b = Find<engine::Button>(name)) AddClickEvent(b, [this] { OnBackKey(); });
 }
+
+void UIMergeRaceHelp::OnBackKey() { CurrentStateUI().ClosePop(); }
 
 }  // namespace lk

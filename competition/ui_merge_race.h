@@ -44,6 +44,8 @@ class UIMergeRace : public UIWindow {
   void OnPreHide() override;
   void OnHideOver() override;
   void OnUpdate() override;
+  // As the close button.
+  void OnBackKey() override { OnClickToContinue(); }
   // Redraws the board while it is showing or shown.
   void RefreshView();
   void Draw();
@@ -162,6 +164,8 @@ class UIMergeRaceHelp : public UIWindow {
  public:
   std::string GetUIName() override { return "UIMergeRaceHelp"; }
   void OnCreate() override;
+  // Back to the race board, as the mask and the close button.
+  void OnBackKey() override;
 };
 
 }  // namespace lk

@@ -61,9 +61,6 @@ void UIExtraStar::OnPlay() {
   if (MergeLogic::Instance) MergeLogic::Instance->ShowMergeArea();
 }
 
-void UIExtraStar::OnBackKey() {
-  UIWindow::OnBackKey();
-  CurrentStateUI().ClosePop();
-}
+void UIExtraStar::OnBackKey() { CurrentStateUI().ClosePop(); }
 
 }  // namespace lk

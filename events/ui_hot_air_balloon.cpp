@@ -178,9 +178,6 @@ void UIHotAirBalloon::OnWatched() {
   }
 }
 
-void UIHotAirBalloon::OnBackKey() {
-  UIWindow::OnBackKey();
-  CurrentStateUI().ClosePop();
-}
+void UIHotAirBalloon::OnBackKey() { CurrentStateUI().ClosePop(); }
 
 }  // namespace lk

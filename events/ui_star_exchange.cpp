@@ -143,9 +143,6 @@ void UIStarExchange::OnExchange() {
   RefreshView(true);
 }
 
-void UIStarExchange::OnBackKey() {
-  UIWindow::OnBackKey();
-  CurrentStateUI().ClosePop();
-}
+void UIStarExchange::OnBackKey() { CurrentStateUI().ClosePop(); }
 
 }  // namespace lk

@@ -104,6 +104,8 @@ class UIMergeItemInfo : public UIWindowManager::UIWindow {
   void OnCreate() override;
   void OnShowOver() override;
   void OnUpdate() override;
+  // As the close button: the window closes and forgets the chains seen before.
+  void OnBackKey() override { OnClickClose(); }
 
  private:
   friend class UIMergeItem;

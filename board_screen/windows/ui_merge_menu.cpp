@@ -339,10 +339,7 @@ int32_t UIMergeMenu::GetShowFlashSaleId() const {
   return -1;
 }
 
-void UIMergeMenu::OnBackKey() {
-  UIWindow::OnBackKey();
-  BackHome();
-}
+void UIMergeMenu::OnBackKey() { BackHome(); }
 
 void UIMergeMenu::SetBagImg() {
   if (imgBag) {

@@ -89,6 +89,8 @@ void UIDeleteAccount::UIReconfirm::Show(std::function<void()> onSure, std::funct
 
 void UIDeleteAccount::UIReconfirm::Hide() { SetActive(m_panel, false); }
 
+bool UIDeleteAccount::UIReconfirm::IsShown() const { return m_panel && m_panel->activeSelf(); }
+
 void UIDeleteAccount::UIReconfirm::OnSure() {
   const std::string typed = m_inputCode ? m_inputCode->text() : std::string();
   if (!m_code.empty() && typed == m_code) {
@@ -116,6 +118,14 @@ void UIDeleteAccount::OnCreate() {
     AddClickEvent(m_buttonSureDelete,
                   [this] { m_reconfirm->Show([this] { DeleteAccount(); }, [] { CurrentStateUI().ClosePop(); }); });
   if (m_buttonCancelDelete) AddClickEvent(m_buttonCancelDelete, [] { CurrentStateUI().ClosePop(); });
+}
+
+void UIDeleteAccount::OnBackKey() {
+  if (m_panelWaiting && m_panelWaiting->activeSelf()) return;
+  if (m_reconfirm && m_reconfirm->IsShown())
+    m_reconfirm->OnCancel();
+  else
+    CurrentStateUI().ClosePop();
 }
 
 void UIDeleteAccount::OnPreShow() {

@@ -28,6 +28,7 @@ class UIDeleteAccount : public UIWindow {
     const std::string& Code() const { return m_code; }
     void OnSure();
     void OnCancel();
+    bool IsShown() const;
     // Four different digits in the drawn order; a code may begin with 0.
     static std::string DrawCode();
 
@@ -45,8 +46,9 @@ class UIDeleteAccount : public UIWindow {
   std::string GetUIName() override { return "UIDeleteAccount"; }
   void OnCreate() override;
   void OnPreShow() override;
-  // No back key of its own: the window stays open.
-  void OnBackKey() override {}
+  // The back key cancels as the cancel buttons do (the second confirmation's closes the window
+  // too); while the deletion runs it does nothing, so the player never leaves it half done.
+  void OnBackKey() override;
 
   UIReconfirm* Reconfirm() { return m_reconfirm.get(); }
   void DeleteAccount();

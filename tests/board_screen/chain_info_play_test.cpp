@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
 #include <string>
 #include <utility>
 
@@ -78,6 +79,23 @@ TEST_F(ChainInfoPlay, ATaskRequirementOpensTheChainAndASourceCellAndBackNavigate
   ASSERT_TRUE(Play(toSource + Tap(10.5, kBackCorner), 700));
   EXPECT_TRUE(BackEmpty());
   EXPECT_TRUE(SixthLevelShown()) << "back on the tools chain";
+  EXPECT_EQ(ErrorLines(), "");
+}
+
+// The back key closes the window as its close button does, and a second press leaves the board
+// through the side menu; neither writes the window base's reminder to override the back key, even
+// with the developer's log open.
+TEST_F(ChainInfoPlay, TheBackKeyClosesTheWindowThenLeavesTheBoardWithoutAReminder) {
+  std::ofstream(dir_ / "data" / "prefs.json") << R"({"DevelopMode": 1})";
+  const std::string open = Tap(7.0, CellOnScreen(3, 5)) + Tap(8.0, kBarInfo);
+  ASSERT_TRUE(Play(open + "back 10.0\n", 700));
+  EXPECT_FALSE(BackEmpty() || BackShown()) << "the window closed";
+  const auto bar = Pixel(kBarInfo.first, kBarInfo.second);
+  EXPECT_NE(Log().find("<KestrovaApp>"), std::string::npos) << "the game's log is open";
+
+  ASSERT_TRUE(Play(open + "back 10.0\nback 11.5\n", 800));
+  EXPECT_NE(Pixel(kBarInfo.first, kBarInfo.second), bar) << "the board has been left";
+  EXPECT_EQ(Count(Log(), "Please overide OnBackKey()"), 0) << Log();
   EXPECT_EQ(ErrorLines(), "");
 }
 

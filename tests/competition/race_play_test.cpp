@@ -5,7 +5,9 @@
 // player races.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -168,6 +170,36 @@ TEST_F(RacePlay, AClaimKilledWhenItsEndReachesTheServerIsPaidOnce) {
   EXPECT_EQ(SavedInt("TotalRaceReward"), 1);
   EXPECT_EQ(Saved("Key_RaceClaimedRoom"), room);
   EXPECT_EQ(Log().find("Merge race: state 7"), std::string::npos) << "no result again";
+}
+
+// The back key on the race board's rules page returns to the board, and on the board closes it,
+// as their close buttons do; neither writes the window base's reminder to override the back key.
+// The rules page has a close button of its own too.
+TEST_F(RacePlay, TheBackKeyClosesTheRulesPageThenTheBoard) {
+  std::ofstream(dir_ / "data" / "prefs.json") << R"({"DevelopMode": 1})";
+  PrepareRacer();
+  SetSavedString("DisplayName", "Racer");
+  SetSavedString("HeadUrl", "portrait7");
+  // The board's top, bright on the board, dark under the rules page's veil.
+  auto top = [this] {
+    const auto c = Pixel(240, 1990);
+    return c[0] + c[1] + c[2];
+  };
+  const std::string help = std::string(kJoin) + "tap 80.0 70 2090\n";
+  ASSERT_TRUE(PlayOnRaceDay(help, 60 * 82));
+  ASSERT_NE(Log().find("Merge race: state 6"), std::string::npos) << Log();
+  EXPECT_LT(top(), 3 * 0x80) << "the rules page is up";
+  ASSERT_TRUE(PlayOnRaceDay(help + "back 82.0\n", 60 * 84));
+  const int board = top();
+  EXPECT_GT(board, 3 * 0xc0) << "back on the board";
+  ASSERT_TRUE(PlayOnRaceDay(help + "back 82.0\nback 84.0\n", 60 * 86));
+  EXPECT_GT(std::abs(top() - board), 60) << "the board closed";
+  // The rules page opened again and left by its close button (its panel's upper right corner):
+  // the back key that follows closes the board, not the page.
+  ASSERT_TRUE(PlayOnRaceDay(help + "back 82.0\ntap 83.0 70 2090\ntap 84.5 935 1695\nback 86.0\n", 60 * 88));
+  EXPECT_GT(std::abs(top() - board), 60) << "the close button closed the rules page";
+  EXPECT_EQ(Count(Log(), "Please overide OnBackKey()"), 0) << Log();
+  EXPECT_EQ(ErrorLines().find("MergeRace"), std::string::npos) << ErrorLines();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // currency panel's star button opens the same window while the event runs.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "tests/common/game_run.h"
@@ -49,6 +50,19 @@ TEST_F(ExtraStarPlay, TheCurrencyPanelsStarButtonOpensTheEventsWindowWhileItRuns
   EXPECT_EQ(ErrorLines(), "");
   EXPECT_TRUE(Lit(1390)) << "the event's tip";
   EXPECT_EQ(Log().find("Window UINoStar"), std::string::npos);
+}
+
+// The back key closes the window, without the window base's reminder to override it (the
+// developer's log open).
+TEST_F(ExtraStarPlay, TheBackKeyClosesTheWindowWithoutAReminder) {
+  const std::string wednesday = "--skip-intro --start-time 2026-12-30T18:00:00";
+  std::ofstream(dir_ / "data" / "prefs.json") << R"({"DevelopMode": 1})";
+  Prepare(wednesday);
+  ASSERT_TRUE(Play(testsupport::kLoginToMap + "tap 9.5 800 1560\ntap 11.0 118 1286\nback 12.5\n", 840, wednesday));
+  EXPECT_FALSE(Lit(1390)) << "the window closed";
+  EXPECT_NE(Log().find("<KestrovaApp>"), std::string::npos) << "the game's log is open";
+  EXPECT_EQ(Count(Log(), "Please overide OnBackKey()"), 0) << Log();
+  EXPECT_EQ(ErrorLines(), "");
 }
 
 }  // namespace

@@ -207,4 +207,24 @@ TEST_F(BalloonPlay, ThreePopsBringTheBalloonDownAndOpenItsOffer) {
   EXPECT_EQ(ErrorLines(), "");
 }
 
+// The back key closes the offer, which then pays nothing, and writes no reminder to override it
+// (the developer's log open).
+TEST_F(BalloonPlay, TheBackKeyClosesTheOfferWithoutAReminder) {
+  std::ofstream(dir_ / "data" / "prefs.json") << R"({"DevelopMode": 1})";
+  Prepare();
+  ASSERT_TRUE(PlayBoard(kLogin, 60 * 26));
+  const Flight flight = FirstFlight();
+  ASSERT_GE(flight.at, 20.0) << Log();
+  Restore();
+  const double tap = flight.at + 15;
+  ASSERT_TRUE(
+      PlayBoard(kLogin + Tap(tap, kBasketHalfway) + "back " + std::to_string(tap + 1.5) + "\n" + Tap(tap + 2.5, kBuy),
+                static_cast<int>((tap + 4) * 60)));
+  EXPECT_EQ(Count(Log(), "Hot-air balloon: the offer opens"), 1) << Log();
+  EXPECT_EQ(Count(Log(), "Hot-air balloon: the offer pays"), 0) << "closed before the buy button's tap";
+  EXPECT_EQ(Saved("UserDiamond"), "500");
+  EXPECT_EQ(Count(Log(), "Please overide OnBackKey()"), 0) << Log();
+  EXPECT_EQ(ErrorLines(), "");
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // day's restart neither opens it again nor charges anything.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "tests/common/game_run.h"
@@ -43,6 +44,22 @@ TEST_F(StarExchangePlay, ThreeDiamondsForThirtyStarsOnceADay) {
   EXPECT_FALSE(ExchangeButtonShows());
   EXPECT_EQ(Saved("UserStar"), "65");
   EXPECT_EQ(std::stoi(Saved("UserDiamond")), diamonds + 3);
+}
+
+// The back key closes the exchange without buying, and without the window base's reminder to
+// override it (the developer's log open).
+TEST_F(StarExchangePlay, TheBackKeyClosesTheWindowWithoutAReminder) {
+  std::ofstream(dir_ / "data" / "prefs.json") << R"({"DevelopMode": 1})";
+  ASSERT_TRUE(Play(testsupport::kLoginToMap, 300));
+  SetSavedInt("FinishAllArea", 1);
+  SetSavedInt("UserStar", 95);
+  ASSERT_TRUE(Play(testsupport::kLoginToMap + "back 8.0\n", 700));
+  EXPECT_EQ(Saved("UIStarExchangePopedToday"), "1") << "the queue opened it";
+  EXPECT_FALSE(ExchangeButtonShows()) << "closed";
+  EXPECT_EQ(Saved("UserStar"), "95");
+  EXPECT_NE(Log().find("<KestrovaApp>"), std::string::npos) << "the game's log is open";
+  EXPECT_EQ(Count(Log(), "Please overide OnBackKey()"), 0) << Log();
+  EXPECT_EQ(ErrorLines(), "");
 }
 
 }  // namespace

@@ -250,4 +250,20 @@ TEST_F(SystemWindowsPlay, APlayerFromBeforeThisVersionGetsTheLineChangeNoticeOnT
   EXPECT_EQ(SavedInt("UserDiamond"), diamonds + 20);
 }
 
+// The settings page's delete button opens the account deletion, which the back key closes as its
+// cancel button does: the page is back as it was and nothing is deleted.
+TEST_F(SystemWindowsPlay, TheBackKeyClosesTheAccountDeletion) {
+  constexpr int kDeleteBtn = 1160;
+  const std::pair<float, float> probe{540, 600};
+  ASSERT_TRUE(Play(kLogin + ToSettings(7.0), 750));
+  const int page = Brightness(probe);
+  ASSERT_TRUE(Play(kLogin + ToSettings(7.0) + Tap(9.5, 540, kDeleteBtn), 750));
+  const int open = Brightness(probe);
+  EXPECT_GT(std::abs(open - page), 40) << "the deletion window is up";
+  ASSERT_TRUE(Play(kLogin + ToSettings(7.0) + Tap(9.5, 540, kDeleteBtn) + "back 11.0\n", 750));
+  EXPECT_LE(std::abs(Brightness(probe) - page), 6) << "closed: the settings page as before";
+  EXPECT_NE(Saved("UserCoin"), "") << "nothing deleted";
+  EXPECT_EQ(ErrorLines(), "");
+}
+
 }  // namespace

@@ -107,13 +107,35 @@ TEST_F(DeleteAccountTest, AWrongEntryShowsTheErrorWithANewCodeAndAnEmptyField) {
   EXPECT_FALSE(Wiped());
 }
 
-TEST_F(DeleteAccountTest, CancelClosesTheWholeWindowAndTheBackKeyNothing) {
+TEST_F(DeleteAccountTest, CancelClosesTheWholeWindow) {
   auto* w = OpenConfirmation();
-  w->TriggerBackKey();
-  EXPECT_TRUE(w->Activite());
   Press(w, "ButtonCancel");
   EXPECT_FALSE(Active(w, "PanelReconfirm"));
   EXPECT_EQ(w->State, wintest::WState::Hiding);
+  EXPECT_FALSE(Wiped());
+}
+
+// The back key as the cancel buttons: from the first question and from the second confirmation
+// the window closes; while the deletion runs it stays.
+TEST_F(DeleteAccountTest, TheBackKeyClosesLikeCancelExceptWhileTheDeletionRuns) {
+  for (bool second : {false, true}) {
+    SCOPED_TRACE(second);
+    auto* w = second ? OpenConfirmation() : Popped<UIDeleteAccount>();
+    w->TriggerBackKey();
+    EXPECT_FALSE(Active(w, "PanelReconfirm"));
+    EXPECT_EQ(w->State, wintest::WState::Hiding);
+    FinishHide(w);
+    Frame();
+  }
+  FakeAccount account;
+  lk::Seam<lk::ICloudLogin>::Override a(&account);
+  auto* w = OpenConfirmation();
+  Type(w, w->Reconfirm()->Code());
+  ASSERT_TRUE(Active(w, "PanelWaiting"));
+  w->TriggerBackKey();
+  EXPECT_TRUE(w->Activite());
+  EXPECT_NE(w->State, wintest::WState::Hiding);
+  account.onFailure();
   EXPECT_FALSE(Wiped());
 }
 
