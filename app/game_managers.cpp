@@ -26,6 +26,7 @@
 #include "board/user_merge_data.h"
 #include "board_screen/view/block_mover_bridge.h"
 #include "board_screen/view/merge_view_normal.h"
+#include "board_screen/widgets/ui_reward_item_module.h"
 #include "economy/board_road_bridge.h"
 #include "economy/hud_bridge.h"
 #include "economy/hud_pages_bridge.h"
@@ -93,6 +94,8 @@ GameManagers::GameManagers(GameOptions options) : m_options(std::move(options)),
   lk::RegisterProgressionWindows();
   lk::RegisterBoardRoadShell();
   lk::RegisterBoardBlockMover();
+  // The task strip's template carries reward widgets.
+  lk::UIRewardItemModule::Register();
 
   lk::RegisterHudWithShell();
   lk::RegisterTutorialWithBoards(m_options.skipTutorial);

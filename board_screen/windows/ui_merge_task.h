@@ -19,6 +19,7 @@
 #include "board/config/merge_task.h"
 #include "board/main_road_seams.h"
 #include "board/position.h"
+#include "board_screen/widgets/ui_reward_item_module.h"
 #include "engine/math.h"
 #include "engine/object.h"
 #include "framework/message_center.h"
@@ -117,7 +118,8 @@ class UIMergeTask : public UIWindowManager::UIWindow, public IMergeTaskStrip {
    public:
     static constexpr float kMaxShift = 180;
     explicit DailyRewardTip(engine::Transform* transform);
-    std::array<std::unique_ptr<UIRewardItem>, 4> m_rewardItems;
+    // The four reward widgets of the template, in order; one the template lacks stays none.
+    std::array<UIRewardItemModule*, 4> m_rewardItems{};
     engine::Transform* m_content = nullptr;
     engine::Transform* transform() const { return m_transform; }
 

@@ -315,18 +315,22 @@ void UIMergeTask::TaskDailyReward::TryPlayReward() {
 }
 
 UIMergeTask::DailyRewardTip::DailyRewardTip(engine::Transform* t) : m_transform(t) {
-  for (int i = 0; i < 4; ++i)
-    m_rewardItems[static_cast<size_t>(i)] = std::make_unique<UIRewardItem>(Child(t, "Item_" + std::to_string(i + 1)));
+  for (int i = 0; i < 4; ++i) {
+    engine::Transform* item = Child(t, "Item_" + std::to_string(i + 1));
+    m_rewardItems[static_cast<size_t>(i)] = item ? item->gameObject()->GetComponent<UIRewardItemModule>() : nullptr;
+  }
   m_content = Child(t, "Content");
 }
 
 void UIMergeTask::DailyRewardTip::Show(const std::vector<MergeReward>& rewards) {
   AppExtensions::SetActive(m_transform, true);
   for (size_t i = 0; i < m_rewardItems.size(); ++i) {
+    UIRewardItemModule* item = m_rewardItems[i];
+    if (!item) continue;
     if (i < rewards.size())
-      m_rewardItems[i]->Show(std::make_shared<MergeReward>(rewards[i]), MergeTask::TaskType::None, -1);
+      item->Refresh(rewards[i]);
     else
-      m_rewardItems[i]->Hide();
+      item->SetActive(false);
   }
   if (!m_content) return;
   engine::Vector2 at = m_content->anchoredPosition();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "board_screen/widgets/ui_reward_item_module.h"
 #include "engine/log.h"
 #include "engine/prefab.h"
 #include "home/room_scene.h"
@@ -25,6 +26,7 @@ TEST(ShippedTemplateKeys, EveryKeyOfEveryShippedTemplateIsRead) {
   lk::LarkespireApp::RegisterComponents();
   lk::PageView::RegisterComponent();
   lk::RegisterRoomSceneComponents();
+  lk::UIRewardItemModule::Register();
   std::vector<std::string> unknown;
   engine::Log::Sink old = engine::Log::SetSink([&](engine::LogLevel, std::string_view line) {
     if (line.find("unknown key") != std::string_view::npos) unknown.emplace_back(line);

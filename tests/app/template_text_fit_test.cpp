@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "board_screen/widgets/ui_reward_item_module.h"
 #include "engine/layout.h"
 #include "engine/object.h"
 #include "engine/prefab.h"
@@ -81,6 +82,7 @@ class ShippedTextFit : public ::testing::Test {
     lk::LarkespireApp::RegisterComponents();
     lk::PageView::RegisterComponent();
     lk::RegisterRoomSceneComponents();
+    lk::UIRewardItemModule::Register();
     // Rectangles and texts are measured, not pictures: every sprite is one blank pixel, so the
     // templates build without their atlases (and without a line per sprite).
     engine::Prefab::SetSpriteLookup([](const std::string& name) -> engine::SpritePtr {

@@ -110,6 +110,7 @@ class TaskStripFixture : public BoardViewFixture {
   void SetUp() override {
     BoardViewFixture::SetUp();
     UIWindowAnimation::RegisterComponent();
+    UIRewardItemModule::Register();
     const std::string dir = std::string(LK_BUILD_DIR) + "/content/";
     for (const char* b : {"ui/ui_game.bundle", "ui/ui_gameelement.bundle", "effect/effects.bundle"}) {
       auto bundle = engine::AssetBundle::LoadFromFile(dir + b);

@@ -320,10 +320,14 @@ TEST_F(TaskDailyRewardBadgeTest, TheTipListsThePoolStaysOnScreenByAtMost180AndAn
     strip->ShowDailyRewardTip(from, 201);
     ASSERT_TRUE(tip.IsShown());
     EXPECT_NEAR(content->anchoredPosition().x, c.shift, 0.5f / ppu + 0.5f);
-    EXPECT_TRUE(Active(tip.m_rewardItems[0]->transform));
-    EXPECT_TRUE(Active(tip.m_rewardItems[1]->transform));
-    EXPECT_FALSE(Active(tip.m_rewardItems[2]->transform));
-    EXPECT_EQ(TextOf(tip.m_rewardItems[0]->textCount), "+30");
+    for (UIRewardItemModule* item : tip.m_rewardItems) ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(Active(tip.m_rewardItems[0]->transform()));
+    EXPECT_TRUE(Active(tip.m_rewardItems[1]->transform()));
+    EXPECT_FALSE(Active(tip.m_rewardItems[2]->transform()));
+    // The pool's amounts read as the reward popup's do.
+    EXPECT_EQ(TextOf(tip.m_rewardItems[0]->textCount.get()), "x30");
+    ASSERT_TRUE(tip.m_rewardItems[0]->GetReward());
+    EXPECT_EQ(tip.m_rewardItems[0]->GetReward()->count, 30);
     engine::Input::Get().onTouchStart.Invoke(engine::Gesture{});
     EXPECT_FALSE(tip.IsShown());
   }
