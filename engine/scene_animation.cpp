@@ -4,6 +4,7 @@
 
 #include "engine/legacy_animation.h"
 #include "engine/particle.h"
+#include "engine/recycling_scroll_rect.h"
 #include "engine/scene_renderers.h"
 #include "engine/ui_scroll_rect.h"
 
@@ -58,6 +59,8 @@ void AnimationSystem::Tick(float dt) {
       p->Tick(dt);
     else if (auto* a = dynamic_cast<LegacyAnimation*>(c))
       a->Tick(dt);
+    else if (auto* r = dynamic_cast<RecyclingScrollRect*>(c))
+      r->Tick(dt);  // its own glide to a cell, then the plain scrolling
     else if (auto* s = dynamic_cast<ScrollRect*>(c))
       s->Tick(dt);
     else if (auto* t = dynamic_cast<TrailRenderer*>(c))

@@ -1,10 +1,13 @@
 #include "tutorial/ui_dialog.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/layout.h"
 #include "engine/legacy_animation.h"
 #include "engine/object.h"
 #include "engine/recycling_scroll_rect.h"
+#include "engine/text_layout.h"
 #include "engine/ui_button.h"
 #include "engine/ui_canvas.h"
 #include "engine/ui_image.h"
@@ -55,7 +58,8 @@ void PlayThen(engine::Transform* on, const std::string& clip, std::function<void
     done();
 }
 
-constexpr float kCellHeight = 300;
+// The share of a bubble's width its text is measured in (see SpeakerHeight).
+constexpr float kMeasureWidth = 0.96f;
 
 }  // namespace
 
@@ -89,7 +93,7 @@ void UIDialog::OnCreate() {
   if (m_buttonSkip) AddClickEvent(m_buttonSkip, [this] { OnClickSkip(false); });
   if (m_buttonTop)
     AddClickEvent(m_buttonTop, [this] {
-      if (m_list) m_list->SetVerticalNormalizedPosition(1);
+      if (m_list) m_list->ScrollToCell(0, kFastSpeed);
     });
   if (m_buttonContinue) AddClickEvent(m_buttonContinue, [this] { OnClickContinue(); });
   if (m_buttonBegin) AddClickEvent(m_buttonBegin, [this] { OnClickBegin(); });
@@ -180,15 +184,11 @@ void UIDialog::RefreshTitleAndButtons() {
   SetActive(m_buttonExit, !remain);
 }
 
-void UIDialog::RefillFrom(int32_t previousCount, bool /*animated*/) {
+void UIDialog::RefillFrom(int32_t previousCount, float speed) {
   if (!m_list) return;
-  // The list refills with every line and stands at its end, the newest line in view. Its cells
-  // are of one height and the list jumps rather than glides.
   const int32_t count = static_cast<int32_t>(m_items.size());
-  (void)previousCount;
-  m_list->RefillCells(count);
-  m_list->SetVerticalNormalizedPosition(0);
-  m_list->UpdateCells();
+  m_list->RefillCells(count, std::max(previousCount - 1, 0));
+  m_list->ScrollToCell(count - 1, speed);
 }
 
 void UIDialog::GoToNext() {
@@ -196,7 +196,7 @@ void UIDialog::GoToNext() {
   const int32_t previous = static_cast<int32_t>(m_items.size());
   m_items.push_back(&m_dialogData->contents[static_cast<size_t>(m_index)]);
   ++m_index;
-  RefillFrom(previous, true);
+  RefillFrom(previous, kNextLineSpeed);
   RefreshTitleAndButtons();
   if (m_list)
     if (engine::GameObject* cell = m_list->CellAt(static_cast<int>(m_items.size()) - 1)) {
@@ -209,7 +209,7 @@ void UIDialog::OnClickSkip(bool scrollAtOnce) {
   if (!m_dialogData || m_index >= LineCount()) return;
   const int32_t previous = static_cast<int32_t>(m_items.size());
   while (m_index < LineCount()) m_items.push_back(&m_dialogData->contents[static_cast<size_t>(m_index++)]);
-  RefillFrom(previous, !scrollAtOnce);
+  RefillFrom(previous, scrollAtOnce ? 0 : kFastSpeed);
   RefreshTitleAndButtons();
 }
 
@@ -225,8 +225,12 @@ void UIDialog::OnScrollItemCell(engine::GameObject* cell, int32_t i) {
       half->imageHead = ChildComponent<engine::Image>(half->trans, "ImageHead");
       half->imageNameBG = ChildComponent<engine::Image>(half->trans, "ImageNameBG");
       half->textName = ChildComponent<engine::Text>(half->trans, "TextName");
+      half->contentBG = UIWindow::Find("ImageContentBG", half->trans);
+      half->contentGroup = ChildComponent<engine::LayoutGroup>(half->trans, "ImageContentBG");
       half->textContent = ChildComponent<engine::Text>(half->trans, "TextContent");
+      half->textLayout = ChildComponent<engine::LayoutElement>(half->trans, "TextContent");
     }
+    c.layout = cell->GetComponent<engine::LayoutElement>();
     c.taskCell = UIWindow::Find("TaskCell", t);
     c.pictureCell = UIWindow::Find("PictureCell", t);
     c.imagePicture = ChildComponent<engine::Image>(c.pictureCell, "ImagePicture");
@@ -237,10 +241,38 @@ void UIDialog::OnScrollItemCell(engine::GameObject* cell, int32_t i) {
   const bool speaker = line.type == DialogType::Dialog;
   SetActive(c.left.trans, speaker && line.anchor == HeadAnchor::Left);
   SetActive(c.right.trans, speaker && line.anchor == HeadAnchor::Right);
-  if (speaker) FillSpeaker(line.anchor == HeadAnchor::Left ? c.left : c.right, line, i);
+  float height = -1;
+  if (speaker) {
+    UIItemCell::UIDialogCell& half = line.anchor == HeadAnchor::Left ? c.left : c.right;
+    FillSpeaker(half, line, i);
+    height = SpeakerHeight(half);
+  }
   SetActive(c.taskCell, line.type == DialogType::Task);
   SetActive(c.pictureCell, line.type == DialogType::Picture);
-  if (line.type == DialogType::Picture) AE::SetSprite(c.imagePicture, line.picture);
+  if (line.type == DialogType::Task && c.taskCell) height = c.taskCell->rectSize().y;
+  if (line.type == DialogType::Picture) {
+    AE::SetSprite(c.imagePicture, line.picture);
+    if (c.pictureCell) height = c.pictureCell->rectSize().y;
+  }
+  if (c.layout && height >= 0) c.layout->preferredHeight = height;
+}
+
+float UIDialog::SpeakerHeight(UIItemCell::UIDialogCell& half) {
+  const float own = half.trans ? half.trans->rectSize().y : 0;
+  engine::Text* text = half.textContent;
+  if (!text) return own;
+  const engine::RectOffset pad = half.contentGroup ? half.contentGroup->padding : engine::RectOffset{};
+  const float width =
+      half.contentBG ? half.contentBG->rectSize().x - pad.left - pad.right : text->transform()->rectSize().x;
+  // Measured a little narrower than the box: a line that only just fits at the design size can
+  // break on a screen whose font is hinted to other pixel sizes, and then the bubble would cut it.
+  const engine::TextExtent laid = engine::MeasureText(text->plainText(), text->shownFontSize(), text->lineSpacing,
+                                                      text->fontStyle, text->wrap, width * kMeasureWidth);
+  // Whole units, so the rows and the bubble's slices stand on whole pixels.
+  const float textHeight = std::ceil(laid.height);
+  if (half.textLayout) half.textLayout->preferredHeight = textHeight;
+  if (half.contentBG) engine::LayoutRebuilder::ForceRebuildLayoutImmediate(half.contentBG);
+  return std::max(own, textHeight + pad.top + pad.bottom);
 }
 
 void UIDialog::FillSpeaker(UIItemCell::UIDialogCell& half, const DialogItem& line, int32_t i) {

@@ -20,6 +20,8 @@
 namespace engine {
 class Button;
 class Image;
+class LayoutElement;
+class LayoutGroup;
 class LegacyAnimation;
 class RecyclingScrollRect;
 class Text;
@@ -41,9 +43,15 @@ class UIDialog : public UIWindow {
       engine::Image* imageHead = nullptr;
       engine::Image* imageNameBG = nullptr;
       engine::Text* textName = nullptr;
+      // The speech bubble: its layout group's padding frames the text, which asks for its height.
+      engine::Transform* contentBG = nullptr;
+      engine::LayoutGroup* contentGroup = nullptr;
       engine::Text* textContent = nullptr;
+      engine::LayoutElement* textLayout = nullptr;
     };
     int32_t index = -1;
+    // The height the cell asks of the list for its line.
+    engine::LayoutElement* layout = nullptr;
     UIDialogCell left, right;
     engine::Transform* taskCell = nullptr;
     engine::Transform* pictureCell = nullptr;
@@ -69,6 +77,9 @@ class UIDialog : public UIWindow {
   int32_t Index() const { return m_index; }
   bool IsShowBegin() const { return m_isShowBegin; }
   bool HasShownFinishImage() const { return m_hasShowFinishImage; }
+  // The line list's speeds: a new line glides into view, the skip and the top button move faster.
+  static constexpr float kNextLineSpeed = 2000;
+  static constexpr float kFastSpeed = 5000;
 
  protected:
   void OnCreate() override;
@@ -81,9 +92,14 @@ class UIDialog : public UIWindow {
  private:
   int32_t LineCount() const;
   void RefreshTitleAndButtons();
-  void RefillFrom(int32_t previousCount, bool animated);
+  // Shows every line, from row max(previousCount - 1, 0) at the top, and moves to the last one at
+  // `speed` (0 or less: at once).
+  void RefillFrom(int32_t previousCount, float speed);
   void OnScrollItemCell(engine::GameObject* cell, int32_t index);
   void FillSpeaker(UIItemCell::UIDialogCell& half, const DialogItem& line, int32_t index);
+  // The larger of the half's own height and its text's height inside the bubble's padding; the
+  // bubble is laid out around the text.
+  static float SpeakerHeight(UIItemCell::UIDialogCell& half);
   void StartBegin();
   void OnClickBegin();
   void StartFinish();

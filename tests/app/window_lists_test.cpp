@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "board_screen/widgets/ui_reward_item_module.h"
 #include "engine/layout.h"
 #include "engine/log.h"
 #include "engine/object.h"
@@ -66,6 +67,9 @@ const std::map<std::string, bool> kGroupLists = {
     {"UIRewardCalender:/Panel/TipsRoot/T/Root/ItemsRoot_TwoLine/LineOne", true},
     {"UIRewardCalender:/Panel/TipsRoot/T/Root/ItemsRoot_TwoLine/LineTwo", true},
     {"UITimeMerge:/RewardBoard/Rewards", true},  // timed board rewards
+    // a story line's speech bubble around its text
+    {"UIDialog:/Panel/ListRoot/ItemListView/DialogCell/DialogCellLeft/ImageContentBG", false},
+    {"UIDialog:/Panel/ListRoot/ItemListView/DialogCell/DialogCellRight/ImageContentBG", false},
 };
 
 constexpr float kSlack = 0.5f;
@@ -145,6 +149,7 @@ class WindowLists : public ::testing::Test {
     lk::LarkespireApp::RegisterComponents();
     lk::PageView::RegisterComponent();
     lk::RegisterRoomSceneComponents();
+    lk::UIRewardItemModule::Register();
     engine::Prefab::SetSpriteLookup([](const std::string& name) -> engine::SpritePtr {
       static const auto pixel = std::make_shared<const engine::TextureData>(
           engine::TextureData{"blank", 1, 1, {255, 255, 255, 255}, true, nullptr});

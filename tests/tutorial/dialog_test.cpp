@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio.h"
+#include "engine/recycling_scroll_rect.h"
 #include "engine/ui_button.h"
 #include "engine/ui_text.h"
 #include "framework/animation_extensions.h"
@@ -118,6 +119,13 @@ class DialogTest : public hudtest::HudTest {
     std::vector<std::string> keys;
     for (auto* i : Window()->Items()) keys.push_back(i->content);
     return keys;
+  }
+  engine::RecyclingScrollRect* List() {
+    return AE::FindComponent<engine::RecyclingScrollRect>(Window()->transform(), "ItemListView");
+  }
+  // Frames of the line list's own movement (its glide to a line).
+  void Frames(float seconds) {
+    for (float t = 0; t < seconds - 1e-4f; t += 0.02f) List()->Tick(0.02f);
   }
   bool Visible(const char* part) {
     engine::Transform* t = AE::FindTransform(Window()->transform(), part);
@@ -242,9 +250,11 @@ TEST_F(DialogTest, AnEntryOpensUnderItsHistoryAndOnlyItsOwnLinesAreVoiced) {
   EXPECT_EQ(Shown(), (std::vector<std::string>{"a0", "a1", "b0", "c0", "d0"}));
   EXPECT_EQ(voiced, (std::vector<std::string>{"audio/aidialogen:d0"}));
   EXPECT_EQ(AE::FindComponent<engine::Text>(Window()->transform(), "TextTitle")->text(), "title_1");
-  // Skip brings out the rest; of them only the last line is voiced.
+  // Skip brings out the rest; of them only the last line is voiced, once the list has glided to
+  // it and filled its cell.
   Tap("ButtonSkip");
   EXPECT_EQ(Shown().size(), 7u);
+  Frames(2.0f);
   EXPECT_EQ(voiced.back(), "audio/aidialogen:d2");
   EXPECT_EQ(voiced.size(), 2u);
   EXPECT_TRUE(Visible("ButtonExit"));
@@ -356,6 +366,104 @@ TEST_F(DialogTest, ATutorialsDialogStepGoesOnOnlyWhenTheDialogHasClosed) {
   Tap("ButtonClose");
   EXPECT_EQ(done, 1);
   EXPECT_EQ(manager->GetGroupFinishIndex(1), 3);
+}
+
+// The lines of one entry as the list shows them: a short and a long speaker line, a task card, a
+// picture and more short lines, enough to run past the view.
+class DialogListTest : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    DialogSettingData::DialogGroup g;
+    g.groupId = 2;
+    g.title = "title_2";
+    DialogSettingData::DialogData d = Entry(T::EnterRoom, {"short"});
+    d.contents.push_back(Line(kLong, DialogSettingData::HeadAnchor::Right));
+    DialogSettingData::DialogItem task;
+    task.type = DialogSettingData::DialogType::Task;
+    d.contents.push_back(task);
+    DialogSettingData::DialogItem picture;
+    picture.type = DialogSettingData::DialogType::Picture;
+    picture.picture = "dialog_picture";
+    d.contents.push_back(picture);
+    for (int i = 0; i < 10; ++i) d.contents.push_back(Line("more" + std::to_string(i)));
+    g.datas = {d};
+    DialogSettingData::Instance->groups.push_back(g);
+  }
+  float Offset() { return List()->content->transform()->anchoredPosition().y; }
+  static constexpr const char* kLong =
+      "A line long enough to wrap over several lines of the speech bubble, so that its cell has to "
+      "grow past the height of the speaker's head and name plate to show every word of it, and then "
+      "a little more, so that no font the machine measures with could fit it into one bubble.";
+};
+
+TEST_F(DialogListTest, EachCellTakesItsLinesHeight) {
+  ASSERT_TRUE(
+      Window()->ShowDialog(&DialogSettingData::Instance->groups[1], 0, lk::UIWindowManager::WindowMode::Pop, false));
+  for (int i = 0; i < 3; ++i) Tap("ButtonMask");
+  ASSERT_EQ(Shown().size(), 4u);
+  engine::RecyclingScrollRect* list = List();
+  ASSERT_NE(list, nullptr);
+  // A short line: the speaker's own height; a long one: its text in the bubble's padding.
+  EXPECT_EQ(list->RowLength(0), 260);
+  EXPECT_GT(list->RowLength(1), 300);
+  EXPECT_EQ(list->RowLength(2), 240) << "the task card";
+  EXPECT_EQ(list->RowLength(3), 280) << "the picture card";
+  engine::GameObject* longCell = list->CellAt(1);
+  ASSERT_NE(longCell, nullptr);
+  EXPECT_EQ(longCell->transform()->sizeDelta().y, list->RowLength(1));
+  engine::Transform* bubble = AE::FindTransform(longCell->transform(), "DialogCellRight");
+  ASSERT_NE(bubble, nullptr);
+  bubble = AE::FindTransform(bubble, "ImageContentBG");
+  EXPECT_EQ(bubble->rectSize().y, list->RowLength(1)) << "the bubble frames the whole text";
+  EXPECT_EQ(list->CellAt(2)->transform()->anchoredPosition().y, -(260 + 10 + list->RowLength(1) + 10));
+}
+
+TEST_F(DialogListTest, TheListGlidesToEachNewLineTheSkipFasterAndTheTopButtonScrollsBack) {
+  ASSERT_TRUE(
+      Window()->ShowDialog(&DialogSettingData::Instance->groups[1], 0, lk::UIWindowManager::WindowMode::Pop, false));
+  engine::RecyclingScrollRect* list = List();
+  ASSERT_NE(list, nullptr);
+  const float view = list->ViewBounds().height;
+  // Lines out until the list runs past its view.
+  while (list->RowStart(list->totalCount() - 1) + list->RowLength(list->totalCount() - 1) < view + 300) {
+    ASSERT_LT(Shown().size(), 13u) << "the lines never ran past the view";
+    Tap("ButtonMask");
+    Frames(1.0f);
+  }
+  const float before = Offset();
+  Tap("ButtonMask");
+  EXPECT_NEAR(Offset(), before, 0.5) << "no jump: the new line comes in by the glide";
+  Frames(0.06f);
+  EXPECT_NEAR(Offset(), before + 2000 * 0.06f, 1);
+  Frames(1.0f);
+  const float newest = Offset();
+  EXPECT_GT(newest, before + 200);
+  EXPECT_FALSE(list->isScrollingToCell());
+
+  // The top button: back to the first line at 5000, not at once.
+  Tap("ButtonTop");
+  Frames(0.04f);
+  EXPECT_NEAR(Offset(), newest - 5000 * 0.04f, 1);
+  Frames(2.0f);
+  EXPECT_EQ(Offset(), 0);
+}
+
+TEST_F(DialogListTest, TheSkipGlidesToTheLastLineFaster) {
+  ASSERT_TRUE(
+      Window()->ShowDialog(&DialogSettingData::Instance->groups[1], 0, lk::UIWindowManager::WindowMode::Pop, false));
+  engine::RecyclingScrollRect* list = List();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(Offset(), 0);
+  Tap("ButtonSkip");
+  EXPECT_EQ(Shown().size(), 14u);
+  EXPECT_EQ(Offset(), 0) << "no jump";
+  Frames(0.04f);
+  EXPECT_NEAR(Offset(), 5000 * 0.04f, 1);
+  Frames(2.0f);
+  const int32_t last = list->totalCount() - 1;
+  EXPECT_NEAR(Offset(), list->RowStart(last) + list->RowLength(last) - list->ViewBounds().height, 0.5)
+      << "the last line at the end";
 }
 
 }  // namespace

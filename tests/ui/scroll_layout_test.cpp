@@ -270,5 +270,96 @@ TEST_F(ListGeometry, RecyclingListTakesAndReturnsCellsThroughThePool) {
   for (auto& r : pool.pool) EXPECT_FALSE(r->activeSelf());
 }
 
+// A recycling list of 400 high whose rows ask for their own heights: row i's cell wants
+// `heights[i]` (through a LayoutElement set while it is filled).
+class RecyclingRows : public test::WidgetTest {
+ protected:
+  engine::RecyclingScrollRect* MakeList(std::vector<float> rowHeights) {
+    heights = std::move(rowHeights);
+    engine::GameObject* view = Obj("View");
+    view->transform()->SetIsRect(true);
+    view->transform()->SetSizeDelta({400, 400});
+    engine::GameObject* content = Obj("Content", view);
+    content->transform()->SetIsRect(true);
+    list = view->AddComponent<engine::RecyclingScrollRect>();
+    list->vertical = true;
+    list->horizontal = false;
+    list->movementType = engine::ScrollRect::MovementType::Clamped;
+    list->viewport = engine::Ref<engine::GameObject>(view);
+    list->content = engine::Ref<engine::GameObject>(content);
+    list->cellSize = {400, 100};
+    list->spacing = 10;
+    engine::GameObject* cell = Obj("Cell", content);
+    cell->AddComponent<engine::LayoutElement>();
+    cell->SetActive(false);
+    list->fillCell = [this](engine::GameObject* c, int index) {
+      c->GetComponent<engine::LayoutElement>()->preferredHeight = heights[static_cast<size_t>(index)];
+    };
+    pool.Serve(*list, cell, 3);
+    return list;
+  }
+  float Offset() const { return list->content->transform()->anchoredPosition().y; }
+  // Frames of the list's own movement.
+  void Run(float seconds, float dt = 1.0f / 60) {
+    for (float t = 0; t < seconds - 1e-4f; t += dt) list->Tick(dt);
+  }
+  std::vector<float> heights;
+  engine::RecyclingScrollRect* list = nullptr;
+  ScrollCellPool pool;
+};
+
+TEST_F(RecyclingRows, EachRowTakesTheHeightItsCellAsksForAndTheRowsBelowFollow) {
+  MakeList({250, 60, 100, 300, 80, 120});
+  list->RefillCells(6);
+  ASSERT_NE(list->CellAt(0), nullptr);
+  EXPECT_EQ(list->RowLength(0), 250);
+  EXPECT_EQ(list->RowLength(1), 60);
+  EXPECT_EQ(list->CellAt(0)->transform()->sizeDelta().y, 250);
+  EXPECT_EQ(list->CellAt(1)->transform()->anchoredPosition().y, -260);
+  EXPECT_EQ(list->CellAt(2)->transform()->anchoredPosition().y, -330);
+  // Rows not filled yet count with the template's height until they are.
+  list->ScrollToCell(5, 0);
+  EXPECT_EQ(list->RowLength(5), 120);
+  const float length = 250 + 60 + 100 + 300 + 80 + 120 + 5 * 10;
+  EXPECT_EQ(list->content->transform()->sizeDelta().y, length);
+  EXPECT_FLOAT_EQ(Offset(), length - 400) << "the last row stands at the view's end";
+  ASSERT_NE(list->CellAt(5), nullptr);
+  EXPECT_EQ(list->CellAt(5)->transform()->anchoredPosition().y, -(length - 120));
+}
+
+TEST_F(RecyclingRows, ScrollingToACellGlidesAtItsSpeedAndAPositiveSpeedNeverJumps) {
+  MakeList(std::vector<float>(31, 150));
+  list->RefillCells(30);
+  const float end = 30 * 150 + 29 * 10 - 400;
+  list->ScrollToCell(29, 2000);
+  EXPECT_EQ(Offset(), 0) << "nothing moves before the first frame";
+  Run(0.5f);
+  EXPECT_NEAR(Offset(), 1000, 1);
+  EXPECT_TRUE(list->isScrollingToCell());
+  Run(2.0f);
+  EXPECT_NEAR(Offset(), end, 0.01);
+  EXPECT_FALSE(list->isScrollingToCell());
+  // Back to the first row at another speed; a drag would stop it.
+  list->ScrollToCell(0, 5000);
+  Run(0.1f);
+  EXPECT_NEAR(Offset(), end - 500, 1);
+  Run(1.0f);
+  EXPECT_EQ(Offset(), 0);
+  // A refill from a row puts that row at the top at once.
+  list->RefillCells(30, 10);
+  EXPECT_FLOAT_EQ(Offset(), 10 * 160);
+  list->ScrollToCell(29, 0);
+  EXPECT_NEAR(Offset(), end, 0.01);
+  // A row appended below the end: the refill from the row before it, in view, stays put, and the
+  // new row glides in.
+  list->RefillCells(31, 29);
+  EXPECT_NEAR(Offset(), end, 0.01);
+  list->ScrollToCell(30, 2000);
+  Run(0.05f);
+  EXPECT_NEAR(Offset(), end + 100, 1);
+  Run(0.1f);
+  EXPECT_NEAR(Offset(), end + 160, 0.01);
+}
+
 }  // namespace
 }  // namespace lk
