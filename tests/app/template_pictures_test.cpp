@@ -1,6 +1,6 @@
 // The shipped templates show pictures and words where a player looks for them: the images the map,
-// the collection book, the board's side menu and task strip and the reward windows show are drawn
-// from the colour font (content/art.json
+// the collection book, the board's side menu and task strip, the dialogs, the mails, the timed board
+// and the reward windows show are drawn from the colour font (content/art.json
 // gives them a picture, not a letter on a shape), the map's unnamed feature buttons carry their
 // names clear of their icons, and a few windows keep their parts apart at the design size (the
 // side boards' panel under the currency panel, the calendar's seventh day, the race's name panel).
@@ -214,6 +214,17 @@ TEST_F(TemplatePictures, ThingsThePlayerReadsArePicturesNotLettersOnShapes) {
       {"UIHud", "ManualCell/Item1/ButtonReward"},
       {"UIMergeTask", "BuildItem"},
       {"UIMergeTask", "RoomItem"},
+      // The task strip's energy booster and the side task's next customer, a person talking in a
+      // dialog, the mails' read and unread envelopes and their new mark, the timed board's customer.
+      {"UIMergeTask", "ButtonEnergyBooster"},
+      {"UIMergeTask", "SubTaskBoard/Next"},
+      {"UIDialog", "DialogCellLeft/ImageHead"},
+      {"UIDialog", "DialogCellRight/ImageHead"},
+      {"UIMailList", "MailCell/IconMail"},
+      {"UIMailList", "MailCell/IconMailOpen"},
+      {"UIMailList", "MailCell/IconNew"},
+      {"UIMailDetail", "Board/IconMail"},
+      {"UITimeMerge", "Top/Npc"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.tmpl) + " " + c.path);
@@ -233,11 +244,13 @@ TEST_F(TemplatePictures, ThingsThePlayerReadsArePicturesNotLettersOnShapes) {
       }
   }
   // The sprites the code puts in: the selected tabs, the rank badges, the ranking's boxes, the task
-  // cards' customers, the rooms' pictures and the bag button's way back to the board.
+  // cards' customers, the rooms' pictures, the bag button's way back to the board and the energy
+  // booster's button on and off.
   for (const char* sprite :
-       {"m_btn_shop", "m_btn_book",    "m_btn_home",    "m_btn_team",    "m_btn_setting", "paiming_1", "paiming_2",
-        "paiming_3",  "ranking_box_1", "ranking_box_2", "ranking_box_3", "npc_0",         "npc_1",     "npc_2",
-        "npc_3",      "npc_4",         "m_room1",       "m_room2",       "m_room3",       "c_back"}) {
+       {"m_btn_shop", "m_btn_book", "m_btn_home",     "m_btn_team",     "m_btn_setting", "paiming_1",
+        "paiming_2",  "paiming_3",  "ranking_box_1",  "ranking_box_2",  "ranking_box_3", "npc_0",
+        "npc_1",      "npc_2",      "npc_3",          "npc_4",          "m_room1",       "m_room2",
+        "m_room3",    "c_back",     "btn_booster_on", "btn_booster_off"}) {
     ASSERT_TRUE(art_->contains(sprite)) << sprite;
     EXPECT_TRUE((*art_)[sprite].contains("picture")) << sprite << " is a picture";
   }
