@@ -484,18 +484,22 @@ std::unique_ptr<Component> ReadLayoutElement(const json& j, PrefabContext&) {
   return c;
 }
 
+// A layout group's "padding": [left, right, top, bottom] or an object with those fields.
+void ReadPadding(const json& j, PrefabContext& ctx, RectOffset& padding) {
+  if (!Has(j, "padding")) return;
+  const json& p = j["padding"];
+  if (p.is_array() && p.size() == 4)
+    padding = {p[0].get<float>(), p[1].get<float>(), p[2].get<float>(), p[3].get<float>()};
+  else if (p.is_object())
+    padding = {Float(p, "left", 0), Float(p, "right", 0), Float(p, "top", 0), Float(p, "bottom", 0)};
+  else
+    ctx.Fail("field \"padding\" is not [left, right, top, bottom]");
+}
+
 template <typename G>
 std::unique_ptr<Component> ReadLayoutGroup(const json& j, PrefabContext& ctx) {
   auto c = std::make_unique<G>();
-  if (Has(j, "padding")) {
-    const json& p = j["padding"];
-    if (p.is_array() && p.size() == 4)
-      c->padding = {p[0].get<float>(), p[1].get<float>(), p[2].get<float>(), p[3].get<float>()};
-    else if (p.is_object())
-      c->padding = {Float(p, "left", 0), Float(p, "right", 0), Float(p, "top", 0), Float(p, "bottom", 0)};
-    else
-      ctx.Fail("field \"padding\" is not [left, right, top, bottom]");
-  }
+  ReadPadding(j, ctx, c->padding);
   c->spacing = Float(j, "spacing", 0);
   c->childAlignment = static_cast<TextAnchor>(Enum(j, "childAlignment", 0, kAnchors));
   c->childControlWidth = Bool(j, "childControlWidth", false);
@@ -509,15 +513,7 @@ std::unique_ptr<Component> ReadLayoutGroup(const json& j, PrefabContext& ctx) {
 // A grid's "spacing" is [x, y]; its cells are "cellSize" [w, h].
 std::unique_ptr<Component> ReadGridLayoutGroup(const json& j, PrefabContext& ctx) {
   auto c = std::make_unique<GridLayoutGroup>();
-  if (Has(j, "padding")) {
-    const json& p = j["padding"];
-    if (p.is_array() && p.size() == 4)
-      c->padding = {p[0].get<float>(), p[1].get<float>(), p[2].get<float>(), p[3].get<float>()};
-    else if (p.is_object())
-      c->padding = {Float(p, "left", 0), Float(p, "right", 0), Float(p, "top", 0), Float(p, "bottom", 0)};
-    else
-      ctx.Fail("field \"padding\" is not [left, right, top, bottom]");
-  }
+  ReadPadding(j, ctx, c->padding);
   c->cellSize = Vec2(j, "cellSize", {100, 100});
   c->cellSpacing = Vec2(j, "spacing", {0, 0});
   c->startCorner = static_cast<GridLayoutGroup::Corner>(

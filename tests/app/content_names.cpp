@@ -290,6 +290,30 @@ bool KindFromName(std::string_view name, Kind* kind) {
   return false;
 }
 
+// Calls fn(start, end, escaped) for each double-quoted literal of `s`: start at its opening quote,
+// end at its closing one (or where the line or text ends first), escaped when it holds a backslash.
+// A character literal is passed over, so '"' opens no string.
+template <typename F>
+void ForEachLiteral(const std::string& s, F&& fn) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\'') {
+      size_t j = i + 1;
+      while (j < s.size() && s[j] != '\'' && s[j] != '\n') j += s[j] == '\\' ? 2 : 1;
+      i = j;
+      continue;
+    }
+    if (s[i] != '"') continue;
+    size_t j = i + 1;
+    bool escaped = false;
+    while (j < s.size() && s[j] != '"' && s[j] != '\n') {
+      if (s[j] == '\\') escaped = true, ++j;
+      ++j;
+    }
+    fn(i, j, escaped);
+    i = j;
+  }
+}
+
 std::vector<Reference> ScanSource(const std::string& text, const std::string& file) {
   std::vector<Reference> refs;
   const std::string s = Blank(text);
@@ -318,26 +342,11 @@ std::vector<Reference> ScanSource(const std::string& text, const std::string& fi
   }
   size_t fi = 0;
   std::string function;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\'') {  // a character literal: '"' is no string
-      size_t j = i + 1;
-      while (j < s.size() && s[j] != '\'' && s[j] != '\n') j += s[j] == '\\' ? 2 : 1;
-      i = j;
-      continue;
-    }
-    if (s[i] != '"') continue;
-    size_t j = i + 1;
-    bool escaped = false;
-    while (j < s.size() && s[j] != '"' && s[j] != '\n') {
-      if (s[j] == '\\') escaped = true, ++j;
-      ++j;
-    }
-    const size_t start = i;
-    i = j;
-    if (j >= s.size() || s[j] != '"' || escaped) continue;
+  ForEachLiteral(s, [&](size_t start, size_t j, bool escaped) {
+    if (j >= s.size() || s[j] != '"' || escaped) return;
     const std::string lit = s.substr(start + 1, j - start - 1);
     const bool bundle = BundleShaped(lit);
-    if (!NameShaped(lit) && !bundle) continue;
+    if (!NameShaped(lit) && !bundle) return;
     while (fi < functions.size() && functions[fi].first <= start) function = functions[fi++].second;
 
     size_t after = j + 1;
@@ -388,29 +397,19 @@ std::vector<Reference> ScanSource(const std::string& text, const std::string& fi
       const std::string_view line = std::string_view(code).substr(lineStart, start - lineStart);
       if (Contains(line, "GetUIName()") && Contains(line, "return")) kinds.insert(Kind::Template);
     }
-    if (kinds.empty()) continue;
+    if (kinds.empty()) return;
     const size_t line =
         static_cast<size_t>(std::upper_bound(lineStarts.begin(), lineStarts.end(), start) - lineStarts.begin());
     for (Kind k : kinds) refs.push_back({k, lit, prefix, file + ":" + std::to_string(line), ""});
-  }
+  });
   return refs;
 }
 
 std::set<std::string> SourceNamesOf(const std::string& text) {
   std::set<std::string> names;
   const std::string s = Blank(text);
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\'') {  // a character literal: '"' is no string
-      size_t j = i + 1;
-      while (j < s.size() && s[j] != '\'' && s[j] != '\n') j += s[j] == '\\' ? 2 : 1;
-      i = j;
-      continue;
-    }
-    if (s[i] != '"') continue;
-    size_t j = i + 1;
-    while (j < s.size() && s[j] != '"' && s[j] != '\n') j += s[j] == '\\' ? 2 : 1;
+  ForEachLiteral(s, [&](size_t i, size_t j, bool) {
     const std::string lit = s.substr(i + 1, std::min(j, s.size()) - i - 1);
-    i = j;
     // A path names each object on it ("Panel/BtnClose").
     size_t from = 0;
     while (from <= lit.size()) {
@@ -420,7 +419,7 @@ std::set<std::string> SourceNamesOf(const std::string& text) {
       if (NameShaped(part)) names.insert(part);
       from = to + 1;
     }
-  }
+  });
   return names;
 }
 
