@@ -235,6 +235,11 @@ std::shared_ptr<UserMergeData> UserMergeData::Parse(std::string_view text, std::
   auto& ahead = TextsReadAhead();
   for (auto it = ahead.begin(); it != ahead.end(); ++it) {
     if (it->text != text) continue;
+    if (!engine::Worker::IsReady(it->answer) && !engine::Worker::LateAnswersWait()) {
+      // Late on the real clock: parsed here rather than the frame waiting for the worker.
+      ahead.erase(it);
+      break;
+    }
     ReadBoard read = it->answer.get();
     ahead.erase(it);
     if (!read.data && error) *error = read.error;

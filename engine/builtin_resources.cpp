@@ -66,7 +66,7 @@ std::optional<std::string> LoadText(std::string_view name) {
 
 }  // namespace Builtin
 
-FileLoad::Read FileLoad::ReadWhole(const std::string& path, bool digest) {
+FileLoad::Read FileLoad::ReadWhole(const std::string& path, bool digest, std::atomic<uint64_t>* readSoFar) {
   Read r;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -83,6 +83,7 @@ FileLoad::Read FileLoad::ReadWhole(const std::string& path, bool digest) {
     const size_t got = static_cast<size_t>(in.gcount());
     r.bytes.resize(old + got);
     if (digest && got > 0) md5.Update(std::string_view(r.bytes.data() + old, got));
+    if (readSoFar) readSoFar->store(r.bytes.size(), std::memory_order_relaxed);
   }
   if (in.bad()) {
     r.error = "File unreadable: " + path;
@@ -105,7 +106,9 @@ std::shared_ptr<FileLoad> FileLoad::Start(std::string path, size_t sliceBytes, b
     return load;
   }
   load->total_ = size;
-  load->answer_ = Worker::Run([path = load->path_, digest] { return ReadWhole(path, digest); });
+  load->readSoFar_ = std::make_shared<std::atomic<uint64_t>>(0);
+  load->answer_ = Worker::Run(
+      [path = load->path_, digest, read = load->readSoFar_] { return ReadWhole(path, digest, read.get()); });
   if (load->slice_ == kDefaultSlice) {
     // Poll p reads the shared bytes [(p - 1) * slice, p * slice); this load's come after those of
     // the loads started before it, from the next poll on.
@@ -135,25 +138,33 @@ std::shared_ptr<FileLoad> FileLoad::StartBuiltin(std::string_view name, size_t s
 
 void FileLoad::Step() {
   if (done_) return;
-  if (shared_) {
-    const uint64_t poll = web::PollCount(), read = poll * kDefaultSlice;
-    shown_ = read <= firstByte_ ? 0 : std::min<uint64_t>(total_, read - firstByte_);
-    if (poll < duePoll_) {
-      auto self = shared_from_this();
-      web::RunOnNextPoll([self] { self->Step(); });
-      return;
-    }
-    shown_ = total_;
-  } else {
-    shown_ = std::min<uint64_t>(total_, shown_ + slice_);
-  }
-  if (shown_ < total_) {
+  auto again = [this] {
     auto self = shared_from_this();
     web::RunOnNextPoll([self] { self->Step(); });
+  };
+  if (shared_) {
+    const uint64_t poll = web::PollCount(), read = poll * kDefaultSlice;
+    paced_ = read <= firstByte_ ? 0 : std::min<uint64_t>(total_, read - firstByte_);
+    if (poll >= duePoll_) paced_ = total_;
+  } else {
+    paced_ = std::min<uint64_t>(total_, paced_ + slice_);
+  }
+  const bool ready = Worker::IsReady(answer_);
+  const bool wait = Worker::LateAnswersWait();
+  // On fixed frames the pace alone moves the bar, so a run repeats itself; on the real clock the
+  // bar shows no more than the worker has really read.
+  shown_ = wait || ready ? paced_ : std::min<uint64_t>(paced_, readSoFar_->load(std::memory_order_relaxed));
+  if (paced_ < total_) {
+    again();
     return;
   }
-  // Its poll has come: the worker's answer is taken now, waited for when it is late.
-  if (FrameNotes::Enabled() && !Worker::IsReady(answer_)) FrameNotes::Add("wait", "file");
+  // Its poll has come. On fixed frames the worker's answer is taken now, waited for when it is
+  // late; on the real clock a late answer is taken at a later poll instead.
+  if (!ready && !wait) {
+    again();
+    return;
+  }
+  if (FrameNotes::Enabled() && !ready) FrameNotes::Add("wait", "file");
   Read r = answer_.get();
   answer_ = {};
   bytes_ = std::move(r.bytes);

@@ -4,6 +4,7 @@
 // ("CurrentProject", "Language/Local_English") and is the file "<name>.json", or the file "<name>"
 // itself for resources that are not JSON (the bundle manifest, local packages).
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -33,8 +34,10 @@ std::optional<std::string> LoadText(std::string_view name);
 // A whole-file read whose progress moves one slice per engine::web::Poll() (once per frame), so a
 // large local package can show a loading bar like a download and its handler runs on the main
 // thread at the same point of the frame as a download's. The bytes are read (and, when asked, their
-// MD5 taken) by a worker thread; the load ends at the poll its size gives, waiting there for the
-// worker if it is behind, so a run on fixed frames sees every load end on the same frame. Loads at
+// MD5 taken) by a worker thread; the load ends at the poll its size gives. When the worker is behind
+// by then, a run on fixed frames waits there for it (so it sees every load end on the same frame)
+// and a run on the real clock ends the load at the first later poll that finds the worker done
+// (Worker::LateAnswersWait), its progress meanwhile no more than what is really read. Loads at
 // the default slice share that slice a poll between them, in the order they started (a package
 // waits for the bytes started before it); a load given its own slice moves by itself.
 class FileLoad : public AsyncOperation, public std::enable_shared_from_this<FileLoad> {
@@ -76,16 +79,19 @@ class FileLoad : public AsyncOperation, public std::enable_shared_from_this<File
   struct Read {
     std::string bytes, digest, error;
   };
-  static Read ReadWhole(const std::string& path, bool digest);
+  // `readSoFar` (when given) follows the bytes read, for the progress of a real-time run.
+  static Read ReadWhole(const std::string& path, bool digest, std::atomic<uint64_t>* readSoFar = nullptr);
   std::string path_;
   size_t slice_ = kDefaultSlice;
   std::shared_future<Read> answer_;
+  std::shared_ptr<std::atomic<uint64_t>> readSoFar_;
   bool shared_ = false;     // paced with the other default loads
   uint64_t firstByte_ = 0;  // its place in the shared bytes: [firstByte_, firstByte_ + size)
   uint64_t duePoll_ = 0;    // the poll it ends at
   std::string bytes_;
   std::string digest_;
   uint64_t total_ = 0, shown_ = 0;
+  uint64_t paced_ = 0;  // what the pace has reached; shown_ is that or less
   bool done_ = false;
   std::string error_;
   std::function<void(FileLoad&)> completed_;

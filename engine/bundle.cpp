@@ -637,11 +637,22 @@ void AssetBundle::StartParse(const Entry& e) {
 std::shared_ptr<const nlohmann::json> AssetBundle::TakeParsed(const Entry& e, bool* malformed) {
   auto job = parseJobs_.find(e.path);
   if (job == parseJobs_.end()) return nullptr;
-  if (FrameNotes::Enabled() && !Worker::IsReady(job->second)) FrameNotes::Add("wait", e.name);
+  const bool ready = Worker::IsReady(job->second);
+  if (!ready && !Worker::LateAnswersWait()) {
+    // Wanted before the loading step that waits for it: the reader parses the text itself rather
+    // than the frame waiting for the worker (which finishes into nothing; it owns its copy).
+    parseJobs_.erase(job);
+    return nullptr;
+  }
+  if (FrameNotes::Enabled() && !ready) FrameNotes::Add("wait", e.name);
   std::shared_ptr<const nlohmann::json> parsed = job->second.get();
   parseJobs_.erase(job);
   if (!parsed && malformed) *malformed = true;
   return parsed;
+}
+
+bool AssetBundle::ParsesReady() const {
+  return std::all_of(parseJobs_.begin(), parseJobs_.end(), [](const auto& job) { return Worker::IsReady(job.second); });
 }
 
 void AssetBundle::PrepareTemplates(size_t minBytes) {

@@ -156,7 +156,8 @@ class AssetBundle {
   // A Texture asset as one sprite, or an AtlasSprite from its atlas. Cached per bundle.
   SpritePtr LoadSprite(std::string_view name);
   // An Atlas asset, decoded once per bundle. The decode runs on a worker (started here when
-  // PrepareAtlas did not start it already); this waits for it.
+  // PrepareAtlas did not start it already); this waits for it. Whoever must not wait asks
+  // AtlasReady first and calls this on a later frame.
   SpriteAtlasPtr LoadAtlas(std::string_view name);
   // Starts decoding an Atlas asset on a worker, for a LoadAtlas to come; nothing when it is
   // decoded or being decoded already, or is no atlas.
@@ -168,10 +169,13 @@ class AssetBundle {
   // Starts parsing the text of every Prefab asset of at least `minBytes` on a worker, so whoever
   // builds one later only builds it (the parsed text goes once taken, or with the bundle).
   void PrepareTemplates(size_t minBytes);
-  // The parsed text of a Prefab asset PrepareTemplates started on (waiting for the worker when it
-  // is late), handed over once; nullptr when none was started, or when the text is not JSON (then
-  // `malformed` is set).
+  // The parsed text of a Prefab asset PrepareTemplates started on, handed over once; nullptr when
+  // none was started, or when the text is not JSON (then `malformed` is set). When the worker is
+  // late, a run on fixed frames waits for it; a real-time run drops the job and answers nullptr
+  // (Worker::LateAnswersWait), so the reader parses the text itself.
   std::shared_ptr<const nlohmann::json> TakeParsedTemplate(std::string_view name, bool* malformed = nullptr);
+  // Whether every parse PrepareTemplates and PrepareTexts started is done (a take would not wait).
+  bool ParsesReady() const;
   // Starts parsing the text of each Text or Bytes asset `names` names (as Find takes them) on a
   // worker, for a reader to come; names the bundle does not hold are skipped.
   void PrepareTexts(const std::vector<std::string>& names);

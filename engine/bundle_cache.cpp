@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <limits>
 
 #include "engine/builtin_resources.h"
@@ -74,11 +75,17 @@ void StartDownload(const std::shared_ptr<BundleOperation>& op, const std::string
       BundleOperationAccess::Finish(*op, r.result(), r.error(), nullptr);
       return;
     }
-    // The digest is taken by a worker; the next poll picks it up (waiting for it when late).
+    // The digest is taken by a worker; the next poll picks it up (on fixed frames waiting for it
+    // when late, on the real clock at the first poll that finds it done).
     auto body = std::make_shared<std::string>(r.TakeBody());
     auto digest = Worker::Run([body] { return Md5Hex(*body); });
-    web::RunOnNextPoll([op, url, name, h, body, digest] {
+    auto finish = std::make_shared<std::function<void()>>();
+    *finish = [op, url, name, h, body, digest, weak = std::weak_ptr<std::function<void()>>(finish)] {
       if (BundleOperationAccess::Done(*op)) return;
+      if (!Worker::IsReady(digest) && !Worker::LateAnswersWait()) {
+        if (auto again = weak.lock()) web::RunOnNextPoll([again] { (*again)(); });
+        return;
+      }
       const std::string got = digest.get();
       if (got != h) {
         const std::string why = "Content hash mismatch for " + url + ": expected " + h + ", got " + got;
@@ -94,7 +101,8 @@ void StartDownload(const std::shared_ptr<BundleOperation>& op, const std::string
       }
       if (!WriteVersion(name, h, *body)) Log::Error("BundleCache: could not keep " + name + " " + h);
       BundleOperationAccess::Finish(*op, WebResult::Success, "", std::move(bundle));
-    });
+    };
+    web::RunOnNextPoll([finish] { (*finish)(); });
   });
   req->SendWebRequest();
 }

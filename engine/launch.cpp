@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "engine/camera.h"
@@ -21,6 +22,7 @@
 #include "engine/render.h"
 #include "engine/text_layout.h"
 #include "engine/web.h"
+#include "engine/worker.h"
 
 namespace engine {
 
@@ -125,6 +127,10 @@ int Launch(Platform& platform, const LaunchOptions& options, const std::function
   Clock& clock = Clock::Get();
   clock.UseReal();
   clock.SetFixedDelta(options.fixedDt > 0 ? options.fixedDt : 0);
+  // A run on fixed frames must repeat itself, so it waits for a late worker at the frame its
+  // answer is due; on the real clock such a wait is a hitch the player sees, and the answer is
+  // taken on a later frame instead.
+  Worker::SetLateAnswersWait(options.fixedDt > 0);
   Input::Get().SetUISink(&MainSceneUI());
   if (boot) boot();
   int frame = 0;
@@ -139,6 +145,7 @@ int Launch(Platform& platform, const LaunchOptions& options, const std::function
   // Each frame's work in milliseconds, the images it decoded and what it loaded.
   std::vector<FrameRecord> frameMs;
   FrameNotes::SetEnabled(!options.frameTimes.empty());
+  auto nextDisplayFrame = std::chrono::steady_clock::now();
   while (true) {
     if (options.frames > 0 && frame >= options.frames) {
       frameLimit = true;
@@ -190,6 +197,15 @@ int Launch(Platform& platform, const LaunchOptions& options, const std::function
     if (!options.frameTimes.empty())
       frameMs.push_back({std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - workStart).count(),
                          ImageDecodesOnThisThread() - decodesBefore, FrameNotes::Take()});
+    // Without a display to pace it, a headless run on the real clock keeps a 60 Hz display's
+    // pace, so its game time, scripts and loads move as a player's would (and the workers get
+    // the time between frames a display leaves them).
+    if (platform.IsHeadless() && options.fixedDt <= 0) {
+      constexpr auto kDisplayFrame = std::chrono::nanoseconds(16'666'667);
+      // A frame that ran past its slot starts the pace afresh, as a missed vsync would.
+      nextDisplayFrame = std::max(nextDisplayFrame + kDisplayFrame, std::chrono::steady_clock::now());
+      std::this_thread::sleep_until(nextDisplayFrame);
+    }
     platform.Present();
     ++frame;
     if (g_quit) {

@@ -1,6 +1,7 @@
 #include "engine/worker.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -70,7 +71,12 @@ Pool& ThePool() {
   return pool;
 }
 
+std::atomic<bool> g_lateAnswersWait{true};
+
 }  // namespace
+
+void SetLateAnswersWait(bool wait) { g_lateAnswersWait = wait; }
+bool LateAnswersWait() { return g_lateAnswersWait; }
 
 void Post(std::function<void()> job) { ThePool().Post(std::move(job)); }
 

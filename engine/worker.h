@@ -2,8 +2,10 @@
 // decoding an image, parsing a template's text. A job touches only what it was handed and hands
 // back a value; it logs nothing (its errors travel in the value and are logged by whoever picks
 // it up on the main thread). The main thread picks a result up at a point fixed when the job was
-// handed over (a frame count, or the first use), waiting if the job is not done yet, so a run on
-// fixed frames behaves the same however fast the threads are.
+// handed over (a frame count, or the first use). What it does when the job is not done by then
+// depends on the run (SetLateAnswersWait): a run on fixed frames waits there, so it behaves the
+// same however fast the threads are; a run on the real clock never waits for a worker and takes the
+// answer at a later point instead.
 #pragma once
 #include <chrono>
 #include <functional>
@@ -29,6 +31,12 @@ auto Run(F&& job) -> std::shared_future<std::invoke_result_t<std::decay_t<F>>> {
   Post([task] { (*task)(); });
   return answer;
 }
+
+// Whether the main thread waits at a pickup point for an answer that is not in yet (true, the
+// default: a run on fixed frames, tests) or moves the pickup on to a later frame (a real-time run,
+// where a wait would be a hitch the player sees).
+void SetLateAnswersWait(bool wait);
+bool LateAnswersWait();
 
 // True when the answer is in (get() would not wait).
 template <typename R>

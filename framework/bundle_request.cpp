@@ -4,6 +4,7 @@
 
 #include "engine/bundle_cache.h"
 #include "engine/clock.h"
+#include "engine/worker.h"
 #include "framework/app.h"
 #include "framework/bundle_check.h"
 #include "framework/bundle_fetch.h"
@@ -251,6 +252,11 @@ void BundleRequest::Update() {
   if (m_callComplete) return;
   // Loaded, but its atlases are still decoding (a few per pass): complete when they are ready.
   if (!m_errorHappened && !m_is404 && GameBundleManager::HasPendingAtlases(m_bundleName)) return;
+  // A real-time run also lets the big templates and records parse first, so whoever the
+  // completion lets in takes them without waiting for a worker.
+  if (!m_errorHappened && !m_is404 && !engine::Worker::LateAnswersWait() &&
+      !GameBundleManager::ParsesReady(m_bundleName))
+    return;
   m_callComplete = true;
   if (m_state != State::Local) {
     if (m_request && m_request->HasError() && !m_is404 && m_request->responseCode() == 404) m_is404 = true;

@@ -11,6 +11,7 @@
 #include "engine/paths.h"
 #include "engine/prefab.h"
 #include "engine/prefs.h"
+#include "engine/worker.h"
 #include "framework/app.h"
 #include "framework/game_debug.h"
 #include "framework/ks_json.h"
@@ -271,6 +272,23 @@ void GameBundleManager::BundleAsset::PreparePendingAtlases() {
     if (std::string name = AtlasToLoad(atlas); !name.empty() && !HasAtlasLoaded(name)) m_bundle->PrepareAtlas(name);
 }
 
+bool GameBundleManager::BundleAsset::NextPendingAtlasReady() const {
+  if (m_pendingAtlases.empty()) return true;
+  const std::string name = AtlasToLoad(m_pendingAtlases.front());
+  if (name.empty() || HasAtlasLoaded(name)) return true;
+  // Started when the bundle registered; started here if it was not, so it gets ready some time.
+  m_bundle->PrepareAtlas(name);
+  return m_bundle->AtlasReady(name);
+}
+
+void GameBundleManager::BundleAsset::TakeReadyPendingAtlases() {
+  const bool wait = engine::Worker::LateAnswersWait();
+  while (!m_pendingAtlases.empty() && (wait || NextPendingAtlasReady())) {
+    int one = 1;
+    DecodePendingAtlases(one);
+  }
+}
+
 void GameBundleManager::BundleAsset::DecodePendingAtlases(int& budget) {
   while (budget > 0 && !m_pendingAtlases.empty()) {
     const std::string atlas = std::move(m_pendingAtlases.front());
@@ -332,6 +350,13 @@ void GameBundleManager::BundleAsset::LoadSpriteAtlas(const std::string& atlasNam
   const std::string name = AtlasToLoad(atlasName);
   if (name.empty()) throw std::runtime_error("图集[" + atlasName + "]不存在请检查 BundleStructure.json !");
   if (!HasAtlasLoaded(name)) LoadAtlasOrThrow(name);
+}
+
+bool GameBundleManager::BundleAsset::PrepareSpriteAtlas(const std::string& atlasName) {
+  const std::string name = AtlasToLoad(atlasName);
+  if (name.empty() || HasAtlasLoaded(name)) return true;
+  m_bundle->PrepareAtlas(name);
+  return m_bundle->AtlasReady(name);
 }
 
 void GameBundleManager::BundleAsset::LoadUnloadSpriteAtlas() {
@@ -582,8 +607,11 @@ void GameBundleManager::Update() {
       continue;
     }
     if (it->second->m_atlasesDuePass > m_pass) break;
-    int all = static_cast<int>(it->second->m_pendingAtlases.size());
-    it->second->DecodePendingAtlases(all);
+    // On fixed frames every atlas is taken in at its pass (waiting for a late worker); on the real
+    // clock only those the workers are done with, in order, the rest at a later pass, and the
+    // bundles after it wait their turn.
+    it->second->TakeReadyPendingAtlases();
+    if (it->second->HasPendingAtlases()) break;
   }
   if (m_loadingRequests.empty() && m_downloadingRequests.empty() && m_errorRetryRequests.empty() &&
       m_realFailedRequests.empty() && !m_forceRun.active && m_unqueued.empty())
@@ -717,6 +745,17 @@ BundleAssetPtr<T> GameBundleManager::GetAsset(const std::string& bundleName, con
     return nullptr;
   }
   return b->second->LoadAsset<T>(assetName);
+}
+
+bool GameBundleManager::ParsesReady(const std::string& bundle) {
+  auto it = m_loadedBundles.find(bundle);
+  return it == m_loadedBundles.end() || !it->second->m_bundle || it->second->m_bundle->ParsesReady();
+}
+
+bool GameBundleManager::PrepareBundleSpriteAtlas(const std::string& bundle, const std::string& atlas) {
+  auto b = m_loadedBundles.find(bundle);
+  if (b == m_loadedBundles.end()) return true;
+  return b->second->PrepareSpriteAtlas(atlas);
 }
 
 std::shared_ptr<const nlohmann::json> GameBundleManager::TakeParsedText(const std::string& assetName) {

@@ -169,11 +169,18 @@ class GameBundleManager {
     void Unload();
     void OnReceivedUnloadMessage(const std::string& unloadBundle);
     // Atlases a load asked for that are not taken in yet. They decode on workers from the load
-    // on and are taken in at the pass `m_atlasesDuePass` (waiting there for a late worker), or
-    // all at once when a sprite is looked up before.
+    // on and are taken in at the pass `m_atlasesDuePass` (on fixed frames waiting there for a late
+    // worker, on the real clock at the first later pass that finds it done), or all at once when a
+    // sprite is looked up before.
     bool HasPendingAtlases() const { return !m_pendingAtlases.empty(); }
     // Takes pending atlases in while `budget` lasts, one off it per atlas.
     void DecodePendingAtlases(int& budget);
+    // At their pass: every pending atlas on fixed frames; on the real clock those whose decode is
+    // done, in order, up to the first that is not (engine::Worker::LateAnswersWait).
+    void TakeReadyPendingAtlases();
+    bool NextPendingAtlasReady() const;
+    // Starts decoding the atlas LoadSpriteAtlas would load; true when that load would not wait.
+    bool PrepareSpriteAtlas(const std::string& atlasName);
     // Starts the workers on every pending atlas.
     void PreparePendingAtlases();
     std::deque<std::string> m_pendingAtlases;
@@ -235,6 +242,12 @@ class GameBundleManager {
   static engine::SpritePtr GetSprite(const std::string& spriteName);
   static void LoadBundleSpriteAtlas(const std::string& bundle);
   static void LoadBundleSpriteAtlas(const std::string& bundle, const std::string& atlas);
+  // Starts decoding what LoadBundleSpriteAtlas(bundle, atlas) would load; true when that call would
+  // not wait for a worker (also when the bundle is not loaded or has no such atlas). A step that
+  // must not make its frame wait asks this until it is true, then loads.
+  static bool PrepareBundleSpriteAtlas(const std::string& bundle, const std::string& atlas);
+  // Whether the template and text parses started when the bundle registered are done.
+  static bool ParsesReady(const std::string& bundle);
   static void LoadUnloadBundleSpriteAtlas(const std::string& bundle);
 
   // ---- Pre-download and diagnostics ---------------------------------------------------------
@@ -297,7 +310,8 @@ class GameBundleManager {
   // Atlas decodes the workers are counted to finish per manager pass. A bundle's atlases are due
   // at the pass this pace gives, counted from the atlases asked for before it, so a run on fixed
   // frames takes each atlas in on the same frame however fast the workers are; only a worker
-  // later than the pace makes that frame wait.
+  // later than the pace makes that frame wait. A real-time run never waits: a late atlas is taken
+  // in at a later pass.
   static constexpr int kAtlasDecodesPerPass = 3;
   // Manager passes so far, and the next free decode slot (kAtlasDecodesPerPass slots a pass).
   static inline int64_t m_pass = 0;

@@ -169,6 +169,14 @@ void RoomManager::LoadRoomAtlas(int32_t orderIndex) {
     if (GameBundleManager::HasLoaded(bundle)) GameBundleManager::LoadBundleSpriteAtlas(bundle, atlas);
 }
 
+bool RoomManager::PrepareRoomAtlas(int32_t orderIndex) {
+  bool ready = true;
+  for (const auto& [bundle, atlas] : RoomAtlases(orderIndex))
+    if (GameBundleManager::HasLoaded(bundle))
+      ready = GameBundleManager::PrepareBundleSpriteAtlas(bundle, atlas) && ready;
+  return ready;
+}
+
 void RoomManager::PrepareUnLoadRoom(State& mapState, int32_t orderIndex) {
   const int32_t id = RoomOrderManager::GetRoomId(orderIndex);
   mapState.UnLoadSubscribeBundle(MainBundle(id), true);

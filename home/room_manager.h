@@ -65,6 +65,9 @@ class RoomManager {
   static void PrepareLoadRoom(State& mapState, int32_t orderIndex);
   static void PrepareLoadRoom(int32_t orderIndex);
   static void LoadRoomAtlas(int32_t orderIndex);
+  // Starts decoding the atlases LoadRoomAtlas loads; true once that load would not wait for a
+  // worker.
+  static bool PrepareRoomAtlas(int32_t orderIndex);
   static void PrepareUnLoadRoom(State& mapState, int32_t orderIndex);
   static void PrepareUnLoadRoom(int32_t orderIndex);
   // Whether some base slot of the room is still unbuilt; true for a room the catalogue lacks.

@@ -6,6 +6,7 @@
 #include "engine/scene_renderers.h"
 #include "engine/ui_button.h"
 #include "engine/ui_canvas.h"
+#include "engine/worker.h"
 #include "framework/app.h"
 #include "framework/app_extensions.h"
 #include "framework/game_bundle_manager.h"
@@ -44,6 +45,9 @@ class ManagerBundles : public RoomView::Bundles {
   }
   void LoadAtlas(const std::string& bundle, const std::string& atlas) override {
     if (GameBundleManager::HasLoaded(bundle)) GameBundleManager::LoadBundleSpriteAtlas(bundle, atlas);
+  }
+  bool PrepareAtlas(const std::string& bundle, const std::string& atlas) override {
+    return !GameBundleManager::HasLoaded(bundle) || GameBundleManager::PrepareBundleSpriteAtlas(bundle, atlas);
   }
   void UnLoad(const std::string& bundle) override {
     if (GameBundleManager::HasLoaded(bundle)) GameBundleManager::UnLoad(bundle);
@@ -160,6 +164,14 @@ void RoomView::OnBundlesIn(uint64_t serial) {
   if (serial != s_serial) return;
   const std::string stem = "room" + std::to_string(s_roomData.id);
   Bundles& bundles = TheBundles(s_bundles);
+  // The atlases decode on the workers; a real-time run shows the room on the first frame they are
+  // done rather than waiting for them on this one (a run on fixed frames waits, and repeats).
+  const bool mainReady = bundles.PrepareAtlas(RoomManager::MainBundle(s_roomData.id), stem + "_atlas");
+  const bool initialReady = bundles.PrepareAtlas(RoomManager::InitialBundle(s_roomData.id), stem + "_atlas_initial");
+  if (!engine::Worker::LateAnswersWait() && !(mainReady && initialReady)) {
+    App::ExecNextFrame([serial] { OnBundlesIn(serial); });
+    return;
+  }
   bundles.LoadAtlas(RoomManager::MainBundle(s_roomData.id), stem + "_atlas");
   bundles.LoadAtlas(RoomManager::InitialBundle(s_roomData.id), stem + "_atlas_initial");
   Show();

@@ -39,6 +39,13 @@ class RoomView {
     // failed), on a later frame or at once for a bundle already loaded.
     virtual void Load(const std::string& bundle, std::function<void()> done) = 0;
     virtual void LoadAtlas(const std::string& bundle, const std::string& atlas) = 0;
+    // Starts getting the atlas ready for LoadAtlas; true once LoadAtlas would not wait for a
+    // worker. The viewer asks it frame after frame until it is, then loads.
+    virtual bool PrepareAtlas(const std::string& bundle, const std::string& atlas) {
+      (void)bundle;
+      (void)atlas;
+      return true;
+    }
     virtual void UnLoad(const std::string& bundle) = 0;
   };
   // Null restores the bundle manager.

@@ -100,6 +100,8 @@ class IRoomLoading {
  public:
   virtual ~IRoomLoading() = default;
   virtual void LoadRoomAtlas(int32_t roomIndex) {}
+  // Starts decoding the atlases LoadRoomAtlas loads; true once that load would not wait.
+  virtual bool PrepareRoomAtlas(int32_t roomIndex) { return true; }
   virtual void PrepareLoadRoom(int32_t roomIndex) {}
   virtual void PrepareUnLoadRoom(int32_t roomIndex) {}
   virtual void EnterAvaliableRoom(int32_t roomIndex) {}

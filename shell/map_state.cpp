@@ -5,6 +5,7 @@
 
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/worker.h"
 #include "framework/app.h"
 #include "framework/db.h"
 #include "framework/game_bundle_manager.h"
@@ -301,6 +302,10 @@ engine::Task MapState::OnLoadComplete() {
   StepTable& steps = Steps();
 
   m_needCheckEnterRoomDialog = true;
+  // On the real clock this step waits, frame after frame, for the workers to decode the room's
+  // atlases rather than its frame waiting for them; on fixed frames the load waits (and repeats).
+  if (!engine::Worker::LateAnswersWait())
+    while (!GameServices::Get<IRoomLoading>().PrepareRoomAtlas(m_roomIndex)) co_await engine::NextFrame{};
   GameServices::Get<IRoomLoading>().LoadRoomAtlas(m_roomIndex);
   if (first) {
     SetBar(0.91f);

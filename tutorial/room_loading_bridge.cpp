@@ -15,6 +15,7 @@ namespace {
 class RoomLoading : public IRoomLoading {
  public:
   void LoadRoomAtlas(int32_t roomIndex) override { RoomManager::LoadRoomAtlas(roomIndex); }
+  bool PrepareRoomAtlas(int32_t roomIndex) override { return RoomManager::PrepareRoomAtlas(roomIndex); }
   void PrepareLoadRoom(int32_t roomIndex) override {
     RoomManager::PrepareLoadRoom(roomIndex);
     DialogManager::PrepareLoadRoom(roomIndex);

@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/log.h"
 #include "engine/md5.h"
 #include "engine/paths.h"
 #include "engine/web.h"
+#include "engine/worker.h"
 
 namespace fs = std::filesystem;
 
@@ -107,6 +111,39 @@ TEST_F(BuiltinResourcesTest, FileLoadTakesTheDigestOfWhatItRead) {
   engine::web::Poll();
   ASSERT_TRUE(plain->ok());
   EXPECT_EQ(plain->digest(), "");
+}
+
+// On the real clock a load whose poll comes before its worker has read the file does not wait
+// for it: it moves on to a later poll, its progress no more than what is really read (nothing,
+// while every worker is held), and ends at the first poll after the worker is done. On fixed
+// frames (the default) the same load ends at its poll.
+TEST_F(BuiltinResourcesTest, ARealTimeLoadWhoseWorkerIsLateEndsAtALaterPollWithoutWaiting) {
+  Write("pack", "0123456789");
+  engine::Worker::SetLateAnswersWait(false);
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  // Every worker held; the file's read queues behind them. A bounded hold, so a load that did
+  // wait would show as a failure rather than a hang.
+  for (int i = 0; i < engine::Worker::ThreadCount(); ++i)
+    engine::Worker::Post([released] { released.wait_for(std::chrono::seconds(30)); });
+  auto load = engine::FileLoad::StartBuiltin("pack", 4);
+  std::vector<float> seen;
+  for (int poll = 0; poll < 6; ++poll) {
+    engine::web::Poll();
+    seen.push_back(load->progress());
+  }
+  EXPECT_FALSE(load->IsDone()) << "the load ended without its bytes";
+  EXPECT_EQ(seen, std::vector<float>(6, 0.0f)) << "progress beyond what was read";
+  EXPECT_EQ(load->readBytes(), 0u);
+  release.set_value();
+  for (int poll = 0; poll < 1000 && !load->IsDone(); ++poll) {
+    engine::web::Poll();
+    if (!load->IsDone()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  engine::Worker::SetLateAnswersWait(true);
+  ASSERT_TRUE(load->ok());
+  EXPECT_EQ(load->bytes(), "0123456789");
+  EXPECT_FLOAT_EQ(load->progress(), 1.0f);
 }
 
 TEST_F(BuiltinResourcesTest, MissingAndEmptyFilesEndAtTheNextPoll) {

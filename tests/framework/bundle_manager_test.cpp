@@ -2,10 +2,16 @@
 // bundles shipped in the built-in folder (no server involved).
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include "bundle_test_support.h"
 #include "engine/bundle_test_util.h"
+#include "engine/frame_notes.h"
 #include "engine/image_decode.h"
 #include "engine/prefab.h"
+#include "engine/worker.h"
 #include "framework/text_asset_source.h"
 #include "tests/common/content_server.h"
 
@@ -135,6 +141,60 @@ TEST_F(BundleManagerTest, AtlasesArrivingTogetherDecodeOffTheFrameAndEachLoadCom
   EXPECT_EQ(otherAt - registered, (static_cast<int>(names.size()) + 3 + pace - 1) / pace);
   EXPECT_EQ(GBM::m_loadedBundles.at("ui/ui_many")->m_atlasMap.size(), names.size());
   EXPECT_EQ(GBM::m_loadedBundles.at("ui/ui_other")->m_atlasMap.size(), 3u);
+}
+
+// On the real clock a bundle whose atlases the workers have not decoded by their pass is not
+// waited for: the atlases are taken in at a later pass, the load completes then, and no frame
+// notes a wait. The workers are held (a bounded hold: a frame that did wait shows as a failure,
+// not a hang) after reading the file, so the atlases cannot be ready at their pass.
+TEST_F(BundleManagerTest, OnTheRealClockAtlasesLateAtTheirPassAreTakenInLaterWithoutAWait) {
+  const std::vector<std::string> names = {"A1", "A2"};
+  WriteBuild({{"ui/ui_late", AtlasBundle("ui/ui_late", names), true, names}});
+  InitWith(lktest::ContentServer::RefusedBase());
+  // Set back (and the workers let go) however the test ends, so a failure here stays here.
+  struct RealClock {
+    std::promise<void> first, rest;
+    bool restGone = false;
+    RealClock() {
+      engine::Worker::SetLateAnswersWait(false);
+      engine::FrameNotes::SetEnabled(true);
+      (void)engine::FrameNotes::Take();
+    }
+    ~RealClock() {
+      if (!restGone) rest.set_value();
+      engine::FrameNotes::SetEnabled(false);
+      engine::Worker::SetLateAnswersWait(true);
+    }
+  } run;
+  std::shared_future<void> firstGo = run.first.get_future().share(), restGo = run.rest.get_future().share();
+  auto hold = [](std::shared_future<void> go) { return [go] { go.wait_for(std::chrono::seconds(30)); }; };
+  auto slowly = [](std::function<bool()> done) {
+    return [done] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return done();
+    };
+  };
+  const int threads = engine::Worker::ThreadCount();
+  engine::Worker::Post(hold(firstGo));
+  for (int i = 1; i < threads; ++i) engine::Worker::Post(hold(restGo));
+  bool done = false;
+  GBM::LoadBundle("ui/ui_late", true).OnComplete([&](IBundleRequestState&) { done = true; }).Start();
+  Frame();  // the request reads the file from here: a job behind the holds
+  // The first hold ends: its thread reads the file, then takes the next hold, posted behind it.
+  engine::Worker::Post(hold(restGo));
+  run.first.set_value();
+  ASSERT_TRUE(PumpUntil(slowly([&] { return GBM::HasLoaded("ui/ui_late"); })));
+  // Well past the pass the decode pace gives: still waiting for the workers, on no frame.
+  Pump(10);
+  EXPECT_FALSE(done);
+  EXPECT_TRUE(GBM::HasPendingAtlases("ui/ui_late"));
+  run.rest.set_value();
+  run.restGone = true;
+  EXPECT_TRUE(PumpUntil(slowly([&] { return done; })));
+  const std::string notes = engine::FrameNotes::Take();
+  EXPECT_EQ(notes.find("wait:"), std::string::npos) << notes;
+  EXPECT_NE(notes.find("atlas:A2"), std::string::npos) << notes;
+  EXPECT_EQ(GBM::m_loadedBundles.at("ui/ui_late")->m_atlasMap.size(), names.size());
 }
 
 TEST_F(BundleManagerTest, ASpriteAskedForBeforeItsAtlasTurnIsDecodedThenAndAnUnloadDropsTheBacklog) {
