@@ -33,6 +33,16 @@ void KsSetting::ReportUnreadable(std::string_view name, std::string_view reason)
                                        "); its defaults are used");
 }
 
+void KsSetting::ReportDefaults(std::string_view name, std::string_view reason) {
+  GameDebug::LogError("KsSetting",
+                      "The record " + std::string(name) + " reads as its defaults (" + std::string(reason) + ")");
+}
+
+void KsSetting::ReportRemoteUnreadable(std::string_view name, std::string_view reason) {
+  GameDebug::LogError("KsSetting", "The remote record " + std::string(name) + " could not be read (" +
+                                       std::string(reason) + "); the built-in one is used");
+}
+
 std::optional<TextAsset> KsSetting::BundleTextAsset(std::string_view assetName) {
   return TextAssetSource::Find(assetName);
 }

@@ -21,6 +21,7 @@
 
 #include "framework/cloud_flag.h"
 #include "framework/ks_json.h"
+#include "framework/record_text.h"
 #include "framework/text_asset_source.h"
 
 namespace lk {
@@ -93,16 +94,35 @@ class KsSetting {
       engine::FromRecordJson<engine::JsonMode::ObjectModel>(*asset->parsed, obj);
       return obj;
     };
+    // The asset's own text: "null" reads as T's defaults, named, so that the record's hooks still
+    // run on something and no caller holds none.
+    auto readAsset = [&]() -> std::shared_ptr<T> {
+      if (asset->parsed ? asset->parsed->is_null() : record_text::IsNull(asset->text)) {
+        ReportDefaults(name, "its text is null");
+        return std::make_shared<T>();
+      }
+      if (record_text::TooDeep(asset->text)) throw std::runtime_error(record_text::TooDeepMessage(name));
+      return parseAsset();
+    };
     std::shared_ptr<T> record;
     if (remote.empty()) {
-      record = parseAsset();
+      record = readAsset();
     } else {
-      try {
-        record = parse(remote);
-        if (!record) record = parseAsset();
-      } catch (...) {
-        record = parseAsset();
+      // A remote text that is not a record of T is named and the built-in record stands.
+      std::string why;
+      if (const char* notRecord = record_text::NotARecord(remote)) {
+        why = notRecord;
+      } else if (record_text::TooDeep(remote)) {
+        why = record_text::TooDeepMessage(name);
+      } else {
+        try {
+          record = parse(remote);
+        } catch (const std::exception& e) {
+          why = e.what();
+        }
       }
+      if (!why.empty()) ReportRemoteUnreadable(name, why);
+      if (!record) record = readAsset();
     }
     // A blank asset text reads as no record: no hook can run on it and every caller would hold
     // none, so the load fails like a missing asset does.
@@ -131,6 +151,10 @@ class KsSetting {
   }
   // The error line of a record that could not be read.
   static void ReportUnreadable(std::string_view name, std::string_view reason);
+  // The error line of a record whose text reads as its defaults.
+  static void ReportDefaults(std::string_view name, std::string_view reason);
+  // The error line of a remote text that is not a record of that name.
+  static void ReportRemoteUnreadable(std::string_view name, std::string_view reason);
 
   // The class name of T without namespace or enclosing class ("CountrySettingData").
   template <typename T>

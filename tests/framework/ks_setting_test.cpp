@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/log.h"
 #include "engine/paths.h"
@@ -77,8 +82,12 @@ class KsSettingTest : public ::testing::Test {
       return lk::TextAsset{it->first, it->second};
     });
     engine::Paths::SetContentDir(std::string(LK_BUILD_DIR) + "/content");
+    previousSink = engine::Log::SetSink([this](engine::LogLevel level, std::string_view text) {
+      if (level == engine::LogLevel::Error) errors.emplace_back(text);
+    });
   }
   void TearDown() override {
+    engine::Log::SetSink(previousSink);
     lk::TextAssetSource::Install({});
     lk::CloudFlag::m_instance.reset();
     lk::CloudFlag::m_updateSource = 0;
@@ -89,8 +98,17 @@ class KsSettingTest : public ::testing::Test {
     if (!lk::CloudFlag::m_instance) lk::CloudFlag::m_instance = std::make_unique<MapFlags>();
     return static_cast<MapFlags&>(*lk::CloudFlag::m_instance);
   }
+  // Error lines that hold every one of `parts`.
+  int Errors(std::initializer_list<std::string_view> parts) const {
+    int n = 0;
+    for (const std::string& e : errors)
+      n += std::all_of(parts.begin(), parts.end(), [&](std::string_view p) { return e.find(p) != std::string::npos; });
+    return n;
+  }
   std::map<std::string, std::string> assets;
   std::vector<std::string> asked;
+  std::vector<std::string> errors;
+  engine::Log::Sink previousSink;
 };
 
 TEST_F(KsSettingTest, NamesTheAssetAfterTheClassAlone) {
@@ -106,26 +124,37 @@ TEST_F(KsSettingTest, NamesTheAssetAfterTheClassAlone) {
 
 TEST_F(KsSettingTest, RemoteTextReplacesTheWholeRecordOrFallsBackToTheAsset) {
   assets["DemoSettingData"] = R"({"count":3,"title":"asset","list":[1,2]})";
+  std::string deep = R"({"count":4,"x":)";
+  for (int i = 0; i < 100; ++i) deep += "[";
+  for (int i = 0; i < 100; ++i) deep += "]";
+  deep += "}";
   struct Case {
     const char* label;
     std::optional<std::string> remote;  // nullopt: no provider at all
     int count;
     std::string title;
     size_t listSize;
+    // The part of the error line that says why the remote text was not taken; none when it was.
+    const char* why;
   };
   const Case cases[] = {
-      {"no provider", std::nullopt, 3, "asset", 2},
-      {"flag absent", std::string(), 3, "asset", 2},
+      {"no provider", std::nullopt, 3, "asset", 2, nullptr},
+      {"flag absent", std::string(), 3, "asset", 2, nullptr},
       // Absent fields take the declared defaults, not the asset's values.
-      {"partial remote", std::string(R"({"count":9})"), 9, "default", 0},
-      {"full remote", std::string(R"({"count":4,"title":"remote","list":[5]})"), 4, "remote", 1},
-      {"invalid JSON", std::string("{nope"), 3, "asset", 2},
-      {"spaces only", std::string("   \n"), 3, "asset", 2},
-      {"wrong field type", std::string(R"({"count":"many"})"), 3, "asset", 2},
-      {"not an object", std::string("[1,2]"), 3, "asset", 2},
+      {"partial remote", std::string(R"({"count":9})"), 9, "default", 0, nullptr},
+      {"full remote", std::string(R"({"count":4,"title":"remote","list":[5]})"), 4, "remote", 1, nullptr},
+      {"invalid JSON", std::string("{nope"), 3, "asset", 2, "not JSON"},
+      {"spaces only", std::string("   \n"), 3, "asset", 2, nullptr},
+      {"wrong field type", std::string(R"({"count":"many"})"), 3, "asset", 2, "count"},
+      {"not an object", std::string("[1,2]"), 3, "asset", 2, "a list, not a record"},
+      {"a text", std::string(R"("count")"), 3, "asset", 2, "a string, not a record"},
+      {"a number", std::string("5"), 3, "asset", 2, "a single value, not a record"},
+      {"null", std::string("null"), 3, "asset", 2, "null"},
+      {"nested past the limit", deep, 3, "asset", 2, "nests deeper than 64 levels"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
+    errors.clear();
     lk::CloudFlag::m_instance.reset();
     if (c.remote) Remote().values["DemoSettingData"] = *c.remote;
     if (c.remote && c.remote->empty()) Remote().values.erase("DemoSettingData");
@@ -135,6 +164,11 @@ TEST_F(KsSettingTest, RemoteTextReplacesTheWholeRecordOrFallsBackToTheAsset) {
     EXPECT_EQ(r->title, c.title);
     EXPECT_EQ(r->list.size(), c.listSize);
     EXPECT_EQ(r->hookRuns, 1);
+    if (c.why)
+      EXPECT_EQ(Errors({"The remote record DemoSettingData could not be read", c.why, "the built-in one is used"}), 1)
+          << (errors.empty() ? "no error line" : errors.front());
+    else
+      EXPECT_TRUE(errors.empty()) << errors.front();
   }
 }
 
@@ -176,6 +210,48 @@ TEST_F(KsSettingTest, BrokenAssetTextEndsTheLoadWithTheSerialiserError) {
   // A broken remote text falls back to the broken asset, whose error reaches the caller.
   Remote().values["DemoSettingData"] = "{nope";
   EXPECT_THROW(lk::KsSetting::RuntimeLoad<DemoSettingData>(), engine::RecordError);
+}
+
+// A record whose text is null reads as its declared defaults, with a line naming it, and its hook
+// runs; in either serialiser, and also when a worker parsed the text ahead.
+TEST_F(KsSettingTest, ANullRecordReadsAsItsDefaultsWithANamedLine) {
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    DemoSettingData::modeOverride = mode;
+    errors.clear();
+    assets["DemoSettingData"] = " null\n";
+    auto r = lk::KsSetting::RuntimeLoad<DemoSettingData>();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->count, 7);
+    EXPECT_EQ(r->title, "default");
+    EXPECT_EQ(r->hookRuns, 1);
+    EXPECT_EQ(Errors({"The record DemoSettingData reads as its defaults", "null"}), 1);
+  }
+  errors.clear();
+  lk::TextAssetSource::Install([](std::string_view name) -> std::optional<lk::TextAsset> {
+    return lk::TextAsset{std::string(name), "null", std::make_shared<const nlohmann::json>(nullptr)};
+  });
+  DemoSettingData::modeOverride = 0;
+  auto r = lk::KsSetting::RuntimeLoad<DemoSettingData>();
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->count, 7);
+  EXPECT_EQ(Errors({"The record DemoSettingData reads as its defaults"}), 1);
+}
+
+// A record nested past the readers' limit does not read: the error names it.
+TEST_F(KsSettingTest, ARecordNestedPastTheLimitDoesNotRead) {
+  std::string deep = R"({"count":4,"x":)" + std::string(100, '[') + std::string(100, ']') + "}";
+  assets["DemoSettingData"] = deep;
+  try {
+    lk::KsSetting::RuntimeLoad<DemoSettingData>();
+    FAIL() << "the record loaded";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("DemoSettingData nests deeper than 64 levels"), std::string::npos) << e.what();
+  }
+  auto r = lk::KsSetting::RuntimeLoadOrDefaults<DemoSettingData>();
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->count, 7);
+  EXPECT_EQ(Errors({"The record DemoSettingData could not be read", "nests deeper"}), 1);
 }
 
 TEST_F(KsSettingTest, ObjectModelModeReadsMapsAndAnUnknownModeGivesNoRecord) {
