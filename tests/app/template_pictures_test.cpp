@@ -26,6 +26,7 @@
 #include "hud/page_view.h"
 #include "shell/larkespire_app.h"
 #include "tests/app/content_names.h"
+#include "tests/app/shipped_templates.h"
 
 namespace {
 
@@ -108,23 +109,10 @@ class Design {
   std::vector<engine::GameObject*> loaded_;
 };
 
-class TemplatePictures : public ::testing::Test {
+class TemplatePictures : public contentcheck::ShippedTemplatesTest {
  protected:
   static void SetUpTestSuite() {
-    content_ = new Content(Content::Load(fs::path(LK_BUILD_DIR) / "content"));
-    lk::LarkespireApp::RegisterComponents();
-    lk::PageView::RegisterComponent();
-    lk::RegisterRoomSceneComponents();
-    // Boxes are measured, not pictures: every sprite is one blank pixel.
-    engine::Prefab::SetSpriteLookup([](const std::string& name) -> engine::SpritePtr {
-      static const auto pixel = std::make_shared<const engine::TextureData>(
-          engine::TextureData{"blank", 1, 1, {255, 255, 255, 255}, true, nullptr});
-      auto sprite = std::make_shared<engine::Sprite>();
-      sprite->name = name;
-      sprite->texture = pixel;
-      sprite->rect = {0, 0, 1, 1};
-      return sprite;
-    });
+    ShippedTemplatesTest::SetUpTestSuite();
     std::ifstream in(fs::path(LK_SOURCE_DIR) / "content" / "art.json");
     const json art = json::parse(in, nullptr, false);
     art_ = new json(json::object());
@@ -133,11 +121,9 @@ class TemplatePictures : public ::testing::Test {
         for (const auto& icon : atlas.value("icons", json::array())) (*art_)[icon.value("name", "")] = icon;
   }
   static void TearDownTestSuite() {
-    engine::Prefab::SetSpriteLookup({});
-    delete content_;
     delete art_;
-    content_ = nullptr;
     art_ = nullptr;
+    ShippedTemplatesTest::TearDownTestSuite();
   }
   static std::string Template(const std::string& name) {
     const auto& all = content_->TemplateTexts();
@@ -173,10 +159,8 @@ class TemplatePictures : public ::testing::Test {
       if (c.value("type", "") == "Image") return c.value("sprite", "");
     return "";
   }
-  static Content* content_;
   static json* art_;
 };
-Content* TemplatePictures::content_ = nullptr;
 json* TemplatePictures::art_ = nullptr;
 
 // Each image a player reads as a thing (a tab, a menu button, a prize, a hat, a person) names a

@@ -28,6 +28,7 @@
 #include "hud/page_view.h"
 #include "shell/larkespire_app.h"
 #include "tests/app/content_names.h"
+#include "tests/app/shipped_templates.h"
 
 namespace {
 
@@ -75,43 +76,7 @@ class LaidOutTemplate {
   std::string error_;
 };
 
-class ShippedTextFit : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    content_ = new Content(Content::Load(fs::path(LK_BUILD_DIR) / "content"));
-    lk::LarkespireApp::RegisterComponents();
-    lk::PageView::RegisterComponent();
-    lk::RegisterRoomSceneComponents();
-    lk::UIRewardItemModule::Register();
-    // Rectangles and texts are measured, not pictures: every sprite is one blank pixel, so the
-    // templates build without their atlases (and without a line per sprite).
-    engine::Prefab::SetSpriteLookup([](const std::string& name) -> engine::SpritePtr {
-      static const auto pixel = std::make_shared<const engine::TextureData>(
-          engine::TextureData{"blank", 1, 1, {255, 255, 255, 255}, true, nullptr});
-      auto sprite = std::make_shared<engine::Sprite>();
-      sprite->name = name;
-      sprite->texture = pixel;
-      sprite->rect = {0, 0, 1, 1};
-      return sprite;
-    });
-  }
-  static void TearDownTestSuite() {
-    engine::Prefab::SetSpriteLookup({});
-    delete content_;
-    content_ = nullptr;
-  }
-  // The window and part templates (the ones with texts live in the UI bundles and the built-ins).
-  static std::vector<std::string> UiTemplates() {
-    std::vector<std::string> names;
-    for (const auto& [name, text] : content_->TemplateTexts()) {
-      const std::string& bundle = content_->TemplateBundle(name);
-      if (bundle.rfind("ui/", 0) == 0 || bundle == "builtin") names.push_back(name);
-    }
-    return names;
-  }
-  static Content* content_;
-};
-Content* ShippedTextFit::content_ = nullptr;
+class ShippedTextFit : public contentcheck::ShippedTemplatesTest {};
 
 TEST_F(ShippedTextFit, EveryTextFitsItsBoxInEnglishAndInFrench) {
   ASSERT_TRUE(content_->Loaded()) << "the content is not built under " << LK_BUILD_DIR;

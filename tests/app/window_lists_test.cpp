@@ -31,6 +31,7 @@
 #include "hud/page_view.h"
 #include "shell/larkespire_app.h"
 #include "tests/app/content_names.h"
+#include "tests/app/shipped_templates.h"
 
 namespace {
 
@@ -142,40 +143,7 @@ class Laid {
   GameObject* design_ = nullptr;
 };
 
-class WindowLists : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    content_ = new contentcheck::Content(contentcheck::Content::Load(fs::path(LK_BUILD_DIR) / "content"));
-    lk::LarkespireApp::RegisterComponents();
-    lk::PageView::RegisterComponent();
-    lk::RegisterRoomSceneComponents();
-    lk::UIRewardItemModule::Register();
-    engine::Prefab::SetSpriteLookup([](const std::string& name) -> engine::SpritePtr {
-      static const auto pixel = std::make_shared<const engine::TextureData>(
-          engine::TextureData{"blank", 1, 1, {255, 255, 255, 255}, true, nullptr});
-      auto sprite = std::make_shared<engine::Sprite>();
-      sprite->name = name;
-      sprite->texture = pixel;
-      sprite->rect = {0, 0, 1, 1};
-      return sprite;
-    });
-  }
-  static void TearDownTestSuite() {
-    engine::Prefab::SetSpriteLookup({});
-    delete content_;
-    content_ = nullptr;
-  }
-  static std::vector<std::string> UiTemplates() {
-    std::vector<std::string> names;
-    for (const auto& [name, text] : content_->TemplateTexts()) {
-      const std::string& bundle = content_->TemplateBundle(name);
-      if (bundle.rfind("ui/", 0) == 0 || bundle == "builtin") names.push_back(name);
-    }
-    return names;
-  }
-  static contentcheck::Content* content_;
-};
-contentcheck::Content* WindowLists::content_ = nullptr;
+class WindowLists : public contentcheck::ShippedTemplatesTest {};
 
 // Fills `group` with `n` copies of its entry and returns the copies (the caller destroys them).
 std::vector<Transform*> FillWith(Transform* group, GameObject* entry, int n) {
