@@ -17,6 +17,7 @@
 #include "engine/device.h"
 #include "engine/md5.h"
 #include "tests/common/content_server.h"
+#include "tests/common/forced_upgrade.h"
 #include "tests/common/game_run.h"
 #include "tests/common/hung_server.h"
 
@@ -39,8 +40,6 @@ std::string Read(const fs::path& p) {
   ss << in.rdbuf();
   return ss.str();
 }
-
-std::string Md5(const std::string& bytes) { return engine::Md5::ToHex(engine::Md5::Of(bytes)); }
 
 class HungServerPlay : public testsupport::GameRunTest {
  protected:
@@ -140,23 +139,11 @@ TEST_F(HungServerPlay, AForcedUpgradeWhoseDownloadHangsIsGivenUpAndTheStartGoesO
   }
   w.Add(bundle + "/forcedupgrademark.json", "ForcedUpgradeMark", engine::AssetKind::Text, "{}");
   const std::string forced = w.Build();
-  auto builtin = engine::AssetBundle::LoadFromFile((content_ / "Android").string());
-  auto shippedManifest = builtin ? builtin->LoadManifest() : std::nullopt;
-  ASSERT_TRUE(shippedManifest);
-  engine::BundleManifest mf;
-  mf.Set(bundle, Md5(forced), shippedManifest->GetDirectDependencies(bundle));
-  engine::BundleWriter m("Android");
-  m.Add("assetbundlemanifest", "AssetBundleManifest", engine::AssetKind::Manifest, mf.ToJson());
-  server.Put(server.Upgrade("Android"), m.Build());
-  server.Put(server.Upgrade(package), forced);
-  const nlohmann::json config{{"upgradeVersion", 5},      {"minVersion", kBuild},
-                              {"maxVersion", kBuild},     {"upgradeBundles", nlohmann::json::array()},
-                              {"forceBundles", {bundle}}, {"upgradeBundleStructureVersion", 0}};
-  server.Put(server.Upgrade("upgrade_config.json"), config.dump());
+  ASSERT_TRUE(lktest::ServeForcedUpgrade(server, content_, bundle, forced, kBuild));
   const std::string options = std::string("--skip-intro") + kStart + " --content-server " + server.Base();
 
   ASSERT_TRUE(Play(testsupport::kLoginToMap, 300, options)) << Log();
-  ASSERT_NE(Read(dir_ / "data" / "prefs.json").find(Md5(forced)), std::string::npos) << "recorded";
+  ASSERT_NE(Read(dir_ / "data" / "prefs.json").find(lktest::Md5Hex(forced)), std::string::npos) << "recorded";
 
   // Every try of the download hangs.
   server.Script(server.Upgrade(package), ContentServer::Hung(), 8);

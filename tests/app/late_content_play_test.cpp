@@ -14,6 +14,7 @@
 #include "engine/device.h"
 #include "engine/md5.h"
 #include "tests/common/content_server.h"
+#include "tests/common/forced_upgrade.h"
 #include "tests/common/game_run.h"
 
 namespace {
@@ -30,8 +31,6 @@ std::string Read(const fs::path& p) {
   ss << in.rdbuf();
   return ss.str();
 }
-
-std::string Md5(const std::string& bytes) { return engine::Md5::ToHex(engine::Md5::Of(bytes)); }
 
 class LateContentPlay : public testsupport::GameRunTest {
  protected:
@@ -93,19 +92,7 @@ TEST_F(LateContentPlay, AForcedUpgradeFoundByOneStartIsFetchedByTheNext) {
   }
   w.Add(bundle + "/forcedupgrademark.json", "ForcedUpgradeMark", engine::AssetKind::Text, "{}");
   const std::string forced = w.Build();
-  auto builtin = engine::AssetBundle::LoadFromFile((content_ / "Android").string());
-  auto shippedManifest = builtin ? builtin->LoadManifest() : std::nullopt;
-  ASSERT_TRUE(shippedManifest);
-  engine::BundleManifest mf;
-  mf.Set(bundle, Md5(forced), shippedManifest->GetDirectDependencies(bundle));
-  engine::BundleWriter m("Android");
-  m.Add("assetbundlemanifest", "AssetBundleManifest", engine::AssetKind::Manifest, mf.ToJson());
-  server.Put(server.Upgrade("Android"), m.Build());
-  server.Put(server.Upgrade(package), forced);
-  const nlohmann::json config{{"upgradeVersion", 5},      {"minVersion", kBuild},
-                              {"maxVersion", kBuild},     {"upgradeBundles", nlohmann::json::array()},
-                              {"forceBundles", {bundle}}, {"upgradeBundleStructureVersion", 0}};
-  server.Put(server.Upgrade("upgrade_config.json"), config.dump());
+  ASSERT_TRUE(lktest::ServeForcedUpgrade(server, content_, bundle, forced, kBuild));
 
   ASSERT_TRUE(Play(testsupport::kLoginToMap, 300, Options())) << Log();
   ASSERT_EQ(server.Count(server.Upgrade("upgrade_config.json")), 1) << Log();
@@ -117,7 +104,7 @@ TEST_F(LateContentPlay, AForcedUpgradeFoundByOneStartIsFetchedByTheNext) {
   EXPECT_EQ(server.Count(server.Upgrade(package)), 1) << Log();
   EXPECT_EQ(Count(Events(), "Bundle_Upgrade_NoTips"), 1) << Events();
   const std::string prefs = Read(dir_ / "data" / "prefs.json");
-  EXPECT_NE(prefs.find(Md5(forced)), std::string::npos) << "the local list names the new version";
+  EXPECT_NE(prefs.find(lktest::Md5Hex(forced)), std::string::npos) << "the local list names the new version";
   EXPECT_EQ(ErrorLines(), "");
   EXPECT_NE(Saved("UserMergeData"), "") << "the board was played on the new records";
 
@@ -151,30 +138,19 @@ TEST_F(LateContentPlay, ADownloadedVersionThatStopsTheStartIsDroppedForTheShippe
   }
   ASSERT_TRUE(cut);
   const std::string damaged = w.Build();
-  auto builtin = engine::AssetBundle::LoadFromFile((content_ / "Android").string());
-  auto shippedManifest = builtin ? builtin->LoadManifest() : std::nullopt;
-  ASSERT_TRUE(shippedManifest);
-  engine::BundleManifest mf;
-  mf.Set(bundle, Md5(damaged), shippedManifest->GetDirectDependencies(bundle));
-  engine::BundleWriter m("Android");
-  m.Add("assetbundlemanifest", "AssetBundleManifest", engine::AssetKind::Manifest, mf.ToJson());
-  server.Put(server.Upgrade("Android"), m.Build());
-  server.Put(server.Upgrade(package), damaged);
-  const nlohmann::json config{{"upgradeVersion", 5},      {"minVersion", kBuild},
-                              {"maxVersion", kBuild},     {"upgradeBundles", nlohmann::json::array()},
-                              {"forceBundles", {bundle}}, {"upgradeBundleStructureVersion", 0}};
-  server.Put(server.Upgrade("upgrade_config.json"), config.dump());
+  ASSERT_TRUE(lktest::ServeForcedUpgrade(server, content_, bundle, damaged, kBuild));
 
   ASSERT_TRUE(Play(testsupport::kLoginToMap, 300, Options())) << Log();
-  ASSERT_NE(Read(dir_ / "data" / "prefs.json").find(Md5(damaged)), std::string::npos) << "recorded";
+  ASSERT_NE(Read(dir_ / "data" / "prefs.json").find(lktest::Md5Hex(damaged)), std::string::npos) << "recorded";
 
   ASSERT_TRUE(Play("tap 4.0 540 620\n", 360, Options())) << Log();
   ASSERT_EQ(server.Count(server.Upgrade(package)), 1) << Log();
   EXPECT_EQ(Count(Log(), "error dialog:"), 1) << Log();
   EXPECT_EQ(Count(Log(), "the start failed on downloaded content: the downloads are dropped"), 1) << Log();
-  EXPECT_EQ(Read(dir_ / "data" / "prefs.json").find(Md5(damaged)), std::string::npos) << "no record of it is left";
+  EXPECT_EQ(Read(dir_ / "data" / "prefs.json").find(lktest::Md5Hex(damaged)), std::string::npos)
+      << "no record of it is left";
   for (const auto& f : fs::recursive_directory_iterator(dir_ / "data"))
-    EXPECT_EQ(f.path().filename().string().find(Md5(damaged)), std::string::npos) << f.path();
+    EXPECT_EQ(f.path().filename().string().find(lktest::Md5Hex(damaged)), std::string::npos) << f.path();
 
   // The next start plays on the shipped records and asks the server again (which still offers the
   // version: found again, it waits for the start after).
