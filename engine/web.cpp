@@ -38,6 +38,11 @@ struct Multi {
     handle = curl_multi_init();
   }
   ~Multi() {
+    // A transfer still in flight when the process ends never completes: its handler, which may
+    // hold the request's owner and through it the request, goes first, or the two would outlive
+    // the process's end as a cycle.
+    for (const auto& r : active)
+      if (r) r->SetCompleted(nullptr);
     active.clear();
     queued.clear();
     curl_multi_cleanup(handle);
